@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+// The engine log. Lines go to stderr (unless switched off) and to every sink; a line below the
+// filter level goes nowhere. Sinks are called synchronously on the calling thread.
+class Log {
+ public:
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+
+  // Tagged lines are written as "[tag] message".
+  static void Info(std::string_view tag, std::string_view message);
+  static void Warning(std::string_view tag, std::string_view message);
+  static void Error(std::string_view tag, std::string_view message);
+
+  static void Write(LogLevel level, std::string_view message);
+  static std::string Tagged(std::string_view tag, std::string_view message);
+
+  static void SetFilter(LogLevel minimum);
+  static LogLevel Filter();
+  static void SetConsoleEnabled(bool enabled);
+
+  // A sink stays registered until removed; removing one from inside a sink call is allowed.
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+  static int AddSink(Sink sink);
+  static void RemoveSink(int id);
+};
+
+const char* ToString(LogLevel level);
+
+}  // namespace engine

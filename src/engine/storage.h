@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The folders the game reads and writes. Both are settings: the app sets them from its command
+// line or environment, tests point them at temporary folders.
+class Storage {
+ public:
+  // Where saved files live. Default: $QM_DATA_DIR, else $XDG_DATA_HOME/quillmoor, else
+  // ~/.local/share/quillmoor. Created (owner-only) on first use.
+  static const std::filesystem::path& PersistentDataPath();
+  static void SetPersistentDataPath(std::filesystem::path path);
+
+  // The read-only assets the build produced. Default: $QM_ASSETS_DIR, else "assets" next to the
+  // working folder.
+  static const std::filesystem::path& StreamingAssetsPath();
+  static void SetStreamingAssetsPath(std::filesystem::path path);
+};
+
+enum class FileAccess { OwnerOnly, Shared };
+
+// The one way any file is written: the bytes go to a temporary file in the same folder, are
+// flushed to disk, and the temporary replaces the target by rename. A failed write leaves the old
+// file as it was. Returns false (and the reason in *error) on failure.
+bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes,
+                     FileAccess access = FileAccess::OwnerOnly, std::string* error = nullptr);
+
+// Test hook: called after the temporary file is written and before the rename; returning true
+// abandons the write there, as a crash at that moment would (the temporary is left behind).
+using AtomicWriteCrashHook = bool (*)(const std::filesystem::path& target);
+void SetAtomicWriteCrashHookForTesting(AtomicWriteCrashHook hook);
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+}  // namespace engine

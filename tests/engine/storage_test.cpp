@@ -1,0 +1,69 @@
+#include "engine/storage.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/preferences.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using engine::AtomicWriteFile;
+using engine::ReadFile;
+
+TEST(AtomicWrite, ReplacesContentAndIsOwnerOnly) {
+  qmtest::TempDir dir;
+  auto path = dir.Path() / "a.dat";
+  ASSERT_TRUE(AtomicWriteFile(path, "first"));
+  ASSERT_TRUE(AtomicWriteFile(path, "second"));
+  EXPECT_EQ(ReadFile(path).value_or(""), "second");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AtomicWrite, CrashBeforeRenameLeavesOldFileIntact) {
+  qmtest::TempDir dir;
+  auto path = dir.Path() / "save.dat";
+  ASSERT_TRUE(AtomicWriteFile(path, "good data"));
+  engine::SetAtomicWriteCrashHookForTesting([](const std::filesystem::path&) { return true; });
+  std::string error;
+  EXPECT_FALSE(AtomicWriteFile(path, "half written", engine::FileAccess::OwnerOnly, &error));
+  engine::SetAtomicWriteCrashHookForTesting(nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadFile(path).value_or(""), "good data");
+}
+
+TEST(AtomicWrite, MissingFolderFailsWithReason) {
+  qmtest::TempDir dir;
+  std::string error;
+  EXPECT_FALSE(AtomicWriteFile(dir.Path() / "no/such/folder/x", "x", engine::FileAccess::OwnerOnly, &error));
+  EXPECT_NE(error.find("open"), std::string::npos);
+  EXPECT_FALSE(ReadFile(dir.Path() / "no/such/folder/x").has_value());
+}
+
+TEST(Preferences, TypedValuesSurviveSaveAndReload) {
+  qmtest::ScopedDataFolder folder;
+  engine::Preferences::SetInt("isFirstEnterGame", 1);
+  engine::Preferences::SetFloat("volume", 0.5f);
+  engine::Preferences::SetString("name", "Ann");
+  ASSERT_TRUE(engine::Preferences::Save());
+  engine::Preferences::Reload();
+  EXPECT_EQ(engine::Preferences::GetInt("isFirstEnterGame"), 1);
+  EXPECT_FLOAT_EQ(engine::Preferences::GetFloat("volume"), 0.5f);
+  EXPECT_EQ(engine::Preferences::GetString("name"), "Ann");
+  // A key read as another type gives the default.
+  EXPECT_EQ(engine::Preferences::GetInt("name", 7), 7);
+  engine::Preferences::DeleteKey("name");
+  EXPECT_FALSE(engine::Preferences::HasKey("name"));
+}
+
+TEST(Preferences, DamagedFileStartsEmpty) {
+  qmtest::ScopedDataFolder folder;
+  ASSERT_TRUE(AtomicWriteFile(folder.Path() / "prefs.json", "{not json"));
+  engine::Preferences::Reload();
+  EXPECT_FALSE(engine::Preferences::HasKey("anything"));
+  EXPECT_EQ(engine::Preferences::GetInt("anything", 3), 3);
+}
+
+}  // namespace

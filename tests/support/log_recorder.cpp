@@ -1,0 +1,29 @@
+#include "support/log_recorder.h"
+
+namespace qmtest {
+
+LogRecorder::LogRecorder() {
+  engine::Log::SetConsoleEnabled(false);
+  sinkId_ = engine::Log::AddSink(
+      [this](engine::LogLevel level, std::string_view line) { lines_.emplace_back(level, std::string(line)); });
+}
+
+LogRecorder::~LogRecorder() {
+  engine::Log::RemoveSink(sinkId_);
+  engine::Log::SetConsoleEnabled(true);
+}
+
+bool LogRecorder::Contains(std::string_view fragment) const {
+  for (const auto& [level, line] : lines_) {
+    if (line.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int LogRecorder::Count(engine::LogLevel level) const {
+  int n = 0;
+  for (const auto& entry : lines_) n += entry.first == level ? 1 : 0;
+  return n;
+}
+
+}  // namespace qmtest
