@@ -1,0 +1,219 @@
+#include "core/game_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+#include "engine/random.h"
+
+namespace {
+
+TEST(GameUtilsShuffle, OneItemDrawsNothingFromTheGenerator) {
+  GameUtils::Random().Seed(42);
+  std::vector<int> one{7};
+  GameUtils::Shuffle(one);
+  EXPECT_EQ(one, std::vector<int>{7});
+  engine::PrivateRandom reference(42);
+  EXPECT_EQ(GameUtils::Random().Next(1000000), reference.Next(1000000));
+}
+
+TEST(GameUtilsShuffle, FisherYatesFromTheEndOverItsOwnGenerator) {
+  std::vector<int> list(10);
+  for (int i = 0; i < 10; ++i) list[i] = i;
+  std::vector<int> expected = list;
+  engine::PrivateRandom reference(7);
+  for (int n = static_cast<int>(expected.size()); n > 1;) {
+    int k = reference.Next(n);
+    --n;
+    std::swap(expected[k], expected[n]);
+  }
+  GameUtils::Random().Seed(7);
+  engine::Random::InitState(1);
+  GameUtils::Shuffle(list);
+  EXPECT_EQ(list, expected);
+  // The global generator is not touched by Shuffle.
+  engine::Random::InitState(1);
+  int a = engine::Random::Range(0, 1000000);
+  engine::Random::InitState(1);
+  EXPECT_EQ(a, engine::Random::Range(0, 1000000));
+}
+
+TEST(GameUtilsWeights, FirstIndexWhoseRunningSumExceedsTheDraw) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    engine::PrivateRandom reference(seed);
+    int r = reference.Next(100);
+    GameUtils::Random().Seed(seed);
+    EXPECT_EQ(GameUtils::GenGroupId({50, 50}), r < 50 ? 0 : 1) << r;
+    GameUtils::Random().Seed(seed);
+    int expected = r < 10 ? 0 : 2;  // the weight 0 in the middle never wins
+    EXPECT_EQ(GameUtils::RandomWithWeight({10, 0, 90}), expected) << r;
+  }
+}
+
+TEST(GameUtilsWeights, NoWeightToDrawGivesTheNoHitValueWithoutDrawing) {
+  struct Case {
+    std::vector<int> weights;
+  };
+  for (const auto& c : {Case{{}}, Case{{0}}, Case{{0, 0, 0}}, Case{{-3, 2}}}) {
+    GameUtils::Random().Seed(5);
+    EXPECT_EQ(GameUtils::GenGroupId(c.weights), 0);
+    EXPECT_EQ(GameUtils::RandomWithWeight(c.weights), -1);
+    engine::PrivateRandom reference(5);
+    EXPECT_EQ(GameUtils::Random().Next(1000000), reference.Next(1000000));
+  }
+}
+
+TEST(GameUtilsRandomPicks, DistinctPicksDrainTheListTheyCameFrom) {
+  engine::Random::InitState(3);
+  std::vector<int> list{1, 2, 3};
+  auto picks = GameUtils::Random(list, 5, false, false);
+  EXPECT_TRUE(list.empty());
+  std::sort(picks.begin(), picks.end());
+  EXPECT_EQ(picks, (std::vector<int>{1, 2, 3}));
+
+  std::vector<int> kept{1, 2, 3, 4};
+  auto two = GameUtils::Random(kept, 2, false, true);
+  EXPECT_EQ(kept.size(), 4u);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_NE(two[0], two[1]);
+
+  auto repeated = GameUtils::Random(kept, 9, true, false);
+  EXPECT_EQ(repeated.size(), 9u);
+  EXPECT_EQ(kept.size(), 4u);
+  std::vector<int> empty;
+  EXPECT_TRUE(GameUtils::Random(empty, 3, true, false).empty());
+}
+
+TEST(GameUtilsLerp, NearestIntegerHalvesToEven) {
+  struct Case {
+    int from, to, count;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {0, 10, 4, {2, 5, 8, 10}},  // 2.5 -> 2, 7.5 -> 8
+      {10, 0, 4, {8, 5, 2, 0}},   // 7.5 -> 8, 2.5 -> 2
+      {100, 103, 2, {102, 103}},  // 101.5 -> 102
+      {5, 5, 3, {5, 5, 5}},
+      {0, 10, 0, {}},
+      {0, 10, -2, {}},
+      {-10, 10, 8, {-8, -5, -2, 0, 2, 5, 8, 10}},  // -7.5 -> -8, -2.5 -> -2
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GameUtils::GenLerpIntArray(c.from, c.to, c.count), c.expected) << c.from << ".." << c.to;
+  }
+}
+
+TEST(GameUtilsText, RoundNumbers) {
+  const std::pair<int, const char*> cases[] = {
+      {0, ""},       {-5, ""},         {1, "1"},           {999, "999"},         {1000, "1.0k"},
+      {1500, "1.5k"}, {999999, "1000.0k"}, {1000000, "1.0m"}, {2000000, "2.0m"}, {12345678, "12.3m"},
+  };
+  for (const auto& [num, text] : cases) EXPECT_EQ(GameUtils::GetRoundNumber(num), text) << num;
+}
+
+TEST(GameUtilsText, CaseAndEscapes) {
+  EXPECT_EQ(GameUtils::ToUpper('q'), 'Q');
+  EXPECT_EQ(GameUtils::ToUpper('Q'), 'Q');
+  EXPECT_EQ(GameUtils::ToUpper('1'), '1');
+  EXPECT_EQ(GameUtils::ToLine("LevelClear"), "level_clear");
+  EXPECT_EQ(GameUtils::ToLine("stackPassLevel"), "stack_pass_level");
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {"plain", "plain"},
+      {"a\\nb", "a\nb"},
+      {"\\u0041\\u00e9", "A\xC3\xA9"},
+      {"\\uD83D\\uDE00", "\xF0\x9F\x98\x80"},
+      {"q\\\"x\\\\", "q\"x\\"},
+      {"bad \\u12 tail", "bad \\u12 tail"},
+      {"end\\", "end\\"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(GameUtils::UnicodeToString(in), out) << in;
+}
+
+TEST(GameUtilsFlags, SetTrueSetsAndFalseClears) {
+  int state = 0;
+  state = GameUtils::SetFlag(state, 0, true);
+  state = GameUtils::SetFlag(state, 21, true);
+  EXPECT_EQ(state, (1 << 0) | (1 << 21));
+  EXPECT_TRUE(GameUtils::GetFlag(state, 21));
+  EXPECT_TRUE(GameUtils::GetFlag(state, 21 + 32));  // index modulo 32
+  state = GameUtils::SetFlag(state, 21, false);
+  EXPECT_FALSE(GameUtils::GetFlag(state, 21));
+  state = GameUtils::SetFlag(state, 21, false);  // clearing twice leaves it clear
+  EXPECT_EQ(state, 1);
+  EXPECT_TRUE(GameUtils::GetFlag(GameUtils::SetFlag(0, 31, true), 31));
+  EXPECT_LT(GameUtils::SetFlag(0, 31, true), 0);
+  EXPECT_EQ(GameUtils::MemDecrypt(GameUtils::MemEncrypt(12345, 0x5A5A), 0x5A5A), 12345);
+}
+
+TEST(GameUtilsLists, StacksQueuesAndClampedInsert) {
+  std::vector<int> list{1, 2, 3};
+  GameUtils::SafeInsert(list, 99, 4);
+  GameUtils::SafeInsert(list, -5, 0);
+  GameUtils::SafeInsert(list, 2, 9);
+  EXPECT_EQ(list, (std::vector<int>{0, 1, 9, 2, 3, 4}));
+
+  EXPECT_EQ(GameUtils::StackPop(list), 4);
+  EXPECT_EQ(GameUtils::StackTop(list), 3);
+  EXPECT_EQ(GameUtils::QueuePop(list), 0);
+  std::vector<std::string> empty;
+  EXPECT_EQ(GameUtils::Pop(empty), "");
+  EXPECT_EQ(GameUtils::QueuePop(empty), "");
+
+  std::map<std::string, int> a{{"x", 1}, {"y", 2}};
+  GameUtils::MergeDictionary(a, std::map<std::string, int>{{"y", 5}, {"z", 6}});
+  EXPECT_EQ(a, (std::map<std::string, int>{{"x", 1}, {"y", 5}, {"z", 6}}));
+  EXPECT_EQ(GameUtils::GetValue(a, "q", 7), 7);
+  EXPECT_EQ(GameUtils::GetValue(a, "z", 7), 6);
+
+  std::unordered_set<int> set{1};
+  std::vector<int> range{2, 3};
+  EXPECT_EQ(GameUtils::AddRange(&set, &range), &set);
+  EXPECT_EQ(set.size(), 3u);
+  EXPECT_EQ(GameUtils::AddRange(&set, static_cast<std::vector<int>*>(nullptr)), &set);
+  EXPECT_EQ(GameUtils::AddRange(static_cast<std::unordered_set<int>*>(nullptr), &range), nullptr);
+}
+
+TEST(GameUtilsLists, ToStringDictionaryKeepsOrderAndWritesTexts) {
+  std::map<std::string, double> values{{"a", 1.5}, {"b", 0.1f}};
+  auto texts = GameUtils::ToStringDictionary(values);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], (std::pair<std::string, std::string>{"a", "1.5"}));
+  EXPECT_EQ(GameUtils::ToText(true), "True");
+  EXPECT_EQ(GameUtils::ToText(0.1f), "0.1");
+  EXPECT_EQ(GameUtils::ToText(-42), "-42");
+}
+
+TEST(GameUtilsIds, UuidFormAndDayNumbers) {
+  std::string a = GameUtils::GenUUID();
+  ASSERT_EQ(a.size(), 36u);
+  EXPECT_EQ(a[8], '-');
+  EXPECT_EQ(a[14], '4');
+  EXPECT_NE(a, GameUtils::GenUUID());
+
+  EXPECT_EQ(GameUtils::GetDailyIdByDate(2024, 3, 5), 20240305);
+  int y = 0, m = 0, d = 0;
+  GameUtils::ParseDailyId(20240305, y, m, d);
+  EXPECT_EQ(std::vector<int>({y, m, d}), std::vector<int>({2024, 3, 5}));
+  int half = GameUtils::GetDailyIdByDateWithAM(2024, 12, 31, false);
+  EXPECT_EQ(half, 202412312);
+  bool am = true;
+  GameUtils::ParseDailyIdWithAM(half, y, m, d, am);
+  EXPECT_EQ(std::vector<int>({y, m, d}), std::vector<int>({2024, 12, 31}));
+  EXPECT_FALSE(am);
+  EXPECT_EQ(GameUtils::ParseDailyIdWithAM(202412311, am), 20241231);
+  EXPECT_TRUE(am);
+
+  EXPECT_EQ(GameUtils::GetMonthTID(1), "TID_CODE_JANUARY");
+  EXPECT_EQ(GameUtils::GetMonthTID(12), "TID_CODE_DECEMBER");
+  EXPECT_EQ(GameUtils::GetMonthTID(13), "");
+  EXPECT_EQ(GameUtils::GetWeekDayName(0), "SUN");
+  EXPECT_EQ(GameUtils::GetWeekDayName(7), "");
+}
+
+}  // namespace
