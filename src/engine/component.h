@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/task.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+enum class TimeKind { Game, Real };
+
+// A behaviour attached to a GameObject, which owns it.
+//
+// Life cycle: Awake runs once, at once when added to an active object or at the first activation
+// otherwise; then OnEnable. Start runs before the first Update the component gets (a component added
+// during a frame starts in the next one). Update and LateUpdate run every frame while the component is
+// enabled and its object active in the hierarchy. OnDisable pairs with every OnEnable. OnDestroy runs
+// once, for awoken components, when the component or its object is destroyed; after it the component
+// reads as destroyed through every Ref. Pause and quit notifications reach every awoken component of
+// an active object.
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Tasks owned by this component: they end when it is destroyed or its object deactivated.
+  TaskHandle StartCoroutine(Task task);
+  void StopCoroutine(const TaskHandle& handle);
+  void StopAllCoroutines();
+  // Runs fn once after `seconds` (zero: next frame) unless cancelled through the handle or ended with
+  // this component as its tasks are.
+  TaskHandle Delay(double seconds, std::function<void()> fn, TimeKind kind = TimeKind::Game);
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class Scene;
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;
+  bool destroying_ = false;
+  int registryIndex_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+// The stages of a frame that subsystems outside the object core run in. A frame is:
+// FrameStart (native messages, web completions, async loads) -> Input -> Starts -> Update -> resumed
+// tasks -> Tweens -> Clips -> LateUpdate -> end-of-frame tasks -> deferred destroys -> Layout -> Render.
+enum class FramePhase { FrameStart, Input, Tweens, Clips, Layout, Render };
+
+// The frame loop and the scene. One instance for the process; tests Reset() it between cases.
+class Engine {
+ public:
+  static Engine& Get();
+
+  // Runs one frame that advances the clocks by deltaSeconds of unscaled time.
+  void Step(double deltaSeconds);
+
+  // Handlers run in the order of `order`, then of registration. A handler added during its phase
+  // runs from the next frame; one removed during it is not called again.
+  using PhaseHandler = std::function<void()>;
+  int AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order = 0);
+  void RemovePhaseHandler(int id);
+
+  // Application life cycle, delivered to every awoken component of an active object.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // Application settings the game asks for; the app loop honours them.
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetRunInBackground(bool run) { runInBackground_ = run; }
+  bool runInBackground() const { return runInBackground_; }
+
+  // Destroys every object and task, clears phase handlers added since start-up and resets the clocks.
+  // Built-in handlers (native messages, async loads) stay.
+  void Reset();
+
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  int frameCount() const;
+  bool inFrame() const { return inFrame_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend void Destroy(Object* object);
+  friend void DestroyImmediate(Object* object);
+
+  Engine();
+  void RegisterComponent(Component* c);
+  void UnregisterComponent(Component* c);
+  void RunPhase(FramePhase phase);
+  void FlushDestroys();
+  void CompactRegistry();
+  void Broadcast(const std::function<void(Component*)>& fn);
+
+  struct Handler {
+    int id;
+    FramePhase phase;
+    int order;
+    PhaseHandler fn;
+    bool removed = false;
+    bool builtIn = false;
+  };
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> registry_;
+  int registryHoles_ = 0;
+  int iterating_ = 0;
+  int AddHandler(FramePhase phase, PhaseHandler handler, int order, bool builtIn);
+
+  std::vector<std::unique_ptr<Handler>> handlers_;
+  int nextHandlerId_ = 1;
+  bool handlersDirty_ = false;
+  std::vector<Ref<Object>> pendingDestroys_;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+  int targetFrameRate_ = 60;
+  bool runInBackground_ = true;
+  bool builtInsRegistered_ = false;
+};
+
+}  // namespace engine

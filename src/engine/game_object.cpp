@@ -1,0 +1,264 @@
+#include "engine/game_object.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+template <class F>
+GameObject* FindDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, const F& match) {
+  for (const auto& o : list) {
+    if (match(*o)) return o.get();
+    if (GameObject* found = FindDepthFirst(o->children(), match)) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<Ref<T>> RefsOf(const std::vector<std::unique_ptr<T>>& list) {
+  std::vector<Ref<T>> refs;
+  refs.reserve(list.size());
+  for (const auto& p : list) refs.emplace_back(p.get());
+  return refs;
+}
+
+}  // namespace
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Children first, then components, so nothing below outlives what it hangs from.
+  children_.clear();
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  return CreateWith<Transform>(std::move(name), parent);
+}
+
+GameObject* GameObject::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
+  GameObject* raw = object.get();
+  if (parent) {
+    GameObject* p = parent->gameObject();
+    raw->parent_ = p;
+    raw->activeInHierarchy_ = raw->activeSelf_ && p->activeInHierarchy_;
+    p->children_.push_back(std::move(object));
+  } else {
+    raw->activeInHierarchy_ = raw->activeSelf_;
+    Engine::Get().roots_.push_back(std::move(object));
+  }
+  return raw;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+  return FindDepthFirst(Engine::Get().roots(), [&](const GameObject& o) {
+    return o.activeInHierarchy_ && !o.destroying_ && o.name_ == name;
+  });
+}
+
+GameObject* GameObject::FindIncludingInactive(std::string_view name) {
+  return FindDepthFirst(Engine::Get().roots(),
+                        [&](const GameObject& o) { return !o.destroying_ && o.name_ == name; });
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->gameObject_ = this;
+  components_.push_back(std::move(component));
+  Engine::Get().RegisterComponent(c);
+  if (!activeInHierarchy_) return;
+  Ref<Component> ref(c);
+  c->awoken_ = true;
+  c->Awake();
+  if (ref && c->enabled_ && !c->enableNotified_ && activeInHierarchy_) {
+    c->enableNotified_ = true;
+    c->OnEnable();
+  }
+}
+
+GameObject* GameObject::GetChild(int index) const {
+  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+  return children_[index].get();
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* current = this;
+  while (!path.empty() && current) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (const auto& child : current->children_) {
+      if (child->name_ == part && !child->destroying_) {
+        next = child.get();
+        break;
+      }
+    }
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(current);
+}
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (const GameObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+  return path;
+}
+
+std::vector<std::unique_ptr<GameObject>>& GameObject::SiblingList() const {
+  return parent_ ? parent_->children_ : Engine::Get().roots_;
+}
+
+void GameObject::SetParentObject(GameObject* newParent) {
+  auto& from = SiblingList();
+  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+  if (it == from.end()) return;
+  std::unique_ptr<GameObject> self = std::move(*it);
+  from.erase(it);
+  parent_ = newParent;
+  SiblingList().push_back(std::move(self));
+  bool nowActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (nowActive != activeInHierarchy_) PropagateActive(nowActive);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (destroying_) return;
+  bool nowActive = active && (!parent_ || parent_->activeInHierarchy_);
+  if (nowActive != activeInHierarchy_) PropagateActive(nowActive);
+}
+
+void GameObject::PropagateActive(bool nowActive) {
+  // Flags for the whole subtree first, so every callback sees the final state of the tree.
+  std::vector<Ref<GameObject>> changed;
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->activeInHierarchy_ == nowActive) continue;
+    o->activeInHierarchy_ = nowActive;
+    changed.emplace_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
+      if ((*it)->activeSelf_) stack.push_back(it->get());
+    }
+  }
+  for (auto& ref : changed) {
+    GameObject* o = ref.Get();
+    if (!o || o->destroying_ || o->activeInHierarchy_ != nowActive) continue;
+    if (nowActive) {
+      o->NotifyActivated();
+    } else {
+      o->NotifyDeactivated();
+    }
+  }
+}
+
+void GameObject::NotifyActivated() {
+  auto list = RefsOf(components_);
+  for (auto& ref : list) {
+    Component* c = ref.Get();
+    if (!c || c->destroying_ || !activeInHierarchy_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+      if (!ref) continue;
+    }
+    if (c->enabled_ && !c->enableNotified_ && activeInHierarchy_) {
+      c->enableNotified_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void GameObject::NotifyDeactivated() {
+  auto list = RefsOf(components_);
+  for (auto& ref : list) {
+    Component* c = ref.Get();
+    if (!c) continue;
+    if (c->enableNotified_) {
+      c->enableNotified_ = false;
+      c->OnDisable();
+    }
+    if (ref) TaskScheduler::Get().StopAll(c);
+  }
+}
+
+void GameObject::TearDownComponent(Component* c) {
+  if (c->destroying_) return;
+  if (c->enableNotified_) {
+    c->enableNotified_ = false;
+    c->OnDisable();
+  }
+  c->destroying_ = true;
+  TaskScheduler::Get().StopAll(c);
+  if (c->awoken_) c->OnDestroy();
+  TaskScheduler::Get().StopAll(c);  // OnDestroy may have started one
+  c->MarkDead();
+  Engine::Get().UnregisterComponent(c);
+}
+
+void GameObject::TearDown() {
+  if (destroying_) return;
+  if (activeInHierarchy_) NotifyDeactivated();
+  destroying_ = true;
+  auto kids = RefsOf(children_);
+  for (auto& k : kids) {
+    if (GameObject* child = k.Get()) child->TearDown();
+  }
+  auto list = RefsOf(components_);
+  for (auto& ref : list) {
+    if (Component* c = ref.Get()) TearDownComponent(c);
+  }
+  MarkDead();
+}
+
+void Destroy(Object* object) {
+  if (!object || !object->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (go->destroyPending_ || go->destroying_) return;
+    go->destroyPending_ = true;
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    if (dynamic_cast<Transform*>(c) && c->gameObject()->transform() == c) {
+      Log::Error("Engine", "a transform cannot be destroyed on its own; destroy its object");
+      return;
+    }
+  }
+  Engine::Get().pendingDestroys_.emplace_back(object);
+}
+
+void DestroyImmediate(Object* object) {
+  if (!object || !object->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (go->destroying_) return;
+    go->TearDown();
+    auto& list = go->SiblingList();
+    auto it = std::find_if(list.begin(), list.end(), [go](const auto& p) { return p.get() == go; });
+    if (it != list.end()) {
+      std::unique_ptr<GameObject> doomed = std::move(*it);
+      list.erase(it);
+      doomed.reset();
+    }
+    return;
+  }
+  if (auto* c = dynamic_cast<Component*>(object)) {
+    GameObject* owner = c->gameObject();
+    if (owner->transform() == c) {
+      Log::Error("Engine", "a transform cannot be destroyed on its own; destroy its object");
+      return;
+    }
+    owner->TearDownComponent(c);
+    auto& list = owner->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+      std::unique_ptr<Component> doomed = std::move(*it);
+      list.erase(it);
+      doomed.reset();
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/native_messages.h"
+
+#include <mutex>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+struct Message {
+  std::string object;
+  std::string method;
+  std::string argument;
+};
+
+struct Queue {
+  std::mutex mutex;
+  std::vector<Message> messages;
+};
+
+Queue& State() {
+  static Queue queue;
+  return queue;
+}
+
+}  // namespace
+
+void NativeMessages::Post(std::string objectName, std::string method, std::string argument) {
+  std::lock_guard lock(State().mutex);
+  State().messages.push_back({std::move(objectName), std::move(method), std::move(argument)});
+}
+
+void NativeMessages::DeliverPending() {
+  std::vector<Message> batch;
+  {
+    std::lock_guard lock(State().mutex);
+    batch.swap(State().messages);
+  }
+  for (const auto& m : batch) {
+    GameObject* target = GameObject::Find(m.object);
+    if (!target) {
+      Log::Warning("Native", "no object \"" + m.object + "\" for " + m.method);
+      continue;
+    }
+    auto receivers = target->GetComponents<INativeMessageReceiver>();
+    if (receivers.empty()) {
+      Log::Warning("Native", "\"" + m.object + "\" has no receiver for " + m.method);
+      continue;
+    }
+    Ref<GameObject> guard(target);
+    for (auto* r : receivers) {
+      if (!guard) break;
+      r->OnNativeMessage(m.method, m.argument);
+    }
+  }
+}
+
+void NativeMessages::Clear() {
+  std::lock_guard lock(State().mutex);
+  State().messages.clear();
+}
+
+std::size_t NativeMessages::PendingCount() {
+  std::lock_guard lock(State().mutex);
+  return State().messages.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/resources.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/storage.h"
+
+namespace engine {
+namespace {
+
+struct ResourceState {
+  std::map<std::string, Template, std::less<>> templates;
+  std::vector<std::function<void()>> pending;
+};
+
+ResourceState& State() {
+  static ResourceState state;
+  return state;
+}
+
+bool SafeRelativePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part == ".." || part.empty()) return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Resources::RegisterTemplate(std::string path, std::function<GameObject*(Transform* parent)> build) {
+  Template t{path, std::move(build)};
+  State().templates.insert_or_assign(std::move(path), std::move(t));
+}
+
+void Resources::UnregisterTemplate(std::string_view path) {
+  auto& templates = State().templates;
+  if (auto it = templates.find(path); it != templates.end()) templates.erase(it);
+}
+
+const Template* Resources::Load(std::string_view path) {
+  auto& templates = State().templates;
+  auto it = templates.find(path);
+  return it == templates.end() ? nullptr : &it->second;
+}
+
+GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
+  const Template* t = Load(path);
+  if (!t) {
+    Log::Error("Resources", "no template at \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  return Instantiate(*t, parent);
+}
+
+GameObject* Resources::Instantiate(const Template& tmpl, Transform* parent) {
+  GameObject* made = tmpl.build ? tmpl.build(parent) : nullptr;
+  if (!made) Log::Error("Resources", "template \"" + tmpl.path + "\" built nothing");
+  return made;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  if (!SafeRelativePath(path)) {
+    Log::Error("Resources", "refused resource path \"" + std::string(path) + "\"");
+    return std::nullopt;
+  }
+  auto base = Storage::StreamingAssetsPath() / "Resources";
+  if (auto text = ReadFile(base / std::string(path))) return text;
+  return ReadFile(base / (std::string(path) + ".txt"));
+}
+
+std::shared_ptr<AsyncLoad<const Template*>> Resources::LoadAsync(std::string_view path) {
+  auto load = std::make_shared<AsyncLoad<const Template*>>();
+  State().pending.push_back([load, p = std::string(path)] {
+    load->result = Load(p);
+    load->done = true;
+  });
+  return load;
+}
+
+std::shared_ptr<AsyncLoad<std::optional<std::string>>> Resources::LoadTextAsync(std::string_view path) {
+  auto load = std::make_shared<AsyncLoad<std::optional<std::string>>>();
+  State().pending.push_back([load, p = std::string(path)] {
+    load->result = LoadText(p);
+    load->done = true;
+  });
+  return load;
+}
+
+void Resources::CompletePending() {
+  std::vector<std::function<void()>> batch;
+  batch.swap(State().pending);
+  for (auto& fn : batch) fn();
+}
+
+void Resources::ClearPending() { State().pending.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// A template: a registered C++ builder that makes an object tree (and wires its view holder) under
+// the given parent. Builders live beside the screens they build and register at start-up.
+struct Template {
+  std::string path;
+  std::function<GameObject*(Transform* parent)> build;
+};
+
+// A load that completes on a later frame.
+template <class T>
+struct AsyncLoad {
+  bool done = false;
+  T result{};
+  bool IsDone() const { return done; }
+};
+
+// Built-in resources by path: templates ("Dialogs/Main_Dialog", "Prefabs/Effects/X") and text
+// resources ("tables/0/string"), the latter read from StreamingAssetsPath()/"Resources"/<path>,
+// then <path>.txt.
+class Resources {
+ public:
+  static void RegisterTemplate(std::string path, std::function<GameObject*(Transform* parent)> build);
+  static void UnregisterTemplate(std::string_view path);
+  // nullptr when no template has that path.
+  static const Template* Load(std::string_view path);
+  // Runs the builder; nullptr (and an error line) when the path has no template or the builder fails.
+  static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
+  static GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+
+  static std::optional<std::string> LoadText(std::string_view path);
+
+  // Complete in the FrameStart phase of the next frame (result is null / nullopt when not found).
+  static std::shared_ptr<AsyncLoad<const Template*>> LoadAsync(std::string_view path);
+  static std::shared_ptr<AsyncLoad<std::optional<std::string>>> LoadTextAsync(std::string_view path);
+
+  // Engine use.
+  static void CompletePending();
+  static void ClearPending();
+};
+
+}  // namespace engine

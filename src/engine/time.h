@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+// The device clocks. The system one is used by default; tests install a fake.
+class IWallClock {
+ public:
+  virtual ~IWallClock() = default;
+  virtual std::int64_t UtcUnixMillis() = 0;
+  // Local time minus UTC, in seconds.
+  virtual int UtcOffsetSeconds() = 0;
+  // A monotonic clock in seconds from an arbitrary origin.
+  virtual double MonotonicSeconds() = 0;
+};
+
+// A hand-driven clock for tests (and for replaying a fixed session).
+class FakeWallClock final : public IWallClock {
+ public:
+  explicit FakeWallClock(std::int64_t utcMillis = 1767225600000LL /* 2026-01-01 00:00 UTC */, int offset = 0)
+      : utcMillis_(utcMillis), offset_(offset) {}
+  std::int64_t UtcUnixMillis() override { return utcMillis_; }
+  int UtcOffsetSeconds() override { return offset_; }
+  double MonotonicSeconds() override { return monotonic_; }
+
+  // Moves both the wall clock and the monotonic clock.
+  void Advance(double seconds) {
+    monotonic_ += seconds;
+    utcMillis_ += static_cast<std::int64_t>(seconds * 1000.0 + (seconds >= 0 ? 0.5 : -0.5));
+  }
+  void SetUtcMillis(std::int64_t ms) { utcMillis_ = ms; }
+  void SetUtcOffsetSeconds(int s) { offset_ = s; }
+
+ private:
+  std::int64_t utcMillis_;
+  int offset_;
+  double monotonic_ = 0.0;
+};
+
+// The engine's clocks, as of the current frame (the frame step moves them).
+class Time {
+ public:
+  // Scaled game time since start-up and this frame's scaled delta.
+  static double time();
+  static double deltaTime();
+  static double unscaledTime();
+  static double unscaledDeltaTime();
+  // Real time since start-up, read from the monotonic clock when asked.
+  static double realtimeSinceStartup();
+  static int frameCount();
+  static double timeScale();
+  static void SetTimeScale(double scale);
+
+  // The device's wall clock.
+  static std::int64_t UtcNowMillis();
+  static std::int64_t UtcNowSeconds();
+  static int LocalUtcOffsetSeconds();
+  static std::int64_t LocalNowSeconds();
+
+  // nullptr restores the system clock. The clock must outlive its use (tests keep it in the fixture).
+  static void SetWallClock(IWallClock* clock);
+  static IWallClock& WallClock();
+
+  // Called by the engine's frame step.
+  static void BeginFrame(double unscaledDelta);
+  static void Reset();
+};
+
+}  // namespace engine
