@@ -1,0 +1,254 @@
+#include "core/event_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/log_recorder.h"
+
+namespace {
+
+class Ping : public GameEventBase<Ping> {
+ public:
+  int value = 0;
+  static std::unique_ptr<Ping> Create(int value) {
+    auto e = GameEventBase::Create();
+    e->value = value;
+    return e;
+  }
+};
+
+class Unheard : public GameEventBase<Unheard> {
+ public:
+  int value = 0;
+};
+
+class Volume : public GameEventBase<Volume> {
+ public:
+  int level = 0;
+  static std::unique_ptr<Volume> Create(int level) {
+    auto e = GameEventBase::Create();
+    e->level = level;
+    return e;
+  }
+};
+
+using Trace = std::vector<std::string>;
+using Handle = std::shared_ptr<EventListener>;
+
+// Three listeners L1, L2, L3 of Ping (registered in that order); each scenario gives L2 and L3 a
+// behaviour, sends, and checks the calls (name:value) and the list left behind.
+struct Rig {
+  EventManager bus;
+  Trace trace;
+  Handle l[4];
+  std::function<void(const Ping&)> act[4];
+
+  Rig() {
+    for (int i = 1; i <= 3; ++i) l[i] = Add(i);
+  }
+  Handle Add(int i) {
+    std::string name = "L" + std::to_string(i);
+    return bus.Listen<Ping>([this, i, name](const Ping& e) {
+      trace.push_back(name + ":" + std::to_string(e.value));
+      if (act[i]) act[i](e);
+    });
+  }
+};
+
+struct Scenario {
+  const char* name;
+  std::function<void(Rig&)> setup;
+  int sends;
+  Trace expected;
+  int listenersAfter;
+};
+
+TEST(EventBus, DispatchOrderAndChangesDuringDispatch) {
+  const Scenario scenarios[] = {
+      {"newest first", [](Rig&) {}, 1, {"L3:1", "L2:1", "L1:1"}, 3},
+      {"handler removes itself",
+       [](Rig& r) { r.act[2] = [&r](const Ping&) { r.bus.RemoveListener(r.l[2]); }; },
+       2,
+       {"L3:1", "L2:1", "L1:1", "L3:2", "L1:2"},
+       2},
+      {"handler removes one not yet reached",
+       [](Rig& r) { r.act[3] = [&r](const Ping&) { r.bus.RemoveListener(r.l[1]); }; },
+       1,
+       {"L3:1", "L2:1"},
+       2},
+      {"listener added during dispatch starts with the next send, first",
+       [](Rig& r) {
+         r.act[2] = [&r](const Ping& e) {
+           if (e.value == 1) r.l[0] = r.Add(0);
+         };
+       },
+       2,
+       {"L3:1", "L2:1", "L1:1", "L0:2", "L3:2", "L2:2", "L1:2"},
+       4},
+      {"nested send of the same class completes first",
+       [](Rig& r) {
+         r.act[2] = [&r](const Ping& e) {
+           if (e.value == 1) r.bus.Send(Ping::Create(100));
+         };
+       },
+       1,
+       {"L3:1", "L2:1", "L3:100", "L2:100", "L1:100", "L1:1"},
+       3},
+      {"listener marked inside a nested send is skipped by the outer walk",
+       [](Rig& r) {
+         r.act[2] = [&r](const Ping& e) {
+           if (e.value == 1) r.bus.Send(Ping::Create(100));
+         };
+         r.act[3] = [&r](const Ping& e) {
+           if (e.value == 100) r.bus.RemoveListener(r.l[1]);
+         };
+       },
+       1,
+       {"L3:1", "L2:1", "L3:100", "L2:100"},
+       2},
+      {"remove all from inside a handler",
+       [](Rig& r) { r.act[3] = [&r](const Ping& e) { r.bus.RemoveAllListenersForEvent(e); }; },
+       2,
+       {"L3:1"},
+       0},
+      {"removing an already removed or absent handle is harmless",
+       [](Rig& r) {
+         r.act[3] = [&r](const Ping&) {
+           r.bus.RemoveListener(r.l[1]);
+           r.bus.RemoveListener(r.l[1]);
+           r.bus.RemoveListener(nullptr);
+         };
+       },
+       1,
+       {"L3:1", "L2:1"},
+       2},
+  };
+  for (const auto& s : scenarios) {
+    SCOPED_TRACE(s.name);
+    Rig rig;
+    s.setup(rig);
+    for (int i = 1; i <= s.sends; ++i) rig.bus.Send(Ping::Create(i));
+    EXPECT_EQ(rig.trace, s.expected);
+    EXPECT_EQ(rig.bus.ListenerCount(EventTypeOf<Ping>()), s.listenersAfter);
+  }
+}
+
+TEST(EventBus, FailingHandlerIsLoggedAndTheOthersStillRun) {
+  qmtest::LogRecorder log;
+  Rig rig;
+  rig.act[2] = [](const Ping&) { throw std::runtime_error("boom in L2"); };
+  rig.bus.Send(Ping::Create(1));
+  EXPECT_EQ(rig.trace, (Trace{"L3:1", "L2:1", "L1:1"}));
+  ASSERT_GE(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[0].second, "Exception in listener: Ping");
+  EXPECT_EQ(log.Lines()[1].second, "boom in L2");
+  EXPECT_EQ(log.Lines()[0].first, engine::LogLevel::Error);
+}
+
+TEST(EventBus, AbsentArgumentsAreIgnored) {
+  EventManager bus;
+  EXPECT_EQ(bus.Listen<Ping>(nullptr), nullptr);
+  EXPECT_EQ(bus.ObserveListen<Volume>(nullptr), nullptr);
+  bus.Send(nullptr);
+  bus.RemoveListener(nullptr);
+  EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 0);
+}
+
+TEST(EventPool, OneSparePerClassIsReused) {
+  EventManager bus;
+  // No dispatcher: the event still goes back to the pool.
+  auto first = std::make_unique<Unheard>();
+  Unheard* raw = first.get();
+  bus.Send(std::move(first));
+  auto again = Unheard::Create();
+  EXPECT_EQ(again.get(), raw);
+  bus.Send(std::move(again));
+
+  // A handler that keeps the event sees the next Create overwrite it.
+  const Ping* kept = nullptr;
+  bus.Listen<Ping>([&](const Ping& e) {
+    if (!kept) kept = &e;
+  });
+  bus.Send(Ping::Create(1));
+  auto second = Ping::Create(2);
+  EXPECT_EQ(second.get(), kept);
+  EXPECT_EQ(kept->value, 2);
+  bus.Send(std::move(second));
+
+  // A nested send of the same class makes a second object; one stays pooled, the other is freed.
+  bool nested = false;
+  bus.Listen<Ping>([&](const Ping&) {
+    if (nested) return;
+    nested = true;
+    bus.Send(Ping::Create(3));
+  });
+  bus.Send(Ping::Create(4));
+  EXPECT_TRUE(EventObjectPool::Instance().HasSpare(EventTypeOf<Ping>()));
+  auto a = Ping::Create(5);
+  auto b = Ping::Create(6);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_FALSE(EventObjectPool::Instance().HasSpare(EventTypeOf<Ping>()));
+}
+
+TEST(EventBus, StickyPropertiesAnswerNewcomersAndBroadcastChanges) {
+  EventManager bus;
+  Trace trace;
+  auto listenAs = [&](std::string name) {
+    return bus.Listen<Volume>([&trace, name](const Volume& v) { trace.push_back(name + ":" + std::to_string(v.level)); });
+  };
+  listenAs("A");
+  listenAs("B");
+  EXPECT_TRUE(trace.empty());
+
+  int level = 3;
+  bus.ObserveListen<Volume>([&] { return Volume::Create(level); });
+  EXPECT_EQ(trace, (Trace{"B:3", "A:3"}));
+
+  trace.clear();
+  listenAs("C");
+  EXPECT_EQ(trace, (Trace{"C:3"}));
+
+  trace.clear();
+  level = 7;
+  bus.NotifyProperty<Volume>();
+  EXPECT_EQ(trace, (Trace{"C:7", "B:7", "A:7"}));
+}
+
+TEST(EventBus, FailingProviderLogsAndDeliversNothing) {
+  qmtest::LogRecorder log;
+  EventManager bus;
+  int calls = 0;
+  bool fail = true;
+  bus.Listen<Volume>([&](const Volume&) { ++calls; });
+  bus.ObserveListen<Volume>([&]() -> std::unique_ptr<Volume> {
+    if (fail) throw std::runtime_error("provider down");
+    return Volume::Create(1);
+  });
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(log.Contains("Exception in listener: GameListenEvent<"));
+  EXPECT_TRUE(log.Contains("provider down"));
+
+  // A newcomer is skipped rather than called with no event; a broadcast delivers nothing.
+  bus.Listen<Volume>([&](const Volume&) { ++calls; });
+  bus.NotifyProperty<Volume>();
+  EXPECT_EQ(calls, 0);
+
+  fail = false;
+  bus.NotifyProperty<Volume>();
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(EventBus, SeveralProvidersEachAnswerNewestFirst) {
+  EventManager bus;
+  bus.ObserveListen<Volume>([] { return Volume::Create(1); });
+  bus.ObserveListen<Volume>([] { return Volume::Create(2); });
+  std::vector<int> seen;
+  bus.Listen<Volume>([&](const Volume& v) { seen.push_back(v.level); });
+  EXPECT_EQ(seen, (std::vector<int>{2, 1}));
+}
+
+}  // namespace
