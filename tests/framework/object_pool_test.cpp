@@ -1,0 +1,137 @@
+#include "framework/object_pool.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "framework/game_object_pool.h"
+#include "framework/priority_queue.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+struct Handle : Nivra::IPooledObject {
+  int value = 0;
+  int willDestroy = 0;
+  void WillDestroy(Nivra::ObjectPool*) override { ++willDestroy; }
+};
+
+TEST(ObjectPool, LastReturnedComesOutFirstAndNewWhenEmpty) {
+  Nivra::ObjectPool pool;
+  auto a = std::make_shared<Handle>();
+  auto b = std::make_shared<Handle>();
+  pool.Return(a);
+  pool.Return(b);
+  EXPECT_EQ(pool.Get<Handle>(), b);
+  EXPECT_EQ(pool.Get<Handle>(), a);
+  auto fresh1 = pool.Get<Handle>();
+  auto fresh2 = pool.Get<Handle>();
+  EXPECT_NE(fresh1, nullptr);
+  EXPECT_NE(fresh1, fresh2);
+}
+
+TEST(ObjectPool, CreatorIsUsedAndDestroyTellsIdleObjects) {
+  struct Made : Handle {};
+  Nivra::ObjectPool::RegisterCreator(typeid(Made), [](std::type_index) {
+    auto m = std::make_shared<Made>();
+    m->value = 42;
+    return m;
+  });
+  Nivra::ObjectPool pool;
+  EXPECT_EQ(pool.Get<Made>()->value, 42);
+  auto idle = std::make_shared<Made>();
+  pool.Return(idle);
+  pool.Destroy();
+  EXPECT_EQ(idle->willDestroy, 1);
+  EXPECT_EQ(pool.IdleCount(typeid(Made)), 0u);
+}
+
+using Queue = Nivra::PriorityQueue<std::shared_ptr<std::pair<int, char>>>;
+
+Queue MakeQueue() {
+  return Queue([](const auto& a, const auto& b) { return a->first - b->first; });
+}
+
+std::string PopAll(Queue& q) {
+  std::string out;
+  while (auto e = q.Pop()) out += e->second;
+  return out;
+}
+
+TEST(PriorityQueue, SmallestFirstWithTheHeapsTieOrder) {
+  auto q = MakeQueue();
+  for (auto [p, c] : {std::pair{5, 'a'}, {1, 'b'}, {3, 'c'}, {1, 'd'}, {2, 'e'}}) {
+    q.Push(std::make_shared<std::pair<int, char>>(p, c));
+  }
+  std::string order;
+  q.ForEach([&](const auto& e) { order += std::to_string(e->first); });
+  EXPECT_EQ(order, "11235");
+  EXPECT_EQ(q.Size(), 5u);  // ForEach leaves the queue as it was
+
+  auto ties = MakeQueue();
+  for (char c : std::string("PQRS")) ties.Push(std::make_shared<std::pair<int, char>>(7, c));
+  EXPECT_EQ(PopAll(ties), "PSRQ");
+}
+
+TEST(PriorityQueue, EmptyPopAbsentPushAndRemove) {
+  auto q = MakeQueue();
+  EXPECT_EQ(q.Pop(), nullptr);
+  q.Push(nullptr);
+  EXPECT_TRUE(q.IsEmpty());
+  auto x = std::make_shared<std::pair<int, char>>(2, 'x');
+  q.Push(std::make_shared<std::pair<int, char>>(1, 'w'));
+  q.Push(x);
+  q.Push(std::make_shared<std::pair<int, char>>(3, 'y'));
+  EXPECT_TRUE(q.IsExist(x));
+  q.Remove(x);
+  EXPECT_FALSE(q.IsExist(x));
+  EXPECT_EQ(PopAll(q), "wy");
+}
+
+class Pooled : public Nivra::PooledObjectBehaviour {};
+
+class PoolSceneTest : public qmtest::SceneTest {};
+
+TEST_F(PoolSceneTest, SimplePoolRejectsForeignAndDoubleReturns) {
+  engine::Template tmpl{"Prefabs/Test", [](engine::Transform* parent) {
+                          return engine::GameObject::Create("Item", parent);
+                        }};
+  engine::GameObject* holder = engine::GameObject::Create("holder");
+  SimpleObjectPool pool(holder->transform(), &tmpl);
+  engine::GameObject* a = pool.GetObject();
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->activeSelf());
+  pool.ReturnObject(a);
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_EQ(a->parent(), holder);
+  EXPECT_EQ(pool.GetObject(), a);
+
+  qmtest::LogRecorder log;
+  pool.ReturnObject(a);
+  engine::Ref<engine::GameObject> ref(a);
+  pool.ReturnObject(a);  // already idle
+  EXPECT_TRUE(log.Contains("Item was returned to a pool it wasn't spawned from! Destroying."));
+  Step();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(PoolSceneTest, GameObjectPoolReusesIdleObjectsAndSkipsDestroyedOnes) {
+  engine::Template tmpl{"Prefabs/Pooled", [](engine::Transform* parent) {
+                          auto* go = engine::GameObject::Create("Pooled", parent);
+                          go->AddComponent<Pooled>();
+                          return go;
+                        }};
+  engine::GameObject* idleParent = engine::GameObject::Create("idle");
+  Nivra::GameObjectPool pool(idleParent->transform(), typeid(Pooled), &tmpl);
+  Pooled* first = pool.Get<Pooled>();
+  ASSERT_NE(first, nullptr);
+  pool.Return(typeid(Pooled), first);
+  EXPECT_EQ(first->gameObject()->parent(), idleParent);
+  EXPECT_EQ(pool.Get<Pooled>(), first);
+  pool.Return(typeid(Pooled), first);
+  engine::DestroyImmediate(first->gameObject());
+  Pooled* second = pool.Get<Pooled>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->gameObject()->activeInHierarchy());
+}
+
+}  // namespace
