@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/web/web_request.h"
+
+namespace engine {
+
+// The engine's HTTP client: libcurl's multi interface, driven from the main thread once per frame
+// (Poll, at the start of the frame). Nothing runs on another thread; a transfer only moves while
+// frames are stepped. TLS peers and host names are always verified; only http and https are spoken,
+// redirects included.
+//
+// Lifetime: a completion callback runs at most once, inside Poll, on the main thread. It is dropped
+// without a call when the request was aborted, or when the requester's liveness check (if one was
+// given) reads false at the moment of delivery, so a screen that is gone is never called back.
+// Callbacks may send new requests; those start in this Poll and complete in a later one.
+class WebClient {
+ public:
+  static WebClient& Get();
+
+  using Completion = std::function<void(WebRequest&)>;
+  // Returns whether the requester is still there; checked right before its completion runs.
+  using RequesterAlive = std::function<bool()>;
+
+  // Starts the exchange. Even a request that fails at once (a malformed address) completes in the
+  // next Poll, never inside Send.
+  void Send(std::shared_ptr<WebRequest> request, Completion onComplete = {}, RequesterAlive requesterAlive = {});
+
+  // Ends the transfer now: the request reads Aborted and its callback never runs.
+  void Abort(const std::shared_ptr<WebRequest>& request);
+  void AbortAll();
+
+  // Moves every transfer on and delivers the completions of those that ended, in the order they
+  // ended. Registered with the frame's start phase while anything is in flight.
+  void Poll();
+
+  std::size_t InFlight() const;
+
+  ~WebClient();
+  WebClient(const WebClient&) = delete;
+  WebClient& operator=(const WebClient&) = delete;
+
+ private:
+  WebClient();
+  struct Transfer;
+  struct Delivery {
+    std::shared_ptr<WebRequest> request;
+    Completion onComplete;
+    RequesterAlive requesterAlive;
+  };
+  void Finish(Transfer& t, int curlCode);
+  void EnsureFramePoll();
+  void DropFramePoll();
+
+  void* multi_ = nullptr;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::vector<Delivery>* delivering_ = nullptr;
+  int framePollId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qmtest {
+
+// An HTTP server on 127.0.0.1 and a free port, run on its own thread while it lives. Register the
+// handlers on server() before Start(). Handlers run on the server's threads: share state with the test
+// only through atomics or a lock.
+class LoopbackHttpServer {
+ public:
+  LoopbackHttpServer() = default;
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  httplib::Server& server() { return server_; }
+  // Binds a free loopback port and starts serving; returns once it accepts connections.
+  void Start();
+  void Stop();
+  int port() const { return port_; }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  // A handler that never answers until the server stops (or Release() is called).
+  httplib::Server::Handler NeverAnswer();
+  void Release();
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool releaseAll_ = false;
+};
+
+// Steps `poll` (one frame's worth of work) with a short real sleep until `done` reads true or
+// `seconds` of real time pass. Returns done().
+bool PollUntil(const std::function<bool()>& done, const std::function<void()>& poll, double seconds = 10.0);
+
+}  // namespace qmtest
