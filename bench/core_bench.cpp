@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/event_manager.h"
+#include "engine/engine.h"
 
 // Counts every global allocation of the bench program so the bus benchmark can report what a send
 // allocates. NOTE: the one replacement of the global operator new in qm_bench; other benchmarks can
@@ -37,7 +38,9 @@ class BenchPing : public GameEventBase<BenchPing> {
 };
 
 void BM_EventSendTo10Listeners(benchmark::State& state) {
-  EventManager bus;
+  engine::Engine::Get().Reset();
+  SingletonRegistry::ResetAllForTesting();
+  EventManager& bus = *EventManager::Instance();
   long long sum = 0;
   for (int i = 0; i < 10; ++i) bus.Listen<BenchPing>([&sum](const BenchPing& e) { sum += e.value; });
   bus.Send(BenchPing::Create(0));  // warm the pool
@@ -49,6 +52,8 @@ void BM_EventSendTo10Listeners(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   state.counters["allocs_per_send"] =
       benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+  // Leave no scene behind: the engine tears a left-over scene down badly at process exit.
+  engine::Engine::Get().Reset();
 }
 BENCHMARK(BM_EventSendTo10Listeners);
 

@@ -9,6 +9,14 @@ void EventManager::Send(std::unique_ptr<GameEvent> event) {
   EventObjectPool::Instance().Free(std::move(event));
 }
 
+void EventManager::GlobalSend(std::unique_ptr<GameEvent> event) {
+  if (EventManager* bus = Instance()) {
+    bus->Send(std::move(event));
+  } else {
+    EventObjectPool::Instance().Free(std::move(event));
+  }
+}
+
 void EventManager::RemoveListener(EventListener* listener) {
   if (listener == nullptr) return;
   if (EventDispatcher* d = Find(listener->eventType())) d->Remove(listener);

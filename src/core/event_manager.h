@@ -7,6 +7,7 @@
 #include "core/event_dispatcher.h"
 #include "core/event_listener.h"
 #include "core/game_event_base.h"
+#include "core/singleton.h"
 
 // The event bus: typed events delivered synchronously on the main thread to every listener of their
 // exact class, newest listener first, before Send returns. Sticky properties: a provider defined with
@@ -20,12 +21,12 @@
 //
 // Ownership: Send takes the event; afterwards it is its class's pooled spare (or destroyed when the
 // pool already has one). Sending allocates nothing once each class has been sent once.
-class EventManager {
+//
+// The bus is the singleton EventManager::Instance(); GlobalSend drops the event once it is gone.
+class EventManager final : public Singleton<EventManager> {
  public:
   EventManager();
-  ~EventManager();
-  EventManager(const EventManager&) = delete;
-  EventManager& operator=(const EventManager&) = delete;
+  ~EventManager() override;
 
   // Registers a handler of T; a provider of T answers it at once. None for an empty handler.
   template <class T>
@@ -48,6 +49,12 @@ class EventManager {
   }
 
   void Send(std::unique_ptr<GameEvent> event);
+  // Send on the bus singleton; the event is dropped (pooled) once the bus is gone (after shutdown).
+  static void GlobalSend(std::unique_ptr<GameEvent> event);
+  template <class T>
+  static void GlobalSend() {
+    if (EventManager* bus = Instance()) bus->Send<T>();
+  }
 
   // Calls the listeners of T with a default T that is not pooled (the form without an event object).
   template <class T>

@@ -1,4 +1,5 @@
 #include "core/event_manager.h"
+#include "core/game_event_component.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/core_scene_test.h"
 #include "support/log_recorder.h"
 
 namespace {
@@ -37,12 +39,13 @@ class Volume : public GameEventBase<Volume> {
 };
 
 using Trace = std::vector<std::string>;
+using EventBus = qmtest::CoreSceneTest;
 using Handle = std::shared_ptr<EventListener>;
 
 // Three listeners L1, L2, L3 of Ping (registered in that order); each scenario gives L2 and L3 a
 // behaviour, sends, and checks the calls (name:value) and the list left behind.
 struct Rig {
-  EventManager bus;
+  EventManager& bus = *EventManager::Instance();
   Trace trace;
   Handle l[4];
   std::function<void(const Ping&)> act[4];
@@ -67,7 +70,7 @@ struct Scenario {
   int listenersAfter;
 };
 
-TEST(EventBus, DispatchOrderAndChangesDuringDispatch) {
+TEST_F(EventBus, DispatchOrderAndChangesDuringDispatch) {
   const Scenario scenarios[] = {
       {"newest first", [](Rig&) {}, 1, {"L3:1", "L2:1", "L1:1"}, 3},
       {"handler removes itself",
@@ -129,6 +132,8 @@ TEST(EventBus, DispatchOrderAndChangesDuringDispatch) {
   };
   for (const auto& s : scenarios) {
     SCOPED_TRACE(s.name);
+    engine::Engine::Get().Reset();
+    SingletonRegistry::ResetAllForTesting();
     Rig rig;
     s.setup(rig);
     for (int i = 1; i <= s.sends; ++i) rig.bus.Send(Ping::Create(i));
@@ -137,7 +142,7 @@ TEST(EventBus, DispatchOrderAndChangesDuringDispatch) {
   }
 }
 
-TEST(EventBus, FailingHandlerIsLoggedAndTheOthersStillRun) {
+TEST_F(EventBus, FailingHandlerIsLoggedAndTheOthersStillRun) {
   qmtest::LogRecorder log;
   Rig rig;
   rig.act[2] = [](const Ping&) { throw std::runtime_error("boom in L2"); };
@@ -149,8 +154,8 @@ TEST(EventBus, FailingHandlerIsLoggedAndTheOthersStillRun) {
   EXPECT_EQ(log.Lines()[0].first, engine::LogLevel::Error);
 }
 
-TEST(EventBus, AbsentArgumentsAreIgnored) {
-  EventManager bus;
+TEST_F(EventBus, AbsentArgumentsAreIgnored) {
+  EventManager& bus = *EventManager::Instance();
   EXPECT_EQ(bus.Listen<Ping>(nullptr), nullptr);
   EXPECT_EQ(bus.ObserveListen<Volume>(nullptr), nullptr);
   bus.Send(nullptr);
@@ -158,8 +163,8 @@ TEST(EventBus, AbsentArgumentsAreIgnored) {
   EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 0);
 }
 
-TEST(EventPool, OneSparePerClassIsReused) {
-  EventManager bus;
+TEST_F(EventBus, PoolOneSparePerClassIsReused) {
+  EventManager& bus = *EventManager::Instance();
   // No dispatcher: the event still goes back to the pool.
   auto first = std::make_unique<Unheard>();
   Unheard* raw = first.get();
@@ -194,8 +199,8 @@ TEST(EventPool, OneSparePerClassIsReused) {
   EXPECT_FALSE(EventObjectPool::Instance().HasSpare(EventTypeOf<Ping>()));
 }
 
-TEST(EventBus, StickyPropertiesAnswerNewcomersAndBroadcastChanges) {
-  EventManager bus;
+TEST_F(EventBus, StickyPropertiesAnswerNewcomersAndBroadcastChanges) {
+  EventManager& bus = *EventManager::Instance();
   Trace trace;
   auto listenAs = [&](std::string name) {
     return bus.Listen<Volume>([&trace, name](const Volume& v) { trace.push_back(name + ":" + std::to_string(v.level)); });
@@ -218,9 +223,9 @@ TEST(EventBus, StickyPropertiesAnswerNewcomersAndBroadcastChanges) {
   EXPECT_EQ(trace, (Trace{"C:7", "B:7", "A:7"}));
 }
 
-TEST(EventBus, FailingProviderLogsAndDeliversNothing) {
+TEST_F(EventBus, FailingProviderLogsAndDeliversNothing) {
   qmtest::LogRecorder log;
-  EventManager bus;
+  EventManager& bus = *EventManager::Instance();
   int calls = 0;
   bool fail = true;
   bus.Listen<Volume>([&](const Volume&) { ++calls; });
@@ -242,13 +247,118 @@ TEST(EventBus, FailingProviderLogsAndDeliversNothing) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST(EventBus, SeveralProvidersEachAnswerNewestFirst) {
-  EventManager bus;
+TEST_F(EventBus, SeveralProvidersEachAnswerNewestFirst) {
+  EventManager& bus = *EventManager::Instance();
   bus.ObserveListen<Volume>([] { return Volume::Create(1); });
   bus.ObserveListen<Volume>([] { return Volume::Create(2); });
   std::vector<int> seen;
   bus.Listen<Volume>([&](const Volume& v) { seen.push_back(v.level); });
   EXPECT_EQ(seen, (std::vector<int>{2, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+class Listening : public MonoBehaviourBase {
+ public:
+  std::vector<std::string>* trace = nullptr;
+  std::string name;
+  void Register() {
+    GetEventComp()->Listen<Ping>([this](const Ping& e) { trace->push_back(name + ":" + std::to_string(e.value)); });
+    GetEventComp()->Listen<Ping>([this](const Ping& e) { trace->push_back(name + "b:" + std::to_string(e.value)); });
+    GetEventComp()->Listen<Volume>([this](const Volume& e) { trace->push_back(name + "v"); });
+  }
+};
+
+using EventHolder = qmtest::CoreSceneTest;
+
+TEST_F(EventHolder, DestroyedObjectTakesItsListenersWithIt) {
+  Trace trace;
+  auto* obj = engine::GameObject::Create("Screen");
+  auto* comp = obj->AddComponent<Listening>();
+  comp->trace = &trace;
+  comp->name = "S";
+  comp->Register();
+  EXPECT_EQ(comp->GetEventComp()->listenerCount(), 3u);
+  EXPECT_EQ(obj->GetComponents<GameEventComponent>().size(), 1u);
+
+  EventManager& bus = *EventManager::Instance();
+  bus.Send(Ping::Create(1));
+  EXPECT_EQ(trace, (Trace{"Sb:1", "S:1"}));
+  engine::DestroyImmediate(obj);
+  EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 0);
+  EXPECT_EQ(bus.ListenerCount(EventTypeOf<Volume>()), 0);
+  trace.clear();
+  bus.Send(Ping::Create(2));
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(EventHolder, DestroyedInsideADispatchItsListenersAreSkippedThenPurged) {
+  Trace trace;
+  auto* victim = engine::GameObject::Create("Victim");
+  auto* v = victim->AddComponent<Listening>();
+  v->trace = &trace;
+  v->name = "V";
+  v->Register();
+  // Registered last, so it runs first and destroys the victim before its listeners are reached.
+  auto* killer = engine::GameObject::Create("Killer");
+  engine::Ref<engine::GameObject> victimRef(victim);
+  killer->AddComponent<Listening>()->GetEventComp()->Listen<Ping>([&](const Ping&) {
+    trace.push_back("K");
+    if (auto* o = victimRef.Get()) engine::DestroyImmediate(o);
+  });
+
+  EventManager& bus = *EventManager::Instance();
+  bus.Send(Ping::Create(1));
+  EXPECT_EQ(trace, (Trace{"K"}));
+  EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 1);
+}
+
+TEST_F(EventHolder, HolderOfAnObjectThatWasNeverActiveStillClearsItsListeners) {
+  auto* parent = engine::GameObject::Create("Hidden");
+  parent->SetActive(false);
+  auto* child = engine::GameObject::Create("Child", parent->transform());
+  auto* holder = GameEventComponent::Create(child);
+  int calls = 0;
+  holder->Listen<Ping>([&](const Ping&) { ++calls; });
+  EventManager::Instance()->Send(Ping::Create(1));
+  EXPECT_EQ(calls, 1);
+  engine::DestroyImmediate(parent);
+  EventManager::Instance()->Send(Ping::Create(2));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(EventManager::Instance()->ListenerCount(EventTypeOf<Ping>()), 0);
+}
+
+TEST_F(EventHolder, RemoveListenerThroughTheHolderAndPropertiesThroughIt) {
+  auto* obj = engine::GameObject::Create("Owner");
+  auto* holder = GameEventComponent::Create(obj);
+  EXPECT_EQ(GameEventComponent::Create(obj), holder);
+  int volume = 2;
+  holder->DefineProperty<Volume>([&] { return Volume::Create(volume); });
+  std::vector<int> seen;
+  auto handle = holder->Listen<Volume>([&](const Volume& v) { seen.push_back(v.level); });
+  volume = 5;
+  holder->NotifyProperty<Volume>();
+  holder->RemoveListener(handle);
+  holder->RemoveListener(handle);
+  holder->NotifyProperty<Volume>();
+  EXPECT_EQ(seen, (std::vector<int>{2, 5}));
+  EXPECT_EQ(holder->listenerCount(), 1u);
+}
+
+TEST_F(EventHolder, GlobalSendAfterTheBusIsGoneDropsTheEvent) {
+  int calls = 0;
+  EventManager::Instance()->Listen<Ping>([&](const Ping&) { ++calls; });
+  EventManager::GlobalSend(Ping::Create(1));
+  EXPECT_EQ(calls, 1);
+  engine::DestroyImmediate(EventManager::Instance()->gameObject());
+  EXPECT_EQ(EventManager::Instance(), nullptr);
+  EventManager::GlobalSend(Ping::Create(2));
+  EXPECT_EQ(calls, 1);
+  // A holder made after shutdown has no bus and registers nothing.
+  auto* holder = GameEventComponent::Create(engine::GameObject::Create("Late"));
+  EXPECT_EQ(holder->Listen<Ping>([&](const Ping&) { ++calls; }), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/event_manager.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+
+// The per-object listener holder: registers listeners on the bus for its object and removes every
+// one of them when the object is destroyed, so screens and logic components never unregister by hand.
+// Handlers may capture the object's components: they are never called after the object is destroyed
+// (inside a dispatch they are marked and skipped).
+class GameEventComponent final : public engine::Component {
+ public:
+  // The holder of `object`, added when missing. A missing bus means the bus singleton.
+  static GameEventComponent* Create(engine::GameObject* object, EventManager* eventManager = nullptr);
+
+  ~GameEventComponent() override;
+
+  template <class T>
+  std::shared_ptr<EventListener> Listen(std::function<void(const T&)> handler) {
+    std::shared_ptr<EventListener> handle;
+    if (EventManager* bus = _eventManager.Get()) handle = bus->Listen<T>(std::move(handler));
+    _listeners.push_back(handle);
+    return handle;
+  }
+  // Defines the sticky property T through a provider of its current value.
+  template <class T>
+  std::shared_ptr<EventListener> DefineProperty(std::function<std::unique_ptr<T>()> provider) {
+    std::shared_ptr<EventListener> handle;
+    if (EventManager* bus = _eventManager.Get()) handle = bus->ObserveListen<T>(std::move(provider));
+    _listeners.push_back(handle);
+    return handle;
+  }
+  // Broadcasts the property T after its owner changed the value.
+  template <class T>
+  void NotifyProperty() {
+    if (EventManager* bus = _eventManager.Get()) bus->NotifyProperty<T>();
+  }
+  void Send(std::unique_ptr<GameEvent> event);
+  template <class T>
+  void Send() {
+    if (EventManager* bus = _eventManager.Get()) bus->Send<T>();
+  }
+
+  void RemoveListener(const std::shared_ptr<EventListener>& handle);
+  void ClearListeners();
+
+  EventManager* eventManager() const { return _eventManager.Get(); }
+  std::size_t listenerCount() const { return _listeners.size(); }
+
+ protected:
+  void OnDestroy() override { ClearListeners(); }
+
+ private:
+  std::vector<std::shared_ptr<EventListener>> _listeners;
+  engine::Ref<EventManager> _eventManager;
+};
