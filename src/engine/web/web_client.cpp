@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -277,8 +278,18 @@ void WebClient::AbortAll() {
   while (!transfers_.empty()) Abort(transfers_.front()->request);
 }
 
-void WebClient::EnsureFramePoll() {}
+// The poll runs in the frame's start phase only while something is in flight. It is re-registered
+// with every Send, because Engine::Reset drops the handlers it did not build in.
+void WebClient::EnsureFramePoll() {
+  Engine& engine = Engine::Get();
+  if (framePollId_) engine.RemovePhaseHandler(framePollId_);
+  framePollId_ = engine.AddPhaseHandler(FramePhase::FrameStart, [this] { Poll(); });
+}
 
-void WebClient::DropFramePoll() {}
+void WebClient::DropFramePoll() {
+  if (!framePollId_) return;
+  Engine::Get().RemovePhaseHandler(framePollId_);
+  framePollId_ = 0;
+}
 
 }  // namespace engine

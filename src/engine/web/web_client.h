@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/web/web_request.h"
 
 namespace engine {
@@ -29,6 +30,11 @@ class WebClient {
   // Starts the exchange. Even a request that fails at once (a malformed address) completes in the
   // next Poll, never inside Send.
   void Send(std::shared_ptr<WebRequest> request, Completion onComplete = {}, RequesterAlive requesterAlive = {});
+  // The usual form: the completion is skipped when the requesting object or component is gone.
+  template <class T>
+  void Send(std::shared_ptr<WebRequest> request, Ref<T> requester, Completion onComplete) {
+    Send(std::move(request), std::move(onComplete), [requester] { return requester.Get() != nullptr; });
+  }
 
   // Ends the transfer now: the request reads Aborted and its callback never runs.
   void Abort(const std::shared_ptr<WebRequest>& request);

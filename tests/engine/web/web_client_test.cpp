@@ -17,7 +17,11 @@
 #include <thread>
 
 #include "engine/storage.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
 #include "support/loopback_http_server.h"
+#include "support/scene_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -154,19 +158,51 @@ TEST_F(WebClientTest, RefusedConnectionIsAConnectionError) {
   EXPECT_FALSE(r->error().empty());
 }
 
-TEST_F(WebClientTest, WebReplyArrivingAfterItsRequesterIsGone) {
+struct Requester : engine::Component {
+  int replies = 0;
+};
+
+class WebClientSceneTest : public qmtest::SceneTest {
+ protected:
+  ~WebClientSceneTest() override { WebClient::Get().AbortAll(); }
+  // Steps frames (the frame start polls the client) until done or real time runs out.
+  bool StepUntil(const std::function<bool()>& done) {
+    return qmtest::PollUntil(done, [this] { Step(); });
+  }
+  qmtest::LoopbackHttpServer server;
+};
+
+TEST_F(WebClientSceneTest, WebReplyArrivingAfterItsRequesterIsGone) {
   server.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("hi", "text/plain");
   });
   server.Start();
-  auto requesterAlive = std::make_shared<bool>(true);
+  auto* stays = engine::GameObject::Create("Stays")->AddComponent<Requester>();
+  auto* leaves = engine::GameObject::Create("Leaves")->AddComponent<Requester>();
+  auto kept = MakeRequest(server.Url("/hello"));
+  auto dropped = MakeRequest(server.Url("/hello"));
+  WebClient::Get().Send(kept, engine::Ref<Requester>(stays), [stays](WebRequest&) { ++stays->replies; });
+  WebClient::Get().Send(dropped, engine::Ref<Requester>(leaves), [leaves](WebRequest&) { ++leaves->replies; });
+  engine::DestroyImmediate(leaves->gameObject());  // the screen that asked closes before its reply lands
+  ASSERT_TRUE(StepUntil([&] { return kept->isDone() && dropped->isDone(); }));
+  Step();
+  EXPECT_EQ(stays->replies, 1);
+  EXPECT_EQ(dropped->result(), WebResult::Success) << "the exchange itself still completes";
+  EXPECT_EQ(WebClient::Get().InFlight(), 0u);
+}
+
+TEST_F(WebClientSceneTest, CompletionsArriveAtTheStartOfAFrame) {
+  server.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("hi", "text/plain");
+  });
+  server.Start();
+  auto* requester = engine::GameObject::Create("Asker")->AddComponent<Requester>();
   auto r = MakeRequest(server.Url("/hello"));
-  int calls = 0;
-  WebClient::Get().Send(r, [&](WebRequest&) { ++calls; }, [requesterAlive] { return *requesterAlive; });
-  *requesterAlive = false;  // the screen that asked closes before the reply lands
-  ASSERT_TRUE(Wait(r));
-  EXPECT_EQ(calls, 0);
-  EXPECT_EQ(r->result(), WebResult::Success) << "the request itself still completes";
+  int frameSeen = -1;
+  WebClient::Get().Send(r, engine::Ref<Requester>(requester), [&](WebRequest&) { frameSeen = engine::Time::frameCount(); });
+  ASSERT_TRUE(StepUntil([&] { return frameSeen >= 0; }));
+  EXPECT_TRUE(r->isDone());
+  EXPECT_GT(frameSeen, 0);
 }
 
 TEST_F(WebClientTest, AbortedRequestNeverCallsBack) {
