@@ -1,0 +1,142 @@
+#include "core/encryptor_decryptor.h"
+
+#include "core/deploy_settings.h"
+
+namespace XOREncryption {
+namespace {
+
+// One code point at text[i]; 0 on a malformed, overlong, surrogate or truncated sequence.
+size_t DecodeStrict(std::string_view text, size_t i, char32_t& out) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    out = b0;
+    return 1;
+  }
+  size_t len;
+  char32_t cp;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (len > text.size() - i) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  out = cp;
+  return len;
+}
+
+void Append(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+int EncryptorDecryptor::SaveMask() {
+  return DeploySettings::GetInt(SAVE_MASK_SETTING, SAVE_MASK_DEFAULT) & 0xFF;
+}
+
+std::u16string EncryptorDecryptor::EncryptDecrypt(std::u16string_view textToEncrypt, int key) {
+  std::u16string out(textToEncrypt);
+  const auto k = static_cast<char16_t>(key & 0xFFFF);
+  for (auto& unit : out) unit = static_cast<char16_t>(unit ^ k);
+  return out;
+}
+
+
+std::optional<std::string> EncryptorDecryptor::EncryptDecryptUtf8(std::string_view utf8, int key) {
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 8);
+  if ((key & 0xFF00) == 0) {
+    // An 8-bit key keeps every unit's high byte, so a surrogate pair stays a pair and no unit
+    // becomes a surrogate: scramble code point by code point without building UTF-16.
+    const auto k = static_cast<char32_t>(key & 0xFF);
+    for (size_t i = 0; i < utf8.size();) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      if (b < 0x80 && k < 0x80) {
+        out += static_cast<char>(b ^ k);
+        ++i;
+        continue;
+      }
+      char32_t cp;
+      const size_t len = DecodeStrict(utf8, i, cp);
+      if (len == 0) return std::nullopt;
+      i += len;
+      if (cp < 0x10000) {
+        Append(out, cp ^ k);
+      } else {
+        const char32_t v = cp - 0x10000;
+        const char32_t hi = (0xD800 + (v >> 10)) ^ k;
+        const char32_t lo = (0xDC00 + (v & 0x3FF)) ^ k;
+        Append(out, 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00));
+      }
+    }
+    return out;
+  }
+  std::u16string units;
+  units.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    const size_t len = DecodeStrict(utf8, i, cp);
+    if (len == 0) return std::nullopt;
+    i += len;
+    if (cp < 0x10000) {
+      units += static_cast<char16_t>(cp);
+    } else {
+      units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
+  units = EncryptDecrypt(units, key);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      Append(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      Append(out, 0xFFFD);
+    } else {
+      Append(out, u);
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> EncryptorDecryptor::EncryptDecryptBytes(std::span<const uint8_t> dataToEncrypt, int key) {
+  std::vector<uint8_t> out(dataToEncrypt.begin(), dataToEncrypt.end());
+  EncryptDecryptBytesInPlace(out, key);
+  return out;
+}
+
+void EncryptorDecryptor::EncryptDecryptBytesInPlace(std::span<uint8_t> data, int key) {
+  const auto k = static_cast<uint8_t>(key & 0xFF);
+  for (auto& b : data) b ^= k;
+}
+
+}  // namespace XOREncryption

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/jsd_utils.h"
+
+// Saved files: JSON trees stored as a UTF-8 byte-order mark and the compact JSON text, scrambled
+// unit by unit with the save mask (EncryptorDecryptor::SaveMask). Callers pass a full path: the
+// persistent data folder followed by a name that begins with "/".
+//
+// Every write replaces the file atomically (owner-only) and first keeps the previous good file as
+// <path>.bak; a read that finds the main file missing or unreadable falls back to that backup and
+// logs that it did, so neither a crash mid-save nor a damaged file loses the player's progress. A
+// main file that no longer reads is kept as <path>.bad rather than overwritten.
+class FileUtilEx {
+ public:
+  enum class EncodeType { UTF8 = 0, DEFAULT = 1, UTF8BOM = 2 };
+
+  // Returns whether the file now holds the tree; failures are logged as
+  // "Failed to save file: {path}, error: {reason}". A null root writes nothing (false, no log).
+  [[nodiscard]] static bool WriteJSON(const std::filesystem::path& path, const Nivra::Json& root, bool encrypt);
+  [[nodiscard]] static bool WriteJSON(const std::filesystem::path& path, const Nivra::Json* root, bool encrypt);
+
+  // The file's tree, or its backup's; nullopt when neither exists (no log) or neither reads
+  // (logged as "Failed to load file: {path}, error: {reason}").
+  static std::optional<Nivra::Json> ReadJSON(const std::filesystem::path& path, bool decrypt);
+
+  // Deletes the file and its backup; a missing file is no error.
+  static void DelFile(const std::filesystem::path& filePath);
+
+  static std::filesystem::path BackupPath(const std::filesystem::path& path);
+
+  // ---- plain file helpers (folder + name joined with "/", backslashes turned to "/") ----------
+  static bool CheckFileExits(const std::filesystem::path& path);
+  static void MakeDirs(const std::filesystem::path& path, bool pathIsFile);
+  static bool SaveFile(const std::string& path, const std::string& fileName, std::string_view datas);
+  static bool SaveFile(const std::filesystem::path& filePath, std::string_view datas);
+  static void DelFile(const std::string& path, const std::string& fileName);
+  static std::optional<std::string> LoadFile(const std::string& path, const std::string& fileName);
+  static bool CopyFile(const std::string& srcPath, const std::string& destPath, const std::string& fileName);
+  static void DirectoryCopy(const std::filesystem::path& sourceDirName, const std::filesystem::path& destDirName,
+                            const std::vector<std::string>& exceptFiles, bool overWrite);
+  // DEFAULT is UTF-8 here: the platform's default text encoding.
+  static std::optional<std::string> ReadString(const std::filesystem::path& filePath,
+                                               EncodeType encodeType = EncodeType::UTF8);
+  static bool WriteString(const std::filesystem::path& filePath, std::string_view content,
+                          EncodeType encodeType = EncodeType::UTF8);
+  // Files below path (recursively) matching searchPattern ("*" and "?" wildcards), skipping folders
+  // whose name contains one of exceptPaths and files whose name ends with one of exceptFiles.
+  static std::vector<std::string> SearchFiles(const std::filesystem::path& path, const std::string& searchPattern,
+                                              const std::vector<std::string>& exceptPaths = {},
+                                              const std::vector<std::string>& exceptFiles = {});
+  static std::vector<std::string> SearchFiles(const std::filesystem::path& path,
+                                              const std::vector<std::string>& exceptFiles);
+  // The names of the files directly in path that contain similarityName.
+  static std::vector<std::string> SearchSimilarityFiles(const std::filesystem::path& path,
+                                                        const std::string& similarityName);
+
+  static std::string JoinPath(const std::string& path, const std::string& fileName);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/jsd_utils.h"
+
+// JSON text <-> trees, the one place the game turns outside text into JSON and back.
+class JsonText {
+ public:
+  // Deeper input is refused: nothing the game saves nests anywhere near this, and the tree's
+  // writer and copies recurse.
+  static constexpr int MAX_DEPTH = 64;
+
+  // The tree, or nullopt with the reason in *error. Comments are ignored; trailing text fails.
+  static std::optional<Nivra::Json> Parse(std::string_view text, std::string* error = nullptr,
+                                          int maxDepth = MAX_DEPTH);
+
+  // Compact text (no whitespace between tokens). Invalid UTF-8 inside strings is written as
+  // U+FFFD instead of failing the whole document.
+  static std::string Dump(const Nivra::Json& json);
+};

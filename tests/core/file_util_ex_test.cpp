@@ -1,0 +1,161 @@
+#include "core/file_util_ex.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/encryptor_decryptor.h"
+#include "core/json_text.h"
+#include "engine/storage.h"
+#include "support/log_recorder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Nivra::Json;
+using XOREncryption::EncryptorDecryptor;
+
+std::string DataFile(const char* name) { return engine::Storage::PersistentDataPath().string() + name; }
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
+
+TEST(FileUtilEx, ScramblesUtf16UnitsBehindAByteOrderMark) {
+  qmtest::ScopedDataFolder folder;
+  ASSERT_EQ(EncryptorDecryptor::SaveMask(), 0x37) << "the expected bytes below are for the shipped mask";
+  const auto path = DataFile("/userdata.dat");
+  const Json text = "\u6674\U0001F600";  // a CJK character and an emoji (a surrogate pair)
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, text, true));
+  // '"' ^ 37 = 15; U+6674 ^ 37 = U+6643; D83D DE00 ^ 37 = D80A DE37 = U+12A37.
+  EXPECT_EQ(engine::ReadFile(path).value_or(""),
+            Bytes({0xEF, 0xBB, 0xBF, 0x15, 0xE6, 0x99, 0x83, 0xF0, 0x92, 0xA8, 0xB7, 0x15}));
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), text);
+
+  const Json tree = Json::parse(R"({"name":"Zoë 晴","coins":120,"list":[1,2],"nested":{"a":true}})");
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, tree, true));
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), tree);
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, tree, false));
+  EXPECT_EQ(engine::ReadFile(path).value_or(""), "\xEF\xBB\xBF" + JsonText::Dump(tree));
+
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(FileUtilEx, MissingFilesAndNullTreesAreQuiet) {
+  qmtest::ScopedDataFolder folder;
+  qmtest::LogRecorder log;
+  const auto path = DataFile("/main_stack12.snapshot");
+  EXPECT_FALSE(FileUtilEx::ReadJSON(path, true).has_value());
+  FileUtilEx::DelFile(path);
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"id", 3}}, true));
+  EXPECT_FALSE(FileUtilEx::WriteJSON(path, nullptr, true));
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"id", 3}}));
+  EXPECT_TRUE(log.Lines().empty());
+  // Deleting takes the backup too, so a cleared snapshot cannot come back from it.
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"id", 4}}, true));
+  FileUtilEx::DelFile(path);
+  EXPECT_FALSE(FileUtilEx::ReadJSON(path, true).has_value());
+  EXPECT_FALSE(std::filesystem::exists(FileUtilEx::BackupPath(path)));
+}
+
+TEST(FileUtilEx, CrashDuringSaveKeepsTheLastGoodData) {
+  qmtest::ScopedDataFolder folder;
+  qmtest::LogRecorder log;
+  const auto path = DataFile("/userdata.dat");
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 1}}, true));
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 2}}, true));
+  engine::SetAtomicWriteCrashHookForTesting([](const std::filesystem::path&) { return true; });
+  const bool saved = FileUtilEx::WriteJSON(path, Json{{"coins", 3}}, true);
+  engine::SetAtomicWriteCrashHookForTesting(nullptr);
+  EXPECT_FALSE(saved);  // reported, not passed off as success
+  EXPECT_TRUE(log.Contains("Failed to save file: " + path + ", error: "));
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", 2}}));
+  EXPECT_TRUE(log.Contains("Read the backup"));
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 4}}, true));
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", 4}}));
+}
+
+TEST(FileUtilEx, DamagedFileFallsBackToTheBackup) {
+  const Json good = {{"coins", 1}};
+  const Json newer = {{"coins", 2}};
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  struct Damage {
+    const char* name;
+    std::function<std::string(const std::string&)> apply;
+  };
+  const std::vector<Damage> damages = {
+      {"truncated", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+      {"empty", [](const std::string&) { return std::string(); }},
+      {"invalid UTF-8", [](const std::string& b) { return b.substr(0, 5) + "\xFF\xFE" + b.substr(5); }},
+      {"garbage", [](const std::string&) { return std::string("\xEF\xBB\xBFnot json at all"); }},
+      {"too deep", [&](const std::string&) {
+         return "\xEF\xBB\xBF" + *EncryptorDecryptor::EncryptDecryptUtf8(deep, EncryptorDecryptor::SaveMask());
+       }},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    qmtest::ScopedDataFolder folder;
+    qmtest::LogRecorder log;
+    const auto path = DataFile("/userdata.dat");
+    ASSERT_TRUE(FileUtilEx::WriteJSON(path, good, true));
+    ASSERT_TRUE(FileUtilEx::WriteJSON(path, newer, true));
+    ASSERT_TRUE(engine::AtomicWriteFile(path, damage.apply(*engine::ReadFile(path))));
+    EXPECT_EQ(FileUtilEx::ReadJSON(path, true), good);
+    EXPECT_TRUE(log.Contains("Failed to load file: " + path + ", error: "));
+    EXPECT_TRUE(log.Contains("Read the backup"));
+    // The next save keeps the good backup and sets the damaged file aside.
+    ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 3}}, true));
+    EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", 3}}));
+    std::filesystem::remove(path);
+    EXPECT_EQ(FileUtilEx::ReadJSON(path, true), good);
+    EXPECT_TRUE(std::filesystem::exists(path + ".bad"));
+  }
+}
+
+TEST(FileUtilEx, BothFilesDamagedGiveNothing) {
+  qmtest::ScopedDataFolder folder;
+  qmtest::LogRecorder log;
+  const auto path = DataFile("/account.dat");
+  ASSERT_TRUE(engine::AtomicWriteFile(path, "\xEF\xBB\xBF{"));
+  ASSERT_TRUE(engine::AtomicWriteFile(FileUtilEx::BackupPath(path), "\xEF\xBB\xBF["));
+  EXPECT_FALSE(FileUtilEx::ReadJSON(path, true).has_value());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+}
+
+TEST(EncryptorDecryptor, ScramblesTextAndBytes) {
+  EXPECT_EQ(EncryptorDecryptor::EncryptDecrypt(u"", 0x37), u"");
+  const std::u16string text = u"Az\u6674\U0001F600";
+  const auto once = EncryptorDecryptor::EncryptDecrypt(text, 0x1234);
+  EXPECT_EQ(once[0], u'A' ^ 0x1234);
+  EXPECT_EQ(EncryptorDecryptor::EncryptDecrypt(once, 0x1234), text);
+  // The UTF-8 form agrees with the UTF-16 one and undoes itself, for 8-bit and wider keys.
+  for (int key : {0x37, 0xA5, 0x1234}) {
+    const std::string utf8 = "Az\u6674\U0001F600 \u00E9";
+    auto scrambled = EncryptorDecryptor::EncryptDecryptUtf8(utf8, key);
+    ASSERT_TRUE(scrambled.has_value());
+    EXPECT_NE(*scrambled, utf8);
+    if (key <= 0xFF) {
+      EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8(*scrambled, key), utf8);
+    }
+  }
+  EXPECT_FALSE(EncryptorDecryptor::EncryptDecryptUtf8("a\xC3", 0x37).has_value());
+
+  const std::vector<uint8_t> bytes = {0x00, 0x37, 0xFF};
+  const auto out = EncryptorDecryptor::EncryptDecryptBytes(bytes, 0x137);  // only the low 8 bits count
+  EXPECT_EQ(out, (std::vector<uint8_t>{0x37, 0x00, 0xC8}));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x37, 0xFF}));
+}
+
+TEST(JsonText, LimitsDepthAndNeverThrowsOnBadText) {
+  std::string error;
+  EXPECT_TRUE(JsonText::Parse(std::string(60, '[') + std::string(60, ']')).has_value());
+  EXPECT_FALSE(JsonText::Parse(std::string(100000, '[') + std::string(100000, ']'), &error).has_value());
+  EXPECT_NE(error.find("nesting"), std::string::npos);
+  EXPECT_FALSE(JsonText::Parse("{\"a\":1} trailing", &error).has_value());
+  EXPECT_EQ(JsonText::Dump(Json{{"k", "ok\xFF"}}), "{\"k\":\"ok\xEF\xBF\xBD\"}");
+}
+
+}  // namespace
