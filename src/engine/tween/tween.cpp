@@ -48,6 +48,10 @@ void Tween::Kill(bool complete) {
     Log::Warning(TAG, "a tween inside a sequence is killed with its sequence");
     return;
   }
+  if (!n->target.Alive()) {
+    n->Kill(false);  // its target is gone: it has already ended, silently
+    return;
+  }
   if (complete) {
     n->CompleteNow(true);
     if (n->killed()) return;

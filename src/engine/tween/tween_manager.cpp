@@ -3,19 +3,47 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/engine.h"
+#include "engine/time.h"
+
 namespace engine {
 
 namespace {
 
 std::vector<std::shared_ptr<TweenNode>>& Roots() {
-  static std::vector<std::shared_ptr<TweenNode>> roots;
-  return roots;
+  // Never destroyed: a node's callbacks may hold scene objects that die after static teardown.
+  static auto* roots = new std::vector<std::shared_ptr<TweenNode>>();
+  return *roots;
+}
+
+// Kept alive by the engine's phase handler. Engine::Reset drops non-built-in handlers together with
+// the whole scene; the token's end then drops the tweens of that scene too, and the next tween made
+// hooks the manager in again.
+struct PhaseToken {
+  ~PhaseToken() { TweenManager::Clear(); }
+};
+std::weak_ptr<PhaseToken>& Token() {
+  static auto* token = new std::weak_ptr<PhaseToken>();
+  return *token;
+}
+
+void EnsureHooked() {
+  if (!Token().expired()) return;
+  auto token = std::make_shared<PhaseToken>();
+  Token() = token;
+  Engine::Get().AddPhaseHandler(FramePhase::Tweens, [token] {
+    TweenManager::Step(static_cast<float>(Time::deltaTime()), static_cast<float>(Time::unscaledDeltaTime()));
+  });
 }
 
 bool Gone(const std::shared_ptr<TweenNode>& n) { return n->killed() || n->nested(); }
 
 void KillRoot(const std::shared_ptr<TweenNode>& n, bool complete) {
   if (Gone(n)) return;
+  if (!n->target.Alive()) {
+    n->Kill(false);
+    return;
+  }
   if (complete) {
     n->CompleteNow(true);
     if (n->killed()) return;
@@ -31,7 +59,9 @@ void Compact() {
 }  // namespace
 
 void TweenManager::Add(std::shared_ptr<TweenNode> node) {
-  if (node) Roots().push_back(std::move(node));
+  if (!node) return;
+  EnsureHooked();
+  Roots().push_back(std::move(node));
 }
 
 void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {

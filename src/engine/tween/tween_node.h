@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/object.h"
 #include "engine/tween/easing.h"
 
 namespace engine {
@@ -13,15 +14,21 @@ enum class LoopType { Restart, Yoyo };
 // Which clock moves a tween: the scaled game clock, or real time that ignores the time scale.
 enum class UpdateType { Scaled, Unscaled };
 
-// What a tween is bound to. The id names the target for Kill(target); the liveness check is made at
-// every step, and a target that is gone ends its tweens without any callback. A default-made target
-// is "none": such a tween runs until it completes or is killed.
+// What a tween is bound to. The id names the target for Kill(target); the object (when set) is held
+// weakly and checked at every step, and a target that is gone ends its tweens without any callback.
+// `isAlive` is an extra check for targets that are not scene objects. A default-made target is
+// "none": such a tween runs until it completes or is killed.
 struct TweenTarget {
   std::uint64_t id = 0;
+  Ref<Object> object;
   std::function<bool()> isAlive;
 
-  bool IsNone() const { return id == 0 && !isAlive; }
-  bool Alive() const { return !isAlive || isAlive(); }
+  static TweenTarget Of(const Object* target) {
+    if (!target) return {};
+    return {target->instanceId(), Ref<Object>(const_cast<Object*>(target)), {}};
+  }
+  bool IsNone() const { return id == 0 && !object && !isAlive; }
+  bool Alive() const { return !object.IsDestroyed() && (!isAlive || isAlive()); }
 };
 
 // Times closer than this are the same moment. Frame deltas summed over many frames drift by a few

@@ -6,7 +6,8 @@ void Tweener::Render(int, int loopIndex, double loopTime, bool, bool) {
   double d = duration;
   double p = d > 0.0 ? loopTime / d : 1.0;
   if (loopType == LoopType::Yoyo && (loopIndex % 2) == 1) p = 1.0 - p;
-  Apply(Evaluate(ease, static_cast<float>(p)));
+  float linear = static_cast<float>(p);
+  Apply(Evaluate(ease, linear), linear);
 }
 
 void Tweener::ResolveSpeed() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <utility>
 
+#include "engine/math.h"
 #include "engine/tween/tween_node.h"
 
 namespace engine {
@@ -20,8 +22,9 @@ class Tweener : public TweenNode {
   virtual void MakeFrom(bool isRelative) = 0;
 
  protected:
-  // Shows the eased progress p (0 at the start value, 1 at the end; eases may overshoot).
-  virtual void Apply(float p) = 0;
+  // Shows the eased progress p (0 at the start value, 1 at the end; eases may overshoot); `linear`
+  // is the same moment before easing.
+  virtual void Apply(float p, float linear) = 0;
   // How far the value travels, for speed-based durations.
   virtual float Distance() const { return 0.0f; }
 
@@ -43,6 +46,17 @@ struct Interpolation<float> {
   static float Lerp(float a, float b, float p) { return a + (b - a) * p; }
   static float Add(float a, float b) { return a + b; }
   static float Distance(float a, float b) { return b > a ? b - a : a - b; }
+};
+
+template <>
+struct Interpolation<Color> {
+  static Color Lerp(const Color& a, const Color& b, float p) { return Color::Lerp(a, b, p); }
+  static Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+  static float Distance(const Color& a, const Color& b) {
+    Vector3 rgb{b.r - a.r, b.g - a.g, b.b - a.b};
+    float da = b.a - a.a;
+    return std::sqrt(rgb.x * rgb.x + rgb.y * rgb.y + rgb.z * rgb.z + da * da);
+  }
 };
 
 template <class T, class I = Interpolation<T>>
@@ -74,7 +88,7 @@ class ValueTweener final : public Tweener {
     if (relative) end_ = I::Add(start_, end_);
     ResolveSpeed();
   }
-  void Apply(float p) override {
+  void Apply(float p, float) override {
     if (p == 1.0f) {
       setter_(end_);  // exact end: no rounding left by the interpolation
     } else {

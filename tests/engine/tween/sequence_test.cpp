@@ -168,7 +168,7 @@ TEST_F(SequenceTest, CallbackKillingItsSequenceStopsTheRest) {
 TEST_F(SequenceTest, ChildWhoseTargetIsGoneIsSkippedAndTheSequenceGoesOn) {
   bool alive = true;
   auto s = Tweens::CreateSequence();
-  s.Append(Step01(0, 0.5f).SetTarget({5, [&] { return alive; }})).Join(Step01(1, 0.5f)).OnComplete(Mark("done"));
+  s.Append(Step01(0, 0.5f).SetTarget({5, {}, [&] { return alive; }})).Join(Step01(1, 0.5f)).OnComplete(Mark("done"));
   Step(0.25f);
   alive = false;
   Step(0.5f);
