@@ -1,0 +1,599 @@
+#include "data/stack_puzzle_desk_data.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "data/words_dfa.h"
+#include "engine/log.h"
+#include "engine/random.h"
+
+namespace {
+
+constexpr const char* kTag = "StackDesk";
+
+using AnswerDir = StackPuzzleDeskData::AnswerDir;
+
+// A number node as an int (saturated, so a hostile value cannot overflow); any other kind is 0,
+// as the data mapper reads it.
+int NodeToInt(const nlohmann::ordered_json& node) {
+  if (node.is_number_integer()) {
+    long long v = node.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
+                                                  node.get<unsigned long long>(), INT32_MAX))
+                                            : node.get<long long>();
+    return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  }
+  if (node.is_number_float()) {
+    double v = node.get<double>();
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
+  }
+  return 0;
+}
+
+bool ReadInt(const nlohmann::ordered_json& json, const char* key, int& out) {
+  auto it = json.find(key);
+  if (it == json.end()) return false;
+  out = NodeToInt(*it);
+  return true;
+}
+
+}  // namespace
+
+// --- AnswerData ---------------------------------------------------------------------------------
+
+StackPuzzleDeskData::AnswerData::AnswerData(std::string text) : answer(std::move(text)) {
+  std::u16string units = ToLetterUnits(answer);
+  states.assign(units.size(), static_cast<int>(LetterState::Empty));
+  blocks.reserve(units.size());
+  for (char16_t c : units) blocks.push_back(LetterBlock::CreateFromChar(c));
+}
+
+bool StackPuzzleDeskData::AnswerData::IsSpelled() const {
+  return std::all_of(states.begin(), states.end(), [](int s) { return s == static_cast<int>(LetterState::Spelled); });
+}
+
+bool StackPuzzleDeskData::AnswerData::IsSolved() const {
+  return std::none_of(states.begin(), states.end(), [](int s) { return s == static_cast<int>(LetterState::Empty); });
+}
+
+void StackPuzzleDeskData::AnswerData::BeSpelled() {
+  std::fill(states.begin(), states.end(), static_cast<int>(LetterState::Spelled));
+}
+
+StackPuzzleDeskData::Json StackPuzzleDeskData::AnswerData::ToJSON() const {
+  Json json = Json::object();
+  json["answer"] = answer;
+  json["states"] = states;
+  return json;
+}
+
+bool StackPuzzleDeskData::AnswerData::FromJSON(const Json& json) {
+  if (!json.is_object()) return false;
+  if (auto it = json.find("answer"); it != json.end()) answer = it->is_string() ? it->get<std::string>() : "";
+  if (auto it = json.find("states"); it != json.end() && it->is_array()) {
+    states.clear();
+    for (const auto& s : *it) states.push_back(NodeToInt(s));
+  }
+  blocks.clear();
+  for (char16_t c : ToLetterUnits(answer)) blocks.push_back(LetterBlock::CreateFromChar(c));
+  return true;
+}
+
+// --- HintData -----------------------------------------------------------------------------------
+
+std::optional<StackPuzzleDeskData::GridPos> StackPuzzleDeskData::HintData::HintNext() {
+  if (hintedCount >= count) return std::nullopt;
+  GridPos pos;
+  if (dir >= 1 && dir <= 4) pos = LinePos(Position(), hintedCount);
+  ++hintedCount;
+  return pos;
+}
+
+StackPuzzleDeskData::Json StackPuzzleDeskData::HintData::ToJSON() const {
+  return Json{{"dir", dir}, {"x", x}, {"y", y}, {"count", count}, {"hintedCount", hintedCount}};
+}
+
+bool StackPuzzleDeskData::HintData::FromJSON(const Json& json) {
+  if (!json.is_object()) return false;
+  ReadInt(json, "dir", dir);
+  ReadInt(json, "x", x);
+  ReadInt(json, "y", y);
+  ReadInt(json, "count", count);
+  ReadInt(json, "hintedCount", hintedCount);
+  return true;
+}
+
+// --- Setting up ---------------------------------------------------------------------------------
+
+void StackPuzzleDeskData::InitStackList(int cols) {
+  maxCols = cols;
+  stackList.clear();
+}
+
+void StackPuzzleDeskData::SetAnswers(const std::vector<std::string>& answers) {
+  answersData.clear();
+  answersData.reserve(answers.size());
+  for (const auto& a : answers) answersData.emplace_back(a);
+  std::stable_sort(answersData.begin(), answersData.end(), [](const AnswerData& a, const AnswerData& b) {
+    return a.GetLettersCount() < b.GetLettersCount();
+  });
+}
+
+void StackPuzzleDeskData::Clear() { stackList.clear(); }
+
+// --- Reading the desk ---------------------------------------------------------------------------
+
+int StackPuzzleDeskData::Rows() const {
+  size_t rows = 0;
+  for (const auto& col : stackList) rows = std::max(rows, col.size());
+  return static_cast<int>(rows);
+}
+
+int StackPuzzleDeskData::MinRows() const {
+  if (Cols() < maxCols || stackList.empty()) return 0;
+  size_t rows = stackList.front().size();
+  for (const auto& col : stackList) rows = std::min(rows, col.size());
+  return static_cast<int>(rows);
+}
+
+int StackPuzzleDeskData::HighestCol() const {
+  int best = 0;
+  for (int x = 1; x < Cols(); ++x) {
+    if (stackList[x].size() > stackList[best].size()) best = x;
+  }
+  return best;
+}
+
+bool StackPuzzleDeskData::HasLetterBlock(int x, int y) const {
+  return x >= 0 && y >= 0 && x < Cols() && y < static_cast<int>(stackList[x].size());
+}
+
+LetterBlockPtr StackPuzzleDeskData::GetLetterBlock(int x, int y) const {
+  return HasLetterBlock(x, y) ? stackList[x][y] : nullptr;
+}
+
+const LetterBlock* StackPuzzleDeskData::PeekLetterBlock(int x, int y) const {
+  return HasLetterBlock(x, y) ? stackList[x][y].get() : nullptr;
+}
+
+std::string StackPuzzleDeskData::GetLetterBlockValue(int x, int y) const {
+  std::string out;
+  if (const LetterBlock* tile = PeekLetterBlock(x, y)) AppendLetterUnit(out, tile->Char);
+  return out;
+}
+
+std::optional<StackPuzzleDeskData::GridPos> StackPuzzleDeskData::FindLetterBlockPosition(const LetterBlock* tile) const {
+  if (tile == nullptr) return std::nullopt;
+  for (int x = 0; x < Cols(); ++x) {
+    const Column& col = stackList[x];
+    for (int y = 0; y < static_cast<int>(col.size()); ++y) {
+      if (col[y].get() == tile) return GridPos{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+void StackPuzzleDeskData::AddCol(int x) {
+  x = std::clamp(x, 0, Cols());
+  stackList.insert(stackList.begin() + x, Column{});
+}
+
+std::vector<StackPuzzleDeskData::Column> StackPuzzleDeskData::TakeStackList() {
+  std::vector<Column> taken = std::move(stackList);
+  stackList.clear();
+  return taken;
+}
+
+StackPuzzleDeskData::AnswerData* StackPuzzleDeskData::FoundAnswerData(const std::string& word) {
+  for (auto& a : answersData) {
+    if (a.Answer() == word) return &a;
+  }
+  return nullptr;
+}
+
+std::vector<StackPuzzleDeskData::AnswerData*> StackPuzzleDeskData::GetLeftAnswers() {
+  std::vector<AnswerData*> left;
+  for (auto& a : answersData) {
+    if (!a.IsSpelled()) left.push_back(&a);
+  }
+  return left;
+}
+
+std::vector<std::string> StackPuzzleDeskData::GetLeftAnswersWord() const {
+  std::vector<std::string> left;
+  for (const auto& a : answersData) {
+    if (!a.IsSpelled()) left.push_back(a.Answer());
+  }
+  return left;
+}
+
+// --- Layout -------------------------------------------------------------------------------------
+
+int StackPuzzleDeskData::LimitRow(int cols) {
+  // Single precision on purpose: 25 * 1.2f lands just above 30.
+  float limit = static_cast<float>(cols) * 1.2f;
+  return static_cast<int>(std::ceil(limit));
+}
+
+bool StackPuzzleDeskData::GetAvaliablePosition(int len, InsertDir dir, bool inner, std::vector<InsertablePosition>& vPos,
+                                               std::vector<InsertablePosition>& hPos) const {
+  vPos.clear();
+  hPos.clear();
+  const int w = Cols();
+  const int height = Rows();
+  const int limitRow = LimitRow(maxCols);
+  bool reported = false;
+
+  if (dir != InsertDir::Horizontal) {
+    const int cap = std::min(limitRow, height + 4);
+    // A full desk offers no new column.
+    const int lastX = w >= maxCols ? w - 1 : w;
+    for (int x = 0; x <= lastX; ++x) {
+      if (x == w) {
+        vPos.push_back({InsertDir::Vertical, w, 0});
+        continue;
+      }
+      const int colLen = static_cast<int>(stackList[x].size());
+      if (colLen + len > cap) continue;
+      if (inner) {
+        for (int y = 0; y <= colLen; ++y) vPos.push_back({InsertDir::Vertical, x, y});
+      } else {
+        vPos.push_back({InsertDir::Vertical, x, 0});
+      }
+    }
+    reported = !vPos.empty();
+    if (dir == InsertDir::Vertical) return reported;
+  }
+
+  const int lastStart = inner ? std::min(maxCols - len, w) : 0;
+  const int lastRow = std::max(height - 1, 0);
+  for (int x = 0; x <= lastStart; ++x) {
+    for (int row = 0; row <= lastRow; ++row) {
+      if (CanInsertOnTop(row, x, len, limitRow)) hPos.push_back({InsertDir::Horizontal, x, row});
+    }
+    reported = true;
+  }
+  return reported;
+}
+
+bool StackPuzzleDeskData::CanInsertOnTop(int row, int start, int count, int limitRow) const {
+  const int w = Cols();
+  // A raised word must end at least one column before the right edge.
+  if (row > 0 && start + count >= w) return false;
+  for (int x = start; x < start + count && x < w; ++x) {
+    const int colLen = static_cast<int>(stackList[x].size());
+    if (colLen <= row || colLen >= limitRow) return false;
+  }
+  return true;
+}
+
+bool StackPuzzleDeskData::InsertAnswer(const std::vector<LetterBlockPtr>& blocks, const InsertablePosition& position,
+                                       bool reverse) {
+  const int len = static_cast<int>(blocks.size());
+  auto insertAt = [](Column& col, int y, const LetterBlockPtr& tile) {
+    const int at = std::clamp(y, 0, static_cast<int>(col.size()));
+    col.insert(col.begin() + at, tile);
+  };
+
+  switch (position.dir) {
+    case InsertDir::Horizontal: {
+      if (position.x + len > maxCols) {
+        engine::Log::Error("单词长度超过了最大列数");
+        return false;
+      }
+      const int x = std::max(position.x, 0);
+      while (Cols() < x + len) AddCol(x);
+      for (int i = 0; i < len; ++i) insertAt(stackList[x + i], position.y, blocks[reverse ? len - 1 - i : i]);
+      return true;
+    }
+    case InsertDir::Vertical: {
+      int x = std::clamp(position.x, 0, Cols());
+      // The column must exist even on a desk whose limit leaves no room (a damaged level record).
+      if (Cols() < maxCols || x == Cols()) AddCol(x);
+      for (int i = 0; i < len; ++i) insertAt(stackList[x], position.y + i, blocks[reverse ? i : len - 1 - i]);
+      return true;
+    }
+    case InsertDir::Undefined:
+      break;
+  }
+  return true;
+}
+
+// --- Play ---------------------------------------------------------------------------------------
+
+StackPuzzleDeskData::GridPos StackPuzzleDeskData::LinePos(const AnswerPosition& p, int i) {
+  switch (p.dir) {
+    case AnswerDir::LeftToRight: return {p.x + i, p.y};
+    case AnswerDir::RightToLeft: return {p.x - i, p.y};
+    case AnswerDir::TopToBottom: return {p.x, p.y - i};
+    case AnswerDir::BottomToTop: return {p.x, p.y + i};
+    case AnswerDir::NotDetermined: break;
+  }
+  return {p.x, p.y};
+}
+
+std::vector<LetterBlockPtr> StackPuzzleDeskData::GetLetterBlocks(const AnswerPosition& position, bool remove) {
+  std::vector<LetterBlockPtr> tiles;
+  if (position.dir == AnswerDir::NotDetermined) return tiles;
+  tiles.reserve(std::max(position.count, 0));
+  for (int i = 0; i < position.count; ++i) {
+    GridPos p = LinePos(position, i);
+    if (!HasLetterBlock(p.x, p.y)) continue;
+    LetterBlockPtr& slot = stackList[p.x][p.y];
+    if (!slot) continue;
+    tiles.push_back(slot);
+    if (remove) slot = nullptr;
+  }
+  return tiles;
+}
+
+std::string StackPuzzleDeskData::GetWord(const AnswerPosition& position) const {
+  std::string word;
+  if (position.dir == AnswerDir::NotDetermined) return word;
+  for (int i = 0; i < position.count; ++i) {
+    GridPos p = LinePos(position, i);
+    if (const LetterBlock* tile = PeekLetterBlock(p.x, p.y)) AppendLetterUnit(word, tile->Char);
+  }
+  return word;
+}
+
+std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneAnswer(
+    const std::vector<std::string>& answers) const {
+  std::vector<std::u16string> words;
+  words.reserve(answers.size());
+  for (const auto& a : answers) words.push_back(ToLetterUnits(a));
+  return FindOneAnswer(words);
+}
+
+std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneAnswer(
+    const std::vector<std::u16string>& answers) const {
+  const int height = Rows();
+  const int w = Cols();
+  if (height == 0 || answers.empty()) return std::nullopt;
+  WordsDFA dfa(answers);
+  const int depth = dfa.MaxDepth();
+  std::vector<AnswerPosition> candidates;
+
+  auto walk = [&](AnswerDir dir, int x, int y) {
+    dfa.Reset();
+    AnswerPosition line{dir, x, y, 0};
+    for (int n = 1; n <= depth; ++n) {
+      GridPos p = LinePos(line, n - 1);
+      const LetterBlock* tile = PeekLetterBlock(p.x, p.y);
+      if (tile == nullptr) return;
+      WordsDFA::MatchResult r = dfa.MatchChar(tile->Char);
+      if (!r.matched) return;
+      if (r.isLast) candidates.push_back({dir, x, y, n});
+    }
+  };
+
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < w; ++x) walk(AnswerDir::LeftToRight, x, y);
+  // Column 0 cannot start a right-to-left line of more than one tile.
+  for (int y = 0; y < height; ++y)
+    for (int x = w - 1; x >= 1; --x) walk(AnswerDir::RightToLeft, x, y);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < w; ++x) walk(AnswerDir::BottomToTop, x, y);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < w; ++x) walk(AnswerDir::TopToBottom, x, y);
+
+  if (candidates.empty()) return std::nullopt;
+  return candidates[engine::Random::Range(0, static_cast<int>(candidates.size()))];
+}
+
+bool StackPuzzleDeskData::CanSpellAnswer(const std::string& answer) const {
+  return FindOneAnswer(std::vector<std::string>{answer}).has_value();
+}
+
+std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneLeftAnswer() const {
+  return FindOneAnswer(GetLeftAnswersWord());
+}
+
+std::vector<StackPuzzleDeskData::BlockMoveData> StackPuzzleDeskData::AdjustBlockPositions() {
+  std::vector<BlockMoveData> moves;
+  // First pass: every move against the final state.
+  bool allEmptySoFar = true;
+  int shift = 0;
+  for (int x = 0; x < Cols(); ++x) {
+    int holes = 0;
+    bool empty = true;
+    const Column& col = stackList[x];
+    for (int y = 0; y < static_cast<int>(col.size()); ++y) {
+      if (!col[y]) {
+        ++holes;
+        continue;
+      }
+      if (holes > 0 || shift > 0) moves.push_back({col[y], x, y, x - shift, y - holes});
+      empty = false;
+    }
+    if (empty && !allEmptySoFar) ++shift;
+    allEmptySoFar = allEmptySoFar && empty;
+  }
+
+  // Second pass: close the columns up, then drop the emptied columns right of a filled one.
+  for (Column& col : stackList) col.erase(std::remove(col.begin(), col.end(), nullptr), col.end());
+  bool seenFilled = false;
+  std::vector<Column> kept;
+  kept.reserve(stackList.size());
+  for (Column& col : stackList) {
+    if (col.empty() && seenFilled) continue;
+    seenFilled = seenFilled || !col.empty();
+    kept.push_back(std::move(col));
+  }
+  stackList = std::move(kept);
+  return moves;
+}
+
+bool StackPuzzleDeskData::IsAnswerCross(const AnswerPosition& p1, const AnswerPosition& p2) {
+  if (p1.dir == AnswerDir::NotDetermined || p2.dir == AnswerDir::NotDetermined) return false;
+  for (int i = 0; i < p1.count; ++i) {
+    GridPos a = LinePos(p1, i);
+    for (int j = 0; j < p2.count; ++j) {
+      if (a == LinePos(p2, j)) return true;
+    }
+  }
+  return false;
+}
+
+// --- Hint1 line ---------------------------------------------------------------------------------
+
+StackPuzzleDeskData::HintSelectResult StackPuzzleDeskData::HintSelectLetter() {
+  HintSelectResult result;
+  if (!hintData.IsDetermined()) {
+    std::optional<AnswerPosition> line = FindOneLeftAnswer();
+    if (!line) return result;
+    hintData.SetDir(line->dir);
+    hintData.x = line->x;
+    hintData.y = line->y;
+    hintData.count = line->count;
+    hintData.hintedCount = 0;
+  }
+  std::optional<GridPos> next = hintData.HintNext();
+  if (!next) {
+    hintData.Clear();
+    return result;
+  }
+  result.tile = GetLetterBlock(next->x, next->y);
+  result.solved = hintData.count > 0 && hintData.hintedCount == hintData.count;
+  result.shown = true;
+  return result;
+}
+
+StackPuzzleDeskData::AnswerPosition StackPuzzleDeskData::GetHintSelectSolvedAnswerPosition(bool clear) {
+  AnswerPosition position = hintData.Position();
+  if (clear) hintData.Clear();
+  return position;
+}
+
+std::vector<LetterBlockPtr> StackPuzzleDeskData::GetHintedBlocks() const {
+  std::vector<LetterBlockPtr> tiles;
+  if (!hintData.IsDetermined()) return tiles;
+  for (int i = 0; i < hintData.hintedCount; ++i) {
+    GridPos p = LinePos(hintData.Position(), i);
+    if (LetterBlockPtr tile = GetLetterBlock(p.x, p.y)) tiles.push_back(std::move(tile));
+  }
+  return tiles;
+}
+
+// --- Text and snapshot --------------------------------------------------------------------------
+
+std::string StackPuzzleDeskData::Dump() const {
+  std::string out = "\n";
+  for (int y = Rows() - 1; y >= 0; --y) {
+    for (const Column& col : stackList) {
+      if (y < static_cast<int>(col.size()) && col[y]) {
+        out += col[y]->ToString();
+      } else {
+        out += "  ";
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+StackPuzzleDeskData::Json StackPuzzleDeskData::ToJSON() const {
+  Json json = Json::object();
+  json["maxCols"] = maxCols;
+  Json columns = Json::array();
+  for (const Column& col : stackList) {
+    std::u16string units;
+    units.reserve(col.size());
+    for (const auto& tile : col) {
+      if (tile) units.push_back(tile->Char);
+    }
+    columns.push_back(FromLetterUnits(units));
+  }
+  json["stackList"] = std::move(columns);
+  Json answers = Json::array();
+  for (const AnswerData& a : answersData) answers.push_back(a.ToJSON());
+  json["answersData"] = std::move(answers);
+  json["hintData"] = hintData.ToJSON();
+  return json;
+}
+
+namespace {
+
+// Why a restored desk cannot be played, or empty when it can.
+std::string CheckRestoredDesk(const StackPuzzleDeskData& desk) {
+  for (const auto& a : desk.GetAnswersData()) {
+    if (a.GetLettersCount() != static_cast<int>(a.GetLetterBlocks().size())) {
+      return "answer \"" + a.Answer() + "\" has " + std::to_string(a.GetLettersCount()) + " letter states";
+    }
+  }
+  std::unordered_map<char16_t, int> letters;
+  for (const auto& col : desk.GetStackList()) {
+    for (const auto& tile : col) ++letters[tile->Char];
+  }
+  for (const auto& a : desk.GetAnswersData()) {
+    if (a.IsSpelled()) continue;
+    for (const auto& tile : a.GetLetterBlocks()) {
+      if (--letters[tile->Char] < 0) return "the desk cannot spell \"" + a.Answer() + "\"";
+    }
+  }
+  const auto& hint = desk.GetHintData();
+  if (hint.IsDetermined()) {
+    if (hint.dir < 1 || hint.dir > 4 || hint.count < 0 || hint.hintedCount < 0) return "hint line out of range";
+    const int tiles = std::max(hint.count, hint.hintedCount);
+    for (int i = 0; i < tiles; ++i) {
+      auto p = StackPuzzleDeskData::LinePos(hint.Position(), i);
+      if (desk.PeekLetterBlock(p.x, p.y) == nullptr) return "hint line leaves the desk";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool StackPuzzleDeskData::FromJSON(const Json& json) {
+  auto fail = [](const std::string& why) {
+    engine::Log::Error(kTag, "desk snapshot not restored: " + why);
+    return false;
+  };
+  if (!json.is_object()) return fail("not an object");
+  for (const char* key : {"maxCols", "stackList", "answersData", "hintData"}) {
+    if (!json.contains(key)) return fail(std::string("missing \"") + key + "\"");
+  }
+  const Json& cols = json["stackList"];
+  const Json& answers = json["answersData"];
+  if (!json["maxCols"].is_number()) return fail("\"maxCols\" is not a number");
+  if (!cols.is_array()) return fail("\"stackList\" is not an array");
+  if (!answers.is_array()) return fail("\"answersData\" is not an array");
+
+  // Read into a fresh desk so a failure leaves this one untouched.
+  StackPuzzleDeskData restored;
+  restored.maxCols = NodeToInt(json["maxCols"]);
+  for (const Json& text : cols) {
+    if (!text.is_string()) return fail("a column is not text");
+    Column col;
+    for (char16_t c : ToLetterUnits(text.get<std::string>())) col.push_back(LetterBlock::CreateFromChar(c));
+    restored.stackList.push_back(std::move(col));
+  }
+  for (const Json& item : answers) {
+    AnswerData a;
+    if (!a.FromJSON(item)) return fail("an answer is not an object");
+    restored.answersData.push_back(std::move(a));
+  }
+  if (!restored.hintData.FromJSON(json["hintData"])) return fail("\"hintData\" is not an object");
+  if (std::string why = CheckRestoredDesk(restored); !why.empty()) return fail(why);
+
+  maxCols = restored.maxCols;
+  stackList = std::move(restored.stackList);
+  answersData = std::move(restored.answersData);
+  hintData = restored.hintData;
+  return true;
+}
+
+std::string ToString(StackPuzzleDeskData::AnswerDir dir) {
+  switch (dir) {
+    case AnswerDir::NotDetermined: return "NotDetermined";
+    case AnswerDir::LeftToRight: return "LeftToRight";
+    case AnswerDir::RightToLeft: return "RightToLeft";
+    case AnswerDir::TopToBottom: return "TopToBottom";
+    case AnswerDir::BottomToTop: return "BottomToTop";
+  }
+  return std::to_string(static_cast<int>(dir));
+}

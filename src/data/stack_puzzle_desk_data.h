@@ -1,0 +1,210 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/letter_block.h"
+
+// The Stack board: columns of letter tiles standing on a common floor, the level's answers with
+// their letter states, and the Hint1 line in progress.
+//
+// Coordinates: x is the column from the left (0 first), y the row from the floor (0) upward.
+// Tile y of a column sits directly on tile y - 1; only while a spelled line is being removed may a
+// slot hold no tile, until AdjustBlockPositions closes the column up.
+//
+// Tiles are shared objects (see LetterBlock); every operation that reports tiles reports the
+// objects themselves, so the screen's tile-to-view map stays valid through falls and reshuffles.
+class StackPuzzleDeskData {
+ public:
+  enum class InsertDir { Undefined = 0, Horizontal = 1, Vertical = 2 };
+  enum class AnswerDir { NotDetermined = 0, LeftToRight = 1, RightToLeft = 2, TopToBottom = 3, BottomToTop = 4 };
+  enum class LetterState { Empty = 0, Hinted = 1, Spelled = 2 };
+
+  using Column = std::vector<LetterBlockPtr>;
+  using Json = nlohmann::ordered_json;
+
+  // Horizontal: the letters go into columns x .. x+len-1 at row y. Vertical: the word goes into
+  // column x with its lowest letter at row y.
+  struct InsertablePosition {
+    InsertDir dir = InsertDir::Undefined;
+    int x = 0;
+    int y = 0;
+    bool operator==(const InsertablePosition&) const = default;
+  };
+
+  // A straight line on the desk: reading starts at tile (x, y). The default value means no line.
+  struct AnswerPosition {
+    AnswerDir dir = AnswerDir::NotDetermined;
+    int x = 0;
+    int y = 0;
+    int count = 0;
+    bool operator==(const AnswerPosition&) const = default;
+  };
+
+  // One tile's move, for the board animation.
+  struct BlockMoveData {
+    LetterBlockPtr block;
+    int fromX = 0;
+    int fromY = 0;
+    int toX = 0;
+    int toY = 0;
+  };
+
+  struct GridPos {
+    int x = 0;
+    int y = 0;
+    bool operator==(const GridPos&) const = default;
+  };
+
+  // One answer of the level: its text, one state per letter, and the answer row's own tiles
+  // (never the desk's).
+  class AnswerData {
+   public:
+    AnswerData() = default;
+    explicit AnswerData(std::string answer);
+
+    const std::string& Answer() const { return answer; }
+    int GetLettersCount() const { return static_cast<int>(states.size()); }
+    bool IsSpelled() const;
+    bool IsSolved() const;
+    void BeSpelled();
+    LetterState GetLetterState(int i) const { return static_cast<LetterState>(states[i]); }
+    void SetLetterState(int i, LetterState s) { states[i] = static_cast<int>(s); }
+    const LetterBlockPtr& GetLetterBlock(int i) const { return blocks[i]; }
+    const std::vector<LetterBlockPtr>& GetLetterBlocks() const { return blocks; }
+    const std::vector<int>& States() const { return states; }
+
+    Json ToJSON() const;
+    // Reads "answer" and "states" (a missing key keeps the current value) and remakes the row's
+    // tiles from the answer text.
+    bool FromJSON(const Json& json);
+
+   private:
+    std::string answer;
+    std::vector<int> states;
+    std::vector<LetterBlockPtr> blocks;
+  };
+
+  // The Hint1 line in progress: dir 0 means none; hintedCount tiles of it are already shown.
+  class HintData {
+   public:
+    int dir = 0;
+    int x = 0;
+    int y = 0;
+    int count = 0;
+    int hintedCount = 0;
+
+    void Clear() { dir = x = y = count = hintedCount = 0; }
+    bool IsDetermined() const { return dir != 0; }
+    AnswerDir Dir() const { return static_cast<AnswerDir>(dir); }
+    void SetDir(AnswerDir d) { dir = static_cast<int>(d); }
+    // The position of the next tile to show, counting it as shown; nothing once all are shown.
+    std::optional<GridPos> HintNext();
+    bool IsSolved() const { return IsDetermined() && count > 0 && count == hintedCount; }
+    AnswerPosition Position() const { return {Dir(), x, y, count}; }
+
+    Json ToJSON() const;
+    bool FromJSON(const Json& json);
+  };
+
+  struct HintSelectResult {
+    bool shown = false;
+    LetterBlockPtr tile;
+    bool solved = false;
+  };
+
+  virtual ~StackPuzzleDeskData() = default;
+
+  // --- Setting up -------------------------------------------------------------------------------
+  virtual void InitStackList(int maxCols);
+  // One answer per text, all letters Empty, shortest first (equal lengths keep their order).
+  virtual void SetAnswers(const std::vector<std::string>& answers);
+  void Clear();
+
+  // --- Reading the desk -------------------------------------------------------------------------
+  const std::vector<Column>& GetStackList() const { return stackList; }
+  int GetMaxCols() const { return maxCols; }
+  std::vector<AnswerData>& GetAnswersData() { return answersData; }
+  const std::vector<AnswerData>& GetAnswersData() const { return answersData; }
+  HintData& GetHintData() { return hintData; }
+  const HintData& GetHintData() const { return hintData; }
+  int Cols() const { return static_cast<int>(stackList.size()); }
+  int Rows() const;
+  int MaxRows() const { return Rows(); }
+  // 0 while the desk has fewer than maxCols columns, else its shortest column's length.
+  int MinRows() const;
+  // The first tallest column, 0 for an empty desk.
+  int HighestCol() const;
+
+  bool HasLetterBlock(int x, int y) const;
+  // The tile at (x, y); none outside the desk or in an emptied slot.
+  LetterBlockPtr GetLetterBlock(int x, int y) const;
+  const LetterBlock* PeekLetterBlock(int x, int y) const;
+  std::string GetLetterBlockValue(int x, int y) const;
+  std::optional<GridPos> FindLetterBlockPosition(const LetterBlock* tile) const;
+
+  // An empty column at x (clamped to 0..Cols); the columns from x on move one place right.
+  void AddCol(int x);
+  // Takes every column off the desk (the reshuffle re-lays their tiles); maxCols stays.
+  std::vector<Column> TakeStackList();
+
+  AnswerData* FoundAnswerData(const std::string& word);
+  std::vector<AnswerData*> GetLeftAnswers();
+  std::vector<std::string> GetLeftAnswersWord() const;
+
+  // --- Layout -----------------------------------------------------------------------------------
+  // ceil(maxCols * 1.2) in single precision: the height cap of the layout.
+  static int LimitRow(int maxCols);
+  // The vertical and horizontal candidates for a word of answerLen letters; inner (a free answer)
+  // also offers raised and inner spots. False only when no candidate scan could run.
+  bool GetAvaliablePosition(int answerLen, InsertDir dir, bool inner, std::vector<InsertablePosition>& vPos,
+                            std::vector<InsertablePosition>& hPos) const;
+  bool CanInsertOnTop(int row, int start, int count, int limitRow) const;
+  // Lays the tiles (one per letter, in answer order) at the position; false (and logged) when a
+  // horizontal word would pass the column limit.
+  bool InsertAnswer(const std::vector<LetterBlockPtr>& blocks, const InsertablePosition& position, bool reverse);
+
+  // --- Play -------------------------------------------------------------------------------------
+  // The tiles of the line in reading order; with remove, each slot read is emptied for the
+  // gravity step. Slots outside the desk give nothing.
+  std::vector<LetterBlockPtr> GetLetterBlocks(const AnswerPosition& position, bool remove);
+  std::string GetWord(const AnswerPosition& position) const;
+  // Some line reading one of the words, chosen at random among all readable lines (one draw of
+  // the global generator when there is any); none when nothing reads.
+  std::optional<AnswerPosition> FindOneAnswer(const std::vector<std::string>& answers) const;
+  std::optional<AnswerPosition> FindOneAnswer(const std::vector<std::u16string>& answers) const;
+  bool CanSpellAnswer(const std::string& answer) const;
+  std::optional<AnswerPosition> FindOneLeftAnswer() const;
+  // Gravity and column collapse after a removal: emptied slots close up toward the floor and
+  // emptied columns right of a non-empty one close up. Reports only the tiles that move.
+  std::vector<BlockMoveData> AdjustBlockPositions();
+  // Some tile of line p1 also lies on line p2.
+  static bool IsAnswerCross(const AnswerPosition& p1, const AnswerPosition& p2);
+  static GridPos LinePos(const AnswerPosition& position, int i);
+
+  // --- Hint1 line -------------------------------------------------------------------------------
+  // Shows the next tile of the line in progress, starting a line on a readable answer when none is.
+  HintSelectResult HintSelectLetter();
+  AnswerPosition GetHintSelectSolvedAnswerPosition(bool clear);
+  std::vector<LetterBlockPtr> GetHintedBlocks() const;
+
+  // --- Text and snapshot ------------------------------------------------------------------------
+  // The desk drawn from the top row down, two blanks for a column too short for the row.
+  std::string Dump() const;
+  virtual Json ToJSON() const;
+  // Restores a snapshot with new tiles. The snapshot must match itself: each answer's states one
+  // per letter, the desk holding the letters of every unspelled answer, a hint line on the desk.
+  // Otherwise the error is logged, false is reported and the desk is left as it was.
+  virtual bool FromJSON(const Json& json);
+
+ private:
+  int maxCols = 0;
+  std::vector<Column> stackList;
+  std::vector<AnswerData> answersData;
+  HintData hintData;
+};
+
+std::string ToString(StackPuzzleDeskData::AnswerDir dir);
