@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/log.h"
+#include "engine/time.h"
 
 namespace {
 
@@ -253,4 +254,59 @@ void GameUtils::ParseDailyIdWithAM(int id, int& year, int& month, int& day, bool
 int GameUtils::ParseDailyIdWithAM(int id, bool& am) {
   am = id % 10 == 1;
   return id / 10;
+}
+
+int GameUtils::GetDailyIdByDate(const DateTime& dt) { return GetDailyIdByDate(dt.Year(), dt.Month(), dt.Day()); }
+
+DateTime GameUtils::DailyIdToDateTime(int dailyId, bool utc) {
+  const DateTime::Kind kind = utc ? DateTime::Kind::Utc : DateTime::Kind::Local;
+  int id = std::max(dailyId, 19970101);
+  int year = 0, month = 0, day = 0;
+  ParseDailyId(id, year, month, day);
+  if (!DateTime::IsValidDate(year, month, day)) {
+    engine::Log::Warning("GameUtils", "not a day number: " + std::to_string(dailyId));
+    return DateTime(1997, 1, 1, 0, 0, 0, kind);
+  }
+  return DateTime(year, month, day, 0, 0, 0, kind);
+}
+
+bool GameUtils::IsSameDay(const DateTime& dt1, const DateTime& dt2) {
+  return dt1.kind() == dt2.kind() && dt1.Year() == dt2.Year() && dt1.Month() == dt2.Month() && dt1.Day() == dt2.Day();
+}
+
+bool GameUtils::IsSameDay(const DateTime& dt, int dailyId, bool utc) {
+  DateTime d = dt;
+  if (utc && d.kind() == DateTime::Kind::Local) d = d.ToUniversalTime();
+  if (!utc && d.kind() == DateTime::Kind::Utc) d = d.ToLocalTime();
+  return IsSameDay(d, DailyIdToDateTime(dailyId, utc));
+}
+
+bool GameUtils::IsSameWeek(const DateTime& dt1, const DateTime& dt2) {
+  const DateTime& earlier = dt1.SecondsSince(dt2) <= 0 ? dt1 : dt2;
+  const DateTime& later = dt1.SecondsSince(dt2) <= 0 ? dt2 : dt1;
+  if (later.SecondsSince(earlier) >= 7 * 86400.0) return false;
+  auto mondayFirst = [](const DateTime& d) { return d.DayOfWeek() == 0 ? 7 : d.DayOfWeek(); };
+  return mondayFirst(later) >= mondayFirst(earlier);
+}
+
+bool GameUtils::IsSameWeek(int dailyId1, int dailyId2) {
+  return IsSameWeek(DailyIdToDateTime(dailyId1, true), DailyIdToDateTime(dailyId2, true));
+}
+
+bool GameUtils::IsSameWeek(const DateTime& dt, int dailyId) { return IsSameWeek(dt, DailyIdToDateTime(dailyId, true)); }
+
+bool GameUtils::IsNearOtherDay(const DateTime& dt) {
+  double sinceMidnight = dt.SecondsSince(dt.Date());
+  return sinceMidnight < 120.0 || 86400.0 - sinceMidnight < 120.0;
+}
+
+std::int64_t GameUtils::GetUnixTimestamp() { return ToUnixTimestamp(DateTime::UtcNow()); }
+
+std::int64_t GameUtils::ToUnixTimestamp(const DateTime& utcTime) {
+  return utcTime.ReadingMillis() / 1000;  // truncated toward zero
+}
+
+std::string GameUtils::GetTimeZone() {
+  int hours = engine::Time::LocalUtcOffsetSeconds() / 3600;  // whole hours, truncated
+  return std::string("UTC") + (hours < 0 ? "-" : "+") + std::to_string(hours < 0 ? -hours : hours);
 }

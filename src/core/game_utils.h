@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/date_time.h"
 #include "engine/random.h"
 
 // Small helpers used all over the game. Everything here is static and runs on the main thread.
@@ -201,6 +202,33 @@ class GameUtils {
   static void ParseDailyIdWithAM(int id, int& year, int& month, int& day, bool& am);
   // The short form: id / 10 (the day number) and the morning flag.
   static int ParseDailyIdWithAM(int id, bool& am);
+
+  // ---- dates and times ----
+
+  static int GetDailyIdByDate(const DateTime& dt);
+  // Midnight of the day number, raised first to at least 19970101; UTC or local. An id that names no
+  // real date gives 1997-01-01 (and a warning).
+  static DateTime DailyIdToDateTime(int dailyId, bool utc);
+  // Same kind and same year, month and day.
+  static bool IsSameDay(const DateTime& dt1, const DateTime& dt2);
+  // The date is first taken to UTC (utc) or local time (!utc), then compared with the day number.
+  static bool IsSameDay(const DateTime& dt, int dailyId, bool utc);
+  static bool IsSameDay(int dailyId, const DateTime& dt, bool utc) { return IsSameDay(dt, dailyId, utc); }
+  // Less than 7 days apart and the later one's weekday (Monday 1 .. Sunday 7) not below the earlier's.
+  static bool IsSameWeek(const DateTime& dt1, const DateTime& dt2);
+  static bool IsSameWeek(int dailyId1, int dailyId2);
+  static bool IsSameWeek(const DateTime& dt, int dailyId);
+  static bool IsSameWeek(int dailyId, const DateTime& dt) { return IsSameWeek(dt, dailyId); }
+  static bool IsAM(const DateTime& dt) { return dt.Hour() < 12; }
+  // Less than 120 s from the midnight that starts its day or from the next one.
+  static bool IsNearOtherDay(const DateTime& dt);
+  // Whole seconds (truncated) since 1970-01-01 UTC, now / at utcTime.
+  static std::int64_t GetUnixTimestamp();
+  static std::int64_t ToUnixTimestamp(const DateTime& utcTime);
+  // "UTC+8", "UTC-5", "UTC+0": the device's offset in whole hours (minutes dropped).
+  static std::string GetTimeZone();
+  static DateTime LocalTimeToDailyChallengeTime(const DateTime& localDt) { return localDt.AddHours(-6); }
+  static DateTime DailyChallengeTimeToLocalTime(const DateTime& dcDt) { return dcDt.AddHours(6); }
 
  private:
   static int PickIndex(int count);

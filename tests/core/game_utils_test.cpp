@@ -217,3 +217,75 @@ TEST(GameUtilsIds, UuidFormAndDayNumbers) {
 }
 
 }  // namespace
+
+#include "support/core_scene_test.h"
+#include "support/log_recorder.h"
+
+namespace {
+
+using Kind = DateTime::Kind;
+using GameUtilsTime = qmtest::CoreSceneTest;
+
+TEST_F(GameUtilsTime, DayNumbersToDates) {
+  DateTime floor = GameUtils::DailyIdToDateTime(0, true);
+  EXPECT_EQ(floor, DateTime(1997, 1, 1, 0, 0, 0, Kind::Utc));
+  EXPECT_EQ(GameUtils::DailyIdToDateTime(20240305, false), DateTime(2024, 3, 5, 0, 0, 0, Kind::Local));
+  EXPECT_EQ(GameUtils::GetDailyIdByDate(DateTime(2024, 3, 5, 23, 59, 59, Kind::Utc)), 20240305);
+  qmtest::LogRecorder log;
+  for (int bad : {20241340, 20230229, 20240100, 99999999 + 1}) {
+    EXPECT_EQ(GameUtils::DailyIdToDateTime(bad, true), floor) << bad;
+  }
+  EXPECT_TRUE(log.Contains("not a day number: 20230229"));
+  EXPECT_EQ(GameUtils::DailyIdToDateTime(20240229, true), DateTime(2024, 2, 29, 0, 0, 0, Kind::Utc));
+}
+
+TEST_F(GameUtilsTime, SameDayComparesKindsAndConverts) {
+  clock().SetUtcOffsetSeconds(8 * 3600);
+  DateTime utcLate(2024, 3, 5, 20, 0, 0, Kind::Utc);  // already 2024-03-06 04:00 locally
+  EXPECT_TRUE(GameUtils::IsSameDay(utcLate, 20240305, true));
+  EXPECT_FALSE(GameUtils::IsSameDay(utcLate, 20240305, false));
+  EXPECT_TRUE(GameUtils::IsSameDay(20240306, utcLate, false));
+  EXPECT_FALSE(GameUtils::IsSameDay(utcLate, DateTime(2024, 3, 5, 1, 0, 0, Kind::Local)));
+  EXPECT_TRUE(GameUtils::IsSameDay(utcLate, DateTime(2024, 3, 5, 1, 0, 0, Kind::Utc)));
+}
+
+TEST_F(GameUtilsTime, SameWeekRunsMondayToSunday) {
+  struct Case {
+    int a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {20240310, 20240311, false},  // Sunday, then the following Monday
+      {20240304, 20240310, true},   // Monday, then the Sunday after it
+      {20240310, 20240304, true},   // either order
+      {20240304, 20240311, false},  // seven days apart
+      {20240306, 20240306, true},
+      {20240308, 20240312, false},  // Friday to Tuesday
+  };
+  for (const auto& c : cases) EXPECT_EQ(GameUtils::IsSameWeek(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST_F(GameUtilsTime, NearMidnightUnixSecondsAndTimeZone) {
+  EXPECT_TRUE(GameUtils::IsNearOtherDay(DateTime(2024, 3, 5, 0, 1, 59)));
+  EXPECT_FALSE(GameUtils::IsNearOtherDay(DateTime(2024, 3, 5, 0, 2, 0)));
+  EXPECT_TRUE(GameUtils::IsNearOtherDay(DateTime(2024, 3, 5, 23, 58, 1)));
+  EXPECT_FALSE(GameUtils::IsNearOtherDay(DateTime(2024, 3, 5, 23, 58, 0)));
+  EXPECT_TRUE(GameUtils::IsAM(DateTime(2024, 3, 5, 11, 59, 59)));
+  EXPECT_FALSE(GameUtils::IsAM(DateTime(2024, 3, 5, 12, 0, 0)));
+
+  clock().SetUtcMillis(1709640000999LL);
+  EXPECT_EQ(GameUtils::GetUnixTimestamp(), 1709640000);
+  EXPECT_EQ(GameUtils::ToUnixTimestamp(DateTime(1970, 1, 2, 0, 0, 1, Kind::Utc)), 86401);
+
+  const std::pair<int, const char*> zones[] = {
+      {8 * 3600, "UTC+8"}, {-5 * 3600, "UTC-5"}, {0, "UTC+0"}, {5 * 3600 + 1800, "UTC+5"}, {-1800, "UTC+0"},
+  };
+  for (const auto& [offset, text] : zones) {
+    clock().SetUtcOffsetSeconds(offset);
+    EXPECT_EQ(GameUtils::GetTimeZone(), text) << offset;
+  }
+  EXPECT_EQ(GameUtils::LocalTimeToDailyChallengeTime(DateTime(2024, 3, 5, 3, 0, 0, Kind::Local)),
+            DateTime(2024, 3, 4, 21, 0, 0, Kind::Local));
+}
+
+}  // namespace
