@@ -11,6 +11,11 @@ namespace Nivra {
 // bytes each (the deployment's body key, shared with the game server).
 class BodyCipher {
  public:
+  // The shipped body key and vector: the defaults of "httpBodyKey" and "httpBodyIv", which must match
+  // content/deploy_settings.json. A deployment sets its own in that file.
+  static constexpr std::string_view SHIPPED_KEY = "Qm7rLw2xPa9sKd4v";
+  static constexpr std::string_view SHIPPED_IV = "Qm7rLw2xPa9sKd4v";
+
   // nullopt on any cipher error (a key or vector that is not 16 bytes); *error says why.
   static std::optional<std::string> EncryptToBase64(std::string_view plain, std::string_view key,
                                                     std::string_view iv, std::string* error = nullptr);
