@@ -310,3 +310,30 @@ std::string GameUtils::GetTimeZone() {
   int hours = engine::Time::LocalUtcOffsetSeconds() / 3600;  // whole hours, truncated
   return std::string("UTC") + (hours < 0 ? "-" : "+") + std::to_string(hours < 0 ? -hours : hours);
 }
+
+void GameUtils::DestroyChildren(engine::Transform* trans) {
+  if (trans == nullptr) return;
+  for (int i = trans->childCount() - 1; i >= 0; --i) {
+    if (engine::Transform* child = trans->GetChild(i)) engine::Destroy(child->gameObject());
+  }
+}
+
+engine::GameObject* GameUtils::InstantiateChild(engine::Transform* trans, const engine::Template& target) {
+  return engine::Resources::Instantiate(target, trans);
+}
+
+std::string GameUtils::GetGameObjectPath(const engine::GameObject* obj) {
+  std::string path;
+  for (const engine::GameObject* o = obj; o != nullptr; o = o->parent()) path.insert(0, "/" + o->name());
+  return path;
+}
+
+float GameUtils::DistanceBetweenPointAndLine(engine::Vector3 point, engine::Vector3 p1, engine::Vector3 p2) {
+  engine::Vector3 dir = p2 - p1;
+  float length = dir.Magnitude();
+  engine::Vector3 v = point - p1;
+  if (length <= 0.0f) return v.Magnitude();
+  dir = dir / length;
+  engine::Vector3 cross{dir.y * v.z - dir.z * v.y, dir.z * v.x - dir.x * v.z, dir.x * v.y - dir.y * v.x};
+  return cross.Magnitude();
+}

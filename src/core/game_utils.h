@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "engine/game_object.h"
+#include "engine/math.h"
 #include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/transform.h"
+#include "engine/tween/tween.h"
 
 // Small helpers used all over the game. Everything here is static and runs on the main thread.
 //
@@ -28,6 +33,15 @@ class GameUtils {
   template <class F, class... Args>
   static void SafeCall(const F& callback, Args&&... args) {
     if (callback) callback(std::forward<Args>(args)...);
+  }
+
+  // When the referenced tween (or sequence) still runs: stops it, jumping to its end when `complete`,
+  // and clears the reference.
+  template <class TweenT>
+  static void SafeKillTween(TweenT& tween, bool complete) {
+    if (!tween.IsActive()) return;
+    tween.Kill(complete);
+    tween = TweenT();
   }
 
   // ---- lists used as stacks and queues ----
@@ -229,6 +243,23 @@ class GameUtils {
   static std::string GetTimeZone();
   static DateTime LocalTimeToDailyChallengeTime(const DateTime& localDt) { return localDt.AddHours(-6); }
   static DateTime DailyChallengeTimeToLocalTime(const DateTime& dcDt) { return dcDt.AddHours(6); }
+
+  // ---- scene helpers ----
+
+  template <class T>
+  static T* GetOrAddComponent(engine::GameObject* obj) {
+    if (obj == nullptr) return nullptr;
+    if (T* existing = obj->GetComponent<T>()) return existing;
+    return obj->AddComponent<T>();
+  }
+  // Destroys every child (end of frame), from the last to the first.
+  static void DestroyChildren(engine::Transform* trans);
+  // A new copy of the template under `trans`; nullptr (and an error line) when it cannot be built.
+  static engine::GameObject* InstantiateChild(engine::Transform* trans, const engine::Template& target);
+  // "/root/child/object".
+  static std::string GetGameObjectPath(const engine::GameObject* obj);
+  // Distance from `point` to the infinite line through p1 and p2 (to p1 when they coincide).
+  static float DistanceBetweenPointAndLine(engine::Vector3 point, engine::Vector3 p1, engine::Vector3 p2);
 
  private:
   static int PickIndex(int count);

@@ -289,3 +289,54 @@ TEST_F(GameUtilsTime, NearMidnightUnixSecondsAndTimeZone) {
 }
 
 }  // namespace
+
+#include "engine/tween/tweens.h"
+
+namespace {
+
+class Marker : public engine::Component {};
+
+using GameUtilsScene = qmtest::CoreSceneTest;
+
+TEST_F(GameUtilsScene, PathsChildrenAndComponents) {
+  auto* root = engine::GameObject::Create("Canvas");
+  auto* mid = engine::GameObject::Create("Dialog", root->transform());
+  auto* leaf = engine::GameObject::Create("Button", mid->transform());
+  EXPECT_EQ(GameUtils::GetGameObjectPath(leaf), "/Canvas/Dialog/Button");
+  EXPECT_EQ(GameUtils::GetGameObjectPath(nullptr), "");
+
+  Marker* m = GameUtils::GetOrAddComponent<Marker>(leaf);
+  EXPECT_EQ(GameUtils::GetOrAddComponent<Marker>(leaf), m);
+
+  engine::GameObject::Create("Second", mid->transform());
+  GameUtils::DestroyChildren(mid->transform());
+  Step();
+  EXPECT_EQ(mid->childCount(), 0);
+
+  engine::Template tmpl{"Prefabs/Row", [](engine::Transform* parent) { return engine::GameObject::Create("Row", parent); }};
+  auto* row = GameUtils::InstantiateChild(root->transform(), tmpl);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->parent(), root);
+}
+
+TEST_F(GameUtilsScene, DistanceToALine) {
+  using engine::Vector3;
+  EXPECT_FLOAT_EQ(GameUtils::DistanceBetweenPointAndLine({0, 5, 0}, {-1, 0, 0}, {3, 0, 0}), 5.0f);
+  EXPECT_FLOAT_EQ(GameUtils::DistanceBetweenPointAndLine({10, -2, 0}, {0, 0, 0}, {1, 0, 0}), 2.0f);
+  EXPECT_NEAR(GameUtils::DistanceBetweenPointAndLine({1, 0, 0}, {0, 0, 0}, {1, 1, 0}), 0.70710678f, 1e-6);
+  EXPECT_FLOAT_EQ(GameUtils::DistanceBetweenPointAndLine({3, 4, 0}, {0, 0, 0}, {0, 0, 0}), 5.0f);
+}
+
+TEST_F(GameUtilsScene, SafeKillTweenStopsAndClears) {
+  auto* obj = engine::GameObject::Create("Flyer");
+  bool completed = false;
+  engine::Tween tween = engine::Tweens::LocalMoveX(obj->transform(), 10.0f, 1.0f);
+  tween.OnComplete([&] { completed = true; });
+  GameUtils::SafeKillTween(tween, true);
+  EXPECT_TRUE(completed);
+  EXPECT_FLOAT_EQ(obj->transform()->localPosition().x, 10.0f);
+  EXPECT_FALSE(tween.IsActive());
+  GameUtils::SafeKillTween(tween, true);  // an empty reference is left alone
+}
+
+}  // namespace
