@@ -223,6 +223,17 @@ int GameUtils::SetFlag(int state, int index, bool flag) {
   return static_cast<int>(s);
 }
 
+namespace {
+std::function<bool()>& NetProbe() {
+  static std::function<bool()> probe;
+  return probe;
+}
+}  // namespace
+
+bool GameUtils::IsNetValid() { return NetProbe() ? NetProbe()() : true; }
+
+void GameUtils::SetNetReachabilityProbe(std::function<bool()> probe) { NetProbe() = std::move(probe); }
+
 int GameUtils::MemEncrypt(int data, int key) { return data ^ key; }
 
 int GameUtils::MemDecrypt(int data, int key) { return data ^ key; }

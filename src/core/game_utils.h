@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -198,6 +199,10 @@ class GameUtils {
   static bool GetFlag(int state, int index);
   // That bit set (flag true) or cleared (flag false).
   static int SetFlag(int state, int index, bool flag);
+  // The device reports some internet reachability. The platform layer installs the probe; without
+  // one the device counts as online.
+  static bool IsNetValid();
+  static void SetNetReachabilityProbe(std::function<bool()> probe);
   // Masks an in-memory counter so it does not sit in memory as its plain value.
   static int MemEncrypt(int data, int key);
   static int MemDecrypt(int data, int key);
