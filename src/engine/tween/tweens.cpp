@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
 #include "engine/transform.h"
+#include "engine/tween/color_bindings.h"
 #include "engine/tween/motion_tweeners.h"
 #include "engine/tween/sequence_node.h"
 
@@ -172,6 +174,33 @@ Tween Tweens::Fade(Object* owner, std::function<engine::Color()> getter, std::fu
   return MakeValue<float>(
       owner, [getter] { return getter().a; },
       [getter, setter](const float& a) { setter(getter().WithAlpha(a)); }, toAlpha, duration);
+}
+
+namespace {
+
+const ColorBindings::Binding* BindingOf(Component* widget) {
+  if (!widget) return nullptr;
+  const ColorBindings::Binding* b = ColorBindings::Find(*widget);
+  if (!b) Log::Warning("Tween", "no colour binding for this component type");
+  return b;
+}
+
+}  // namespace
+
+Tween Tweens::ColorTo(Component* widget, engine::Color to, float duration) {
+  const ColorBindings::Binding* b = BindingOf(widget);
+  if (!b) return {};
+  return ColorTo(
+      widget, [b, widget] { return b->get(*widget); }, [b, widget](engine::Color c) { b->set(*widget, c); }, to,
+      duration);
+}
+
+Tween Tweens::Fade(Component* widget, float toAlpha, float duration) {
+  const ColorBindings::Binding* b = BindingOf(widget);
+  if (!b) return {};
+  return Fade(
+      widget, [b, widget] { return b->get(*widget); }, [b, widget](engine::Color c) { b->set(*widget, c); },
+      toAlpha, duration);
 }
 
 }  // namespace engine

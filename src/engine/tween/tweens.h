@@ -15,6 +15,7 @@ namespace engine {
 
 // Where tweens are made. Every tween starts playing at once (its first step is the next tween
 // phase) with the project's default easing, and is owned by the TweenManager until it ends.
+class Component;
 class Transform;
 
 class Tweens {
@@ -49,6 +50,10 @@ class Tweens {
   // The alpha alone: the rest of the colour is left as it is at each step.
   static Tween Fade(Object* owner, std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,
                     float toAlpha, float duration);
+  // The colour or alpha of a widget whose type is registered in ColorBindings (an image, a text, a
+  // sprite renderer, a canvas group); an unregistered component logs a warning and gets no tween.
+  static Tween ColorTo(Component* widget, engine::Color to, float duration);
+  static Tween Fade(Component* widget, float toAlpha, float duration);
 
   // Any value with a getter and a setter (float, Vector2, Vector3, or a type with an
   // Interpolation specialisation). The getter is read when the tween starts.
