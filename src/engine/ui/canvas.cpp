@@ -1,0 +1,97 @@
+#include "engine/ui/canvas.h"
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+GameObject* Canvas::CreateCanvasObject(std::string name, int sortingOrder, Transform* parent) {
+  GameObject* go = GameObject::CreateWith<RectTransform>(std::move(name), parent);
+  if (parent) {
+    auto* rt = go->transformAs<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+  }
+  Canvas* canvas = go->AddComponent<Canvas>();
+  canvas->SetSortingOrder(sortingOrder);
+  if (parent) {
+    canvas->SetOverrideSorting(true);
+  } else {
+    go->AddComponent<CanvasScaler>();
+  }
+  go->AddComponent<GraphicRaycaster>();
+  return go;
+}
+
+bool Canvas::isRootCanvas() const {
+  GameObject* p = gameObject()->parent();
+  return !p || !p->GetComponentInParent<Canvas>(true);
+}
+
+Canvas* Canvas::rootCanvas() const {
+  Canvas* root = const_cast<Canvas*>(this);
+  for (GameObject* p = gameObject()->parent(); p; p = p->parent()) {
+    if (auto* c = p->GetComponent<Canvas>()) root = c;
+  }
+  return root;
+}
+
+const Canvas* Canvas::sortingCanvas() const {
+  const Canvas* c = this;
+  while (!c->overrideSorting_) {
+    GameObject* p = c->gameObject()->parent();
+    Canvas* above = p ? p->GetComponentInParent<Canvas>(true) : nullptr;
+    if (!above) break;
+    c = above;
+  }
+  return c;
+}
+
+int Canvas::effectiveSortingOrder() const { return sortingCanvas()->sortingOrder_; }
+
+float Canvas::scaleFactor() const {
+  const Canvas* root = rootCanvas();
+  return root == this ? scaleFactor_ : root->scaleFactor_;
+}
+
+void Canvas::SetScaleFactor(float factor) {
+  if (factor <= 0) return;
+  scaleFactor_ = factor;
+  if (isRootCanvas()) RefreshRoot();
+}
+
+RectTransform* Canvas::rectTransform() const { return gameObject()->transformAs<RectTransform>(); }
+
+void Canvas::RefreshRoot() {
+  RectTransform* rt = rectTransform();
+  if (!isRootCanvas()) {
+    if (rt) rt->SetDrivenSize(std::nullopt);
+    return;
+  }
+  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    scaleFactor_ = scaler->ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  }
+  if (!rt) return;
+  rt->SetDrivenSize(Vector2(Screen::width() / scaleFactor_, Screen::height() / scaleFactor_));
+  rt->SetLocalScale(Vector3(scaleFactor_, scaleFactor_, scaleFactor_));
+}
+
+void Canvas::Awake() {
+  creationOrder_ = UISystem::NextCanvasOrder();
+  if (!rectTransform()) {
+    Log::Warning("UI", "Canvas on " + gameObject()->name() + " has no RectTransform; create it with CreateWith<RectTransform>");
+  }
+  UISystem::CanvasAwoke(this);
+  RefreshRoot();
+}
+
+void Canvas::OnEnable() { RefreshRoot(); }
+void Canvas::OnDisable() {}
+void Canvas::OnDestroy() { UISystem::CanvasGone(this); }
+
+}  // namespace engine

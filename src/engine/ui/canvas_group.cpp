@@ -1,0 +1,38 @@
+#include "engine/ui/canvas_group.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+
+namespace engine {
+
+void CanvasGroup::SetAlpha(float a) { alpha_ = std::clamp(a, 0.0f, 1.0f); }
+
+float CanvasGroup::InheritedAlpha(const GameObject* object) {
+  float alpha = 1.0f;
+  for (const GameObject* o = object; o; o = o->parent()) {
+    bool stop = false;
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      alpha *= g->alpha_;
+      stop = stop || g->ignoreParentGroups_;
+    }
+    if (stop) break;
+  }
+  return alpha;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject* object) {
+  for (const GameObject* o = object; o; o = o->parent()) {
+    bool stop = false;
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!g->interactable_) return false;
+      stop = stop || g->ignoreParentGroups_;
+    }
+    if (stop) break;
+  }
+  return true;
+}
+
+}  // namespace engine

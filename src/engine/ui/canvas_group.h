@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/ui/raycast_filter.h"
+
+namespace engine {
+
+class GameObject;
+
+// Alpha, interactivity and touch blocking for a whole subtree, combined with the groups above it
+// unless `ignoreParentGroups` is set.
+class CanvasGroup : public Component, public ICanvasRaycastFilter {
+ public:
+  float alpha() const { return alpha_; }
+  void SetAlpha(float a);
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool v) { interactable_ = v; }
+  bool blocksRaycasts() const { return blocksRaycasts_; }
+  void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+  bool ignoreParentGroups() const { return ignoreParentGroups_; }
+  void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+
+  bool IsRaycastLocationValid(Vector2 screenPoint) const override { return blocksRaycasts_; }
+
+  // The product of the alphas of the active, enabled groups on the object and above it.
+  static float InheritedAlpha(const GameObject* object);
+  // False when any group on the object or above it is not interactable.
+  static bool AllowsInteraction(const GameObject* object);
+
+ private:
+  float alpha_ = 1.0f;
+  bool interactable_ = true;
+  bool blocksRaycasts_ = true;
+  bool ignoreParentGroups_ = false;
+};
+
+}  // namespace engine

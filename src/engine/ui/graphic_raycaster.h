@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/component.h"
+
+namespace engine {
+
+// Lets the pointer hit the graphics of the canvas on its object (a nested canvas needs its own).
+// Switching it off makes that canvas ignore touches while it still draws.
+class GraphicRaycaster : public Component {};
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#include "engine/ui/layout_group.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_rebuilder.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+
+struct RebuildState {
+  std::vector<Ref<HorizontalOrVerticalLayoutGroup>> dirty;
+  std::vector<Ref<HorizontalOrVerticalLayoutGroup>> live;
+  int rebuilding = 0;
+};
+RebuildState& State() {
+  static RebuildState s;
+  return s;
+}
+
+void MarkGroup(HorizontalOrVerticalLayoutGroup* g) {
+  auto& d = State().dirty;
+  for (auto& r : d) {
+    if (r.Get() == g) return;
+  }
+  d.emplace_back(g);
+}
+
+int Depth(const GameObject* o) {
+  int d = 0;
+  for (; o; o = o->parent()) ++d;
+  return d;
+}
+
+float Pick(float override, float fallback) { return override >= 0 ? override : fallback; }
+
+}  // namespace
+
+// ---- LayoutRebuilder ------------------------------------------------------------------------
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rt) {
+  if (State().rebuilding || !rt || !rt->gameObject()) return;
+  GameObject* o = rt->gameObject();
+  if (auto* own = o->GetComponent<HorizontalOrVerticalLayoutGroup>()) MarkGroup(own);
+  // The groups above lay this object out, and their own size may follow it.
+  for (GameObject* p = o->parent(); p; p = p->parent()) {
+    auto* g = p->GetComponent<HorizontalOrVerticalLayoutGroup>();
+    if (!g) break;
+    MarkGroup(g);
+  }
+}
+
+void LayoutRebuilder::RebuildDirty() {
+  auto& s = State();
+  std::erase_if(s.live, [](const Ref<HorizontalOrVerticalLayoutGroup>& g) { return !g.Get(); });
+  for (auto& r : s.live) {
+    if (auto* g = r.Get(); g->isActiveAndEnabled() && g->SignatureChanged()) MarkGroup(g);
+  }
+  // A rebuild may move objects in and out of view, which may mark again: a few rounds settle it.
+  for (int round = 0; round < 4 && !s.dirty.empty(); ++round) {
+    std::vector<HorizontalOrVerticalLayoutGroup*> groups;
+    for (auto& r : s.dirty) {
+      if (auto* g = r.Get(); g && g->isActiveAndEnabled()) groups.push_back(g);
+    }
+    s.dirty.clear();
+    std::stable_sort(groups.begin(), groups.end(), [](auto* a, auto* b) {
+      return Depth(a->gameObject()) < Depth(b->gameObject());
+    });
+    std::vector<Ref<HorizontalOrVerticalLayoutGroup>> refs(groups.begin(), groups.end());
+    ++s.rebuilding;
+    for (auto& r : refs) {
+      if (auto* g = r.Get()) g->SetLayout();
+    }
+    --s.rebuilding;
+  }
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
+  if (!rt || !rt->gameObject()) return;
+  auto groups = rt->gameObject()->GetComponentsInChildren<HorizontalOrVerticalLayoutGroup>();
+  std::vector<Ref<HorizontalOrVerticalLayoutGroup>> refs(groups.begin(), groups.end());
+  auto& s = State();
+  ++s.rebuilding;
+  for (auto& r : refs) {
+    if (auto* g = r.Get(); g && g->isActiveAndEnabled()) g->SetLayout();
+  }
+  --s.rebuilding;
+  std::erase_if(s.dirty, [&](const Ref<HorizontalOrVerticalLayoutGroup>& d) {
+    return std::find(refs.begin(), refs.end(), d) != refs.end();
+  });
+}
+
+bool LayoutRebuilder::HasDirty() { return !State().dirty.empty(); }
+void LayoutRebuilder::Clear() {
+  State().dirty.clear();
+  State().live.clear();
+}
+
+// ---- sizes --------------------------------------------------------------------------------
+
+LayoutSizes LayoutSizesOf(const RectTransform* rt, int axis) {
+  LayoutSizes s;
+  if (!rt) return s;
+  Rect r = rt->rect();
+  s.current = axis == 0 ? r.width : r.height;
+  GameObject* o = rt->gameObject();
+  if (auto* g = o->GetComponent<HorizontalOrVerticalLayoutGroup>(); g && g->isActiveAndEnabled()) {
+    LayoutSizes gs = g->GroupSizes(axis);
+    s.min = gs.min;
+    s.preferred = gs.preferred;
+    s.flexible = gs.flexible;
+  } else {
+    for (Graphic* gr : o->GetComponents<Graphic>()) {
+      if (!gr->enabled()) continue;
+      s.min = std::max(s.min, axis == 0 ? gr->minWidth() : gr->minHeight());
+      s.preferred = std::max(s.preferred, axis == 0 ? gr->preferredWidth() : gr->preferredHeight());
+    }
+  }
+  if (auto* e = o->GetComponent<LayoutElement>(); e && e->enabled()) {
+    s.min = Pick(axis == 0 ? e->minWidth : e->minHeight, s.min);
+    s.preferred = Pick(axis == 0 ? e->preferredWidth : e->preferredHeight, s.preferred);
+    s.flexible = Pick(axis == 0 ? e->flexibleWidth : e->flexibleHeight, s.flexible);
+  }
+  s.preferred = std::max(s.preferred, s.min);
+  return s;
+}
+
+void LayoutElement::SetDirty() {
+  if (auto* rt = gameObject()->transformAs<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+}
+
+// ---- the group ---------------------------------------------------------------------------
+
+RectTransform* HorizontalOrVerticalLayoutGroup::rectTransform() const {
+  return gameObject()->transformAs<RectTransform>();
+}
+
+void HorizontalOrVerticalLayoutGroup::SetDirty() {
+  if (RectTransform* rt = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+}
+
+void HorizontalOrVerticalLayoutGroup::SetPadding(RectOffset p) { padding_ = p; SetDirty(); }
+void HorizontalOrVerticalLayoutGroup::SetSpacing(float s) { spacing_ = s; SetDirty(); }
+void HorizontalOrVerticalLayoutGroup::SetChildAlignment(TextAnchor a) { alignment_ = a; SetDirty(); }
+void HorizontalOrVerticalLayoutGroup::SetChildControlWidth(bool v) { controlWidth_ = v; SetDirty(); }
+void HorizontalOrVerticalLayoutGroup::SetChildControlHeight(bool v) { controlHeight_ = v; SetDirty(); }
+void HorizontalOrVerticalLayoutGroup::SetChildForceExpandWidth(bool v) { expandWidth_ = v; SetDirty(); }
+void HorizontalOrVerticalLayoutGroup::SetChildForceExpandHeight(bool v) { expandHeight_ = v; SetDirty(); }
+void HorizontalOrVerticalLayoutGroup::SetReverseArrangement(bool v) { reverse_ = v; SetDirty(); }
+
+void HorizontalOrVerticalLayoutGroup::OnEnable() {
+  State().live.emplace_back(this);
+  SetDirty();
+}
+
+void HorizontalOrVerticalLayoutGroup::OnDisable() {
+  std::erase_if(State().live, [&](const Ref<HorizontalOrVerticalLayoutGroup>& g) { return !g.Get() || g.Get() == this; });
+  lastSignature_.clear();
+  // The parent's group may have sized itself from this one.
+  if (GameObject* p = gameObject()->parent()) {
+    if (auto* rt = p->transformAs<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(rt);
+  }
+}
+
+std::vector<RectTransform*> HorizontalOrVerticalLayoutGroup::LayoutChildren() const {
+  std::vector<RectTransform*> out;
+  for (const auto& child : gameObject()->children()) {
+    if (!child->activeInHierarchy()) continue;
+    auto* rt = child->transformAs<RectTransform>();
+    if (!rt) continue;
+    if (auto* e = child->GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout) continue;
+    out.push_back(rt);
+  }
+  if (reverse_) std::reverse(out.begin(), out.end());
+  return out;
+}
+
+AxisLayoutOptions HorizontalOrVerticalLayoutGroup::Options(int axis, float size) const {
+  AxisLayoutOptions o;
+  o.size = size;
+  int anchor = static_cast<int>(alignment_);
+  if (axis == 0) {
+    o.paddingStart = padding_.left;
+    o.paddingEnd = padding_.right;
+    o.alignment = (anchor % 3) * 0.5f;
+    o.controlChildSize = controlWidth_;
+    o.forceExpand = expandWidth_;
+  } else {
+    o.paddingStart = padding_.top;
+    o.paddingEnd = padding_.bottom;
+    o.alignment = (anchor / 3) * 0.5f;
+    o.controlChildSize = controlHeight_;
+    o.forceExpand = expandHeight_;
+  }
+  o.spacing = spacing_;
+  return o;
+}
+
+LayoutSizes HorizontalOrVerticalLayoutGroup::GroupSizes(int axis) const {
+  std::vector<LayoutSizes> sizes;
+  for (RectTransform* c : LayoutChildren()) sizes.push_back(LayoutSizesOf(c, axis));
+  AxisLayoutOptions o = Options(axis, 0);
+  bool along = (axis == 1) == vertical_;
+  return along ? StackedTotal(sizes, o) : AcrossTotal(sizes, o);
+}
+
+std::vector<float> HorizontalOrVerticalLayoutGroup::Signature() const {
+  std::vector<float> sig;
+  RectTransform* self = rectTransform();
+  if (!self) return sig;
+  Rect r = self->rect();
+  sig.push_back(r.width);
+  sig.push_back(r.height);
+  for (RectTransform* c : LayoutChildren()) {
+    sig.push_back(static_cast<float>(c->instanceId()));
+    for (int axis = 0; axis < 2; ++axis) {
+      LayoutSizes s = LayoutSizesOf(c, axis);
+      sig.insert(sig.end(), {s.min, s.preferred, s.flexible, s.current});
+    }
+  }
+  return sig;
+}
+
+void HorizontalOrVerticalLayoutGroup::SetLayout() {
+  struct Record {
+    HorizontalOrVerticalLayoutGroup* g;
+    ~Record() { g->lastSignature_ = g->Signature(); }
+  } record{this};
+  RectTransform* self = rectTransform();
+  if (!self) return;
+  Rect r = self->rect();
+  auto children = LayoutChildren();
+  for (int axis = 0; axis < 2; ++axis) {
+    std::vector<LayoutSizes> sizes;
+    for (RectTransform* c : children) sizes.push_back(LayoutSizesOf(c, axis));
+    AxisLayoutOptions o = Options(axis, axis == 0 ? r.width : r.height);
+    bool along = (axis == 1) == vertical_;
+    std::vector<LayoutSlot> slots;
+    if (along) {
+      slots = LayoutStacked(sizes, o);
+    } else {
+      for (const auto& s : sizes) slots.push_back(LayoutAcross(s, o));
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      RectTransform* c = children[i];
+      Vector2 mn = c->anchorMin(), mx = c->anchorMax();
+      // Children are pinned to the group's top-left corner.
+      if (axis == 0) {
+        c->SetAnchors({0, mn.y}, {0, mx.y});
+        c->SetInsetAndSizeFromParentEdge(RectEdge::Left, slots[i].position, slots[i].size);
+      } else {
+        c->SetAnchors({mn.x, 1}, {mx.x, 1});
+        c->SetInsetAndSizeFromParentEdge(RectEdge::Top, slots[i].position, slots[i].size);
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/ui/selectable.h"
+
+#include "engine/game_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+void Selectable::SetInteractable(bool v) {
+  if (v == interactable_) return;
+  interactable_ = v;
+  if (!v) pressed_ = false;
+  DoStateTransition(false);
+}
+
+bool Selectable::IsInteractable() const {
+  return interactable_ && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+}
+
+void Selectable::SetTransition(Transition t) {
+  transition_ = t;
+  DoStateTransition(true);
+}
+
+void Selectable::SetColors(const ColorBlock& c) {
+  colors_ = c;
+  DoStateTransition(true);
+}
+
+void Selectable::SetTargetGraphic(Graphic* g) {
+  targetGraphic_ = g;
+  DoStateTransition(true);
+}
+
+Selectable::State Selectable::currentState() const {
+  if (!IsInteractable()) return State::Disabled;
+  return pressed_ ? State::Pressed : State::Normal;
+}
+
+void Selectable::OnPointerDown(PointerEventData&) {
+  if (!IsInteractable()) return;
+  pressed_ = true;
+  DoStateTransition(false);
+}
+
+void Selectable::OnPointerUp(PointerEventData&) {
+  pressed_ = false;
+  DoStateTransition(false);
+}
+
+void Selectable::Awake() {
+  if (!targetGraphic_.Get()) targetGraphic_ = GetComponent<Graphic>();
+}
+
+void Selectable::OnEnable() {
+  groupsAllowed_ = CanvasGroup::AllowsInteraction(gameObject());
+  DoStateTransition(true);
+}
+
+void Selectable::OnDisable() {
+  pressed_ = false;
+  DoStateTransition(true);
+}
+
+void Selectable::Update() {
+  // Canvas groups have no change notification: notice their interactivity flipping here.
+  bool allowed = CanvasGroup::AllowsInteraction(gameObject());
+  if (allowed != groupsAllowed_) {
+    groupsAllowed_ = allowed;
+    if (!allowed) pressed_ = false;
+    DoStateTransition(false);
+  }
+}
+
+void Selectable::DoStateTransition(bool instant) {
+  if (!gameObject()) return;
+  State state = isActiveAndEnabled() ? currentState() : State::Normal;
+  shown_ = state;
+  switch (transition_) {
+    case Transition::None:
+      break;
+    case Transition::ColorTint: {
+      Graphic* g = targetGraphic_.Get();
+      if (!g) break;
+      Color c = state == State::Pressed ? colors_.pressedColor
+                : state == State::Disabled ? colors_.disabledColor
+                                           : colors_.normalColor;
+      c = Color(c.r * colors_.colorMultiplier, c.g * colors_.colorMultiplier, c.b * colors_.colorMultiplier,
+                c.a * colors_.colorMultiplier);
+      g->CrossFadeColor(c, instant ? 0.0f : colors_.fadeDuration);
+      break;
+    }
+    case Transition::Scale: {
+      Transform* t = transform();
+      if (!hasNormalScale_) {
+        normalScale_ = t->localScale();
+        hasNormalScale_ = true;
+      }
+      t->SetLocalScale(state == State::Pressed ? normalScale_ * pressedScale_ : normalScale_);
+      break;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Graphic;
+
+// What a renderer needs of one graphic, in draw order.
+struct DrawEntry {
+  Graphic* graphic = nullptr;
+  const Canvas* sortingCanvas = nullptr;
+  int sortingOrder = 0;
+  // World-space clip from the masks above it; none when unclipped.
+  std::optional<Rect> clip;
+};
+
+struct RaycastResult {
+  GameObject* gameObject = nullptr;
+  Graphic* graphic = nullptr;
+  int sortingOrder = 0;
+  int depth = 0;  // index in the draw list: larger is on top
+  Vector2 screenPosition;
+  Vector3 worldPosition;
+};
+
+// The canvases of the scene and the frame work they need: it hooks the pointer delivery into the
+// engine's input phase and the layout rebuild into its layout phase while at least one canvas lives,
+// and keeps the root canvases sized to the screen.
+class UISystem {
+ public:
+  // Every graphic that draws this frame, bottom first. Valid until the scene changes.
+  static std::vector<DrawEntry> BuildDrawList();
+  // Every raycast-target graphic under the screen point whose canvas has an enabled raycaster,
+  // top-most first, with masks, canvas groups and hit filters honoured.
+  static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+  // The canvases alive, in creation order.
+  static std::vector<Canvas*> Canvases();
+
+  // ---- called by canvases -----------------------------------------------------------------
+  static void CanvasAwoke(Canvas* canvas);
+  static void CanvasGone(Canvas* canvas);
+  static std::uint64_t NextCanvasOrder();
+};
+
+}  // namespace engine
