@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
+
 enum class BuildMode { Debug = 0, Release = 1 };
 
 // Everything fixed when the app is built. The values that are the same for every deployment are
@@ -123,6 +125,13 @@ class ProjectConfig {
   static std::string MARK_ORDER() { return Url(MARK_ORDER_PATH); }
   // The friends-list address with its "{0}" still in place; the caller fills in the user id.
   static std::string GET_FRIENDS_LIST() { return LOGIN_SERVER_URL() + GET_FRIENDS_LIST_PATH; }
+
+  // ---- Letter colours, indexed by a background's SquareColor column ----
+  static constexpr std::array<engine::Color, 3> SQUARE_COLORS = {
+      engine::Color(1, 1, 1, 1), engine::Color(0, 0, 0, 116.0f / 255.0f), engine::Color(1, 1, 1, 220.0f / 255.0f)};
+  static constexpr std::array<engine::Color, 3> HINT_COLORS = {
+      engine::Color(1, 1, 1, 1), engine::Color(1, 1, 1, 1),
+      engine::Color(55.0f / 255.0f, 55.0f / 255.0f, 55.0f / 255.0f, 1)};
 
   // ---- Links (deployment values) ----
   static const std::string& PRIVACY_URL();

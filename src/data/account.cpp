@@ -1,0 +1,39 @@
+#include "data/account.h"
+
+#include "core/file_util_ex.h"
+
+Account Account::Create() {
+  Account account;
+  account.GenNew();
+  return account;
+}
+
+void Account::GenNew() {
+  isLogin = false;
+  userId = -1;
+  loginType = kvGuest;
+  authorCode.clear();
+}
+
+void Account::Init(const std::string& path) {
+  GenNew();
+  LoadFromFile(path);
+}
+
+Nivra::Json Account::ToJSON() const { return Nivra::JSDUtils::SerializeToJSON(*this); }
+
+bool Account::FromJSON(const Nivra::Json* json) {
+  if (!json || !json->is_object()) return false;
+  Nivra::JSDUtils::ParseFromJSON(*json, *this);
+  return true;
+}
+
+void Account::SaveToFile(const std::string& path) const {
+  // FileUtilEx logs the failure; the record stays in memory for this run.
+  (void)FileUtilEx::WriteJSON(path, ToJSON(), true);
+}
+
+void Account::LoadFromFile(const std::string& path) {
+  const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(path, true);
+  FromJSON(json ? &*json : nullptr);
+}

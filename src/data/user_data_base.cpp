@@ -1,0 +1,79 @@
+#include "data/user_data_base.h"
+
+#include <algorithm>
+
+#include "core/file_util_ex.h"
+#include "engine/log.h"
+
+namespace {
+
+// Coins, energy and level counters never sit in memory as their plain values.
+constexpr int MEMORY_MASK = 0x5EC2A17B;
+
+}  // namespace
+
+int UserDataBase::Mask(int plain) { return plain ^ MEMORY_MASK; }
+int UserDataBase::Unmask(int masked) { return masked ^ MEMORY_MASK; }
+
+void UserDataBase::GenNew() { version = 0; }
+
+void UserDataBase::Init(const std::string& path) {
+  GenNew();
+  LoadFromFile(path);
+}
+
+int UserDataBase::AddDirtyListener(std::function<void()> onDirty) {
+  const int id = nextListenerId_++;
+  OnDataDirty.push_back({id, std::move(onDirty)});
+  return id;
+}
+
+void UserDataBase::RemoveDirtyListener(int id) {
+  auto it = std::find_if(OnDataDirty.begin(), OnDataDirty.end(), [id](const Listener& l) { return l.id == id; });
+  if (it == OnDataDirty.end()) return;
+  if (notifying_ > 0) {
+    // Erasing now would shift the walk; the entry is dropped once the outermost walk ends.
+    it->onDirty = nullptr;
+  } else {
+    OnDataDirty.erase(it);
+  }
+}
+
+UserDataBase::Json UserDataBase::ToJSON() const { return Nivra::JSDUtils::SerializeToJSON(*this); }
+
+bool UserDataBase::FromJSON(const Json* json) {
+  if (!json) return false;
+  if (!json->is_object()) {
+    engine::Log::Warning("UserData", "saved data is not a JSON object; keeping the data in memory");
+    return false;
+  }
+  Nivra::JSDUtils::ParseFromJSON(*json, *this);
+  return true;
+}
+
+void UserDataBase::SaveToFile(const std::string& path) {
+  // FileUtilEx logs the failure; the next counted change tries again.
+  (void)FileUtilEx::WriteJSON(path, ToJSON(), true);
+}
+
+void UserDataBase::LoadFromFile(const std::string& path) {
+  const std::optional<Json> json = FileUtilEx::ReadJSON(path, true);
+  FromJSON(json ? &*json : nullptr);
+}
+
+void UserDataBase::MarkDirty() {
+  ++version;
+  ++notifying_;
+  // Listeners added during the walk start with the next change.
+  const std::size_t count = OnDataDirty.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Copied: a listener may add listeners (the vector can move) or remove itself.
+    auto onDirty = OnDataDirty[i].onDirty;
+    if (onDirty) onDirty();
+  }
+  if (--notifying_ == 0) {
+    std::erase_if(OnDataDirty, [](const Listener& l) { return !l.onDirty; });
+  }
+}
+
+std::int64_t UserDataBase::IncreaseVersion() { return ++version; }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/jsd_utils.h"
+
+// A saved data object with a change counter. Every counted change adds 1 to `version` and then calls
+// the dirty listeners; the saving logic writes only after a counted change, and the cloud merge
+// compares versions, so the exact counts matter.
+//
+// Dirty listeners are called synchronously inside the setter that counted the change, in the order
+// they were added. A listener added during a notification is first called on the next change; one
+// removed during a notification is not called again. The owner of a listener removes it (by its id)
+// before it dies; nothing here checks a listener is still alive.
+class UserDataBase {
+ public:
+  using Json = Nivra::Json;
+
+  UserDataBase() = default;
+  virtual ~UserDataBase() = default;
+  // Records keep a pointer to their owner, so the data never moves.
+  UserDataBase(const UserDataBase&) = delete;
+  UserDataBase& operator=(const UserDataBase&) = delete;
+
+  // ---- overridables, in their slot order ----
+  // Fresh data; the base only sets version to 0.
+  virtual void GenNew();
+  // GenNew, then LoadFromFile(path).
+  virtual void Init(const std::string& path);
+  // Returns the id that RemoveDirtyListener takes.
+  virtual int AddDirtyListener(std::function<void()> onDirty);
+  virtual Json ToJSON() const;
+  // False (and no change) when json is absent or not an object.
+  virtual bool FromJSON(const Json* json);
+  // ToJSON() to the scrambled file; a failed write is logged and the data stays in memory.
+  virtual void SaveToFile(const std::string& path);
+  // FromJSON() of the file's tree. A missing file, or one that does not read (and has no readable
+  // backup), leaves the data in memory as it is.
+  virtual void LoadFromFile(const std::string& path);
+
+  void RemoveDirtyListener(int id);
+
+  // Counts one change: version + 1, then every dirty listener.
+  void MarkDirty();
+  // version + 1 without notifying; returns the new value.
+  std::int64_t IncreaseVersion();
+  std::int64_t Version() const { return version; }
+
+  // Masks the counters held masked in memory (coins, energy, level counters, combo).
+  static int Mask(int plain);
+  static int Unmask(int masked);
+
+  template <class V>
+  void VisitJSD(V& v) {
+    JSD(v, version);
+  }
+
+ protected:
+  std::int64_t version = 0;
+
+ private:
+  struct Listener {
+    int id;
+    std::function<void()> onDirty;
+  };
+  std::vector<Listener> OnDataDirty;
+  int nextListenerId_ = 1;
+  int notifying_ = 0;
+};
