@@ -1,0 +1,66 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "data/user_data.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A long-time player: 100 delivered orders and 50 cash-out records.
+void FillPlayer(UserData& data) {
+  data.GenNew();
+  data.SetFBAvatarUrl("");
+  for (int i = 0; i < 100; ++i) {
+    Order order;
+    order.orderId = "3f2a9c1e-0000-4000-8000-" + std::to_string(100000000000 + i);
+    order.prodId = "coin_pack_" + std::to_string(i % 6);
+    order.platformOrder = "GPA.3345-6789-0123-" + std::to_string(10000 + i);
+    order.prodPrice = 4.99f;
+    order.prodCount = "1";
+    order.state = 1;
+    data.AddShippedOrder(order);
+  }
+  for (int i = 0; i < 50; ++i) {
+    data.AddTransactionRecord(std::to_string(i), i % 2, 500 + i, "player" + std::to_string(i) + "@mail.example",
+                              "gift@mail.example", UserData::DateTime(std::chrono::seconds(1767225600 + i)), i % 3);
+  }
+  data.GetStatistics().TrySetTrackPageData({{"MainDialog", 30.0f}, {"MainShopDialog", 4.0f}}, {{"MainDialog", 3}},
+                                           {{"MainDialog", 30.0f}}, {{"MainDialog", 3}}, "MainDialog", 30.0f);
+}
+
+void BM_UserDataToJsonText(benchmark::State& state) {
+  UserData data;
+  FillPlayer(data);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = data.ToJSON().dump();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_UserDataToJsonText);
+
+// The local save as the saving logic runs it: document, scrambling, atomic write with fsync.
+void BM_UserDataSaveToFile(benchmark::State& state) {
+  qmtest::TempDir folder;
+  const std::string path = (folder.Path() / "userdata.dat").string();
+  UserData data;
+  FillPlayer(data);
+  for (auto _ : state) data.SaveToFile(path);
+}
+BENCHMARK(BM_UserDataSaveToFile)->Unit(benchmark::kMicrosecond);
+
+void BM_UserDataLoadFromFile(benchmark::State& state) {
+  qmtest::TempDir folder;
+  const std::string path = (folder.Path() / "userdata.dat").string();
+  UserData data;
+  FillPlayer(data);
+  data.SaveToFile(path);
+  UserData loaded;
+  for (auto _ : state) loaded.LoadFromFile(path);
+}
+BENCHMARK(BM_UserDataLoadFromFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

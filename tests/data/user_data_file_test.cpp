@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/encryptor_decryptor.h"
+#include "data/user_data.h"
+#include "engine/storage.h"
+#include "engine/time.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using DateTime = UserData::DateTime;
+const PuzzleType MAIN_STACK = static_cast<PuzzleType>(0);
+
+DateTime At(std::int64_t unixSeconds) { return DateTime(std::chrono::seconds(unixSeconds)); }
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// UTF-8 -> UTF-16 units, written here from scratch so the test does not trust the code it checks.
+std::u16string Utf8ToUnits(const std::string& bytes) {
+  std::u16string units;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    char32_t cp;
+    int extra;
+    if (b < 0x80) cp = b, extra = 0;
+    else if ((b & 0xE0) == 0xC0) cp = b & 0x1F, extra = 1;
+    else if ((b & 0xF0) == 0xE0) cp = b & 0x0F, extra = 2;
+    else cp = b & 0x07, extra = 3;
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+    i += 1 + extra;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return units;
+}
+
+std::string UnitsToUtf8(const std::u16string& units) {
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t cp = units[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The plain JSON text of a saved file, decoded byte by byte.
+std::string DecodeSavedFile(const std::filesystem::path& path) {
+  const std::string bytes = ReadBytes(path);
+  EXPECT_GE(bytes.size(), 3u);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  std::u16string units = Utf8ToUnits(bytes.substr(3));
+  const auto mask = static_cast<char16_t>(XOREncryption::EncryptorDecryptor::SaveMask());
+  for (char16_t& u : units) u = static_cast<char16_t>(u ^ mask);
+  return UnitsToUtf8(units);
+}
+
+void Populate(UserData& data) {
+  data.SetUserAgree(true);
+  data.SetUserName("user");
+  data.SetNickname("Zo\xC3\xAB \xF0\x9F\x98\x80");  // "Zoë 😀": two- and four-byte characters
+  data.SetAvatarId(4);
+  data.SetIsDefaultNickname(false);
+  data.SetIsDefaultAvater(false);
+  data.SetFBAvatarUrl("https://pic.example/p.png");
+  data.SetFbNickName("fb");
+  data.SetAppleNickName("ap");
+  data.SetFbAvatarId(2);
+  data.SetAppleAvatarId(3);
+  data.SetIsFirstFBLogin(false);
+  data.SetHasGuideChangeProfile(true);
+  data.SetLoginType(1);
+  data.AddCoin(880, "iap");
+  data.ConsumeCoin(100, "stack_hint1");
+  data.ConsumeEnergy(2);
+  data.SetIsEnergyInCD(true);
+  data.RecordEnergyTime(At(1767225000));
+  data.AddBooster(BoosterType::StackHint2, 5);
+  data.RecordLoginTime(At(1767225100));
+  data.UpdateCollectDailyBonusTime(At(1767225200));
+  PuzzleRecord* record = data.GetPuzzleRecord(MAIN_STACK);
+  record->SetLevel(41);
+  record->UnlockTill(42, 0);
+  record->PassLevel(41);
+  record->SetLastPlayLevel(41);
+  data.GetComboRecord().SetCombo(6);
+  data.GetSkinRecord().AddSkin(3);
+  data.GetSkinRecord().UseSkin(3);
+  data.GetSkinRecord().SetRewardId(2);
+  data.GetSkinRecord().SetProgress(4);
+  data.SetNewHBStrategy(false);
+  data.SetHBCfgName("curve_b");
+  data.AddTransactionRecord("0", 1, 500, "cash@mail.example", "gift@mail.example", At(1767220000), 1);
+  data.SetLastCashOutEmail("cash@mail.example");
+  data.SetCashRewardedTimes(7);
+  data.SetCashOutIndex(1);
+  data.SetLastRefreshBalance(320);
+  data.SetLastRefreshSuccessLevel(40);
+  data.SetLastRefreshFlag(true);
+  data.SetAdsCountForRemoveAds(3);
+  data.SetRemoveAdsEndTime(At(1767300000));
+  data.SetRemoveAdsWithTime(true);
+  data.SetIsAlreadyShowRateUs(true);
+  Order order;
+  order.orderId = "ord-1";
+  order.prodId = "coin_pack_2";
+  order.platformOrder = "GPA.1";
+  order.prodPrice = 1.99f;
+  order.prodCount = "1";
+  order.state = 1;
+  data.AddShippedOrder(order);
+  data.SetUnOpenedStore(false);
+  data.SetHasIAP(true);
+  Statistics& s = data.GetStatistics();
+  s.AddRewardedAdCount("coin");
+  s.AddAppTimes();
+  s.AddAppDuration(12.5f);
+  s.TrySetTrackPageData({{"Hall", 3.0f}}, {{"Hall", 1}}, {{"Hall", 3.0f}}, {{"Hall", 1}}, "Hall", 3.0f);
+}
+
+class UserDataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Time::SetWallClock(&clock);
+    path = (folder.Path() / "userdata.dat").string();
+  }
+  void TearDown() override { engine::Time::SetWallClock(nullptr); }
+
+  engine::FakeWallClock clock;
+  qmtest::ScopedDataFolder folder;
+  std::string path;
+};
+
+}  // namespace
+
+TEST_F(UserDataFileTest, FileIsBomThenScrambledCompactJsonInDeclarationOrder) {
+  UserData data;
+  data.GenNew();
+  Populate(data);
+  data.SaveToFile(path);
+
+  const std::string text = DecodeSavedFile(path);
+  EXPECT_EQ(text, data.ToJSON().dump());  // compact: no whitespace between tokens
+  const auto doc = Nivra::Json::parse(text);
+  std::vector<std::string> keys;
+  for (const auto& item : doc.items()) keys.push_back(item.key());
+  const std::vector<std::string> expected = {
+      "firstInstallVersion", "createdTimestamp", "userAgree", "loginType", "userName", "nickname", "fbNickName",
+      "appleNickName", "avatarId", "appleAvatarId", "fbAvatarId", "fbAvatarUrl", "isDefaultNickname",
+      "isDefaultAvater", "isFirstFBLogin", "isFirstAppleLogin", "useFbAvatar", "hasGuideChangeProfile", "groupId",
+      "isEnergyInCD", "lastEnergyTime", "boosters", "lastLoginTime", "lastCollectDailyBonusTime", "skinRecord",
+      "newHBStrategy", "hbCfgName", "transactionRecords", "lastCashOutEmail", "cashRewardedTimes", "cashOutIndex",
+      "lastRefreshBalance", "lastRefreshSuccessLevel", "lastRefreshFlag", "adsCountForRemoveAds", "removeAdsEndTime",
+      "removeAdsWithTime", "removeAdsForever", "isAlreadyRateUs", "isAlreadyShowRateUs", "orders", "iapRecords",
+      "unOpenedStore", "firstCloseStore", "isFirstShare", "hasIAP", "statistics", "version", "mainStackRecord",
+      "comboRecord", "coin", "energy"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(doc["nickname"], "Zo\xC3\xAB \xF0\x9F\x98\x80");
+  EXPECT_EQ(doc["coin"], 900);
+  EXPECT_EQ(doc["lastEnergyTime"], 1767225000);
+  EXPECT_EQ(doc["removeAdsEndTime"], 1767300000);
+  EXPECT_EQ(doc["skinRecord"].dump(), R"({"usedSkinId":3,"ownedSkins":[3],"rewardId":2,"progress":4})");
+  EXPECT_EQ(doc["comboRecord"].dump(), R"({"combo":6})");
+  EXPECT_EQ(doc["orders"]["ord-1"]["prodCount"], "1");
+  EXPECT_EQ(doc["transactionRecords"]["0"].dump(),
+            R"({"id":"0","email":"cash@mail.example","cashCent":500,"timestamp":1767220000,"state":1,)"
+            R"("cashoutType":1,"email4gift":"gift@mail.example"})");
+}
+
+TEST_F(UserDataFileTest, FullyPopulatedTreeRoundTrips) {
+  UserData data;
+  data.GenNew();
+  Populate(data);
+  data.SaveToFile(path);
+
+  UserData loaded;
+  loaded.Init(path);
+  EXPECT_EQ(loaded.Version(), data.Version() + 9);
+  auto expected = data.ToJSON();
+  expected["version"] = loaded.Version();
+  EXPECT_EQ(loaded.ToJSON(), expected);
+  EXPECT_EQ(loaded.Coin(), 900);
+  EXPECT_EQ(loaded.GetPuzzleRecord(MAIN_STACK)->MaxClearLevel(), 41);
+  EXPECT_TRUE(loaded.HasShippedOrder("ord-1"));
+  EXPECT_EQ(loaded.FBAvatarUrl(), "https://pic.example/p.png");
+}
+
+TEST_F(UserDataFileTest, FreshDataSavedAndLoadedCountsNineMore) {
+  UserData data;
+  data.GenNew();
+  data.SaveToFile(path);
+  UserData loaded;
+  loaded.Init(path);
+  EXPECT_EQ(loaded.Version(), 20);
+}
+
+TEST_F(UserDataFileTest, MissingOrDamagedFileKeepsTheDataInMemory) {
+  UserData data;
+  data.Init(path);  // first start: no file
+  EXPECT_EQ(data.Version(), 11);
+  EXPECT_EQ(data.Coin(), 120);
+
+  data.AddCoin(50, "rv");
+  const auto before = data.ToJSON();
+  {
+    std::ofstream out(folder.Path() / "garbage.dat", std::ios::binary);
+    out << "\xEF\xBB\xBF{\"coin\":";  // cut short mid-write
+  }
+  data.LoadFromFile((folder.Path() / "garbage.dat").string());
+  EXPECT_EQ(data.ToJSON(), before);
+}
