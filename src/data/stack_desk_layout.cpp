@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/game_utils.h"
 #include "engine/log.h"
 #include "engine/random.h"
 
 namespace {
 
 constexpr const char* kTag = "StackDesk";
-
-// TODO(desk): replace with GameUtils::Shuffle once it is on main.
-template <typename T>
-void ShuffleList(std::vector<T>& list) {
-  static engine::PrivateRandom random;
-  for (int n = static_cast<int>(list.size()); n > 1;) {
-    int k = random.Next(n);
-    --n;
-    std::swap(list[k], list[n]);
-  }
-}
 
 }  // namespace
 
@@ -88,7 +78,7 @@ StackDeskLayout::LayingOrder StackDeskLayout::SplitAnswers(int count, int freeNu
   std::vector<int> rest;
   rest.reserve(count - 1);
   for (int i = 1; i < count; ++i) rest.push_back(i);
-  ShuffleList(rest);
+  GameUtils::Shuffle(rest);
   order.freeGroup.push_back(0);
   size_t next = 0;
   while (static_cast<int>(order.freeGroup.size()) < freeNum - 1 && next < rest.size()) {

@@ -1,9 +1,7 @@
 #include "data/stack_puzzle_desk_data.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdint>
 #include <unordered_map>
 
 #include "data/words_dfa.h"
@@ -16,29 +14,7 @@ constexpr const char* kTag = "StackDesk";
 
 using AnswerDir = StackPuzzleDeskData::AnswerDir;
 
-// A number node as an int (saturated, so a hostile value cannot overflow); any other kind is 0,
-// as the data mapper reads it.
-int NodeToInt(const nlohmann::ordered_json& node) {
-  if (node.is_number_integer()) {
-    long long v = node.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                                  node.get<unsigned long long>(), INT32_MAX))
-                                            : node.get<long long>();
-    return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-  }
-  if (node.is_number_float()) {
-    double v = node.get<double>();
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
-  }
-  return 0;
-}
-
-bool ReadInt(const nlohmann::ordered_json& json, const char* key, int& out) {
-  auto it = json.find(key);
-  if (it == json.end()) return false;
-  out = NodeToInt(*it);
-  return true;
-}
+int NodeToInt(const Nivra::Json& node) { return Nivra::JSDUtils::ClampTo<int>(Nivra::JSDUtils::ToInt64(node)); }
 
 }  // namespace
 
@@ -63,20 +39,9 @@ void StackPuzzleDeskData::AnswerData::BeSpelled() {
   std::fill(states.begin(), states.end(), static_cast<int>(LetterState::Spelled));
 }
 
-StackPuzzleDeskData::Json StackPuzzleDeskData::AnswerData::ToJSON() const {
-  Json json = Json::object();
-  json["answer"] = answer;
-  json["states"] = states;
-  return json;
-}
-
-bool StackPuzzleDeskData::AnswerData::FromJSON(const Json& json) {
-  if (!json.is_object()) return false;
-  if (auto it = json.find("answer"); it != json.end()) answer = it->is_string() ? it->get<std::string>() : "";
-  if (auto it = json.find("states"); it != json.end() && it->is_array()) {
-    states.clear();
-    for (const auto& s : *it) states.push_back(NodeToInt(s));
-  }
+bool StackPuzzleDeskData::AnswerData::FromJSON(const Json* json) {
+  if (json == nullptr || !json->is_object()) return false;
+  Nivra::JSDUtils::ParseFromJSON(*json, *this);
   blocks.clear();
   for (char16_t c : ToLetterUnits(answer)) blocks.push_back(LetterBlock::CreateFromChar(c));
   return true;
@@ -90,20 +55,6 @@ std::optional<StackPuzzleDeskData::GridPos> StackPuzzleDeskData::HintData::HintN
   if (dir >= 1 && dir <= 4) pos = LinePos(Position(), hintedCount);
   ++hintedCount;
   return pos;
-}
-
-StackPuzzleDeskData::Json StackPuzzleDeskData::HintData::ToJSON() const {
-  return Json{{"dir", dir}, {"x", x}, {"y", y}, {"count", count}, {"hintedCount", hintedCount}};
-}
-
-bool StackPuzzleDeskData::HintData::FromJSON(const Json& json) {
-  if (!json.is_object()) return false;
-  ReadInt(json, "dir", dir);
-  ReadInt(json, "x", x);
-  ReadInt(json, "y", y);
-  ReadInt(json, "count", count);
-  ReadInt(json, "hintedCount", hintedCount);
-  return true;
 }
 
 // --- Setting up ---------------------------------------------------------------------------------
@@ -574,10 +525,10 @@ bool StackPuzzleDeskData::FromJSON(const Json& json) {
   }
   for (const Json& item : answers) {
     AnswerData a;
-    if (!a.FromJSON(item)) return fail("an answer is not an object");
+    if (!a.FromJSON(&item)) return fail("an answer is not an object");
     restored.answersData.push_back(std::move(a));
   }
-  if (!restored.hintData.FromJSON(json["hintData"])) return fail("\"hintData\" is not an object");
+  if (!json["hintData"].is_object() || !restored.hintData.FromJSON(&json["hintData"])) return fail("\"hintData\" is not an object");
   if (std::string why = CheckRestoredDesk(restored); !why.empty()) return fail(why);
 
   maxCols = restored.maxCols;

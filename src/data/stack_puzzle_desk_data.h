@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "core/jsd_utils.h"
 #include "data/letter_block.h"
 
 // The Stack board: columns of letter tiles standing on a common floor, the level's answers with
@@ -24,7 +23,7 @@ class StackPuzzleDeskData {
   enum class LetterState { Empty = 0, Hinted = 1, Spelled = 2 };
 
   using Column = std::vector<LetterBlockPtr>;
-  using Json = nlohmann::ordered_json;
+  using Json = Nivra::Json;
 
   // Horizontal: the letters go into columns x .. x+len-1 at row y. Vertical: the word goes into
   // column x with its lowest letter at row y.
@@ -77,10 +76,15 @@ class StackPuzzleDeskData {
     const std::vector<LetterBlockPtr>& GetLetterBlocks() const { return blocks; }
     const std::vector<int>& States() const { return states; }
 
-    Json ToJSON() const;
+    template <class V>
+    void VisitJSD(V& v) {
+      JSD(v, answer);
+      JSD(v, states);
+    }
+    Json ToJSON() const { return Nivra::JSDUtils::SerializeToJSON(*this); }
     // Reads "answer" and "states" (a missing key keeps the current value) and remakes the row's
     // tiles from the answer text.
-    bool FromJSON(const Json& json);
+    bool FromJSON(const Json* json);
 
    private:
     std::string answer;
@@ -106,8 +110,16 @@ class StackPuzzleDeskData {
     bool IsSolved() const { return IsDetermined() && count > 0 && count == hintedCount; }
     AnswerPosition Position() const { return {Dir(), x, y, count}; }
 
-    Json ToJSON() const;
-    bool FromJSON(const Json& json);
+    template <class V>
+    void VisitJSD(V& v) {
+      JSD(v, dir);
+      JSD(v, x);
+      JSD(v, y);
+      JSD(v, count);
+      JSD(v, hintedCount);
+    }
+    Json ToJSON() const { return Nivra::JSDUtils::SerializeToJSON(*this); }
+    bool FromJSON(const Json* json) { return Nivra::JSDUtils::Load(json, *this); }
   };
 
   struct HintSelectResult {

@@ -1,0 +1,44 @@
+#include "data/base_puzzle_model.h"
+
+#include <algorithm>
+
+namespace {
+
+BasePuzzleModel::WordLookup& Lookup() {
+  static BasePuzzleModel::WordLookup lookup;
+  return lookup;
+}
+
+}  // namespace
+
+void BasePuzzleModel::SetWordLookup(WordLookup lookup) { Lookup() = std::move(lookup); }
+
+bool BasePuzzleModel::IsExtraWord(const std::string& word) const {
+  const WordLookup& lookup = Lookup();
+  return lookup && lookup(word);
+}
+
+bool BasePuzzleModel::IsDuplicateExtraWord(const std::string& word) const {
+  return puzzleData != nullptr && puzzleData->ExtraFound().count(word) != 0;
+}
+
+void BasePuzzleModel::AddExtraWord(const std::string& word) {
+  if (puzzleData == nullptr) return;
+  ++puzzleData->ExtraFound()[word];
+  TryAddFoundWord(word);
+}
+
+void BasePuzzleModel::TryAddFoundWord(const std::string& word) {
+  if (puzzleData == nullptr) return;
+  auto& found = puzzleData->WordFound();
+  if (std::find(found.begin(), found.end(), word) == found.end()) found.push_back(word);
+}
+
+void BasePuzzleModel::MergeExtraWords(const std::map<std::string, int>& words) {
+  if (puzzleData == nullptr) return;
+  for (const auto& [word, count] : words) puzzleData->ExtraFound()[word] = count;
+}
+
+void BasePuzzleModel::MergeFoundWords(const std::vector<std::string>& words) {
+  for (const auto& word : words) TryAddFoundWord(word);
+}
