@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/engine.h"
+
 namespace {
 std::vector<void (*)()>& Resets() {
   static std::vector<void (*)()> resets;
@@ -9,7 +11,12 @@ std::vector<void (*)()>& Resets() {
 }
 }  // namespace
 
-void SingletonRegistry::Register(void (*reset)()) { Resets().push_back(reset); }
+void SingletonRegistry::Register(void (*reset)()) {
+  // An engine reset starts a new run, in which every singleton may be made again.
+  static const bool hooked = (engine::Engine::Get().AddResetHandler([] { ResetAllForTesting(); }), true);
+  (void)hooked;
+  Resets().push_back(reset);
+}
 
 void SingletonRegistry::ResetAllForTesting() {
   for (auto reset : Resets()) reset();

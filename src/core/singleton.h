@@ -9,8 +9,7 @@
 #include "engine/object.h"
 
 // Clears the "destroyed" mark of every singleton class. The mark is meant for the end of the run
-// (after shutdown Instance answers none); a test that resets the engine between cases starts a new
-// run and calls this.
+// (after shutdown Instance answers none); every engine Reset starts a new run and calls this.
 class SingletonRegistry {
  public:
   static void ResetAllForTesting();

@@ -20,6 +20,15 @@ Engine& Engine::Get() {
 
 Engine::Engine() = default;
 
+Engine::~Engine() {
+  // Process exit with a live scene: free it without callbacks, which could reach services that are
+  // already gone.
+  exiting_ = true;
+  roots_.clear();
+}
+
+void Engine::AddResetHandler(std::function<void()> handler) { resetHandlers_.push_back(std::move(handler)); }
+
 int Engine::frameCount() const { return Time::frameCount(); }
 
 void Engine::RegisterComponent(Component* c) {
@@ -28,7 +37,7 @@ void Engine::RegisterComponent(Component* c) {
 }
 
 void Engine::UnregisterComponent(Component* c) {
-  if (c->registryIndex_ < 0) return;
+  if (c->registryIndex_ < 0 || exiting_) return;
   if (c->registryIndex_ < static_cast<int>(registry_.size()) && registry_[c->registryIndex_] == c) {
     registry_[c->registryIndex_] = nullptr;
     ++registryHoles_;
@@ -187,6 +196,7 @@ void Engine::Reset() {
   runInBackground_ = true;
   Time::Reset();
   Time::SetTimeScale(1.0);
+  for (auto& handler : resetHandlers_) handler();
 }
 
 }  // namespace engine

@@ -45,6 +45,9 @@ class Engine {
   // Destroys every object and task, clears phase handlers added since start-up and resets the clocks.
   // Built-in handlers (native messages, async loads) stay.
   void Reset();
+  // Called at the end of every Reset (a new run begins): process-wide state that belongs to a run,
+  // such as the "destroyed" mark of singletons, clears itself here.
+  void AddResetHandler(std::function<void()> handler);
 
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   int frameCount() const;
@@ -57,6 +60,7 @@ class Engine {
   friend void DestroyImmediate(Object* object);
 
   Engine();
+  ~Engine();
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
   void RunPhase(FramePhase phase);
@@ -89,6 +93,8 @@ class Engine {
   int targetFrameRate_ = 60;
   bool runInBackground_ = true;
   bool builtInsRegistered_ = false;
+  bool exiting_ = false;
+  std::vector<std::function<void()>> resetHandlers_;
 };
 
 }  // namespace engine

@@ -213,3 +213,23 @@ TEST_F(GameObjectTest, PauseReachesAwokenComponentsOfActiveObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reset handlers stay for the whole process, so this one only touches statics.
+int g_resetCalls = 0;
+bool g_sceneEmptyAtReset = false;
+
+TEST(EngineReset, RunsResetHandlersAfterTearingTheSceneDown) {
+  engine::Engine::Get().AddResetHandler([] {
+    ++g_resetCalls;
+    g_sceneEmptyAtReset = engine::Engine::Get().roots().empty();
+  });
+  engine::GameObject::Create("left over");
+  int before = g_resetCalls;
+  engine::Engine::Get().Reset();
+  EXPECT_EQ(g_resetCalls, before + 1);
+  EXPECT_TRUE(g_sceneEmptyAtReset);
+}
+
+}  // namespace
