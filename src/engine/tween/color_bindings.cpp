@@ -1,28 +1,52 @@
 #include "engine/tween/color_bindings.h"
 
-#include <typeinfo>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
 namespace {
 
-std::unordered_map<std::type_index, ColorBindings::Binding>& Table() {
-  static auto* table = new std::unordered_map<std::type_index, ColorBindings::Binding>();
+struct Entry {
+  std::function<bool(const Component&)> matches;
+  ColorBindings::Binding binding;
+};
+
+// Entries are held by pointer: a Binding handed out stays where it is when more are registered.
+std::vector<std::unique_ptr<Entry>>& Table() {
+  static auto* table = [] {
+    auto* t = new std::vector<std::unique_ptr<Entry>>();
+    auto add = [t](std::function<bool(const Component&)> m, ColorBindings::Binding b) {
+      t->push_back(std::make_unique<Entry>(Entry{std::move(m), std::move(b)}));
+    };
+    add([](const Component& c) { return dynamic_cast<const Graphic*>(&c) != nullptr; },
+        {[](const Component& c) { return static_cast<const Graphic&>(c).color(); },
+         [](Component& c, Color v) { static_cast<Graphic&>(c).SetColor(v); }});
+    add([](const Component& c) { return dynamic_cast<const CanvasGroup*>(&c) != nullptr; },
+        {[](const Component& c) { return Color::White().WithAlpha(static_cast<const CanvasGroup&>(c).alpha()); },
+         [](Component& c, Color v) { static_cast<CanvasGroup&>(c).SetAlpha(v.a); }});
+    return t;
+  }();
   return *table;
 }
 
 }  // namespace
 
-void ColorBindings::RegisterType(std::type_index type, Binding binding) { Table()[type] = std::move(binding); }
+void ColorBindings::RegisterMatch(std::function<bool(const Component&)> matches, Binding binding) {
+  auto& table = Table();
+  table.insert(table.begin(), std::make_unique<Entry>(Entry{std::move(matches), std::move(binding)}));
+}
 
 const ColorBindings::Binding* ColorBindings::Find(const Component& component) {
-  auto& table = Table();
-  auto it = table.find(std::type_index(typeid(component)));
-  return it == table.end() ? nullptr : &it->second;
+  for (const auto& e : Table()) {
+    if (e->matches(component)) return &e->binding;
+  }
+  return nullptr;
 }
 
 Component* ColorBindings::FindOn(const GameObject& object, const Binding** binding) {

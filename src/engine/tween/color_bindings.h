@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <typeindex>
 
 #include "engine/math.h"
 
@@ -10,11 +9,11 @@ namespace engine {
 class Component;
 class GameObject;
 
-// Which component types carry a colour (images, texts, sprite renderers; a canvas group's alpha),
-// and how to read and write it. Colour tweens of a component and the alpha and colour tracks of
-// animation clips go through this, so the widgets register themselves and the tween and clip code
-// needs no knowledge of them. A type that has only an alpha registers a colour whose r, g, b are
-// ignored on write.
+// Which component types carry a colour (the canvas graphics: images and texts; a canvas group's
+// alpha), and how to read and write it. Colour tweens of a component and the alpha and colour
+// tracks of animation clips go through this. The canvas types are known from the start; another
+// colour-carrying type registers itself. A type matches its subclasses too, the latest
+// registration first. A type that has only an alpha reads as white and ignores r, g, b on write.
 class ColorBindings {
  public:
   struct Binding {
@@ -24,17 +23,18 @@ class ColorBindings {
 
   template <class T>
   static void Register(std::function<Color(const T&)> get, std::function<void(T&, Color)> set) {
-    RegisterType(typeid(T), Binding{[get](const Component& c) { return get(static_cast<const T&>(c)); },
-                                    [set](Component& c, Color v) { set(static_cast<T&>(c), v); }});
+    RegisterMatch([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+                  Binding{[get](const Component& c) { return get(static_cast<const T&>(c)); },
+                          [set](Component& c, Color v) { set(static_cast<T&>(c), v); }});
   }
 
-  // The binding of the component's own type, or nullptr.
+  // The binding of the component's type, or nullptr.
   static const Binding* Find(const Component& component);
   // The first component of the object (in component order) that has a binding, or nullptr.
   static Component* FindOn(const GameObject& object, const Binding** binding);
 
  private:
-  static void RegisterType(std::type_index type, Binding binding);
+  static void RegisterMatch(std::function<bool(const Component&)> matches, Binding binding);
 };
 
 }  // namespace engine

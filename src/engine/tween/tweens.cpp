@@ -7,6 +7,9 @@
 #include "engine/tween/color_bindings.h"
 #include "engine/tween/motion_tweeners.h"
 #include "engine/tween/sequence_node.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -201,6 +204,46 @@ Tween Tweens::Fade(Component* widget, float toAlpha, float duration) {
   return Fade(
       widget, [b, widget] { return b->get(*widget); }, [b, widget](engine::Color c) { b->set(*widget, c); },
       toAlpha, duration);
+}
+
+Tween Tweens::AnchorPos(RectTransform* t, Vector2 to, float duration) {
+  return MakeValue<Vector2>(
+      t, [t] { return t->anchoredPosition(); }, [t](const Vector2& v) { t->SetAnchoredPosition(v); }, to, duration);
+}
+
+Tween Tweens::AnchorPosX(RectTransform* t, float to, float duration) {
+  return MakeValue<float>(
+      t, [t] { return t->anchoredPosition().x; },
+      [t](const float& x) { t->SetAnchoredPosition({x, t->anchoredPosition().y}); }, to, duration);
+}
+
+Tween Tweens::AnchorPosY(RectTransform* t, float to, float duration) {
+  return MakeValue<float>(
+      t, [t] { return t->anchoredPosition().y; },
+      [t](const float& y) { t->SetAnchoredPosition({t->anchoredPosition().x, y}); }, to, duration);
+}
+
+Tween Tweens::SizeDelta(RectTransform* t, Vector2 to, float duration) {
+  return MakeValue<Vector2>(
+      t, [t] { return t->sizeDelta(); }, [t](const Vector2& v) { t->SetSizeDelta(v); }, to, duration);
+}
+
+Tween Tweens::ColorTo(Graphic* graphic, engine::Color to, float duration) {
+  return MakeValue<engine::Color>(
+      graphic, [graphic] { return graphic->color(); }, [graphic](const engine::Color& c) { graphic->SetColor(c); },
+      to, duration);
+}
+
+Tween Tweens::Fade(Graphic* graphic, float toAlpha, float duration) {
+  return MakeValue<float>(
+      graphic, [graphic] { return graphic->color().a; },
+      [graphic](const float& a) { graphic->SetColor(graphic->color().WithAlpha(a)); }, toAlpha, duration);
+}
+
+Tween Tweens::Fade(CanvasGroup* group, float toAlpha, float duration) {
+  return MakeValue<float>(
+      group, [group] { return group->alpha(); }, [group](const float& a) { group->SetAlpha(a); }, toAlpha,
+      duration);
 }
 
 }  // namespace engine

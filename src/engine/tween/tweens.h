@@ -15,7 +15,10 @@ namespace engine {
 
 // Where tweens are made. Every tween starts playing at once (its first step is the next tween
 // phase) with the project's default easing, and is owned by the TweenManager until it ends.
+class CanvasGroup;
 class Component;
+class Graphic;
+class RectTransform;
 class Transform;
 
 class Tweens {
@@ -41,6 +44,16 @@ class Tweens {
                                   float elasticity = 1.0f);
   static Tween ShakeLocalPosition(Transform* t, Vector3 strength, float duration, int vibrato = 10);
   static Tween ShakeScale(Transform* t, Vector3 strength, float duration, int vibrato = 10);
+
+  // --- canvas (the target is the rect transform or the widget) ---
+  static Tween AnchorPos(RectTransform* t, Vector2 to, float duration);
+  static Tween AnchorPosX(RectTransform* t, float to, float duration);
+  static Tween AnchorPosY(RectTransform* t, float to, float duration);
+  static Tween SizeDelta(RectTransform* t, Vector2 to, float duration);
+  // Images and texts.
+  static Tween ColorTo(Graphic* graphic, engine::Color to, float duration);
+  static Tween Fade(Graphic* graphic, float toAlpha, float duration);
+  static Tween Fade(CanvasGroup* group, float toAlpha, float duration);
 
   // --- any property of an object (the target is `owner`; its end ends the tween silently) ---
   static Tween Float(Object* owner, std::function<float()> getter, std::function<void(float)> setter, float to,
