@@ -57,7 +57,10 @@ void LayoutRebuilder::RebuildDirty() {
   auto& s = State();
   std::erase_if(s.live, [](const Ref<HorizontalOrVerticalLayoutGroup>& g) { return !g.Get(); });
   for (auto& r : s.live) {
-    if (auto* g = r.Get(); g->isActiveAndEnabled() && g->SignatureChanged()) MarkGroup(g);
+    if (auto* g = r.Get(); g->isActiveAndEnabled() && g->SignatureChanged()) {
+      MarkGroup(g);
+      LayoutRebuilder::MarkLayoutForRebuild(g->rectTransform());
+    }
   }
   // A rebuild may move objects in and out of view, which may mark again: a few rounds settle it.
   for (int round = 0; round < 4 && !s.dirty.empty(); ++round) {
@@ -208,6 +211,8 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::GroupSizes(int axis) const {
 }
 
 std::vector<float> HorizontalOrVerticalLayoutGroup::Signature() const {
+  // Cheap on purpose: it is read for every group every frame. Nested groups watch their own
+  // children and mark this one through the parent chain when they change.
   std::vector<float> sig;
   RectTransform* self = rectTransform();
   if (!self) return sig;
@@ -215,10 +220,11 @@ std::vector<float> HorizontalOrVerticalLayoutGroup::Signature() const {
   sig.push_back(r.width);
   sig.push_back(r.height);
   for (RectTransform* c : LayoutChildren()) {
-    sig.push_back(static_cast<float>(c->instanceId()));
-    for (int axis = 0; axis < 2; ++axis) {
-      LayoutSizes s = LayoutSizesOf(c, axis);
-      sig.insert(sig.end(), {s.min, s.preferred, s.flexible, s.current});
+    Rect cr = c->rect();
+    sig.insert(sig.end(), {static_cast<float>(c->instanceId() & 0xFFFFFF), cr.width, cr.height});
+    if (auto* g = c->gameObject()->GetComponent<Graphic>(); g && g->enabled()) {
+      sig.push_back(g->preferredWidth());
+      sig.push_back(g->preferredHeight());
     }
   }
   return sig;
