@@ -147,9 +147,10 @@ StackDeskLayout::AnswerBlocksMap StackDeskLayout::FetchAnswerBlocks(const std::v
       }
     }
   }
-  if (madeAnew > 0) {
-    engine::Log::Error(kTag, "reshuffle: the desk lacked " + std::to_string(madeAnew) +
-                                 " letter(s) of its answers; new tiles were made");
+  const auto leftOver = std::count_if(pool.begin(), pool.end(), [](const PooledBlock& p) { return !p.taken; });
+  if (madeAnew > 0 || leftOver > 0) {
+    engine::Log::Error(kTag, "reshuffle: the desk did not match its answers: " + std::to_string(madeAnew) +
+                                 " tile(s) made anew, " + std::to_string(leftOver) + " left off");
   }
   return map;
 }

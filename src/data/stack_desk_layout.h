@@ -53,8 +53,9 @@ class StackDeskLayout {
   bool GetReverseState(bool isFree, int reverse) const;
 
   // Takes every tile off the desk and lays the unspelled answers again with those same tiles.
-  // Reports the tiles that changed place. A letter no tile can give (a desk that does not match
-  // its answers) gets a new tile, logged once; such tiles are not in the moves.
+  // Reports the tiles that changed place. On a desk that does not match its answers (logged once)
+  // a letter no tile can give gets a new tile, which is not in the moves, and tiles no answer
+  // needs are left off the desk.
   std::vector<BlockMoveData> Shuffle(int freeNum);
 
   // Whether some unspelled answer can be read (one draw when one can).

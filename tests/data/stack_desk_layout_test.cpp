@@ -203,6 +203,16 @@ TEST(StackDeskLayout, ReshuffleMakesMissingTilesAnewAndSaysSoOnce) {
   EXPECT_TRUE(desk.FindLetterBlockPosition(c.get())) << "the old tiles are kept";
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   for (const auto& m : moves) EXPECT_TRUE(m.block == c || m.block == desk.GetLetterBlock(m.toX, m.toY));
+
+  log.Clear();
+  Desk extra;
+  FillDesk(extra, 5, {"CATZ"});
+  extra.SetAnswers({"CAT"});
+  auto z = extra.GetLetterBlock(0, 3);
+  StackDeskLayout(extra, 0, 0, {}).Shuffle(0);
+  EXPECT_EQ(DeskLetters(extra), Letters({"CAT"}));
+  EXPECT_FALSE(extra.FindLetterBlockPosition(z.get())) << "a tile no answer needs is left off";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 
 TEST(StackDeskLayout, HintAndAnswerHelpers) {
