@@ -6,9 +6,6 @@
 
 namespace {
 
-// PuzzleType::MainStack; the enum is declared by the puzzle classes.
-constexpr int MAIN_STACK = 0;
-
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
@@ -57,17 +54,17 @@ void Statistics::AddConsumedEnergy(int energy) { total_consumed_energy += energy
 
 void Statistics::AddUsedHint1(PuzzleType puzzleType) {
   ++total_used_hint1;
-  if (static_cast<int>(puzzleType) == MAIN_STACK) ++total_stack_used_hint1;
+  if (puzzleType == PuzzleType::MainStack) ++total_stack_used_hint1;
 }
 
 void Statistics::AddUsedHint2(PuzzleType puzzleType) {
   ++total_used_hint2;
-  if (static_cast<int>(puzzleType) == MAIN_STACK) ++total_stack_used_hint2;
+  if (puzzleType == PuzzleType::MainStack) ++total_stack_used_hint2;
 }
 
 void Statistics::AddUsedHint3(PuzzleType puzzleType) {
   ++total_used_hint3;
-  if (static_cast<int>(puzzleType) == MAIN_STACK) ++total_stack_used_hint3;
+  if (puzzleType == PuzzleType::MainStack) ++total_stack_used_hint3;
 }
 
 void Statistics::AddInsertAdCount() { ++total_insert_ad_count; }

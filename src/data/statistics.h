@@ -4,8 +4,7 @@
 #include <string>
 
 #include "core/jsd_utils.h"
-
-enum class PuzzleType;
+#include "data/base_puzzle_data.h"
 
 // What the player has done over the life of the saved data: coins and energy earned and spent (with
 // the reason of each), hint uses, ads, app starts and run times, time per page. Saved inside the

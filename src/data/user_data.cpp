@@ -13,8 +13,6 @@
 namespace {
 
 constexpr const char* TAG = "UserData";
-// PuzzleType::MainStack; the enum is declared by the puzzle classes.
-constexpr int MAIN_STACK = 0;
 
 // Balances are clamped rather than wrapped: an overflow would turn a rich player poor.
 int SaturatedAdd(int a, int b) {
@@ -219,7 +217,7 @@ bool UserData::ConsumeBooster(BoosterType type, int value) {
 // ---- records ----
 
 PuzzleRecord* UserData::GetPuzzleRecord(PuzzleType puzzleType) {
-  return static_cast<int>(puzzleType) == MAIN_STACK ? &mainStackRecord : nullptr;
+  return puzzleType == PuzzleType::MainStack ? &mainStackRecord : nullptr;
 }
 
 // ---- profile ----

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/jsd_utils.h"
+#include "data/base_puzzle_data.h"
 #include "data/order.h"
 #include "data/puzzle_record.h"
 #include "data/skin_record.h"
@@ -16,7 +17,6 @@
 #include "data/user_data_base.h"
 
 class Account;
-enum class PuzzleType;
 
 // Kinds of free hint uses, the keys of UserData's boosters map.
 enum class BoosterType {

@@ -4,9 +4,8 @@
 
 namespace {
 
-// The puzzle classes own the enum; these are its values.
-const PuzzleType MAIN_STACK = static_cast<PuzzleType>(0);
-const PuzzleType MAIN_CROSS = static_cast<PuzzleType>(1);
+const PuzzleType MAIN_STACK = PuzzleType::MainStack;
+const PuzzleType MAIN_CROSS = PuzzleType::MainCross;
 
 }  // namespace
 

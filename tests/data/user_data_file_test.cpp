@@ -13,7 +13,7 @@
 namespace {
 
 using DateTime = UserData::DateTime;
-const PuzzleType MAIN_STACK = static_cast<PuzzleType>(0);
+const PuzzleType MAIN_STACK = PuzzleType::MainStack;
 
 DateTime At(std::int64_t unixSeconds) { return DateTime(std::chrono::seconds(unixSeconds)); }
 

@@ -15,8 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 using DateTime = UserData::DateTime;
 
-const PuzzleType MAIN_STACK = static_cast<PuzzleType>(0);
-const PuzzleType MAIN_CROSS = static_cast<PuzzleType>(1);
+const PuzzleType MAIN_STACK = PuzzleType::MainStack;
+const PuzzleType MAIN_CROSS = PuzzleType::MainCross;
 
 // 2026-01-01 00:00:00 UTC.
 constexpr std::int64_t NOW_SECONDS = 1767225600;
