@@ -1,0 +1,385 @@
+#include "server/game_server.h"
+
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log.h"
+#include "framework/body_cipher.h"
+
+namespace qmserver {
+
+namespace {
+
+constexpr std::size_t kMaxText = 256;
+
+std::string RandomCode() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += hex[b >> 4];
+    out += hex[b & 15];
+  }
+  return out;
+}
+
+template <class Json>
+const std::string* TextField(const Json& body, const char* key, std::size_t maxLen = kMaxText) {
+  auto it = body.find(key);
+  if (it == body.end() || !it->is_string()) return nullptr;
+  const std::string& s = it->template get_ref<const std::string&>();
+  return s.size() <= maxLen ? &s : nullptr;
+}
+
+template <class Json>
+std::optional<std::int64_t> IntField(const Json& body, const char* key) {
+  auto it = body.find(key);
+  if (it == body.end() || !it->is_number_integer()) return std::nullopt;
+  return it->template get<std::int64_t>();
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+int JsonNestingDepth(std::string_view text) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
+    else if (c == '}' || c == ']') --depth;
+  }
+  return deepest;
+}
+
+GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {}
+
+GameServer::~GameServer() { Stop(); }
+
+std::int64_t GameServer::Now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string GameServer::BaseUrl() const {
+  return "http://" + options_.host + ":" + std::to_string(port_) + "/api/quillmoor/";
+}
+
+bool GameServer::Open(std::string* error) {
+  if (options_.bodyKey.size() != 16 || options_.bodyIv.size() != 16) {
+    if (error) *error = "the body key and vector must be 16 characters";
+    return false;
+  }
+  if (!store_.Open(options_.dbPath, error)) return false;
+  std::ifstream in(options_.dictionaryPath, std::ios::binary);
+  if (in) {
+    std::stringstream text;
+    text << in.rdbuf();
+    auto dict = nlohmann::json::parse(text.str(), nullptr, false);
+    if (dict.is_object()) {
+      for (auto& [word, defs] : dict.items()) {
+        if (!defs.is_array()) continue;
+        auto& list = dictionary_[Lower(word)];
+        for (auto& d : defs) {
+          if (d.is_string()) list.push_back(d.get<std::string>());
+        }
+      }
+    } else {
+      engine::Log::Warning("Server", "dictionary " + options_.dictionaryPath + " is not a JSON object; no definitions");
+    }
+  } else {
+    engine::Log::Warning("Server", "no dictionary at " + options_.dictionaryPath);
+  }
+
+  http_.set_payload_max_length(options_.maxBodyBytes);
+  http_.set_read_timeout(10, 0);
+  http_.set_write_timeout(10, 0);
+  http_.set_keep_alive_timeout(2);
+  http_.set_keep_alive_max_count(static_cast<std::size_t>(options_.keepAliveMaxCount));
+  int threads = options_.threads;
+  http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  http_.Post(R"(/api/[A-Za-z0-9_]+/([A-Za-z0-9_/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    Reply reply = Handle(req.matches[1], req.body);
+    res.status = reply.status;
+    res.set_content(reply.text, reply.contentType.c_str());
+  });
+  http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) {
+      res.set_content("{\"code\":" + std::to_string(static_cast<int>(ReplyCode::BadRequest)) + ",\"data\":null}",
+                      "application/json; charset=UTF-8");
+    }
+  });
+  http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    res.status = 500;
+    res.set_content("{\"code\":" + std::to_string(static_cast<int>(ReplyCode::ServerError)) + ",\"data\":null}",
+                    "application/json; charset=UTF-8");
+  });
+  // One line per request; bodies (player data, codes) never reach the log.
+  http_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    engine::Log::Info("Server", req.method + " " + req.path + " " + std::to_string(res.status) + " from " +
+                                    req.remote_addr);
+  });
+  port_ = options_.port == 0 ? http_.bind_to_any_port(options_.host) : (http_.bind_to_port(options_.host, options_.port) ? options_.port : -1);
+  if (port_ <= 0) {
+    if (error) *error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
+    return false;
+  }
+  return true;
+}
+
+void GameServer::Run() { http_.listen_after_bind(); }
+
+void GameServer::Start() {
+  thread_ = std::thread([this] { Run(); });
+  while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void GameServer::Stop() {
+  if (http_.is_running()) http_.stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) const {
+  if (body.size() > options_.maxBodyBytes || JsonNestingDepth(body) > 1) return std::nullopt;
+  auto envelope = nlohmann::json::parse(body, nullptr, false);
+  if (!envelope.is_object() || envelope.size() != 1) return std::nullopt;
+  auto it = envelope.find("secret");
+  if (it == envelope.end() || !it->is_string()) return std::nullopt;
+  const std::string& secret = it->get_ref<const std::string&>();
+  if (secret.empty()) return std::string();
+  return Nivra::BodyCipher::DecryptFromBase64(secret, options_.bodyKey, options_.bodyIv);
+}
+
+GameServer::Reply GameServer::Code(ReplyCode code, int status) {
+  Reply r;
+  r.status = status;
+  r.text = Json{{"code", static_cast<int>(code)}, {"data", nullptr}}.dump();
+  return r;
+}
+
+GameServer::Reply GameServer::Data(Json data, Json extra) {
+  Json out = Json::object();
+  out["code"] = 0;
+  for (auto& [k, v] : extra.items()) out[k] = v;
+  out["data"] = std::move(data);
+  Reply r;
+  r.text = out.dump();
+  return r;
+}
+
+GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::string& body) {
+  auto plain = OpenEnvelope(body);
+  if (!plain) return Code(ReplyCode::BadEnvelope, 400);
+  if (endpoint == "get_current_time") return GetCurrentTime();
+  if (plain->empty() || JsonNestingDepth(*plain) > options_.maxJsonDepth) return Code(ReplyCode::BadRequest, 400);
+  Json request = Json::parse(*plain, nullptr, false);
+  if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
+  if (endpoint == "get_base_game_data") return GetBaseGameData(request);
+  if (endpoint == "update_base_game_data") return UpdateBaseGameData(request);
+  if (endpoint == "add_rv_count") return AddCount(request, "rv");
+  if (endpoint == "add_inter_count") return AddCount(request, "inter");
+  if (endpoint == "cash_out") return CashOut(request);
+  if (endpoint == "get_cash_out_list") return GetCashOutList(request);
+  if (endpoint == "get_word_df") return GetWordDf(request);
+  if (endpoint == "get_orders_data") return GetOrdersData(request);
+  if (endpoint == "get_order_data") return GetOrderData(request);
+  if (endpoint == "mark_order") return MarkOrder(request);
+  if (endpoint == "guest_login") return GuestLogin(request);
+  if (endpoint == "create_order") return CreateOrder(request);
+  return Code(ReplyCode::NotFound, 404);
+}
+
+std::optional<std::int64_t> GameServer::UserOf(const Json& body, bool needAuth, Reply& failure) {
+  auto userId = IntField(body, "userId");
+  if (!userId || *userId <= 0) {
+    failure = Code(needAuth ? ReplyCode::Unauthorized : ReplyCode::BadRequest);
+    return std::nullopt;
+  }
+  if (needAuth) {
+    const std::string* code = TextField(body, "authorCode");
+    if (!code || !store_.CheckAuth(*userId, *code)) {
+      failure = Code(ReplyCode::Unauthorized);
+      return std::nullopt;
+    }
+  } else if (!store_.UserExists(*userId)) {
+    failure = Code(ReplyCode::NotFound);
+    return std::nullopt;
+  }
+  return userId;
+}
+
+GameServer::Reply GameServer::GetCurrentTime() {
+  Reply r;
+  r.contentType = "text/plain; charset=UTF-8";
+  r.text = std::to_string(Now());
+  return r;
+}
+
+GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
+  Reply failure;
+  auto user = UserOf(body, true, failure);
+  if (!user) return failure;
+  Json data = nullptr;
+  if (auto stored = store_.GetGameData(*user)) {
+    data = Json::parse(*stored, nullptr, false);
+    if (data.is_discarded()) data = nullptr;
+  }
+  return Data(std::move(data), Json{{"timestamp", Now()}});
+}
+
+GameServer::Reply GameServer::UpdateBaseGameData(const Json& body) {
+  Reply failure;
+  auto user = UserOf(body, true, failure);
+  if (!user) return failure;
+  auto it = body.find("base_geme_data");
+  if (it == body.end() || !it->is_object()) return Code(ReplyCode::BadRequest);
+  if (!store_.SaveGameData(*user, it->dump(), Now())) return Code(ReplyCode::ServerError);
+  return Data(nullptr);
+}
+
+GameServer::Reply GameServer::AddCount(const Json& body, const std::string& kind) {
+  Reply failure;
+  auto user = UserOf(body, true, failure);
+  if (!user) return failure;
+  std::int64_t count = store_.AddCount(*user, kind);
+  if (count < 0) return Code(ReplyCode::ServerError);
+  return Data(count);
+}
+
+GameServer::Json GameServer::CashOutsJson(const std::vector<CashOutRecord>& records) {
+  Json list = Json::array();
+  for (const auto& r : records) {
+    list.push_back(Json{{"cashoutType", r.cashoutType},
+                        {"amount", r.amount},
+                        {"ppAccount", r.ppAccount},
+                        {"email4gift", r.email4gift},
+                        {"time", r.time},
+                        {"state", r.state}});
+  }
+  return list;
+}
+
+GameServer::Reply GameServer::CashOut(const Json& body) {
+  Reply failure;
+  auto user = UserOf(body, true, failure);
+  if (!user) return failure;
+  auto type = IntField(body, "cashoutType");
+  auto amount = IntField(body, "amount");
+  auto index = IntField(body, "index");
+  const std::string* account = TextField(body, "ppAccount");
+  const std::string* email = TextField(body, "email4gift");
+  if (!type || (*type != 0 && *type != 1) || !amount || *amount <= 0 || *amount > 1000000 || !index || *index < 0 ||
+      !account || !email) {
+    return Code(ReplyCode::BadRequest);
+  }
+  CashOutRecord record{static_cast<int>(*type), *amount, *account, *email, Now(), 0};
+  if (!store_.AddCashOut(*user, record, *index)) return Code(ReplyCode::Conflict);
+  return Data(CashOutsJson(store_.CashOuts(*user)));
+}
+
+GameServer::Reply GameServer::GetCashOutList(const Json& body) {
+  Reply failure;
+  auto user = UserOf(body, true, failure);
+  if (!user) return failure;
+  return Data(CashOutsJson(store_.CashOuts(*user)));
+}
+
+GameServer::Reply GameServer::GetWordDf(const Json& body) {
+  const std::string* word = TextField(body, "word", 64);
+  if (!word || word->empty()) return Code(ReplyCode::BadRequest);
+  auto it = dictionary_.find(Lower(*word));
+  if (it == dictionary_.end()) return Code(ReplyCode::NotFound);
+  return Data(Json{{"word", it->first}, {"df", it->second}});
+}
+
+GameServer::Json GameServer::OrderJson(const OrderRecord& o) {
+  return Json{{"orderId", o.orderId}, {"prodId", o.prodId},       {"platformOrder", o.platformOrder},
+              {"prodPrice", o.prodPrice}, {"prodCount", o.prodCount}, {"state", o.state}};
+}
+
+// The order endpoints carry no authorization code; each answers only with orders of the user it names.
+GameServer::Reply GameServer::GetOrdersData(const Json& body) {
+  Reply failure;
+  auto user = UserOf(body, false, failure);
+  if (!user) return failure;
+  Json list = Json::array();
+  for (const auto& o : store_.Orders(*user)) list.push_back(OrderJson(o));
+  return Data(std::move(list));
+}
+
+GameServer::Reply GameServer::GetOrderData(const Json& body) {
+  Reply failure;
+  auto user = UserOf(body, false, failure);
+  if (!user) return failure;
+  const std::string* orderId = TextField(body, "orderId");
+  if (!orderId) return Code(ReplyCode::BadRequest);
+  auto order = store_.Order(*user, *orderId);
+  if (!order) return Code(ReplyCode::NotFound);
+  return Data(OrderJson(*order));
+}
+
+GameServer::Reply GameServer::MarkOrder(const Json& body) {
+  Reply failure;
+  auto user = UserOf(body, false, failure);
+  if (!user) return failure;
+  const std::string* orderId = TextField(body, "orderId");
+  if (!orderId) return Code(ReplyCode::BadRequest);
+  if (!store_.MarkOrder(*user, *orderId)) return Code(ReplyCode::NotFound);
+  return Data(nullptr);
+}
+
+// The desktop stand-in of the account platform: a device that still holds a valid identity gets it
+// back; any other gets a new guest account with a fresh authorization code.
+GameServer::Reply GameServer::GuestLogin(const Json& body) {
+  const std::string* device = TextField(body, "deviceId", 128);
+  if (!device || device->empty()) return Code(ReplyCode::BadRequest);
+  auto userId = IntField(body, "userId");
+  const std::string* code = TextField(body, "authorCode");
+  if (userId && code && store_.CheckAuth(*userId, *code)) {
+    return Data(Json{{"userId", std::to_string(*userId)}, {"authorCode", *code}});
+  }
+  std::string fresh = RandomCode();
+  if (fresh.empty()) return Code(ReplyCode::ServerError);
+  auto created = store_.CreateUser(fresh, *device, Now());
+  if (!created) return Code(ReplyCode::ServerError);
+  return Data(Json{{"userId", std::to_string(*created)}, {"authorCode", fresh}});
+}
+
+// The desktop stand-in of the pay platform records a paid order for a logged-in user.
+GameServer::Reply GameServer::CreateOrder(const Json& body) {
+  Reply failure;
+  auto user = UserOf(body, true, failure);
+  if (!user) return failure;
+  OrderRecord o;
+  const std::string* orderId = TextField(body, "orderId");
+  const std::string* prodId = TextField(body, "prodId");
+  const std::string* count = TextField(body, "prodCount");
+  auto price = body.find("prodPrice");
+  if (!orderId || orderId->empty() || !prodId || !count || price == body.end() || !price->is_number()) {
+    return Code(ReplyCode::BadRequest);
+  }
+  o.orderId = *orderId;
+  o.prodId = *prodId;
+  o.prodCount = *count;
+  o.prodPrice = price->get<double>();
+  o.platformOrder = "desktop-" + RandomCode();
+  if (!store_.CreateOrder(*user, o, Now())) return Code(ReplyCode::Conflict);
+  return Data(OrderJson(o));
+}
+
+}  // namespace qmserver

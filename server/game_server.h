@@ -1,0 +1,96 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/server_options.h"
+#include "server/server_store.h"
+
+namespace qmserver {
+
+// Reply codes in the "code" of every JSON reply; 0 only on success.
+enum class ReplyCode : int {
+  Ok = 0,
+  BadRequest = 1,    // a missing or mistyped field
+  Unauthorized = 2,  // unknown user or wrong authorization code
+  NotFound = 3,
+  Conflict = 4,      // a stale cash-out index
+  ServerError = 5,
+  BadEnvelope = 6,   // not {"secret": ...}, not Base64, wrong key, or not a JSON object inside
+};
+
+// The game server: every request is a POST to /api/<project>/<endpoint> whose body is the encrypted
+// envelope {"secret": Base64(AES-128-CBC(JSON))}. Replies are plain {"code", "data"} JSON (the time
+// endpoint answers with the bare number). Requests that carry an authorization code are checked
+// against the user's; every query is scoped to the user of the request.
+class GameServer {
+ public:
+  explicit GameServer(ServerOptions options);
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // Opens the database and the dictionary and binds the port; false (and *error) on failure.
+  bool Open(std::string* error);
+  // Serves until Stop (blocking). Start runs it on a thread of its own instead.
+  void Run();
+  void Start();
+  void Stop();
+  int port() const { return port_; }
+  std::string BaseUrl() const;  // "http://host:port/api/quillmoor/"
+
+  // The decrypted body text of an envelope, or nullopt for anything else (tests use it too).
+  std::optional<std::string> OpenEnvelope(const std::string& body) const;
+
+ private:
+  struct Reply {
+    int status = 200;
+    std::string contentType = "application/json; charset=UTF-8";
+    std::string text;
+  };
+  using Json = nlohmann::ordered_json;
+
+  Reply Handle(const std::string& endpoint, const std::string& body);
+  static Reply Code(ReplyCode code, int status = 200);
+  static Reply Data(Json data, Json extra = Json::object());
+  std::int64_t Now() const;
+
+  // Identity: userId (a number) and, when required, its authorization code.
+  std::optional<std::int64_t> UserOf(const Json& body, bool needAuth, Reply& failure);
+
+  Reply GetCurrentTime();
+  Reply GetBaseGameData(const Json& body);
+  Reply UpdateBaseGameData(const Json& body);
+  Reply AddCount(const Json& body, const std::string& kind);
+  Reply CashOut(const Json& body);
+  Reply GetCashOutList(const Json& body);
+  Reply GetWordDf(const Json& body);
+  Reply GetOrdersData(const Json& body);
+  Reply GetOrderData(const Json& body);
+  Reply MarkOrder(const Json& body);
+  Reply GuestLogin(const Json& body);
+  Reply CreateOrder(const Json& body);
+
+  static Json CashOutsJson(const std::vector<CashOutRecord>& records);
+  static Json OrderJson(const OrderRecord& order);
+
+  ServerOptions options_;
+  ServerStore store_;
+  std::map<std::string, std::vector<std::string>> dictionary_;
+  httplib::Server http_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+// The deepest nesting of arrays and objects in a JSON text (strings skipped); checked before parsing
+// so a hostile body cannot drive the parser's recursion.
+int JsonNestingDepth(std::string_view text);
+
+}  // namespace qmserver

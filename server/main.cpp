@@ -1,0 +1,42 @@
+// qm-server: the game server. One command: qm-server --port P --db FILE (see ServerOptions).
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "server/game_server.h"
+
+namespace {
+qmserver::GameServer* running = nullptr;
+void OnSignal(int) {
+  if (running) running->Stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = qmserver::ServerOptions::FromArgs(args, &error);
+  if (!options) {
+    std::fprintf(stderr, "qm-server: %s\nusage: qm-server [--port P] [--db FILE] [--host H] [--settings FILE] [--dictionary FILE]\n",
+                 error.c_str());
+    return 2;
+  }
+  if (!options->LoadSettings(&error)) {
+    std::fprintf(stderr, "qm-server: %s\n", error.c_str());
+    return 2;
+  }
+  qmserver::GameServer server(*options);
+  if (!server.Open(&error)) {
+    std::fprintf(stderr, "qm-server: %s\n", error.c_str());
+    return 1;
+  }
+  running = &server;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  engine::Log::Info("Server", "listening on " + server.BaseUrl());
+  server.Run();
+  running = nullptr;
+  return 0;
+}

@@ -1,0 +1,281 @@
+#include "server/game_server.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/storage.h"
+
+#include "server_fixture.h"
+#include "support/log_recorder.h"
+
+namespace {
+
+using nlohmann::json;
+using qmtest::ServerFixture;
+
+class GameServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fx.ok); }
+  qmtest::LogRecorder log;
+  ServerFixture fx;
+};
+
+TEST_F(GameServerTest, CurrentTimeIsTheBareNumber) {
+  fx.Post("get_current_time", nullptr);
+  EXPECT_EQ(fx.lastStatus, 200);
+  EXPECT_EQ(fx.lastText, std::to_string(ServerFixture::kNow));
+}
+
+TEST_F(GameServerTest, GuestLoginIssuesAnIdentityAndKeepsAValidOne) {
+  auto first = fx.NewGuest();
+  EXPECT_GT(first.userId, 0);
+  EXPECT_EQ(first.authorCode.size(), 32u);
+  auto again = fx.Post("guest_login", {{"deviceId", "device-1"}, {"userId", first.userId}, {"authorCode", first.authorCode}});
+  EXPECT_EQ(again["data"]["userId"], std::to_string(first.userId));
+  // A wrong code does not reopen the account: it gets a new one.
+  auto other = fx.Post("guest_login", {{"deviceId", "device-1"}, {"userId", first.userId}, {"authorCode", "guess"}});
+  EXPECT_NE(other["data"]["userId"], std::to_string(first.userId));
+}
+
+TEST_F(GameServerTest, PlayerDataRoundTripsWithTimestamp) {
+  auto g = fx.NewGuest();
+  auto empty = fx.Post("get_base_game_data", ServerFixture::Identity(g));
+  EXPECT_EQ(empty, json::parse(R"({"code":0,"timestamp":1767225600,"data":null})"));
+
+  json save = ServerFixture::Identity(g);
+  save["base_geme_data"] = {{"version", 12}, {"coin", 340}};
+  EXPECT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
+  auto loaded = fx.Post("get_base_game_data", ServerFixture::Identity(g));
+  EXPECT_EQ(loaded["code"], 0);
+  EXPECT_EQ(loaded["timestamp"], ServerFixture::kNow);
+  EXPECT_EQ(loaded["data"], save["base_geme_data"]);
+
+  json notAnObject = ServerFixture::Identity(g);
+  notAnObject["base_geme_data"] = "x";
+  EXPECT_NE(fx.Post("update_base_game_data", notAnObject)["code"], 0);
+}
+
+TEST_F(GameServerTest, OneUserCannotReadOrWriteAnothersData) {
+  auto a = fx.NewGuest("a");
+  auto b = fx.NewGuest("b");
+  json save = ServerFixture::Identity(a);
+  save["base_geme_data"] = {{"version", 1}, {"nickName", "A"}};
+  fx.Post("update_base_game_data", save);
+
+  json asA = ServerFixture::Identity(a);
+  asA["authorCode"] = b.authorCode;  // B's own code with A's id
+  for (const char* endpoint : {"get_base_game_data", "get_cash_out_list", "add_rv_count"}) {
+    auto reply = fx.Post(endpoint, asA);
+    EXPECT_EQ(reply["code"], static_cast<int>(qmserver::ReplyCode::Unauthorized)) << endpoint;
+    EXPECT_TRUE(reply["data"].is_null()) << endpoint;
+  }
+  json overwrite = asA;
+  overwrite["base_geme_data"] = {{"version", 99}};
+  EXPECT_NE(fx.Post("update_base_game_data", overwrite)["code"], 0);
+  EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(a))["data"]["nickName"], "A");
+  json noCode = {{"userId", a.userId}, {"clientId", "c"}};
+  EXPECT_NE(fx.Post("get_base_game_data", noCode)["code"], 0);
+}
+
+TEST_F(GameServerTest, AdCountersCount) {
+  auto g = fx.NewGuest();
+  EXPECT_EQ(fx.Post("add_rv_count", ServerFixture::Identity(g)), json::parse(R"({"code":0,"data":1})"));
+  EXPECT_EQ(fx.Post("add_rv_count", ServerFixture::Identity(g))["data"], 2);
+  EXPECT_EQ(fx.Post("add_inter_count", ServerFixture::Identity(g))["data"], 1);
+}
+
+TEST_F(GameServerTest, CashOutRecordsAndStaleIndex) {
+  auto g = fx.NewGuest();
+  json req = ServerFixture::Identity(g);
+  req.update({{"cashoutType", 1}, {"amount", 2000}, {"ppAccount", "p@example.com"}, {"email4gift", "g@example.com"}, {"index", 0}});
+  auto reply = fx.Post("cash_out", req);
+  ASSERT_EQ(reply["code"], 0);
+  EXPECT_EQ(reply["data"], json::parse(R"([{"cashoutType":1,"amount":2000,"ppAccount":"p@example.com",
+      "email4gift":"g@example.com","time":1767225600,"state":0}])"));
+  // The same submission again (index 0 once more) adds nothing.
+  EXPECT_EQ(fx.Post("cash_out", req)["code"], static_cast<int>(qmserver::ReplyCode::Conflict));
+  auto list = fx.Post("get_cash_out_list", ServerFixture::Identity(g));
+  EXPECT_EQ(list["code"], 0);
+  EXPECT_EQ(list["data"].size(), 1u);
+  for (auto bad : {json{{"amount", -5}}, json{{"amount", "2000"}}, json{{"cashoutType", 7}}, json{{"ppAccount", 3}}}) {
+    json r = req;
+    r["index"] = 1;
+    r.update(bad);
+    EXPECT_EQ(fx.Post("cash_out", r)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest)) << bad.dump();
+  }
+}
+
+TEST_F(GameServerTest, WordDefinitions) {
+  auto reply = fx.Post("get_word_df", {{"word", "Tree"}});
+  EXPECT_EQ(reply["code"], 0);
+  EXPECT_EQ(reply["data"]["word"], "tree");
+  ASSERT_TRUE(reply["data"]["df"].is_array());
+  EXPECT_FALSE(reply["data"]["df"].empty());
+  EXPECT_NE(fx.Post("get_word_df", {{"word", "zzzxq"}})["code"], 0);
+  EXPECT_NE(fx.Post("get_word_df", {{"word", 5}})["code"], 0);
+}
+
+TEST_F(GameServerTest, OrdersAreSeenAndMarkedOnlyByTheirUser) {
+  auto a = fx.NewGuest("a");
+  auto b = fx.NewGuest("b");
+  json create = ServerFixture::Identity(a);
+  create.update({{"orderId", "ord-1"}, {"prodId", "coins_1"}, {"prodPrice", 0.99}, {"prodCount", "1"}});
+  ASSERT_EQ(fx.Post("create_order", create)["code"], 0);
+
+  json aSays = {{"userId", a.userId}, {"clientId", "c"}, {"orderId", "ord-1"}};
+  json bSays = {{"userId", b.userId}, {"clientId", "c"}, {"orderId", "ord-1"}};
+  auto one = fx.Post("get_order_data", aSays);
+  EXPECT_EQ(one["code"], 0);
+  EXPECT_EQ(one["data"]["orderId"], "ord-1");
+  EXPECT_EQ(one["data"]["prodId"], "coins_1");
+  EXPECT_EQ(one["data"]["prodCount"], "1");
+  EXPECT_EQ(one["data"]["state"], 0);
+  EXPECT_TRUE(one["data"]["platformOrder"].is_string());
+  EXPECT_DOUBLE_EQ(one["data"]["prodPrice"].get<double>(), 0.99);
+
+  EXPECT_NE(fx.Post("get_order_data", bSays)["code"], 0);
+  EXPECT_EQ(fx.Post("get_orders_data", {{"userId", b.userId}, {"clientId", "c"}})["data"], json::array());
+  EXPECT_NE(fx.Post("mark_order", bSays)["code"], 0);
+  EXPECT_EQ(fx.Post("get_order_data", aSays)["data"]["state"], 0);
+
+  EXPECT_EQ(fx.Post("mark_order", aSays)["code"], 0);
+  auto all = fx.Post("get_orders_data", {{"userId", a.userId}, {"clientId", "c"}});
+  ASSERT_EQ(all["data"].size(), 1u);
+  EXPECT_EQ(all["data"][0]["state"], 1);
+  // A second order with the same id is refused rather than overwriting the first.
+  EXPECT_NE(fx.Post("create_order", create)["code"], 0);
+}
+
+TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
+  auto g = fx.NewGuest();
+  auto wrong = fx.Post("get_base_game_data", ServerFixture::Identity(g), "0000000000000000");
+  EXPECT_EQ(fx.lastStatus, 400);
+  EXPECT_EQ(wrong["code"], static_cast<int>(qmserver::ReplyCode::BadEnvelope));
+  const char* bad[] = {
+      "", "null", "[]", "{}", "{\"secret\":5}", "{\"secret\":\"not base64!\"}", "{\"secret\":\"\",\"extra\":1}",
+      "{\"secret\":{\"nested\":1}}", "{\"userId\":1}", "plain text",
+  };
+  for (const char* body : bad) {
+    auto res = fx.PostRaw("get_base_game_data", body);
+    ASSERT_TRUE(res) << body;
+    EXPECT_EQ(res->status, 400) << body;
+    EXPECT_NE(json::parse(res->body, nullptr, false).value("code", 0), 0) << body;
+  }
+  // An envelope that opens to something that is not an object.
+  auto notObject = fx.PostRaw("get_word_df", json{{"secret", *Nivra::BodyCipher::EncryptToBase64("[1,2]", ServerFixture::kKey, ServerFixture::kKey)}}.dump());
+  EXPECT_EQ(notObject->status, 400);
+  auto unknown = fx.Post("no_such_endpoint", {{"a", 1}});
+  EXPECT_EQ(fx.lastStatus, 404);
+}
+
+TEST_F(GameServerTest, DeepOrHugeBodiesAreRefused) {
+  std::string deep = std::string(200, '[') + std::string(200, ']');
+  auto reply = fx.PostRaw("get_word_df",
+                          json{{"secret", *Nivra::BodyCipher::EncryptToBase64("{\"word\":" + deep + "}", ServerFixture::kKey, ServerFixture::kKey)}}.dump());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 400);
+  auto huge = fx.PostRaw("get_word_df", std::string(2 << 20, 'x'));
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->status, 413);
+  fx.Post("get_current_time", nullptr);
+  EXPECT_EQ(fx.lastStatus, 200);
+}
+
+TEST_F(GameServerTest, SurvivesABurstOfMalformedRequests) {
+  std::mt19937 rng(1234);
+  auto g = fx.NewGuest();
+  std::string good = ServerFixture::Identity(g).dump();
+  std::string sealed = *Nivra::BodyCipher::EncryptToBase64(good, ServerFixture::kKey, ServerFixture::kKey);
+  const char* endpoints[] = {"get_base_game_data", "update_base_game_data", "cash_out", "get_word_df", "mark_order",
+                             "get_orders_data", "guest_login", "get_current_time", "create_order", "x/y"};
+  httplib::Client client("127.0.0.1", fx.server->port());
+  client.set_read_timeout(5, 0);
+  int answered = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string body;
+    switch (i % 5) {
+      case 0:  // random bytes
+        for (int n = rng() % 200; n > 0; --n) body += static_cast<char>(rng() % 256);
+        break;
+      case 1: {  // a real envelope with bytes flipped
+        body = json{{"secret", sealed}}.dump();
+        for (int n = 0; n < 3; ++n) body[rng() % body.size()] = static_cast<char>(rng() % 256);
+        break;
+      }
+      case 2: {  // valid Base64 that is not our cipher text
+        std::string junk;
+        for (int n = 16 * (1 + rng() % 4); n > 0; --n) junk += static_cast<char>(rng() % 256);
+        body = json{{"secret", Nivra::BodyCipher::Base64Encode(junk)}}.dump();
+        break;
+      }
+      case 3: {  // sealed JSON of the wrong shape
+        json odd = json::parse(good);
+        odd["userId"] = (i % 2) ? json("7") : json(-1);
+        odd["base_geme_data"] = json::array({1, 2});
+        odd["amount"] = 1e300;
+        body = json{{"secret", *Nivra::BodyCipher::EncryptToBase64(odd.dump(), ServerFixture::kKey, ServerFixture::kKey)}}.dump();
+        break;
+      }
+      default:
+        body = std::string(rng() % 50, '{');
+    }
+    auto res = client.Post(fx.Path(endpoints[rng() % 10]).c_str(), body, "application/json");
+    if (res) ++answered;
+  }
+  EXPECT_EQ(answered, 300);
+  EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["code"], 0);
+}
+
+TEST_F(GameServerTest, LogsOneLinePerRequestWithoutBodies) {
+  auto g = fx.NewGuest();
+  json save = ServerFixture::Identity(g);
+  save["base_geme_data"] = {{"version", 1}, {"nickName", "secret-nick"}};
+  fx.Post("update_base_game_data", save);
+  int lines = 0;
+  for (const auto& [level, line] : log.Lines()) {
+    if (line.find("/api/quillmoor/") != std::string::npos) ++lines;
+    EXPECT_EQ(line.find(g.authorCode), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret-nick"), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines, 2);
+}
+
+TEST(GameServerStart, RefusesABadKey) {
+  ServerFixture fx("short");
+  EXPECT_FALSE(fx.ok);
+}
+
+TEST(ServerOptions, CommandLine) {
+  std::string error;
+  auto o = qmserver::ServerOptions::FromArgs({"--port", "9001", "--db", "x.db"}, &error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->port, 9001);
+  EXPECT_EQ(o->dbPath, "x.db");
+  EXPECT_EQ(o->host, "127.0.0.1");
+  EXPECT_FALSE(qmserver::ServerOptions::FromArgs({"--port", "99999"}, &error));
+  EXPECT_FALSE(qmserver::ServerOptions::FromArgs({"--port"}, &error));
+  EXPECT_FALSE(qmserver::ServerOptions::FromArgs({"--bogus"}, &error));
+}
+
+TEST(ServerOptions, ReadsTheBodyKeyFromTheShippedSettings) {
+  qmserver::ServerOptions o;
+  o.settingsPath = std::string(QM_SOURCE_DIR) + "/content/deploy_settings.json";
+  std::string error;
+  ASSERT_TRUE(o.LoadSettings(&error)) << error;
+  EXPECT_EQ(o.bodyKey, "Qm7rLw2xPa9sKd4v");
+  EXPECT_EQ(o.bodyKey, Nivra::BodyCipher::SHIPPED_KEY) << "the code's default and the shipped file agree";
+  qmtest::TempDir dir;
+  o.settingsPath = (dir.Path() / "bad.json").string();
+  ASSERT_TRUE(engine::AtomicWriteFile(o.settingsPath, "{\"httpBodyKey\":\"tooShort\"}"));
+  EXPECT_FALSE(o.LoadSettings(&error));
+}
+
+TEST(JsonNesting, Depth) {
+  EXPECT_EQ(qmserver::JsonNestingDepth("{}"), 1);
+  EXPECT_EQ(qmserver::JsonNestingDepth("{\"a\":[{\"b\":1}]}"), 3);
+  EXPECT_EQ(qmserver::JsonNestingDepth("{\"a\":\"[[[[\\\"[[\"}"), 1);
+  EXPECT_EQ(qmserver::JsonNestingDepth("1"), 0);
+}
+
+}  // namespace

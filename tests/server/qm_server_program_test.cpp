@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+// The built program, started the way a developer does: one command, a port and a data file.
+TEST(QmServerProgram, RunsWithOneCommandAndStopsOnSignal) {
+  qmtest::TempDir dir;
+  std::string program = std::string(QM_BINARY_DIR) + "/server/qm-server";
+  std::string db = (dir.Path() / "game.db").string();
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(pipeFds[1], 2);
+    ::close(pipeFds[0]);
+    ::execl(program.c_str(), "qm-server", "--port", "0", "--db", db.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  // The first line names the address it listens on.
+  const std::string marker = "listening on http://127.0.0.1:";
+  std::string out;
+  char buf[256];
+  auto found = [&] {
+    auto at = out.find(marker);
+    return at != std::string::npos && out.find('/', at + marker.size()) != std::string::npos;
+  };
+  while (!found()) {
+    ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ASSERT_TRUE(found()) << out;
+  int port = std::stoi(out.substr(out.find(marker) + marker.size()));
+  httplib::Client client("127.0.0.1", port);
+  auto res = client.Post("/api/quillmoor/get_current_time", "{\"secret\":\"\"}", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_FALSE(res->body.empty());
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(pipeFds[0]);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
