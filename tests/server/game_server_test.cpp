@@ -7,7 +7,8 @@
 #include "engine/storage.h"
 
 #include "server_fixture.h"
-#include "support/log_recorder.h"
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -17,7 +18,7 @@ using qmtest::ServerFixture;
 class GameServerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(fx.ok); }
-  qmtest::LogRecorder log;
+  qmtest::ThreadSafeLogRecorder log;
   ServerFixture fx;
 };
 
@@ -232,13 +233,18 @@ TEST_F(GameServerTest, LogsOneLinePerRequestWithoutBodies) {
   json save = ServerFixture::Identity(g);
   save["base_geme_data"] = {{"version", 1}, {"nickName", "secret-nick"}};
   fx.Post("update_base_game_data", save);
-  int lines = 0;
-  for (const auto& [level, line] : log.Lines()) {
-    if (line.find("/api/quillmoor/") != std::string::npos) ++lines;
+  // The server writes its line after the reply has gone out, so give it a moment.
+  auto requestLines = [&] {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.find("/api/quillmoor/") != std::string::npos ? 1 : 0;
+    return n;
+  };
+  for (int i = 0; i < 500 && requestLines() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(requestLines(), 2);
+  for (const auto& line : log.Lines()) {
     EXPECT_EQ(line.find(g.authorCode), std::string::npos) << line;
     EXPECT_EQ(line.find("secret-nick"), std::string::npos) << line;
   }
-  EXPECT_EQ(lines, 2);
 }
 
 TEST(GameServerStart, RefusesABadKey) {

@@ -39,6 +39,7 @@ class NetwrokManagerServerTest : public qmtest::SceneTest {
     return result;
   }
 
+  qmtest::ThreadSafeLogRecorder log;
   qmtest::ServerFixture fx;
 };
 

@@ -4,13 +4,43 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "engine/log.h"
 
 #include "framework/body_cipher.h"
 #include "server/game_server.h"
 #include "support/temp_dir.h"
 
 namespace qmtest {
+
+// Records log lines written from any thread (the server logs on its own threads) and keeps them off
+// the console while it lives.
+class ThreadSafeLogRecorder {
+ public:
+  ThreadSafeLogRecorder() {
+    engine::Log::SetConsoleEnabled(false);
+    sinkId_ = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~ThreadSafeLogRecorder() {
+    engine::Log::RemoveSink(sinkId_);
+    engine::Log::SetConsoleEnabled(true);
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  int sinkId_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
 
 // A game server on a free loopback port with a fresh database and a fixed clock, plus a plain
 // synchronous client that speaks the envelope.
