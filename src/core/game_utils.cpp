@@ -1,5 +1,7 @@
 #include "core/game_utils.h"
 
+#include "engine/animation/animation.h"
+
 #include <array>
 #include <cstdio>
 #include <random>
@@ -320,6 +322,39 @@ std::int64_t GameUtils::ToUnixTimestamp(const DateTime& utcTime) {
 std::string GameUtils::GetTimeZone() {
   int hours = engine::Time::LocalUtcOffsetSeconds() / 3600;  // whole hours, truncated
   return std::string("UTC") + (hours < 0 ? "-" : "+") + std::to_string(hours < 0 ? -hours : hours);
+}
+
+namespace {
+
+float PlayState(engine::Animation* player, engine::AnimationState* state, bool reverse, bool immediately) {
+  if (!player || !state) return 0.0f;
+  float length = state->length();
+  bool atEnd = reverse != immediately;
+  player->Play(state->name());
+  state->speed = reverse ? -1.0f : 1.0f;
+  state->SetTime(atEnd ? length : 0.0f);
+  return immediately ? 0.0f : length;
+}
+
+}  // namespace
+
+float GameUtils::PlayAnim(engine::GameObject* root, std::string_view animName, bool reverse, bool immediately) {
+  auto* player = root ? root->GetComponent<engine::Animation>() : nullptr;
+  return PlayState(player, player ? player->GetState(animName) : nullptr, reverse, immediately);
+}
+
+float GameUtils::PlayAnimWithSuffix(engine::GameObject* root, std::string_view animSuffixName, bool reverse,
+                                    bool immediately) {
+  auto* player = root ? root->GetComponent<engine::Animation>() : nullptr;
+  return PlayState(player, player ? player->FindStateWithSuffix(animSuffixName) : nullptr, reverse, immediately);
+}
+
+float GameUtils::PlayDefaultAnim(engine::GameObject* root) {
+  auto* player = root ? root->GetComponent<engine::Animation>() : nullptr;
+  if (!player || !player->clip()) return 0.0f;
+  player->Rewind();
+  player->Play();
+  return player->clip()->length();
 }
 
 void GameUtils::DestroyChildren(engine::Transform* trans) {

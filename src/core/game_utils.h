@@ -261,6 +261,26 @@ class GameUtils {
   static void DestroyChildren(engine::Transform* trans);
   // A new copy of the template under `trans`; nullptr (and an error line) when it cannot be built.
   static engine::GameObject* InstantiateChild(engine::Transform* trans, const engine::Template& target);
+  // Clips on root's clip player. Forward starts at 0 (at the end when `immediately`) with speed +1;
+  // reverse starts at the end (at 0 when `immediately`) with speed -1. The state becomes the current
+  // clip and plays. Returns its length in seconds, 0 when `immediately` or when there is no such
+  // clip (or no player).
+  static float PlayAnim(engine::GameObject* root, std::string_view animName, bool reverse = false,
+                        bool immediately = false);
+  static float PlayAnim(engine::Component* comp, std::string_view animName, bool reverse = false,
+                        bool immediately = false) {
+    return PlayAnim(comp ? comp->gameObject() : nullptr, animName, reverse, immediately);
+  }
+  // PlayAnim on the first clip whose name ends with the suffix; 0 when none does.
+  static float PlayAnimWithSuffix(engine::GameObject* root, std::string_view animSuffixName, bool reverse = false,
+                                  bool immediately = false);
+  static float PlayAnimWithSuffix(engine::Component* comp, std::string_view animSuffixName,
+                                  bool reverse = false, bool immediately = false) {
+    return PlayAnimWithSuffix(comp ? comp->gameObject() : nullptr, animSuffixName, reverse, immediately);
+  }
+  // Rewinds and plays the default clip; returns its length (0 without one).
+  static float PlayDefaultAnim(engine::GameObject* root);
+
   // "/root/child/object".
   static std::string GetGameObjectPath(const engine::GameObject* obj);
   // Distance from `point` to the infinite line through p1 and p2 (to p1 when they coincide).

@@ -1,0 +1,20 @@
+#include "core/ui_order.h"
+
+#include "core/ui_order_attachable.h"
+#include "engine/game_object.h"
+#include "engine/ui/canvas.h"
+
+void UIOrder::Refresh() {
+  auto* canvas = GetComponent<engine::Canvas>();
+  if (!canvas) return;
+  auto* container = gameObject()->GetComponentInParent<IUIOrderAttachable>(true);
+  int base = container ? container->SortingOrder() : 0;
+  if (!originOrder) originOrder = canvas->sortingOrder();
+  canvas->SetSortingOrder(base + *originOrder);
+}
+
+void UIOrder::RefreshUIOrder(engine::Transform* t) {
+  if (!t || !t->gameObject()->activeInHierarchy()) return;
+  if (auto* order = t->gameObject()->GetComponent<UIOrder>()) order->Refresh();
+  for (int i = 0; i < t->childCount(); ++i) RefreshUIOrder(t->GetChild(i));
+}
