@@ -12,8 +12,7 @@ class TableException : public std::runtime_error {
   explicit TableException(const std::string& message, int line = 0)
       : std::runtime_error(message), line_(line) {}
 
-  // Fills the numbered placeholders "{0}", "{1}", ... of format with args; an index without an
-  // argument stays as written.
+  // The message is format with its numbered placeholders "{0}", "{1}", ... filled with args.
   static TableException ErrorReader(std::string_view format, std::initializer_list<std::string_view> args,
                                     int line = 0);
   static std::string Format(std::string_view format, std::initializer_list<std::string_view> args);

@@ -47,6 +47,9 @@ class TableManager {
   using LoadFunc = std::function<std::optional<std::string>(const std::string& tableName)>;
   using FinishFunc = std::function<void(const TableLoadResult&)>;
 
+  // The start-up step's slice for LoadTablesSmooth.
+  static constexpr double SMOOTH_LOAD_INTERVAL = 0.016666668;
+
   TableManager();
   TableManager(const TableManager&) = delete;
   TableManager& operator=(const TableManager&) = delete;
