@@ -1,0 +1,215 @@
+#include "platform/desktop/desktop_native_plugin.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "core/file_util_ex.h"
+#include "core/netwrok_manager.h"
+#include "engine/log.h"
+#include "engine/native_messages.h"
+#include "engine/storage.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kDeviceFile = "desktop_device_id";
+// The identity the stand-in account platform issued, kept like the game keeps its account file.
+constexpr const char* kSessionFile = "desktop_session.dat";
+constexpr const char* kPlatformObject = "Platform";
+
+class Forwarder final : public INativeObject {
+ public:
+  Forwarder(DesktopNativePlugin& owner, std::string target) : owner_(owner), target_(std::move(target)) {}
+  std::string Call(const std::string& method, const std::vector<std::string>& args) override {
+    return owner_.Handle(target_, method, args);
+  }
+
+ private:
+  DesktopNativePlugin& owner_;
+  std::string target_;
+};
+
+std::string Arg(const std::vector<std::string>& args, std::size_t i) { return i < args.size() ? args[i] : std::string(); }
+
+}  // namespace
+
+DesktopLocale DesktopLocale::Parse(const std::string& value) {
+  DesktopLocale l{"en", "US"};
+  if (value.empty() || value == "C" || value == "POSIX" || value.rfind("C.", 0) == 0) return l;
+  std::string base = value.substr(0, value.find_first_of(".@"));
+  std::string lang = base.substr(0, base.find('_'));
+  std::string country = base.find('_') == std::string::npos ? "" : base.substr(base.find('_') + 1);
+  for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : country) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!lang.empty()) l.language = lang;
+  if (!country.empty()) l.country = country;
+  return l;
+}
+
+DesktopLocale DesktopLocale::FromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return Parse(v);
+  }
+  return Parse("");
+}
+
+DesktopNativePlugin& DesktopNativePlugin::Get() {
+  static DesktopNativePlugin plugin;
+  return plugin;
+}
+
+DesktopNativePlugin::DesktopNativePlugin()
+    : agent_(std::make_unique<Forwarder>(*this, "agent")), activity_(std::make_unique<Forwarder>(*this, "activity")) {}
+
+std::size_t DesktopNativePlugin::CountCalls(const std::string& method) const {
+  std::size_t n = 0;
+  for (const auto& c : calls_) n += c.method == method ? 1 : 0;
+  return n;
+}
+
+void DesktopNativePlugin::ScriptLoginAnswer(bool success, std::string text) {
+  loginScript_.emplace_back(success, std::move(text));
+}
+
+void DesktopNativePlugin::ScriptPayAnswer(std::string message) { payScript_.push_back(std::move(message)); }
+
+void DesktopNativePlugin::ResetForTesting() {
+  calls_.clear();
+  loginScript_.clear();
+  payScript_.clear();
+  loginServer_ = "http://127.0.0.1:8787";
+}
+
+std::string DesktopNativePlugin::DeviceId(const std::string& fresh) {
+  auto path = engine::Storage::PersistentDataPath() / kDeviceFile;
+  if (auto stored = engine::ReadFile(path); stored && !stored->empty()) return *stored;
+  std::string id = fresh.empty() ? std::string("desktop-device") : fresh;
+  std::string error;
+  if (!engine::AtomicWriteFile(path, id, engine::FileAccess::OwnerOnly, &error)) {
+    engine::Log::Warning("Desktop", "device id not kept: " + error);
+  }
+  return id;
+}
+
+std::string DesktopNativePlugin::Handle(const std::string& target, const std::string& method,
+                                        const std::vector<std::string>& args) {
+  calls_.push_back({target, method, args});
+  if (method == "getUDID") return DeviceId(Arg(args, 0));
+  if (method == "getDeviceName") {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0 && host[0]) return host;
+    return "Desktop";
+  }
+  if (method == "getLanguage") return DesktopLocale::FromEnvironment().language;
+  if (method == "getCountryCode") return DesktopLocale::FromEnvironment().country;
+  if (method == "getOSVersion") {
+    utsname u{};
+    if (::uname(&u) == 0) return std::string(u.sysname) + " " + u.release;
+    return "Desktop";
+  }
+  if (method == "InitAloneSDK") {
+    if (!Arg(args, 0).empty()) loginServer_ = Arg(args, 0);
+    return {};
+  }
+  if (method == "Login") {
+    if (!loginScript_.empty()) {
+      auto [ok, text] = loginScript_.front();
+      loginScript_.pop_front();
+      engine::NativeMessages::Post(kPlatformObject, ok ? "onLoginSuccess" : "onLoginFailed", text);
+    } else if (Arg(args, 0) == "kvGuest") {
+      GuestLogin();
+    } else {
+      // Begins with "socail" (sic) as the plug-in's social failures do, so the game does not retry it.
+      engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", "socail login is not available on this desktop");
+    }
+    return {};
+  }
+  if (method == "Pay") {
+    AnswerPay(args);
+    return {};
+  }
+  // Everything else is recorded; the side effects a phone would show go to the log.
+  if (method == "scheduleNotifications" || method == "cancelAllNotifications" || method == "share" ||
+      method == "sendEmail" || method == "rateApp") {
+    engine::Log::Info("Desktop", method + " recorded");
+  }
+  return {};
+}
+
+void DesktopNativePlugin::GuestLogin() {
+  auto* net = NetwrokManager::Instance();
+  if (!net) {
+    engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", "login failed: no network manager");
+    return;
+  }
+  Json body = Json::object();
+  body["deviceId"] = DeviceId({});
+  auto sessionPath = engine::Storage::PersistentDataPath() / kSessionFile;
+  if (auto session = FileUtilEx::ReadJSON(sessionPath, true); session && session->is_object()) {
+    if (session->contains("userId")) body["userId"] = (*session)["userId"];
+    if (session->contains("authorCode")) body["authorCode"] = (*session)["authorCode"];
+  }
+  std::string url = loginServer_;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  url += "/api/account/guest_login";
+  net->SendHttpRequest(url, body.dump(), true, [sessionPath](bool ok, const std::string& text, const auto&) {
+    Json reply = ok ? Json::parse(text, nullptr, false) : Json();
+    const Json* data = reply.is_object() && reply.value("code", -1) == 0 && reply.contains("data") ? &reply["data"] : nullptr;
+    if (!data || !data->is_object() || !(*data)["userId"].is_string() || !(*data)["authorCode"].is_string()) {
+      engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", ok ? "login failed: bad reply" : "login failed: " + text);
+      return;
+    }
+    const std::string& idText = (*data)["userId"].get_ref<const std::string&>();
+    long long userId = 0;
+    auto [end, err] = std::from_chars(idText.data(), idText.data() + idText.size(), userId);
+    if (err != std::errc() || end != idText.data() + idText.size()) {
+      engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", "login failed: bad reply");
+      return;
+    }
+    Json info = Json::object();
+    info["userId"] = (*data)["userId"];
+    info["authorCode"] = (*data)["authorCode"];
+    Json session = Json::object();
+    session["userId"] = userId;
+    session["authorCode"] = (*data)["authorCode"];
+    if (!FileUtilEx::WriteJSON(sessionPath, session, true)) engine::Log::Warning("Desktop", "session not kept");
+    engine::NativeMessages::Post(kPlatformObject, "onLoginSuccess", info.dump());
+  });
+}
+
+void DesktopNativePlugin::AnswerPay(const std::vector<std::string>& args) {
+  if (payScript_.empty()) return;  // the on-screen pay layer answers it
+  std::string message = payScript_.front();
+  payScript_.pop_front();
+  auto* net = NetwrokManager::Instance();
+  auto session = FileUtilEx::ReadJSON(engine::Storage::PersistentDataPath() / kSessionFile, true);
+  if (message.empty() || message[0] != '1' || !net || !session || !session->is_object()) {
+    engine::NativeMessages::Post("PayManager", "OnPayCallback", message);
+    return;
+  }
+  // A paid order exists on the server before the game hears of the payment, as with the real platform.
+  Json body = Json::object();
+  body["userId"] = (*session)["userId"];
+  body["clientId"] = "desktop";
+  body["authorCode"] = (*session)["authorCode"];
+  body["orderId"] = Arg(args, 7);
+  body["prodId"] = Arg(args, 2);
+  body["prodPrice"] = std::strtod(Arg(args, 0).c_str(), nullptr);
+  body["prodCount"] = Arg(args, 1);
+  std::string url = loginServer_;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  url += "/api/account/create_order";
+  net->SendHttpRequest(url, body.dump(), true, [message](bool ok, const std::string& text, const auto&) {
+    Json reply = ok ? Json::parse(text, nullptr, false) : Json();
+    bool recorded = reply.is_object() && reply.value("code", -1) == 0;
+    engine::NativeMessages::Post("PayManager", "OnPayCallback", recorded ? message : std::string("0,order not recorded"));
+  });
+}

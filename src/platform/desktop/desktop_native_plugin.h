@@ -1,0 +1,68 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/native_plugin.h"
+
+// The desktop stand-in of the native plug-in. Device answers come from this machine (the device id
+// is kept in the data folder, so it is stable per data folder; language and country from the locale
+// environment). The guest login asks our game server for an identity and answers "onLoginSuccess"
+// with {"userId","authorCode"}; social logins fail. Pay, notifications, share, e-mail, rating and the
+// ad box are recorded and logged; their answers (the pay result) are scripted, for now by tests, and
+// always arrive on a later frame through the engine's native message queue.
+class DesktopNativePlugin {
+ public:
+  static DesktopNativePlugin& Get();
+
+  INativeObject* agent() { return agent_.get(); }
+  INativeObject* activity() { return activity_.get(); }
+
+  // ---- what the game asked for ----
+  struct Call {
+    std::string target;  // "agent" or "activity"
+    std::string method;
+    std::vector<std::string> args;
+  };
+  const std::vector<Call>& Calls() const { return calls_; }
+  std::size_t CountCalls(const std::string& method) const;
+  void ClearCalls() { calls_.clear(); }
+
+  // ---- scripted answers ----
+  // The next Login answers with this message instead of asking the server.
+  void ScriptLoginAnswer(bool success, std::string text);
+  // The next Pay answers "OnPayCallback" to "PayManager" with this message ("1" success; for a
+  // success the order is first recorded on the game server as paid).
+  void ScriptPayAnswer(std::string message);
+  // Forgets scripts, calls, the login server and the cached session (tests).
+  void ResetForTesting();
+
+  // The account-platform address given to InitAloneSDK; the guest login goes there.
+  const std::string& loginServer() const { return loginServer_; }
+
+  std::string Handle(const std::string& target, const std::string& method, const std::vector<std::string>& args);
+
+ private:
+  DesktopNativePlugin();
+  std::string DeviceId(const std::string& fresh);
+  void GuestLogin();
+  void AnswerPay(const std::vector<std::string>& args);
+
+  std::unique_ptr<INativeObject> agent_;
+  std::unique_ptr<INativeObject> activity_;
+  std::vector<Call> calls_;
+  std::deque<std::pair<bool, std::string>> loginScript_;
+  std::deque<std::string> payScript_;
+  std::string loginServer_ = "http://127.0.0.1:8787";
+};
+
+// The device's locale from LC_ALL, LC_MESSAGES or LANG ("de_DE.UTF-8" -> "de", "DE"); "en", "US"
+// for none or "C"/"POSIX".
+struct DesktopLocale {
+  std::string language;
+  std::string country;
+  static DesktopLocale FromEnvironment();
+  static DesktopLocale Parse(const std::string& value);
+};

@@ -1,0 +1,208 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/game_object.h"
+#include "platform/desktop/desktop_native_plugin.h"
+#include "platform/native_plugin.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+// A plug-in object with canned answers that counts what it was asked.
+class FakeNative final : public INativeObject {
+ public:
+  std::map<std::string, std::string> answers;
+  std::map<std::string, int> calls;
+  std::vector<std::vector<std::string>> lastArgs;
+  std::function<void(const std::string&)> onCall;
+  std::string Call(const std::string& method, const std::vector<std::string>& args) override {
+    ++calls[method];
+    lastArgs.push_back(args);
+    if (onCall) onCall(method);
+    return answers.count(method) ? answers[method] : std::string();
+  }
+};
+
+class PlatformTest : public qmtest::SceneTest {
+ protected:
+  PlatformTest() {
+    auto a = std::make_unique<FakeNative>();
+    auto b = std::make_unique<FakeNative>();
+    agent = a.get();
+    activity = b.get();
+    NativePlugin::Install(std::move(a), std::move(b));
+    platform = engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
+  }
+  ~PlatformTest() override { NativePlugin::Install(nullptr, nullptr); }
+
+  FakeNative* agent = nullptr;
+  FakeNative* activity = nullptr;
+  Platform* platform = nullptr;
+};
+
+TEST_F(PlatformTest, LanguageMapAndItsCache) {
+  struct Case {
+    const char* device;
+    const char* table;
+  } cases[] = {{"id", "IN"}, {"in", "IN"}, {"zhs", "CHS"}, {"ja", "JP"}, {"nl", "DU"}, {"sv", "EN"}, {"EN", "EN"}};
+  for (const auto& c : cases) EXPECT_EQ(Platform::SystemLangToLanguageCode(c.device), c.table) << c.device;
+  EXPECT_EQ(PlatformUtils::LangMap().size(), 16u);
+
+  agent->answers["getLanguage"] = "id";
+  EXPECT_EQ(platform->GetSystemLanguage(), "IN");
+  agent->answers["getLanguage"] = "fr";
+  EXPECT_EQ(platform->GetSystemLanguage(), "IN") << "the mapped code is kept for the run";
+  EXPECT_EQ(agent->calls["getLanguage"], 1);
+}
+
+TEST_F(PlatformTest, UdidAsksOnceAndEmptyAnswersAreNotKept) {
+  EXPECT_EQ(platform->GetUDID(), "");
+  agent->answers["getUDID"] = "device-42";
+  EXPECT_EQ(platform->GetUDID(), "device-42");
+  EXPECT_EQ(platform->GetUDID(), "device-42");
+  EXPECT_EQ(agent->calls["getUDID"], 2);
+  EXPECT_EQ(agent->lastArgs.at(0).size(), 1u) << "a fresh GUID goes along";
+  EXPECT_EQ(agent->lastArgs.at(0)[0].size(), 36u);
+  agent->answers["getCountryCode"] = "DE";
+  platform->GetCountryCode();
+  platform->GetCountryCode();
+  EXPECT_EQ(agent->calls["getCountryCode"], 1);
+}
+
+TEST_F(PlatformTest, LoginAnswerArrivesOnTheNextFrameUnescaped) {
+  std::vector<std::pair<bool, std::string>> answers;
+  platform->Login(Platform::kvGuest, [&](bool ok, const std::string& text) { answers.emplace_back(ok, text); });
+  EXPECT_EQ(activity->calls["Login"], 1);
+  EXPECT_EQ(activity->lastArgs.back(), std::vector<std::string>{"kvGuest"});
+  engine::NativeMessages::Post("Platform", "onLoginSuccess", "{\"userId\":\"5\",\"userName\":\"caf\\u00e9\"}");
+  EXPECT_TRUE(answers.empty());
+  Step();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(answers[0].first);
+  EXPECT_EQ(answers[0].second, "{\"userId\":\"5\",\"userName\":\"caf\xc3\xa9\"}");
+  EXPECT_TRUE(Platform::isLogin);
+}
+
+TEST_F(PlatformTest, AnImmediateLoginAnswerFindsItsReceiver) {
+  activity->onCall = [this](const std::string& method) {
+    if (method == "Login") platform->onLoginFailed("no network");
+  };
+  std::vector<std::string> failures;
+  platform->Login(Platform::facebook, [&](bool ok, const std::string& text) { failures.push_back(text); });
+  EXPECT_EQ(failures, std::vector<std::string>{"no network"});
+}
+
+TEST_F(PlatformTest, AnswerWithoutReceiverIsDroppedSafely) {
+  qmtest::LogRecorder log;
+  engine::NativeMessages::Post("Platform", "onLoginSuccess", "{\"userId\":\"1\"}");
+  engine::NativeMessages::Post("Platform", "onLoginFailed", "x");
+  engine::NativeMessages::Post("Platform", "onLoginSuccess", "bad \\u12 escape \\");
+  Step();
+  EXPECT_GE(log.Count(engine::LogLevel::Warning), 3);
+}
+
+TEST_F(PlatformTest, CallsCarryTheirPayloads) {
+  platform->GAReport("", "{\"a\":1}");
+  EXPECT_EQ(activity->lastArgs.back(), (std::vector<std::string>{"track", "{\"a\":1}"}));
+  ShareObject share;
+  share.title = "t";
+  platform->NativeShare(share);
+  EXPECT_EQ(agent->lastArgs.back().at(0), "{\"type\":0,\"title\":\"t\",\"content\":\"\",\"url\":\"\",\"imagePath\":\"\"}");
+  NotifyObjectList list;
+  NotifyObject n;
+  n.type = 2;
+  n.time = 99;
+  list.list.push_back(n);
+  platform->ScheduleNotifications(list);
+  EXPECT_EQ(agent->lastArgs.back().at(0),
+            "{\"list\":[{\"type\":2,\"title\":\"\",\"content\":\"\",\"param\":\"\",\"time\":99,\"icon\":\"\",\"subText\":\"\"}]}");
+  platform->Pay("0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-1");
+  EXPECT_EQ(activity->lastArgs.back(),
+            (std::vector<std::string>{"0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-1"}));
+  NotifyStatus status = NotifyStatus::Denied;
+  platform->GetNotificationStatus([&](NotifyStatus s) { status = s; });
+  EXPECT_EQ(status, NotifyStatus::Authorized);
+}
+
+TEST_F(PlatformTest, ASecondBridgeStaysOutOfTheWay) {
+  qmtest::LogRecorder log;
+  engine::GameObject::Create("Platform2")->AddComponent<Platform>();
+  EXPECT_TRUE(log.Contains("Platform instance already exist."));
+  EXPECT_EQ(Platform::Instance(), platform);
+}
+
+// ---- the desktop stand-in ----
+
+class DesktopPluginTest : public qmtest::SceneTest {
+ protected:
+  DesktopPluginTest() {
+    DesktopNativePlugin::Get().ResetForTesting();
+    platform = engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
+  }
+  ~DesktopPluginTest() override { DesktopNativePlugin::Get().ResetForTesting(); }
+  Platform* platform = nullptr;
+};
+
+TEST_F(DesktopPluginTest, DeviceIdIsStablePerDataFolder) {
+  auto& plugin = DesktopNativePlugin::Get();
+  std::string first = plugin.agent()->Call("getUDID", {"guid-a"});
+  EXPECT_EQ(first, "guid-a");
+  EXPECT_EQ(plugin.agent()->Call("getUDID", {"guid-b"}), "guid-a");
+  qmtest::ScopedDataFolder other;
+  EXPECT_EQ(plugin.agent()->Call("getUDID", {"guid-c"}), "guid-c");
+}
+
+TEST_F(DesktopPluginTest, LocaleFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    const char* language;
+    const char* country;
+  } cases[] = {{"de_DE.UTF-8", "de", "DE"}, {"id_ID", "id", "ID"}, {"pt_br.utf8@euro", "pt", "BR"},
+               {"C", "en", "US"},           {"", "en", "US"},     {"fr", "fr", "US"}};
+  for (const auto& c : cases) {
+    auto l = DesktopLocale::Parse(c.value);
+    EXPECT_EQ(l.language, c.language) << c.value;
+    EXPECT_EQ(l.country, c.country) << c.value;
+  }
+}
+
+TEST_F(DesktopPluginTest, ScriptedLoginAnswersOnALaterFrame) {
+  DesktopNativePlugin::Get().ScriptLoginAnswer(true, "{\"userId\":\"3\",\"authorCode\":\"x\"}");
+  int calls = 0;
+  platform->Login(Platform::kvGuest, [&](bool ok, const std::string&) { calls += ok ? 1 : 100; });
+  EXPECT_EQ(calls, 0);
+  Step();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DesktopPluginTest, SocialLoginFailsWithoutAutomaticRetry) {
+  std::string message;
+  platform->Login(Platform::facebook, [&](bool ok, const std::string& text) { message = text; });
+  Step();
+  EXPECT_EQ(message.rfind("socail", 0), 0u) << message;
+}
+
+struct PayReceiver : engine::Component, engine::INativeMessageReceiver {
+  std::vector<std::string> results;
+  void OnNativeMessage(std::string_view method, std::string_view argument) override {
+    if (method == "OnPayCallback") results.emplace_back(argument);
+  }
+};
+
+TEST_F(DesktopPluginTest, PayIsRecordedAndAScriptedFailureAnswersPayManager) {
+  auto* pay = engine::GameObject::Create("PayManager")->AddComponent<PayReceiver>();
+  DesktopNativePlugin::Get().ScriptPayAnswer("2");
+  platform->Pay("0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-1");
+  EXPECT_EQ(DesktopNativePlugin::Get().CountCalls("Pay"), 1u);
+  EXPECT_TRUE(pay->results.empty());
+  Step();
+  EXPECT_EQ(pay->results, std::vector<std::string>{"2"});
+  platform->Pay("0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-2");
+  Step(3);
+  EXPECT_EQ(pay->results.size(), 1u) << "without a script the pay waits for its on-screen layer";
+}
+
+}  // namespace
