@@ -1,12 +1,12 @@
 #include "core/game_utils.h"
 
-#include "engine/animation/animation.h"
-
 #include <array>
 #include <cstdio>
 #include <random>
 
+#include "engine/animation/animation.h"
 #include "engine/log.h"
+#include "engine/ui/utf8.h"
 #include "engine/time.h"
 
 namespace {
@@ -35,24 +35,6 @@ long ReadHex(std::string_view s, std::size_t pos, int digits) {
     value = value * 16 + h;
   }
   return value;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 std::string FormatF1(double value, const char* suffix) {
@@ -177,7 +159,7 @@ std::string GameUtils::UnicodeToString(std::string_view str) {
       case 'x': {
         long v = ReadHex(str, i + 2, 2);
         if (v < 0) break;
-        AppendUtf8(out, static_cast<std::uint32_t>(v));
+        engine::AppendUtf8(out, static_cast<char32_t>(v));
         i += 3;
         continue;
       }
@@ -195,7 +177,7 @@ std::string GameUtils::UnicodeToString(std::string_view str) {
           }
         }
         if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
-        AppendUtf8(out, cp);
+        engine::AppendUtf8(out, static_cast<char32_t>(cp));
         i += used;
         continue;
       }

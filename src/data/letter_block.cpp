@@ -1,24 +1,8 @@
 #include "data/letter_block.h"
 
-namespace {
+#include "engine/ui/utf8.h"
 
-void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+namespace {
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -39,7 +23,7 @@ std::string LetterBlock::ToString() const {
 
 void AppendLetterUnit(std::string& utf8, char16_t unit) {
   // A lone surrogate cannot be written as UTF-8 on its own.
-  AppendCodePoint(utf8, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? U'\uFFFD' : unit);
+  engine::AppendUtf8(utf8, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? U'\uFFFD' : unit);
 }
 
 std::u16string ToLetterUnits(std::string_view utf8) {
@@ -88,7 +72,7 @@ std::string FromLetterUnits(std::u16string_view units) {
     char16_t u = units[i];
     if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
       char32_t cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      AppendCodePoint(out, cp);
+      engine::AppendUtf8(out, cp);
       ++i;
     } else {
       AppendLetterUnit(out, u);

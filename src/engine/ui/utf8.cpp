@@ -60,6 +60,8 @@ std::vector<Utf8CodePoint> DecodeUtf8(std::string_view text) {
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
+  // Surrogates and values past U+10FFFF have no UTF-8 form.
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
