@@ -1,0 +1,126 @@
+#include "runtime/game_server_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "core/singleton.h"
+#include "engine/web/web_client.h"
+#include "framework/body_cipher.h"
+#include "support/loopback_http_server.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using Json = GameServerCalls::Json;
+
+class GameServerCallsTest : public qmtest::SceneTest {
+ protected:
+  GameServerCallsTest() {
+    SingletonRegistry::ResetAllForTesting();
+    NetwrokManager::Instance();
+    server.server().Post(R"(/api/quillmoor/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      auto envelope = Json::parse(req.body);
+      std::string secret = envelope["secret"].get<std::string>();
+      seen.emplace_back(req.matches[1], Json::parse(*Nivra::BodyCipher::DecryptFromBase64(secret, Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV)));
+      res.set_content(reply, "application/json");
+    });
+    server.Start();
+    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
+    account.SetUserId(42);
+    account.SetAuthorCode("code-42");
+    account.SetIsLogin(true);
+  }
+  ~GameServerCallsTest() override {
+    engine::WebClient::Get().AbortAll();
+    GameServerCalls::baseUrlForTesting.clear();
+  }
+  std::size_t Seen() {
+    std::lock_guard lock(mutex);
+    return seen.size();
+  }
+  void StepUntilSeen(std::size_t n) {
+    ASSERT_TRUE(qmtest::PollUntil([&] { return Seen() >= n; }, [this] { Step(); }));
+    for (int i = 0; i < 20; ++i) qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.002);
+  }
+
+  qmtest::LoopbackHttpServer server;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, Json>> seen;
+  std::string reply = "{\"code\":0,\"data\":null}";
+  Account account = Account::Create();
+};
+
+TEST_F(GameServerCallsTest, CountRequestsCarryTheIdentityInOrderAndNeedALogin) {
+  GameServerCalls::AddRvCountToServer(account);
+  StepUntilSeen(1);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seen[0].first, "add_rv_count");
+  std::vector<std::string> keys;
+  for (auto& [k, v] : seen[0].second.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"userId", "clientId", "authorCode"}));
+  EXPECT_EQ(seen[0].second["userId"], 42);
+  EXPECT_EQ(seen[0].second["authorCode"], "code-42");
+}
+
+TEST_F(GameServerCallsTest, NothingIsSentWhileLoggedOut) {
+  account.SetIsLogin(false);
+  int calls = 0;
+  GameServerCalls::AddRvCountToServer(account);
+  GameServerCalls::AddInterCountToServer(account);
+  GameServerCalls::GetCashReachInfoFromServer(account, [&](bool) { ++calls; });
+  Step(5);
+  EXPECT_EQ(Seen(), 0u);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(GameServerCallsTest, HbConfigPicksTheLowestNameAndSendsTheGroupKey) {
+  reply = R"({"code":0,"data":{"hb_3":{"conf":{"x":3}},"hb_1":{"conf":{"x":1}}}})";
+  std::string name;
+  Json conf;
+  GameServerCalls::GetHBConfig(account, 2, "version_control", [&](bool ok, const std::string* n, const Json* c) {
+    ASSERT_TRUE(ok);
+    name = *n;
+    conf = *c;
+  });
+  StepUntilSeen(1);
+  EXPECT_EQ(name, "hb_1");
+  EXPECT_EQ(conf["x"], 1);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seen[0].first, "check/config");
+  EXPECT_EQ(seen[0].second["version_control"], "android_2");
+  EXPECT_FALSE(seen[0].second.contains("authorCode"));
+}
+
+TEST_F(GameServerCallsTest, CashReachInfoIsTrueOnlyForANonZeroInteger) {
+  std::vector<bool> answers;
+  for (const char* r : {R"({"code":0,"data":3})", R"({"code":0,"data":0})", R"({"code":0,"data":"1"})"}) {
+    reply = r;
+    std::size_t before = Seen();
+    GameServerCalls::GetCashReachInfoFromServer(account, [&](bool v) { answers.push_back(v); });
+    StepUntilSeen(before + 1);
+  }
+  EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
+  reply = R"({"code":1,"data":3})";
+  GameServerCalls::GetCashReachInfoFromServer(account, [&](bool v) { answers.push_back(v); });
+  StepUntilSeen(4);
+  EXPECT_EQ(answers.size(), 3u) << "a failure reports nothing";
+}
+
+TEST(GameServerReply, CountsOnlyWithCodeZero) {
+  EXPECT_EQ(GameServerCalls::ReplyData(true, R"({"code":0,"data":{"a":1}})").value(), Json({{"a", 1}}));
+  EXPECT_TRUE(GameServerCalls::ReplyData(true, R"({"code":0})").has_value());
+  for (const char* bad : {R"({"code":1,"data":1})", R"({"data":1})", "not json", R"({"code":"0"})", "[0]", ""}) {
+    EXPECT_FALSE(GameServerCalls::ReplyData(true, bad)) << bad;
+  }
+  EXPECT_FALSE(GameServerCalls::ReplyData(false, R"({"code":0,"data":1})"));
+}
+
+TEST(GameServerReply, HbNames) {
+  EXPECT_EQ(GameServerCalls::TryFindName(Json::parse(R"({"hb_3":1,"hb_1":2})")), "hb_1");
+  EXPECT_FALSE(GameServerCalls::TryFindName(Json::parse(R"({"hb_100":1})")));
+  EXPECT_EQ(GameServerCalls::TryFindName(Json::parse(R"({"hb_99":1})")), "hb_99");
+}
+
+}  // namespace
