@@ -37,11 +37,12 @@ TEST(BIEvents, AnalyticsNamesAndReasonNames) {
 
 TEST(IapEvents, PayCreateTakesTheOrderIdLast) {
   std::string got;
-  auto e = IapEvents::Pay::Create("0.99", "1", "coins_1", "Coins", "77", "game", "google",
-                                  [&](bool ok, std::string msg, BIEvents::IAPFinish::Reason reason) {
-                                    got = (ok ? "ok:" : "fail:") + msg + ":" + ToString(reason);
-                                  },
-                                  "order-5");
+  auto e = IapEvents::Pay::Create(
+      "0.99", "1", "coins_1", "Coins", "77", "game", "google",
+      [&](bool ok, std::string msg, BIEvents::IAPFinish::Reason reason) {
+        got = (ok ? "ok:" : "fail:") + msg + ":" + ToString(reason);
+      },
+      "order-5");
   EXPECT_EQ(e->cpOrderId, "order-5");
   EXPECT_EQ(e->price, "0.99");
   EXPECT_EQ(e->prodCount, "1");

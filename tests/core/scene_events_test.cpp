@@ -67,8 +67,9 @@ TEST_F(SceneEventsTest, TaskCompletePromptBuildsANewRecordEachTime) {
   auto icon = engine::Sprite::Create("icon", 8, 8);
   EventManager& bus = *EventManager::Instance();
   std::shared_ptr<UIEvents::ShowTaskCompletePrompt::TaskPromptData> kept;
-  auto handle = bus.Listen<UIEvents::ShowTaskCompletePrompt>(
-      [&](const UIEvents::ShowTaskCompletePrompt& e) { if (!kept) kept = e.data; });
+  auto handle = bus.Listen<UIEvents::ShowTaskCompletePrompt>([&](const UIEvents::ShowTaskCompletePrompt& e) {
+    if (!kept) kept = e.data;
+  });
 
   bus.Send(UIEvents::ShowTaskCompletePrompt::Create(icon, "Task done", 30));
   bus.Send(UIEvents::ShowTaskCompletePrompt::Create(nullptr, "Other", 5));

@@ -59,7 +59,8 @@ TEST_F(GameSettingsTest, LateListenerHearsTheCurrentValueThenEveryChange) {
   std::vector<bool> music;
   int sound = 0;
   GameEventComponent* events = GameEventComponent::Create(screen);
-  events->Listen<PropertyEvents::MusicEnabled>([&](const PropertyEvents::MusicEnabled& e) { music.push_back(e.enabled); });
+  events->Listen<PropertyEvents::MusicEnabled>(
+      [&](const PropertyEvents::MusicEnabled& e) { music.push_back(e.enabled); });
   events->Listen<PropertyEvents::SoundEnabled>([&](const PropertyEvents::SoundEnabled&) { ++sound; });
   EXPECT_EQ(music, std::vector<bool>{false});
   EXPECT_EQ(sound, 1);
