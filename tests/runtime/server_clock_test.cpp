@@ -25,10 +25,8 @@ class ServerClockTest : public qmtest::SceneTest {
       ++hits;
       std::string reply = replies.empty() ? "1767225600" : replies.front();
       if (!replies.empty()) replies.pop_front();
-      if (reply == "500")
-        res.status = 500;
-      else
-        res.set_content(reply, "text/plain");
+      if (reply == "500") res.status = 500;
+      else res.set_content(reply, "text/plain");
     });
     server.Start();
     clockObject = engine::GameObject::Create("GameRuntime");
@@ -138,20 +136,11 @@ TEST(ServerClockParse, ReplyText) {
     const char* text;
     std::optional<long> seconds;
   } cases[] = {
-      {"1767225600", 1767225600L},
-      {"1767225600.999", 1767225600L},
-      {" 1767225600\n", 1767225600L},
-      {"1.7672256e9", 1767225600L},
-      {"-1.5", -1L},
-      {"", std::nullopt},
-      {"abc", std::nullopt},
-      {"0x10", std::nullopt},
-      {"inf", std::nullopt},
-      {"nan", std::nullopt},
-      {"12 34", std::nullopt},
-      {"{\"code\":0}", std::nullopt},
-      {"1e400", std::nullopt},
-      {".", std::nullopt},
+      {"1767225600", 1767225600L}, {"1767225600.999", 1767225600L}, {" 1767225600\n", 1767225600L},
+      {"1.7672256e9", 1767225600L}, {"-1.5", -1L},                 {"", std::nullopt},
+      {"abc", std::nullopt},       {"0x10", std::nullopt},          {"inf", std::nullopt},
+      {"nan", std::nullopt},       {"12 34", std::nullopt},         {"{\"code\":0}", std::nullopt},
+      {"1e400", std::nullopt},     {".", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ServerClock::ParseServerTime(c.text), c.seconds) << c.text;
 }
