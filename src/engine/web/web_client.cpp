@@ -84,6 +84,11 @@ WebClient& WebClient::Get() {
 WebClient::WebClient() {
   GlobalInit();
   multi_ = curl_multi_init();
+  // A reset ends the run: nothing in flight may complete into the next one.
+  Engine::Get().AddResetHandler([this] {
+    AbortAll();
+    framePollId_ = 0;
+  });
 }
 
 WebClient::~WebClient() {

@@ -394,3 +394,23 @@ TEST(WebClientProtocols, OnlyHttpAndHttpsAreSpoken) {
 }
 
 }  // namespace
+
+TEST_F(WebClientSceneTest, EngineResetAbortsWhatIsInFlight) {
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    res.set_content("late", "text/plain");
+  });
+  server.Start();
+  auto r = MakeRequest(server.Url("/slow"));
+  int calls = 0;
+  WebClient::Get().Send(r, [&calls](WebRequest&) { ++calls; });
+  Step();
+  engine::Engine::Get().Reset();
+  EXPECT_EQ(WebClient::Get().InFlight(), 0u);
+  EXPECT_EQ(r->result(), WebResult::Aborted);
+  // A request after the reset is polled again.
+  auto next = MakeRequest(server.Url("/slow"));
+  WebClient::Get().Send(next, [&calls](WebRequest&) { ++calls; });
+  ASSERT_TRUE(StepUntil([&] { return next->isDone(); }));
+  EXPECT_EQ(calls, 1);
+}
