@@ -1,0 +1,178 @@
+#include "data/stack_puzzle_model.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/game_utils.h"
+#include "data/user_data.h"
+#include "engine/log.h"
+
+namespace {
+
+StackPuzzleModel::UserDataProvider& Provider() {
+  static StackPuzzleModel::UserDataProvider provider;
+  return provider;
+}
+
+constexpr const char* kTag = "Puzzle";
+
+}  // namespace
+
+void StackPuzzleModel::SetUserDataProvider(UserDataProvider provider) { Provider() = std::move(provider); }
+
+StackPuzzleData* StackPuzzleModel::PuzzleData() const { return dynamic_cast<StackPuzzleData*>(puzzleData); }
+
+StackPuzzleModel::LinkResult StackPuzzleModel::CheckResult(const AnswerPosition& answerPosition) {
+  LinkResult result;
+  result.answerPosition = answerPosition;
+  StackPuzzleData* data = PuzzleData();
+  if (data == nullptr) return result;
+  result.word = data->GetDeskData().GetWord(answerPosition);
+  const std::string& word = result.word;
+  if (IsRightAnswer(word)) {
+    result.type = LinkResultType::Right;
+    TryAddFoundWord(word);
+  } else if (ToLetterUnits(word).size() < 3) {
+    result.type = LinkResultType::LengthError;
+  } else if (IsExtraWord(word)) {
+    result.type = IsDuplicateExtraWord(word) ? LinkResultType::DuplicateExtra : LinkResultType::Extra;
+    AddExtraWord(word);
+  } else {
+    result.type = LinkResultType::Error;
+  }
+  return result;
+}
+
+bool StackPuzzleModel::IsRightAnswer(const std::string& word) const {
+  const StackPuzzleData* data = PuzzleData();
+  if (data == nullptr) return false;
+  for (const AnswerData& a : data->GetDeskData().GetAnswersData()) {
+    if (!a.IsSpelled() && a.Answer() == word) return true;
+  }
+  return false;
+}
+
+StackPuzzleModel::SpellResult StackPuzzleModel::SpellAnswer(const std::string& answer,
+                                                            const AnswerPosition& answerPosition) {
+  SpellResult result;
+  StackPuzzleData* data = PuzzleData();
+  if (data == nullptr) return result;
+  StackPuzzleDeskData& desk = data->GetDeskData();
+
+  // Any right answer ends a Hint1 line, whether or not it crossed it.
+  result.resumeHintedBlocks = data->ClearHintBlocks();
+  result.spelledBlocks = desk.GetLetterBlocks(answerPosition, true);
+  result.gravityAdjustPositionsData = desk.AdjustBlockPositions();
+
+  // The first answer of that text not yet spelled: with a repeated answer, taking the first of any
+  // state would mark the spelled one again and leave the level uncompletable.
+  for (AnswerData& a : desk.GetAnswersData()) {
+    if (!a.IsSpelled() && a.Answer() == answer) {
+      a.BeSpelled();
+      result.answerData = &a;
+      break;
+    }
+  }
+  if (result.answerData == nullptr) engine::Log::Error(kTag, "spelled word is no answer left: " + answer);
+
+  if (desk.GetLeftAnswers().empty()) {
+    result.complete = true;
+    return result;
+  }
+  if (!data->CanSpellAnswer()) result.shuffleAdjustPositionsData = data->Shuffle();
+  return result;
+}
+
+StackPuzzleModel::ShuffleResult StackPuzzleModel::Shuffle() {
+  ShuffleResult result;
+  StackPuzzleData* data = PuzzleData();
+  if (data == nullptr) return result;
+  result.resumedHintBlocks = data->ClearHintBlocks();
+  result.shuffleAdjustPositionsData = data->Shuffle();
+  ++data->hint3;
+  CountHint(CountedHint::Hint3);
+  return result;
+}
+
+bool StackPuzzleModel::CanUseHint(HintType hintType) const {
+  const StackPuzzleData* data = PuzzleData();
+  if (data == nullptr) return false;
+  if (hintType == HintType::Hint1) return data->CanSpellAnswer();
+  for (const AnswerData& a : data->GetDeskData().GetAnswersData()) {
+    if (!a.IsSolved()) return true;
+  }
+  return false;
+}
+
+StackPuzzleModel::HintResult StackPuzzleModel::UseHint(HintType hintType) {
+  StackPuzzleData* data = PuzzleData();
+  if (data == nullptr) return {};
+  switch (hintType) {
+    case HintType::Hint1:
+      return UseHint1(*data);
+    case HintType::Hint2:
+      return UseHint2(*data);
+    default:
+      // The third hint is the shuffle booster.
+      return {};
+  }
+}
+
+StackPuzzleModel::HintResult StackPuzzleModel::UseHint1(StackPuzzleData& data) {
+  HintResult result;
+  StackPuzzleDeskData::HintSelectResult shown = data.GetDeskData().HintSelectLetter();
+  if (!shown.shown) return result;
+  result.success = true;
+  result.hintLetters.push_back(shown.tile);
+  result.solved = shown.solved;
+  ++data.hint1;
+  CountHint(CountedHint::Hint1);
+  return result;
+}
+
+StackPuzzleModel::HintResult StackPuzzleModel::UseHint2(StackPuzzleData& data) {
+  HintResult result;
+  std::vector<AnswerData>& answers = data.GetDeskData().GetAnswersData();
+  std::vector<std::pair<int, int>> empty;
+  for (int a = 0; a < static_cast<int>(answers.size()); ++a) {
+    for (int i = 0; i < answers[a].GetLettersCount(); ++i) {
+      if (answers[a].GetLetterState(i) == StackPuzzleDeskData::LetterState::Empty) empty.emplace_back(a, i);
+    }
+  }
+  if (empty.empty()) return result;
+  GameUtils::Shuffle(empty);
+  std::vector<int> touched;
+  const int take = std::min<int>(MAX_HINT_NUM, static_cast<int>(empty.size()));
+  for (int k = 0; k < take; ++k) {
+    auto [a, i] = empty[k];
+    answers[a].SetLetterState(i, StackPuzzleDeskData::LetterState::Hinted);
+    result.hintLetters.push_back(answers[a].GetLetterBlock(i));
+    if (std::find(touched.begin(), touched.end(), a) == touched.end()) touched.push_back(a);
+  }
+  for (int a : touched) {
+    if (answers[a].IsSolved()) result.hintSolvedAnswers.push_back(&answers[a]);
+  }
+  result.success = true;
+  ++data.hint2;
+  CountHint(CountedHint::Hint2);
+  return result;
+}
+
+void StackPuzzleModel::CountHint(CountedHint hint) {
+  UserData* userData = Provider() ? Provider()() : nullptr;
+  if (userData == nullptr) return;
+  const PuzzleType type = puzzleData->GetPuzzleType();
+  Statistics& statistics = userData->GetStatistics();
+  switch (hint) {
+    case CountedHint::Hint1:
+      statistics.AddUsedHint1(type);
+      break;
+    case CountedHint::Hint2:
+      statistics.AddUsedHint2(type);
+      break;
+    case CountedHint::Hint3:
+      statistics.AddUsedHint3(type);
+      break;
+  }
+  userData->MarkDirty();
+}
