@@ -1,12 +1,20 @@
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl_audio_backend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render/graphics.h"
+#include "engine/render/sdl_graphics_backend.h"
+#include "engine/render/sdl_window.h"
 #include "engine/storage.h"
 #include "engine/time.h"
 
@@ -16,12 +24,17 @@ volatile std::sig_atomic_t g_stop = 0;
 
 void OnSignal(int) { g_stop = 1; }
 
+enum class Mode { Auto, Headless, Window };
+
 struct Options {
-  bool headless = true;  // the window backend arrives later; headless is the only mode for now
-  long frames = 600;
+  Mode mode = Mode::Auto;
+  long frames = -1;  // -1: not given
+  std::string screenshot;
   std::string dataDir;
   std::string assetsDir;
 };
+
+constexpr long kHeadlessDefaultFrames = 600;
 
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -34,7 +47,9 @@ bool Parse(int argc, char** argv, Options& o) {
       return argv[++i];
     };
     if (a == "--headless") {
-      o.headless = true;
+      o.mode = Mode::Headless;
+    } else if (a == "--window") {
+      o.mode = Mode::Window;
     } else if (a == "--frames") {
       const char* v = next("--frames");
       if (!v) return false;
@@ -44,6 +59,10 @@ bool Parse(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "quillmoor: --frames takes a whole number\n");
         return false;
       }
+    } else if (a == "--screenshot") {
+      const char* v = next("--screenshot");
+      if (!v) return false;
+      o.screenshot = v;
     } else if (a == "--data") {
       const char* v = next("--data");
       if (!v) return false;
@@ -53,14 +72,81 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!v) return false;
       o.assetsDir = v;
     } else if (a == "--help" || a == "-h") {
-      std::printf("usage: quillmoor [--headless] [--frames N] [--data DIR] [--assets DIR]\n");
+      std::printf(
+          "usage: quillmoor [--headless | --window] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR]\n"
+          "  without --headless the game opens a window when a display is present\n"
+          "  --screenshot FILE writes a PNG of frame N (--frames, default 1) and exits\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "quillmoor: unknown option %s\n", a.c_str());
       return false;
     }
   }
+  if (!o.screenshot.empty()) {
+    if (o.mode == Mode::Headless) {
+      std::fprintf(stderr, "quillmoor: --screenshot needs the window, not --headless\n");
+      return false;
+    }
+    if (o.frames == 0) {
+      std::fprintf(stderr, "quillmoor: --screenshot needs --frames of at least 1\n");
+      return false;
+    }
+  }
   return true;
+}
+
+bool DisplayPresent() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+int RunHeadless(long frames) {
+  auto& eng = engine::Engine::Get();
+  engine::Log::Info("App", "headless run of " + std::to_string(frames) + " frames");
+  // Headless frames use a fixed step so that a run is repeatable.
+  const double delta = 1.0 / 60.0;
+  for (long frame = 0; frame < frames && !eng.quitRequested() && !g_stop; ++frame) {
+    eng.Step(delta);
+  }
+  return 0;
+}
+
+// Frames until the window closes (or `frames` of them when given); with a screenshot file, frame N
+// is written and the run ends. Screenshot runs step a fixed 1/60 s so the picture is repeatable.
+int RunWindow(engine::SdlWindow& window, const Options& o) {
+  using Clock = std::chrono::steady_clock;
+  auto& eng = engine::Engine::Get();
+  const bool screenshot = !o.screenshot.empty();
+  const long frames = screenshot ? std::max(1L, o.frames) : o.frames;
+  auto last = Clock::now();
+  for (long frame = 0; (frames < 0 || frame < frames) && !eng.quitRequested() && !g_stop; ++frame) {
+    auto frameStart = Clock::now();
+    if (eng.paused() && !eng.runInBackground() && !screenshot) {
+      // In the background the game does not run; wait for the window to come back.
+      window.WaitEvents(100);
+      last = Clock::now();
+      --frame;
+      continue;
+    }
+    window.PollEvents();
+    double delta = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    eng.Step(std::clamp(delta, 0.0, 0.1));
+    window.Draw();
+    if (screenshot && frame + 1 == frames) {
+      bool ok = window.SaveScreenshot(o.screenshot);
+      engine::Log::Info("App", (ok ? "screenshot of frame " : "screenshot failed at frame ") +
+                                   std::to_string(frames) + ": " + o.screenshot);
+      return ok ? 0 : 1;
+    }
+    window.Present();
+    if (!window.vsync()) {
+      int fps = eng.targetFrameRate() > 0 ? eng.targetFrameRate() : 60;
+      std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -78,14 +164,40 @@ int main(int argc, char** argv) {
     engine::Storage::SetStreamingAssetsPath(QM_DEFAULT_ASSETS_DIR);
   }
 
-  auto& eng = engine::Engine::Get();
-  engine::Log::Info("App", "headless run of " + std::to_string(options.frames) + " frames");
-  // Headless frames use a fixed step so that a run is repeatable.
-  const double delta = 1.0 / 60.0;
-  for (long frame = 0; frame < options.frames && !eng.quitRequested() && !g_stop; ++frame) {
-    eng.Step(delta);
+  std::unique_ptr<engine::SdlWindow> window;
+  if (options.mode != Mode::Headless) {
+    std::string error;
+    if (options.mode == Mode::Window || DisplayPresent() || !options.screenshot.empty()) {
+      window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
+    } else {
+      error = "no display";
+    }
+    if (!window) {
+      if (options.mode == Mode::Window || !options.screenshot.empty()) {
+        std::fprintf(stderr, "quillmoor: the window could not open (%s)\n", error.c_str());
+        return 3;
+      }
+      engine::Log::Info("App", "running headless: " + error);
+    }
   }
+
+  int rc = 0;
+  if (window) {
+    engine::Graphics::SetBackend(std::make_unique<engine::SdlGraphicsBackend>());
+    if (auto audio = engine::CreateSdlAudioBackend()) engine::Audio::SetBackend(std::move(audio));
+    rc = RunWindow(*window, options);
+  } else {
+    rc = RunHeadless(options.frames < 0 ? kHeadlessDefaultFrames : options.frames);
+  }
+  auto& eng = engine::Engine::Get();
   eng.Quit();
   eng.Reset();
-  return 0;
+  // The window's textures and the audio device go before SDL shuts down.
+  engine::Graphics::SetBackend(nullptr);
+  engine::Audio::SetBackend(nullptr);
+  if (window) {
+    window.reset();
+    engine::SdlWindow::ShutDown();
+  }
+  return rc;
 }

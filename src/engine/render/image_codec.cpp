@@ -1,0 +1,147 @@
+#include "engine/render/image_codec.h"
+
+#include <filesystem>
+
+#include "engine/log.h"
+#include "engine/storage.h"
+#include "engine/ui/sprite.h"
+
+#if QM_WINDOW
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#endif
+
+namespace engine {
+
+namespace {
+constexpr const char* kTag = "Render";
+}
+
+#if QM_WINDOW
+
+bool ImageCodec::Decode(const std::vector<std::uint8_t>& bytes, DecodedImage* out, std::string* error) {
+  if (bytes.empty()) {
+    if (error) *error = "no bytes";
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!loaded) {
+    if (error) *error = IMG_GetError();
+    return false;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  out->width = rgba->w;
+  out->height = rgba->h;
+  out->pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h);
+  // RGBA8888 is 0xRRGGBBAA in a native 32-bit word; files store the top row first, we the bottom.
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgba->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * rgba->pitch);
+    std::copy_n(row, rgba->w, out->pixels.begin() + static_cast<std::ptrdiff_t>((rgba->h - 1 - y) * rgba->w));
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+std::vector<std::uint8_t> ImageCodec::EncodePng(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                                std::string* error) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) {
+    if (error) *error = "pixels do not match the size";
+    return {};
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+  if (!s) {
+    if (error) *error = SDL_GetError();
+    return {};
+  }
+  SDL_LockSurface(s);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * width), width, row);
+  }
+  SDL_UnlockSurface(s);
+  std::vector<std::uint8_t> bytes;
+  // Encode into a growing memory buffer through a custom stream.
+  struct Sink {
+    std::vector<std::uint8_t>* bytes;
+  } sink{&bytes};
+  SDL_RWops* out = SDL_AllocRW();
+  out->hidden.unknown.data1 = &sink;
+  out->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  out->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<Sink*>(ctx->hidden.unknown.data1)->bytes->size());
+  };
+  out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  out->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t num) -> size_t {
+    auto* b = static_cast<Sink*>(ctx->hidden.unknown.data1)->bytes;
+    const auto* c = static_cast<const std::uint8_t*>(p);
+    b->insert(b->end(), c, c + size * num);
+    return num;
+  };
+  out->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  int rc = IMG_SavePNG_RW(s, out, 1);
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    if (error) *error = IMG_GetError();
+    return {};
+  }
+  return bytes;
+}
+
+#else
+
+bool ImageCodec::Decode(const std::vector<std::uint8_t>&, DecodedImage*, std::string* error) {
+  if (error) *error = "built without the picture codec";
+  return false;
+}
+
+std::vector<std::uint8_t> ImageCodec::EncodePng(int, int, const std::vector<std::uint32_t>&, std::string* error) {
+  if (error) *error = "built without the picture codec";
+  return {};
+}
+
+#endif
+
+std::shared_ptr<Sprite> ImageCodec::LoadSprite(const std::string& path) {
+  auto text = ReadFile(path);
+  if (!text) {
+    Log::Warning(kTag, "No picture at " + path);
+    return nullptr;
+  }
+  DecodedImage img;
+  std::string error;
+  if (!Decode(std::vector<std::uint8_t>(text->begin(), text->end()), &img, &error)) {
+    Log::Warning(kTag, "Picture " + path + " does not decode: " + error);
+    return nullptr;
+  }
+  return Sprite::FromPixels(std::filesystem::path(path).stem().string(), img.width, img.height, std::move(img.pixels));
+}
+
+bool ImageCodec::WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
+  std::string error;
+  auto bytes = EncodePng(width, height, pixels, &error);
+  if (bytes.empty()) {
+    Log::Error(kTag, "PNG for " + path + " could not be made: " + error);
+    return false;
+  }
+  if (!AtomicWriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       FileAccess::Shared, &error)) {
+    Log::Error(kTag, "PNG " + path + " could not be written: " + error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Sprite;
+
+// PNG (and other SDL2_image formats) to and from pixels 0xRRGGBBAA with row 0 at the bottom, the
+// layout sprites and textures use. Built on SDL2_image; without it (QM_WINDOW off) decoding and
+// encoding fail with a log line.
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+class ImageCodec {
+ public:
+  // False (and an error text) for bytes that are not a picture.
+  static bool Decode(const std::vector<std::uint8_t>& bytes, DecodedImage* out, std::string* error = nullptr);
+  static std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                             std::string* error = nullptr);
+  // A sprite from a picture file, named after the file without its extension; nullptr (one log line)
+  // when the file is missing or not a picture.
+  static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
+  // Writes the pixels as a PNG file through the atomic writer; false with a log line on failure.
+  static bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
+};
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+#include "engine/render/sdl_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Color ToSdl(Color c) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255.0f)); };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+// World -> output pixels (y down) for the screen stretched over an output of width x height.
+Affine ScreenView(int width, int height) {
+  Affine a;
+  float kx = static_cast<float>(width) / static_cast<float>(Screen::width());
+  float ky = static_cast<float>(height) / static_cast<float>(Screen::height());
+  a.m00 = kx;
+  a.m11 = -ky;
+  a.tx = Screen::width() * 0.5f * kx;
+  a.ty = height - Screen::height() * 0.5f * ky;
+  return a;
+}
+
+Affine CameraView(const Camera& camera, int width, int height) {
+  Vector3 c = camera.transform()->position();
+  float k = static_cast<float>(height) / (2.0f * camera.orthographicSize());
+  Affine a;
+  a.m00 = k;
+  a.m11 = -k;
+  a.tx = width * 0.5f - c.x * k;
+  a.ty = height * 0.5f + c.y * k;
+  return a;
+}
+
+std::optional<SDL_Rect> ClipToOutput(const std::optional<Rect>& clip, const Affine& view) {
+  if (!clip) return std::nullopt;
+  Vector3 a = view.Point(Vector3(clip->xMin(), clip->yMin(), 0));
+  Vector3 b = view.Point(Vector3(clip->xMax(), clip->yMax(), 0));
+  int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))), x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+  int y0 = static_cast<int>(std::lround(std::min(a.y, b.y))), y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
+}
+
+// Layer-visible world renderers below `o`, in hierarchy order.
+void CollectWorld(GameObject* o, std::uint32_t mask, bool underCanvas, std::vector<std::pair<int, Component*>>& out) {
+  if (!o->activeInHierarchy()) return;
+  if (o->GetComponent<Canvas>()) underCanvas = true;
+  if (LayerMask::Bit(o->layer()) & mask) {
+    for (auto* r : o->GetComponents<SpriteRenderer>()) {
+      if (r->enabled()) out.emplace_back(r->sortingOrder(), r);
+    }
+    if (!underCanvas) {
+      for (auto* g : o->GetComponents<Graphic>()) {
+        if (g->enabled()) out.emplace_back(0, g);
+      }
+    }
+  }
+  for (const auto& child : o->children()) CollectWorld(child.get(), mask, underCanvas, out);
+}
+
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(renderer) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlPainter::~SdlPainter() {
+  for (auto& [key, entry] : sprites_) SDL_DestroyTexture(entry.texture);
+}
+
+void SdlPainter::Sweep() {
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.sprite.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<Sprite>& sprite) {
+  if (!sprite || !sprite->hasPixels()) return nullptr;
+  auto it = sprites_.find(sprite.get());
+  if (it != sprites_.end()) {
+    if (it->second.sprite.lock() == sprite) return it->second.texture;
+    // A new sprite at a freed sprite's address.
+    SDL_DestroyTexture(it->second.texture);
+    sprites_.erase(it);
+  }
+  int w = static_cast<int>(sprite->size().x), h = static_cast<int>(sprite->size().y);
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) {
+    Log::Warning("Render", "Sprite " + sprite->name() + " could not be uploaded: " + SDL_GetError());
+    return nullptr;
+  }
+  // Sprites keep the bottom row first; textures the top row.
+  const auto& src = sprite->pixels();
+  std::vector<std::uint32_t> flipped(src.size());
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(src.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w), w,
+                flipped.begin() + static_cast<std::ptrdiff_t>(y * w));
+  }
+  SDL_UpdateTexture(t, nullptr, flipped.data(), w * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  sprites_[sprite.get()] = {sprite, t};
+  return t;
+}
+
+void SdlPainter::AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count) {
+  if (batch_.texture != texture || !SameClip(batch_.clip, clip)) {
+    Flush();
+    batch_.texture = texture;
+    batch_.clip = clip;
+  }
+  for (int q = 0; q + 3 < count; q += 4) {
+    int base = static_cast<int>(batch_.vertices.size());
+    batch_.vertices.insert(batch_.vertices.end(), v + q, v + q + 4);
+    for (int i : {0, 1, 2, 0, 2, 3}) batch_.indices.push_back(base + i);
+  }
+}
+
+void SdlPainter::Flush() {
+  if (batch_.indices.empty()) return;
+  if (batch_.clip) {
+    SDL_RenderSetClipRect(renderer_, &*batch_.clip);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  SDL_RenderGeometry(renderer_, batch_.texture, batch_.vertices.data(), static_cast<int>(batch_.vertices.size()),
+                     batch_.indices.data(), static_cast<int>(batch_.indices.size()));
+  ++drawCalls_;
+  batch_.vertices.clear();
+  batch_.indices.clear();
+}
+
+void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height) {
+  GameObject* go = graphic.gameObject();
+  if (auto* mask = go->GetComponent<Mask>(); mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic()) return;
+  std::optional<SDL_Rect> clip = ClipToOutput(worldClip, view);
+  if (clip && (clip->w <= 0 || clip->h <= 0)) return;
+  Color tint = Color::White();
+  if (CanvasRenderer* cr = graphic.canvasRenderer()) tint = cr->GetColor();
+  tint.a *= CanvasGroup::InheritedAlpha(go);
+  if (tint.a <= 0.0f) return;
+  std::vector<UIVertex> mesh = graphic.BuildMesh();
+  if (mesh.empty()) return;
+  const Affine m = view * graphic.transform()->LocalToWorld();
+
+  auto vertex = [&](const UIVertex& v, float u, float t) {
+    Vector3 p = m.Point(v.position);
+    return SDL_Vertex{{p.x, p.y}, ToSdl(v.color * tint), {u, t}};
+  };
+
+  if (auto* text = dynamic_cast<Text*>(&graphic)) {
+    std::vector<CharacterQuad> quads = text->characterQuads();
+    auto font = text->font();
+    if (!font || quads.size() * 4 != mesh.size()) return;
+    // Pixels per local unit along the text's vertical axis.
+    float scale = std::sqrt(m.m01 * m.m01 + m.m11 * m.m11);
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+      const CharacterQuad& q = quads[i];
+      if (!q.visible) continue;
+      const Font* face = font.get();
+      if (q.face > 0 && q.face <= static_cast<int>(font->fallbacks().size())) face = font->fallbacks()[q.face - 1].get();
+      int px = static_cast<int>(std::lround(q.fontSize * scale));
+      GlyphCache::Glyph g = glyphs_.Get(*face, px, q.code);
+      if (!g.page) continue;
+      const UIVertex* v = &mesh[i * 4];
+      SDL_Vertex out[4] = {vertex(v[0], g.u0, g.v0), vertex(v[1], g.u1, g.v0), vertex(v[2], g.u1, g.v1),
+                           vertex(v[3], g.u0, g.v1)};
+      AddQuads(g.page, clip, out, 4);
+    }
+    return;
+  }
+
+  std::shared_ptr<Sprite> sprite;
+  if (auto* image = dynamic_cast<Image*>(&graphic)) {
+    sprite = image->sprite();
+  } else if (auto* ps = dynamic_cast<ParticleSystem*>(&graphic)) {
+    sprite = ps->sprite();
+  }
+  SDL_Texture* texture = TextureFor(sprite);
+  std::vector<SDL_Vertex> out;
+  out.reserve(mesh.size());
+  // Mesh uv has v up; textures have v down.
+  for (const auto& v : mesh) out.push_back(vertex(v, v.uv.x, 1.0f - v.uv.y));
+  AddQuads(texture, clip, out.data(), static_cast<int>(out.size()));
+  (void)height;
+}
+
+void SdlPainter::DrawCanvases(int width, int height) {
+  const Affine view = ScreenView(width, height);
+  for (const DrawEntry& e : UISystem::BuildDrawList()) DrawGraphic(*e.graphic, view, e.clip, height);
+  Flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlPainter::DrawCamera(const Camera& camera, int width, int height) {
+  if (camera.clearFlags() == Camera::ClearFlags::SolidColor) {
+    SDL_Color c = ToSdl(camera.backgroundColor());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+  }
+  std::vector<std::pair<int, Component*>> items;
+  for (const auto& root : Engine::Get().roots()) CollectWorld(root.get(), camera.cullingMask(), false, items);
+  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const Affine view = CameraView(camera, width, height);
+  for (auto& [order, c] : items) {
+    if (auto* g = dynamic_cast<Graphic*>(c)) {
+      DrawGraphic(*g, view, std::nullopt, height);
+      continue;
+    }
+    auto* r = static_cast<SpriteRenderer*>(c);
+    if (!r->sprite()) continue;
+    Rect b = r->localBounds();
+    const Affine m = view * r->transform()->LocalToWorld();
+    SDL_Color col = ToSdl(r->color());
+    float u0 = r->flipX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    float v0 = r->flipY() ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    auto corner = [&](float x, float y, float u, float v) {
+      Vector3 p = m.Point(Vector3(x, y, 0));
+      return SDL_Vertex{{p.x, p.y}, col, {u, v}};
+    };
+    SDL_Vertex quad[4] = {corner(b.xMin(), b.yMax(), u0, v0), corner(b.xMax(), b.yMax(), u1, v0),
+                          corner(b.xMax(), b.yMin(), u1, v1), corner(b.xMin(), b.yMin(), u0, v1)};
+    AddQuads(TextureFor(r->sprite()), std::nullopt, quad, 4);
+  }
+  Flush();
+}
+
+void SdlPainter::DrawFrame(int width, int height, Color clearColor) {
+  drawCalls_ = 0;
+  if (++frames_ % 120 == 0) Sweep();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Color c = ToSdl(clearColor);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+  for (Camera* cam : Camera::allCameras()) {
+    if (!cam->targetTexture()) DrawCamera(*cam, width, height);
+  }
+  DrawCanvases(width, height);
+}
+
+}  // namespace engine

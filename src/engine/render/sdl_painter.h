@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/math.h"
+#include "engine/render/glyph_cache.h"
+
+namespace engine {
+
+class Camera;
+class Graphic;
+class Sprite;
+
+// Draws the scene with one SDL renderer (a window's, or a software renderer over a picture): canvases
+// in their draw order with their clips, tints and group alpha, and what cameras see. Everything is a
+// mesh drawn with SDL_RenderGeometry, so rotated, scaled, sliced and filled images and glyph quads all
+// take the same path. Textures made for sprites and glyphs belong to the renderer and live as long as
+// the painter (a sprite's texture goes when the sprite does).
+class SdlPainter {
+ public:
+  explicit SdlPainter(SDL_Renderer* renderer);
+  ~SdlPainter();
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
+
+  // A whole frame of `width` x `height` output pixels: cleared to `clearColor`, the display cameras
+  // (those without a target) by depth, then the canvases over them.
+  void DrawFrame(int width, int height, Color clearColor);
+  // The canvases' draw list, the screen stretched over the output.
+  void DrawCanvases(int width, int height);
+  // What `camera` sees, clearing first by its clear flags.
+  void DrawCamera(const Camera& camera, int width, int height);
+
+  // Geometry calls of the last frame (batches of one texture and clip).
+  int drawCalls() const { return drawCalls_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  struct Batch {
+    SDL_Texture* texture = nullptr;
+    std::optional<SDL_Rect> clip;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+  };
+  void DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height);
+  void AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count);
+  void Flush();
+  SDL_Texture* TextureFor(const std::shared_ptr<Sprite>& sprite);
+  void Sweep();
+
+  SDL_Renderer* renderer_;
+  GlyphCache glyphs_;
+  struct SpriteTexture {
+    std::weak_ptr<Sprite> sprite;
+    SDL_Texture* texture = nullptr;
+  };
+  std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+  Batch batch_;
+  int drawCalls_ = 0;
+  int frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/render/window_events.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlPainter;
+
+// The desktop window the game plays in: a resizable portrait window whose drawable size is the
+// engine's screen, a hardware renderer with vsync when there is one and the software renderer
+// otherwise. Closing the window asks the engine to quit; minimising it or losing focus pauses the
+// application, restoring it resumes.
+class SdlWindow {
+ public:
+  struct Options {
+    std::string title = "Quillmoor";
+    int width = 540;
+    int height = 960;
+    bool vsync = true;
+    bool software = false;  // force the software renderer
+    bool hidden = false;    // tests: a window nobody sees
+  };
+
+  // nullptr and an error text when no display can be opened.
+  static std::unique_ptr<SdlWindow> Open(const Options& options, std::string* error = nullptr);
+  ~SdlWindow();
+  // Closes the display connection once no window is left (the app, at exit).
+  static void ShutDown();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Feeds every pending event to the engine.
+  void PollEvents();
+  // Waits up to `ms` milliseconds for an event (while paused in the background), then polls.
+  void WaitEvents(int ms);
+  // Draws the frame into the back buffer.
+  void Draw();
+  // Shows what Draw drew.
+  void Present();
+  // The back buffer's pixels (0xRRGGBBAA, row 0 at the bottom); call after Draw, before Present.
+  bool ReadPixels(std::vector<std::uint32_t>* rgba, int* width, int* height) const;
+  bool SaveScreenshot(const std::string& path) const;
+
+  const WindowMetrics& metrics() const { return metrics_; }
+  bool vsync() const { return vsync_; }
+  bool software() const { return software_; }
+  const std::string& rendererName() const { return rendererName_; }
+  Color clearColor() const { return clearColor_; }
+  void SetClearColor(Color c) { clearColor_ = c; }
+  int lastDrawCalls() const;
+
+ private:
+  SdlWindow() = default;
+  void RefreshMetrics();
+  void Handle(const union SDL_Event& event);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlPainter> painter_;
+  WindowMetrics metrics_;
+  bool vsync_ = false;
+  bool software_ = false;
+  std::string rendererName_;
+  Color clearColor_ = Color(0.08f, 0.09f, 0.12f, 1.0f);
+};
+
+}  // namespace engine

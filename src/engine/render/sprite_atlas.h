@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Sprite;
+
+// A named set of sprites ("Common", "Map"), found by name. An atlas comes from the streaming assets'
+// "Sprites/" folder: Sprites/<atlas>.json holds vector descriptions
+// ({"sprites": {"button": {"shape": "roundedRect", ...}, ...}}) and the folder Sprites/<atlas>/ holds
+// PNG files, each a sprite named after its file. Code may also add sprites it draws itself.
+class SpriteAtlas {
+ public:
+  // The atlas of that name, loaded on first use; an atlas with neither file is empty (one log line).
+  static std::shared_ptr<SpriteAtlas> Get(const std::string& name);
+  // An empty atlas registered under `name`, replacing any earlier one.
+  static std::shared_ptr<SpriteAtlas> Create(const std::string& name);
+  // Forgets every atlas (tests, or a change of the streaming-assets folder).
+  static void ClearAll();
+
+  const std::string& name() const { return name_; }
+  // nullptr when the atlas has no such sprite.
+  std::shared_ptr<Sprite> GetSprite(std::string_view spriteName) const;
+  void Add(std::shared_ptr<Sprite> sprite);
+  int spriteCount() const { return static_cast<int>(sprites_.size()); }
+  std::vector<std::string> spriteNames() const;
+
+ private:
+  explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
+  void LoadFromAssets();
+
+  std::string name_;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+};
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/render/sdl_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/image_codec.h"
+#include "engine/storage.h"
+#include "render_test_scene.h"
+#include "support/scene_fixture.h"
+#include "support/temp_dir.h"
+#include "support/virtual_display.h"
+#include "../ui/ui_test_helpers.h"
+
+// The display and message-bus libraries keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libgallium\n"
+         "leak:libLLVM\nleak:swrast_dri\nleak:libGL.so\n";
+}
+
+namespace engine {
+namespace {
+
+using qmtest::SmallCanvas;
+
+class SdlWindowTest : public qmtest::SceneTest {
+ protected:
+  qmtest::ScreenSizeGuard screenGuard_;
+};
+
+// The real window under a virtual display: what it shows is what the layout says.
+TEST_F(SdlWindowTest, ScreenshotOfSmallCanvasShowsEachElementWhereTheLayoutSays) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = SdlWindow::Open(SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+  ASSERT_EQ(window->metrics().drawableWidth, 540);
+  ASSERT_EQ(window->metrics().drawableHeight, 960);
+
+  SmallCanvas::Build();
+  window->SetClearColor(SmallCanvas::kBackground);
+  window->PollEvents();
+  Step();
+  window->Draw();
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
+  window->Present();
+  ASSERT_EQ(w, 540);
+  ASSERT_EQ(h, 960);
+  if (const char* dump = std::getenv("QM_DUMP_PNG")) ImageCodec::WritePng(dump, w, h, px);
+
+  EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 145, 730), SmallCanvas::kPanel)) << window->rendererName();
+  EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 46, 681), SmallCanvas::kBackground));
+  EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 340, 730), SmallCanvas::kBar));
+  EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 450, 730), SmallCanvas::kBackground));
+  EXPECT_GT(SmallCanvas::Count(px, w, 195, 430, 345, 530, SmallCanvas::kLabel), 500);
+  EXPECT_EQ(SmallCanvas::Count(px, w, 0, 380, 150, 580, SmallCanvas::kLabel), 0);
+  EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 200, 230), SmallCanvas::kStrip));
+  EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 120, 230), SmallCanvas::kBackground));
+}
+
+// The game binary's screenshot option: a PNG of the window's size, and a clean exit.
+TEST(AppScreenshot, WritesThePngOfFrameNAndExits) {
+  const std::filesystem::path app = std::filesystem::path(QM_BINARY_DIR) / "src/app/quillmoor";
+  if (!std::filesystem::exists(app)) GTEST_SKIP() << "the game binary is not built: " << app;
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::TempDir dir;
+  const std::string shot = (dir.Path() / "frame.png").string();
+  const std::string cmd = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + app.string() +
+                          "' --screenshot '" + shot + "' --frames 3 --data '" + dir.Path().string() + "' >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  auto bytes = ReadFile(shot);
+  ASSERT_TRUE(bytes);
+  DecodedImage img;
+  ASSERT_TRUE(ImageCodec::Decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), &img));
+  EXPECT_EQ(img.width, 540);
+  EXPECT_EQ(img.height, 960);
+}
+
+}  // namespace
+}  // namespace engine
