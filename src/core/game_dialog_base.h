@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/component_base.h"
-#include "core/dialog_stack_pending.h"
+#include "core/shift_dir.h"
 #include "core/dialog_view_base.h"
 #include "core/ui_order_attachable.h"
 #include "engine/math.h"

@@ -5,7 +5,9 @@
 
 #include "core/float_layer_base.h"
 #include "core/game_event_component.h"
+#include "core/page_tracker.h"
 #include "core/string_format.h"
+#include "core/ui_events.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/transform.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_stack_pending.h"
+#include "core/shift_dir.h"
 #include "core/game_dialog_base.h"
 #include "core/singleton.h"
 #include "engine/game_object.h"

@@ -6,6 +6,8 @@
 
 #include "core/game_event_component.h"
 #include "core/game_view_dialog_base.h"
+#include "core/page_tracker.h"
+#include "core/ui_events.h"
 #include "core/ui_manager.h"
 #include "engine/animation/animation.h"
 #include "engine/engine.h"
