@@ -12,8 +12,12 @@ class Sprite;
 // A sprite drawn in the world by cameras, centred on its object, its size the sprite's pixels over
 // its pixels per unit, scaled and rotated with the transform. Lower sorting orders draw first; ties
 // keep hierarchy order.
+//
+// Its colour is known to the colour bindings, so colour tweens and clip colour tracks drive it.
 class SpriteRenderer : public Component {
  public:
+  SpriteRenderer();
+
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
   Color color() const { return color_; }

@@ -70,17 +70,11 @@ std::shared_ptr<Sprite> VectorSprite::Draw(const std::string& name, const Vector
     }
   }
   auto sprite = Sprite::FromPixels(name, w, h, std::move(pixels));
-  if (!round) {
+  if (!round && radius + bw > 0) {
     // Corners and border must not stretch.
     float edge = std::ceil(radius + bw + 1);
     float ex = std::min(edge, std::floor((w - 1) * 0.5f)), ey = std::min(edge, std::floor((h - 1) * 0.5f));
-    if (spec.shape == VectorSpriteSpec::Shape::Gradient && spec.direction == VectorSpriteSpec::Direction::Vertical) {
-      sprite->SetBorder({ex, 0, ex, 0});
-    } else if (spec.shape == VectorSpriteSpec::Shape::Gradient) {
-      sprite->SetBorder({0, ey, 0, ey});
-    } else {
-      sprite->SetBorder({ex, ey, ex, ey});
-    }
+    sprite->SetBorder({ex, ey, ex, ey});
   }
   return sprite;
 }

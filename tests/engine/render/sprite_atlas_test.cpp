@@ -1,0 +1,85 @@
+#include "engine/render/sprite_atlas.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/image_codec.h"
+#include "engine/render/texture_2d.h"
+#include "engine/storage.h"
+#include "engine/ui/sprite.h"
+#include "support/log_recorder.h"
+#include "support/temp_dir.h"
+
+namespace engine {
+namespace {
+
+class SpriteAtlasTest : public ::testing::Test {
+ protected:
+  SpriteAtlasTest() : oldAssets_(Storage::StreamingAssetsPath()) {
+    Storage::SetStreamingAssetsPath(dir_.Path().string());
+    SpriteAtlas::ClearAll();
+    std::filesystem::create_directories(dir_.Path() / "Sprites" / "Common");
+  }
+  ~SpriteAtlasTest() override {
+    SpriteAtlas::ClearAll();
+    Storage::SetStreamingAssetsPath(oldAssets_);
+  }
+  void Write(const std::string& rel, const std::string& bytes) {
+    ASSERT_TRUE(AtomicWriteFile(dir_.Path() / rel, bytes, FileAccess::Shared));
+  }
+  qmtest::TempDir dir_;
+  std::string oldAssets_;
+};
+
+TEST_F(SpriteAtlasTest, LoadsVectorDescriptionsAndPngFilesByName) {
+  Write("Sprites/Common.json",
+        R"({"sprites": {"button": {"shape": "roundedRect", "width": 80, "height": 40, "cornerRadius": 10},
+                        "dot": {"shape": "circle", "width": 16, "height": 16},
+                        "broken": {"shape": "hexagon"}}})");
+  Texture2D picture(3, 2);
+  picture.SetPixel(0, 0, Color(1, 0, 0, 1));
+  picture.SetPixel(2, 1, Color(0, 0, 1, 0.5f));
+  auto png = picture.EncodeToPNG();
+  ASSERT_FALSE(png.empty());
+  Write("Sprites/Common/coin.png", std::string(png.begin(), png.end()));
+  Write("Sprites/Common/notes.txt", "not a picture");
+
+  qmtest::LogRecorder log;
+  auto atlas = SpriteAtlas::Get("Common");
+  EXPECT_EQ(atlas, SpriteAtlas::Get("Common"));
+  EXPECT_EQ(atlas->spriteNames(), (std::vector<std::string>{"button", "coin", "dot"}));
+  EXPECT_EQ(atlas->GetSprite("button")->size(), Vector2(80, 40));
+  auto coin = atlas->GetSprite("coin");
+  ASSERT_TRUE(coin && coin->hasPixels());
+  // The PNG round trip keeps pixels and their bottom-up rows.
+  EXPECT_EQ(coin->pixels()[0], PackColor(Color(1, 0, 0, 1)));
+  EXPECT_NEAR(coin->AlphaAt(2, 1), 0.5f, 0.01f);
+  EXPECT_EQ(atlas->GetSprite("broken"), nullptr);
+  EXPECT_TRUE(log.Contains("broken"));
+}
+
+TEST_F(SpriteAtlasTest, MissingAtlasIsEmptyAndNamesCannotLeaveTheFolder) {
+  Write("secret.json", R"({"sprites": {"x": {"shape": "circle"}}})");
+  qmtest::LogRecorder log;
+  EXPECT_EQ(SpriteAtlas::Get("Nowhere")->spriteCount(), 0);
+  EXPECT_EQ(SpriteAtlas::Get("../secret")->spriteCount(), 0);
+  EXPECT_TRUE(log.Contains("refused"));
+  auto made = SpriteAtlas::Create("Drawn");
+  made->Add(Sprite::Create("plain", 4, 4));
+  EXPECT_EQ(SpriteAtlas::Get("Drawn")->GetSprite("plain")->size(), Vector2(4, 4));
+}
+
+TEST(ImageCodec, BadBytesDoNotDecode) {
+  DecodedImage img;
+  std::string error;
+  EXPECT_FALSE(ImageCodec::Decode({}, &img, &error));
+  EXPECT_FALSE(ImageCodec::Decode({'n', 'o', 'p', 'e'}, &img, &error));
+  EXPECT_FALSE(error.empty());
+  Texture2D t(2, 2);
+  EXPECT_FALSE(t.LoadImage({1, 2, 3}));
+  EXPECT_EQ(t.width(), 2);
+}
+
+}  // namespace
+}  // namespace engine
