@@ -7,6 +7,8 @@
 #include "render_test_scene.h"
 #include "support/scene_fixture.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/ui_polyline.h"
 #include "../ui/ui_test_helpers.h"
 
 namespace engine {
@@ -43,6 +45,42 @@ TEST_F(SdlPainterTest, SmallCanvasDrawsEachElementWhereTheLayoutSaysOffscreen) {
   EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 200, 230), SmallCanvas::kStrip));
   EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 120, 230), SmallCanvas::kBackground));
   EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 420, 230), SmallCanvas::kBackground));
+}
+
+// Group alpha, renderer tints, rotation and scale, polylines and hidden mask graphics, each checked
+// at the pixels it should (or should not) cover.
+TEST_F(SdlPainterTest, GroupAlphaTintsTransformsAndPolylinesReachThePixels) {
+  Screen::SetSize(540, 960);
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  auto* faded = qmtest::MakeImage("Faded", root->transform(), {200, 200}, {-300, 600});
+  faded->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  auto* tinted = qmtest::MakeImage("Tinted", root->transform(), {200, 200}, {300, 600});
+  tinted->canvasRenderer()->SetColor(Color(0, 1, 0, 1));
+  // A 400 x 40 bar turned 90 degrees stands upright: tall and thin.
+  auto* turned = qmtest::MakeImage("Turned", root->transform(), {400, 40}, {0, 0});
+  turned->transform()->SetLocalRotationZ(90);
+  turned->SetColor(Color(1, 0, 0, 1));
+  auto* line = qmtest::MakeRect("Line", root->transform(), {10, 10}, {0, -600})->gameObject()->AddComponent<UIPolyline>();
+  line->SetPoints({{-300, 0}, {300, 0}});
+  line->SetLineWidth(20);
+  line->SetColor(Color(0, 0, 1, 1));
+  auto* hidden = qmtest::MakeImage("Hidden", root->transform(), {100, 100}, {-300, -300});
+  hidden->gameObject()->AddComponent<Mask>()->SetShowMaskGraphic(false);
+  Step();
+
+  SdlOffscreen out;
+  ASSERT_TRUE(out.Resize(540, 960));
+  out.DrawFrame(Color::Black());
+  auto px = out.ReadPixels();
+  const int w = 540;
+  auto at = [&](int x, int y) { return SmallCanvas::At(px, w, x, y); };
+  EXPECT_NEAR(at(120, 780).r, 0.5f, 0.03f);                       // half of white over black
+  EXPECT_TRUE(SmallCanvas::Near(at(420, 780), Color(0, 1, 0, 1)));  // white image tinted green
+  EXPECT_TRUE(SmallCanvas::Near(at(270, 560), Color(1, 0, 0, 1)));  // upright: 90 px above the centre
+  EXPECT_TRUE(SmallCanvas::Near(at(330, 480), Color::Black()));     // and not 60 px beside it
+  EXPECT_TRUE(SmallCanvas::Near(at(150, 180), Color(0, 0, 1, 1)));
+  EXPECT_TRUE(SmallCanvas::Near(at(150, 200), Color::Black()));
+  EXPECT_TRUE(SmallCanvas::Near(at(120, 330), Color::Black()));     // the mask's own graphic is off
 }
 
 }  // namespace
