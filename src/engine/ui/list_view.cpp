@@ -1,0 +1,308 @@
+#include "engine/ui/list_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kSnapDone = 0.5f;
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+  smoothTime = std::max(1e-4f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * dt;
+  float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float change = current - target;
+  float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * e;
+  float out = target + (change + temp) * e;
+  // Never overshoot the target.
+  if ((target - current > 0.0f) == (out > target)) {
+    out = target;
+    velocity = 0.0f;
+  }
+  return out;
+}
+
+}  // namespace
+
+ScrollRect* ListView::scroll() const { return GetComponent<ScrollRect>(); }
+RectTransform* ListView::content() const {
+  ScrollRect* s = scroll();
+  return s ? s->content() : nullptr;
+}
+
+void ListView::Awake() {
+  if (!scroll()) Log::Warning("UI", "List view " + gameObject()->name() + " has no scroll rect beside it");
+}
+
+void ListView::AddTemplate(const std::string& name, TemplateBuilder builder) { templates_[name] = std::move(builder); }
+
+float ListView::ViewLength() const {
+  ScrollRect* s = scroll();
+  RectTransform* v = s ? s->viewport() : nullptr;
+  if (!v) return 0.0f;
+  return vertical ? v->rect().height : v->rect().width;
+}
+
+float ListView::Scrolled() const {
+  RectTransform* c = content();
+  if (!c) return 0.0f;
+  return vertical ? c->anchoredPosition().y : -c->anchoredPosition().x;
+}
+
+void ListView::SetScrolled(float d) {
+  RectTransform* c = content();
+  if (!c) return;
+  c->SetAnchoredPosition(vertical ? Vector2(c->anchoredPosition().x, d) : Vector2(-d, c->anchoredPosition().y));
+}
+
+float ListView::ItemLength(const ListViewItem& item) const {
+  auto* rt = item.gameObject()->transformAs<RectTransform>();
+  if (!rt) return defaultSize_;
+  return vertical ? rt->rect().height : rt->rect().width;
+}
+
+float ListView::ItemStart(int index) const {
+  float s = 0.0f;
+  for (int i = 0; i < index && i < itemCount(); ++i) s += (sizes_[i] < 0 ? defaultSize_ : sizes_[i]) + spacing;
+  return s;
+}
+
+void ListView::UpdateContentSize() {
+  RectTransform* c = content();
+  if (!c) return;
+  float total = itemCount() > 0 ? ItemStart(itemCount()) - spacing : 0.0f;
+  if (vertical) {
+    c->SetAnchors({0, 1}, {1, 1});
+    c->SetPivot({0.5f, 1});
+    c->SetSizeDelta({0, total});
+  } else {
+    c->SetAnchors({0, 0}, {0, 1});
+    c->SetPivot({0, 0.5f});
+    c->SetSizeDelta({total, 0});
+  }
+}
+
+void ListView::Init(int count, ItemProvider provider) {
+  for (auto& ref : shown_) {
+    if (ListViewItem* item = ref.Get()) Recycle(item);
+  }
+  shown_.clear();
+  provider_ = std::move(provider);
+  sizes_.assign(static_cast<std::size_t>(std::max(0, count)), -1.0f);
+  nearest_ = -1;
+  snapTarget_ = -1;
+  UpdateContentSize();
+  SetScrolled(0.0f);
+  if (ScrollRect* s = scroll()) s->StopMovement();
+  UpdateItems();
+}
+
+void ListView::SetItemCount(int count, bool keepPosition) {
+  float at = Scrolled();
+  sizes_.resize(static_cast<std::size_t>(std::max(0, count)), -1.0f);
+  UpdateContentSize();
+  SetScrolled(keepPosition ? std::clamp(at, 0.0f, std::max(0.0f, ItemStart(itemCount()) - spacing - ViewLength()))
+                           : 0.0f);
+  RefreshAllShownItems();
+}
+
+ListViewItem* ListView::NewItem(const std::string& templateName) {
+  auto& pool = pool_[templateName];
+  while (!pool.empty()) {
+    ListViewItem* item = pool.back().Get();
+    pool.pop_back();
+    if (!item) continue;
+    item->gameObject()->SetActive(true);
+    return item;
+  }
+  auto it = templates_.find(templateName);
+  RectTransform* parent = content();
+  if (it == templates_.end() || !parent) {
+    Log::Warning("UI", "List view " + gameObject()->name() + " has no template " + templateName);
+    return nullptr;
+  }
+  GameObject* go = it->second(parent);
+  if (!go) return nullptr;
+  auto* item = go->GetComponent<ListViewItem>();
+  if (!item) item = go->AddComponent<ListViewItem>();
+  item->templateName_ = templateName;
+  item->listView_ = this;
+  return item;
+}
+
+void ListView::Recycle(ListViewItem* item) {
+  item->itemIndex_ = -1;
+  item->gameObject()->SetActive(false);
+  pool_[item->templateName_].emplace_back(item);
+}
+
+ListViewItem* ListView::GetShownItem(int index) const {
+  for (const auto& ref : shown_) {
+    if (ListViewItem* item = ref.Get(); item && item->itemIndex_ == index) return item;
+  }
+  return nullptr;
+}
+
+std::vector<ListViewItem*> ListView::shownItems() const {
+  std::vector<ListViewItem*> out;
+  for (const auto& ref : shown_) {
+    if (ListViewItem* item = ref.Get()) out.push_back(item);
+  }
+  std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->itemIndex_ < b->itemIndex_; });
+  return out;
+}
+
+void ListView::RefreshAllShownItems() {
+  for (auto& ref : shown_) {
+    if (ListViewItem* item = ref.Get()) Recycle(item);
+  }
+  shown_.clear();
+  UpdateItems();
+}
+
+void ListView::OnItemSizeChanged(int index) {
+  if (ListViewItem* item = GetShownItem(index)) sizes_[index] = ItemLength(*item);
+  UpdateContentSize();
+  UpdateItems();
+}
+
+void ListView::Place(ListViewItem& item) {
+  auto* rt = item.gameObject()->transformAs<RectTransform>();
+  if (!rt) return;
+  float start = ItemStart(item.itemIndex_);
+  if (vertical) {
+    rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetAnchoredPosition({0, -start});
+  } else {
+    rt->SetAnchors({0, 0.5f}, {0, 0.5f});
+    rt->SetPivot({0, 0.5f});
+    rt->SetAnchoredPosition({start, 0});
+  }
+}
+
+void ListView::UpdateItems() {
+  if (!content()) return;
+  std::erase_if(shown_, [](const Ref<ListViewItem>& r) { return !r.Get(); });
+  const float lo = Scrolled() - buffer, hi = Scrolled() + ViewLength() + buffer;
+  auto visible = [&](int i) {
+    float s = ItemStart(i);
+    return s + (sizes_[i] < 0 ? defaultSize_ : sizes_[i]) >= lo && s <= hi;
+  };
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    ListViewItem* item = it->Get();
+    if (item->itemIndex_ < 0 || item->itemIndex_ >= itemCount() || !visible(item->itemIndex_)) {
+      Recycle(item);
+      it = shown_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  bool resized = false;
+  float start = 0.0f;
+  for (int i = 0; i < itemCount() && start <= hi; ++i) {
+    float size = sizes_[i] < 0 ? defaultSize_ : sizes_[i];
+    if (start + size >= lo && !GetShownItem(i) && provider_) {
+      ListViewItem* item = provider_(*this, i);
+      if (item) {
+        item->itemIndex_ = i;
+        shown_.emplace_back(item);
+        float measured = ItemLength(*item);
+        if (sizes_[i] != measured) {
+          // The first measured item tells the size of the ones not seen yet.
+          if (std::all_of(sizes_.begin(), sizes_.end(), [](float s) { return s < 0; })) defaultSize_ = measured;
+          sizes_[i] = measured;
+          size = measured;
+          resized = true;
+        }
+      }
+    }
+    start += size + spacing;
+  }
+  if (resized) UpdateContentSize();
+  for (auto& ref : shown_) Place(*ref.Get());
+  int nearest = NearestIndex();
+  if (nearest != nearest_) {
+    nearest_ = nearest;
+    onSnapNearestChanged_.Invoke(*this, GetShownItem(nearest));
+  }
+}
+
+int ListView::NearestIndex() const {
+  if (itemCount() == 0) return -1;
+  const float centre = Scrolled() + ViewLength() * 0.5f;
+  int best = 0;
+  float bestDistance = 1e30f;
+  float s = 0.0f;
+  for (int i = 0; i < itemCount(); ++i) {
+    float size = sizes_[i] < 0 ? defaultSize_ : sizes_[i];
+    float d = std::fabs(s + size * 0.5f - centre);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+    s += size + spacing;
+  }
+  return best;
+}
+
+void ListView::MoveToItemIndex(int index, float offset) {
+  if (itemCount() == 0) return;
+  index = std::clamp(index, 0, itemCount() - 1);
+  float maxScroll = std::max(0.0f, ItemStart(itemCount()) - spacing - ViewLength());
+  snapTarget_ = -1;
+  if (ScrollRect* s = scroll()) s->StopMovement();
+  SetScrolled(std::clamp(ItemStart(index) - offset, 0.0f, maxScroll));
+  UpdateItems();
+}
+
+void ListView::SetSnapTargetItemIndex(int index) {
+  if (itemCount() == 0) return;
+  snapTarget_ = std::clamp(index, 0, itemCount() - 1);
+  snapVelocity_ = 0.0f;
+}
+
+void ListView::UpdateSnap(float dt) {
+  ScrollRect* s = scroll();
+  if (!s) return;
+  if (s->dragging()) {
+    snapTarget_ = -1;
+    wasDragging_ = true;
+    return;
+  }
+  float speed = std::fabs(vertical ? s->velocity().y : s->velocity().x);
+  if (snapTarget_ < 0 && snapEnabled && (wasDragging_ || speed > 0.0f) && speed < snapSpeed) {
+    snapTarget_ = NearestIndex();
+    snapVelocity_ = 0.0f;
+  }
+  if (snapTarget_ < 0) return;
+  wasDragging_ = false;
+  float size = sizes_[snapTarget_] < 0 ? defaultSize_ : sizes_[snapTarget_];
+  float maxScroll = std::max(0.0f, ItemStart(itemCount()) - spacing - ViewLength());
+  float target = std::clamp(ItemStart(snapTarget_) + size * 0.5f - ViewLength() * 0.5f, 0.0f, maxScroll);
+  s->StopMovement();
+  float now = Scrolled();
+  if (std::fabs(target - now) <= kSnapDone) {
+    SetScrolled(target);
+    snapTarget_ = -1;
+    return;
+  }
+  SetScrolled(SmoothDamp(now, target, snapVelocity_, snapDampingTime, dt));
+}
+
+void ListView::LateUpdate() {
+  UpdateSnap(static_cast<float>(Time::unscaledDeltaTime()));
+  UpdateItems();
+}
+
+}  // namespace engine
