@@ -39,7 +39,13 @@ void PuzzleManager::Awake() {
   });
 }
 
+void PuzzleManager::AbandonPendingBundle() {
+  if (pendingBundle_) pendingBundle_->abandoned = true;
+  pendingBundle_.reset();
+}
+
 void PuzzleManager::OnDestroy() {
+  AbandonPendingBundle();
   BasePuzzleModel::SetWordLookup(nullptr);
   Singleton<PuzzleManager>::OnDestroy();
 }
@@ -47,6 +53,7 @@ void PuzzleManager::OnDestroy() {
 void PuzzleManager::Init(int group, OnCompleted onCompleted, OnProgress onProgress, OnFailed onFailed) {
   groupId = group;
   if (loading_) StopCoroutine(loadTask_);
+  AbandonPendingBundle();
   if (bundle) {
     if (auto* loader = Nivra::Asset::Loader::Instance()) loader->Unload(bundle, true);
     bundle.reset();
@@ -62,19 +69,8 @@ engine::Task PuzzleManager::LoadTask(OnCompleted onCompleted, OnProgress onProgr
     if (onProgress) onProgress(static_cast<float>(done) / static_cast<float>(kTaskCount));
   };
 
-  // The loader may report after this task was stopped (a second Init): the handle is then given
-  // back at once instead of staying registered for the rest of the run.
-  struct Pending {
-    bool reported = false;
-    bool abandoned = false;
-    std::shared_ptr<Nivra::Asset> asset;
-  };
-  struct AbandonOnExit {
-    std::shared_ptr<Pending> pending;
-    ~AbandonOnExit() { pending->abandoned = true; }
-  };
-  auto pending = std::make_shared<Pending>();
-  AbandonOnExit guard{pending};
+  auto pending = std::make_shared<PendingBundle>();
+  pendingBundle_ = pending;
   Nivra::Asset::Loader::Instance()->LoadStreamingAssetsAsync(
       BUNDLE_NAME, [pending](bool ok, std::shared_ptr<Nivra::Asset> ast) {
         pending->reported = true;
@@ -85,9 +81,12 @@ engine::Task PuzzleManager::LoadTask(OnCompleted onCompleted, OnProgress onProgr
           pending->asset = std::move(ast);
         }
       });
-  co_await engine::WaitUntil([pending] { return pending->reported; });
-  std::shared_ptr<Nivra::Asset> loaded = std::move(pending->asset);
-  bundle = std::move(loaded);
+  // Only a plain pointer goes into the awaited condition: g++ 12 destroys the temporaries of a
+  // co_await expression twice, which a captured shared pointer does not survive.
+  const PendingBundle* waiting = pending.get();
+  co_await engine::WaitUntil([waiting] { return waiting->reported; });
+  bundle = std::move(pending->asset);
+  pendingBundle_.reset();
   progress(1);
 
   if (!bundle) {

@@ -83,6 +83,14 @@ class PuzzleManager : public Singleton<PuzzleManager> {
  private:
   engine::Task LoadTask(OnCompleted onCompleted, OnProgress onProgress, OnFailed onFailed);
   std::optional<Nivra::Json> ReadSnapshot(PuzzleType type);
+  // The loader may report after the task that asked was stopped (a second Init, the end of the
+  // run): the handle is then given back at once instead of staying registered.
+  struct PendingBundle {
+    bool reported = false;
+    bool abandoned = false;
+    std::shared_ptr<Nivra::Asset> asset;
+  };
+  void AbandonPendingBundle();
 
   std::unique_ptr<StackBinaryLevelsData> mainStackLevelPuzzles;
   std::unique_ptr<WordSet> wordSet;
@@ -91,4 +99,5 @@ class PuzzleManager : public Singleton<PuzzleManager> {
   bool loading_ = false;
   std::string loadError_;
   engine::TaskHandle loadTask_;
+  std::shared_ptr<PendingBundle> pendingBundle_;
 };

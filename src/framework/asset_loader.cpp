@@ -235,7 +235,9 @@ engine::Task Asset::Loader::LoadTask(std::string name, std::string url, Hash128 
       *state = std::move(result);
       *done = true;
     });
-    co_await engine::WaitUntil([done] { return *done; });
+    // A plain pointer in the awaited condition: g++ 12 destroys a co_await's temporaries twice.
+    const bool* finished = done.get();
+    co_await engine::WaitUntil([finished] { return *finished; });
     if (!state->ok) {
       fail(state->error);
       co_return;

@@ -1,0 +1,247 @@
+#include "data/stack_puzzle_model.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "data/user_data.h"
+#include "desk_fixture.h"
+#include "stack_puzzle_fixture.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using AnswerDir = StackPuzzleDeskData::AnswerDir;
+using AnswerPosition = StackPuzzleDeskData::AnswerPosition;
+using Type = StackPuzzleModel::LinkResultType;
+using qmtest::Columns;
+using qmtest::StackLevel;
+using qmtest::StackSnapshot;
+
+class StackPuzzleModelTest : public qmtest::SceneTest {
+ protected:
+  StackPuzzleModelTest() {
+    BasePuzzleModel::SetWordLookup([](const std::string& w) { return w == "CATS" || w == "DO" || w == "CAT" || w == "DOGS"; });
+    StackPuzzleModel::SetUserDataProvider([this] { return &userData; });
+  }
+  ~StackPuzzleModelTest() override {
+    BasePuzzleModel::SetWordLookup(nullptr);
+    StackPuzzleModel::SetUserDataProvider(nullptr);
+  }
+
+  StackPuzzleModel& Bind(const Nivra::Json& snapshot) {
+    data = StackLevel(snapshot);
+    model.Init(data.get());
+    return model;
+  }
+  int Stat(const char* key) { return Nivra::JSDUtils::SerializeToJSON(userData.GetStatistics())[key].get<int>(); }
+
+  UserData userData;
+  std::unique_ptr<StackPuzzleData> data;
+  StackPuzzleModel model;
+};
+
+// Row 0 reads CATS, row 1 reads DOG.
+Nivra::Json CatDogDesk(const std::vector<std::vector<int>>& states = {}, Nivra::Json hint = {{"dir", 0}}) {
+  return StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 1, 0, states, hint);
+}
+
+TEST_F(StackPuzzleModelTest, CheckResultJudgesInOrderRightThenLengthThenWordList) {
+  Bind(CatDogDesk());
+  struct Case {
+    AnswerPosition line;
+    std::string word;
+    Type type;
+  };
+  const Case cases[] = {
+      {{AnswerDir::LeftToRight, 0, 0, 3}, "CAT", Type::Right},
+      // Two letters are too short even when the list has the word.
+      {{AnswerDir::LeftToRight, 0, 1, 2}, "DO", Type::LengthError},
+      {{AnswerDir::BottomToTop, 0, 0, 2}, "CD", Type::LengthError},
+      {{AnswerDir::LeftToRight, 0, 0, 4}, "CATS", Type::Extra},
+      {{AnswerDir::LeftToRight, 0, 0, 4}, "CATS", Type::DuplicateExtra},
+      {{AnswerDir::LeftToRight, 0, 0, 4}, "CATS", Type::DuplicateExtra},
+      {{AnswerDir::LeftToRight, 1, 0, 3}, "ATS", Type::Error},
+      {{AnswerDir::RightToLeft, 2, 1, 3}, "GOD", Type::Error},
+      {{AnswerDir::NotDetermined, 0, 0, 0}, "", Type::LengthError},
+  };
+  for (const Case& c : cases) {
+    auto r = model.CheckResult(c.line);
+    EXPECT_EQ(r.word, c.word);
+    EXPECT_EQ(r.type, c.type) << c.word;
+    EXPECT_EQ(r.answerPosition, c.line);
+  }
+  EXPECT_EQ(data->ExtraFound().at("CATS"), 3);
+  EXPECT_EQ(data->WordFound(), (std::vector<std::string>{"CAT", "CATS"}));
+}
+
+TEST_F(StackPuzzleModelTest, AnAnswerAlreadySpelledIsJudgedByTheWordList) {
+  Bind(CatDogDesk({{2, 2, 2}}));
+  EXPECT_FALSE(model.IsRightAnswer("CAT"));
+  EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 0, 3}).type, Type::Extra);
+  EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 1, 3}).type, Type::Right);
+}
+
+TEST_F(StackPuzzleModelTest, SpellingEndsTheHint1LineAndLetsTilesFall) {
+  Bind(CatDogDesk({}, {{"dir", 1}, {"x", 0}, {"y", 1}, {"count", 3}, {"hintedCount", 1}}));
+  const LetterBlockPtr d = data->GetDeskData().GetLetterBlock(0, 1);
+  auto r = model.SpellAnswer("CAT", {AnswerDir::LeftToRight, 0, 0, 3});
+
+  ASSERT_TRUE(r.resumeHintedBlocks.has_value());
+  ASSERT_EQ(r.resumeHintedBlocks->size(), 1u);
+  EXPECT_EQ((*r.resumeHintedBlocks)[0], d);
+  EXPECT_FALSE(data->GetDeskData().GetHintData().IsDetermined());
+  ASSERT_EQ(r.spelledBlocks.size(), 3u);
+  EXPECT_EQ(r.spelledBlocks[0]->ToString() + r.spelledBlocks[1]->ToString() + r.spelledBlocks[2]->ToString(), "CAT");
+  ASSERT_EQ(r.gravityAdjustPositionsData.size(), 3u);
+  for (const auto& move : r.gravityAdjustPositionsData) {
+    EXPECT_EQ(move.fromY, 1);
+    EXPECT_EQ(move.toY, 0);
+    EXPECT_EQ(move.fromX, move.toX);
+  }
+  EXPECT_EQ(Columns(data->GetDeskData()), (std::vector<std::string>{"D", "O", "G", "S"}));
+  ASSERT_NE(r.answerData, nullptr);
+  EXPECT_EQ(r.answerData->Answer(), "CAT");
+  EXPECT_TRUE(r.answerData->IsSpelled());
+  EXPECT_FALSE(r.complete);
+  EXPECT_FALSE(r.shuffleAdjustPositionsData.has_value());
+
+  auto last = model.SpellAnswer("DOG", {AnswerDir::LeftToRight, 0, 0, 3});
+  EXPECT_TRUE(last.complete);
+  EXPECT_FALSE(last.shuffleAdjustPositionsData.has_value());
+  EXPECT_FALSE(last.resumeHintedBlocks.has_value());
+}
+
+TEST_F(StackPuzzleModelTest, NothingLeftToReadReshufflesWithTheSameTiles) {
+  // Row 0 reads DCAT; without C, A and T the desk reads D G O, where DOG is nowhere.
+  Bind(StackSnapshot({"CAT", "DOG"}, {"D", "CG", "AO", "T"}, 4));
+  auto r = model.SpellAnswer("CAT", {AnswerDir::LeftToRight, 1, 0, 3});
+  EXPECT_FALSE(r.complete);
+  ASSERT_TRUE(r.shuffleAdjustPositionsData.has_value());
+
+  std::set<const LetterBlock*> before;
+  for (const auto& m : r.gravityAdjustPositionsData) before.insert(m.block.get());
+  std::set<const LetterBlock*> onDesk;
+  for (const auto& col : data->GetDeskData().GetStackList())
+    for (const auto& tile : col) onDesk.insert(tile.get());
+  EXPECT_EQ(onDesk.size(), 3u);
+  for (const auto& m : *r.shuffleAdjustPositionsData) EXPECT_TRUE(onDesk.count(m.block.get()));
+  EXPECT_TRUE(data->CanSpellAnswer());
+  EXPECT_EQ(data->Hint3(), 0) << "the automatic reshuffle is no hint";
+  EXPECT_EQ(Stat("total_used_hint3"), 0);
+}
+
+TEST_F(StackPuzzleModelTest, ARepeatedAnswerIsSpelledOnceForEachOccurrence) {
+  Bind(StackSnapshot({"CAT", "CAT"}, {"CC", "AA", "TT"}, 3));
+  auto first = model.SpellAnswer("CAT", {AnswerDir::LeftToRight, 0, 1, 3});
+  ASSERT_NE(first.answerData, nullptr);
+  EXPECT_FALSE(first.complete);
+  auto second = model.SpellAnswer("CAT", {AnswerDir::LeftToRight, 0, 0, 3});
+  ASSERT_NE(second.answerData, nullptr);
+  EXPECT_NE(first.answerData, second.answerData);
+  EXPECT_TRUE(second.complete);
+}
+
+TEST_F(StackPuzzleModelTest, Hint1ShowsTheLineTileByTileAndCountsEachUse) {
+  Bind(StackSnapshot({"DOG"}, {"D", "O", "G"}, 3));
+  const auto version = userData.Version();
+  EXPECT_TRUE(model.CanUseHint(HintType::Hint1));
+  std::string shown;
+  for (int i = 0; i < 3; ++i) {
+    auto r = model.UseHint(HintType::Hint1);
+    ASSERT_TRUE(r.success);
+    ASSERT_EQ(r.hintLetters.size(), 1u);
+    shown += r.hintLetters[0]->ToString();
+    EXPECT_EQ(r.solved, i == 2);
+  }
+  EXPECT_EQ(shown, "DOG");
+  EXPECT_EQ(data->Hint1(), 3);
+  EXPECT_EQ(Stat("total_used_hint1"), 3);
+  EXPECT_EQ(Stat("total_stack_used_hint1"), 3);
+  EXPECT_EQ(userData.Version(), version + 3);
+
+  // A fourth use finds the line fully shown: nothing is shown and nothing counted.
+  EXPECT_FALSE(model.UseHint(HintType::Hint1).success);
+  EXPECT_EQ(data->Hint1(), 3);
+}
+
+TEST_F(StackPuzzleModelTest, Hint1FindsNothingOnAnUnreadableDesk) {
+  Bind(StackSnapshot({"DOG"}, {"D", "G", "O"}, 3));
+  EXPECT_FALSE(model.CanUseHint(HintType::Hint1));
+  EXPECT_FALSE(model.UseHint(HintType::Hint1).success);
+  EXPECT_EQ(Stat("total_used_hint1"), 0);
+}
+
+TEST_F(StackPuzzleModelTest, Hint2RevealsAtMostFiveEmptyLetters) {
+  struct Case {
+    std::vector<std::vector<int>> states;
+    std::size_t revealed;
+    int solved;  // -1: depends on the draw
+  };
+  const Case cases[] = {
+      // 3 empty letters left: all of them, completing both answers.
+      {{{2, 0, 2}, {0, 1, 0}}, 3, 2},
+      // 8 empty letters (one pre-hinted): 5 of them.
+      {{{0, 0, 0, 0}, {0, 1, 0, 0, 0}}, 5, -1},
+  };
+  int uses = 0;
+  for (const Case& c : cases) {
+    const bool small = c.states[0].size() == 3;
+    Bind(small ? StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG"}, 5, 1, 0, c.states)
+               : StackSnapshot({"BEAR", "HORSE"}, {"BH", "EO", "AR", "RS", "E"}, 5, 1, 0, c.states));
+    auto r = model.UseHint(HintType::Hint2);
+    ++uses;
+    ASSERT_TRUE(r.success);
+    EXPECT_EQ(r.hintLetters.size(), c.revealed);
+    if (c.solved >= 0) EXPECT_EQ(static_cast<int>(r.hintSolvedAnswers.size()), c.solved);
+    int complete = 0;
+    for (const auto& a : data->GetDeskData().GetAnswersData()) complete += a.IsSolved();
+    EXPECT_EQ(static_cast<int>(r.hintSolvedAnswers.size()), complete);
+    for (const auto* a : r.hintSolvedAnswers) EXPECT_FALSE(a->IsSpelled()) << "completed answers stay to be spelled";
+    int hinted = 0;
+    for (const auto& a : data->GetDeskData().GetAnswersData())
+      for (int i = 0; i < a.GetLettersCount(); ++i) hinted += a.GetLetterState(i) == StackPuzzleDeskData::LetterState::Hinted;
+    EXPECT_EQ(hinted, 1 + static_cast<int>(c.revealed)) << "one letter was hinted before";
+    // The revealed tiles are the answer rows' own, never the desk's.
+    for (const auto& tile : r.hintLetters) EXPECT_FALSE(data->GetDeskData().FindLetterBlockPosition(tile.get()).has_value());
+    EXPECT_EQ(data->Hint2(), 1);
+  }
+  EXPECT_EQ(Stat("total_used_hint2"), uses);
+  EXPECT_EQ(Stat("total_stack_used_hint2"), uses);
+}
+
+TEST_F(StackPuzzleModelTest, Hint2WithNothingLeftToRevealCountsNothing) {
+  Bind(CatDogDesk({{1, 1, 1}, {2, 2, 2}}));
+  EXPECT_FALSE(model.CanUseHint(HintType::Hint2));
+  EXPECT_FALSE(model.UseHint(HintType::Hint2).success);
+  EXPECT_FALSE(model.UseHint(HintType::Hint3).success);
+  EXPECT_EQ(data->Hint2(), 0);
+  EXPECT_EQ(Stat("total_used_hint2"), 0);
+}
+
+TEST_F(StackPuzzleModelTest, TheShuffleBoosterEndsTheHint1LineAndCountsAsHint3) {
+  Bind(CatDogDesk({}, {{"dir", 1}, {"x", 0}, {"y", 1}, {"count", 3}, {"hintedCount", 2}}));
+  const auto version = userData.Version();
+  auto r = model.Shuffle();
+  ASSERT_TRUE(r.resumedHintBlocks.has_value());
+  EXPECT_EQ(r.resumedHintBlocks->size(), 2u);
+  EXPECT_FALSE(data->GetDeskData().GetHintData().IsDetermined());
+  EXPECT_EQ(data->Hint3(), 1);
+  EXPECT_EQ(Stat("total_used_hint3"), 1);
+  EXPECT_EQ(Stat("total_stack_used_hint3"), 1);
+  EXPECT_EQ(userData.Version(), version + 1);
+
+  EXPECT_FALSE(model.Shuffle().resumedHintBlocks.has_value());
+  EXPECT_EQ(data->Hint3(), 2);
+}
+
+TEST_F(StackPuzzleModelTest, AnotherModesDataIsNoStackData) {
+  BasePuzzleData other;
+  model.Init(&other);
+  EXPECT_EQ(model.PuzzleData(), nullptr);
+  EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 0, 3}).type, Type::Error);
+  EXPECT_FALSE(model.CanUseHint(HintType::Hint2));
+  EXPECT_FALSE(model.UseHint(HintType::Hint1).success);
+}
+
+}  // namespace
