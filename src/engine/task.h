@@ -26,6 +26,10 @@ class Component;
 //
 // NOTE: a coroutine keeps its parameters, not the captures of a lambda it came from: write tasks as
 // free functions or members taking what they need by value (and weak handles to scene objects).
+// NOTE: g++ 12 destroys the temporaries of a co_await expression twice. A lambda written inside the
+// co_await that captures anything with a destructor (a shared_ptr, a string, a std::function) is
+// freed twice: name it first (`auto ready = [p] { ... }; co_await WaitUntil(ready);`) or capture
+// plain pointers only.
 class Task {
  public:
   struct promise_type;
