@@ -64,6 +64,10 @@ TEST_F(SdlPainterTest, GroupAlphaTintsTransformsAndPolylinesReachThePixels) {
   line->SetPoints({{-300, 0}, {300, 0}});
   line->SetLineWidth(20);
   line->SetColor(Color(0, 0, 1, 1));
+  auto* tagged = qmtest::MakeRect("Tagged", root->transform(), {600, 200}, {0, 300})->gameObject()->AddComponent<Text>();
+  tagged->SetFontSize(160);
+  tagged->SetAlignment(TextAnchor::MiddleCenter);
+  tagged->SetText("<color=#FF0000>HH</color>HH");
   auto* hidden = qmtest::MakeImage("Hidden", root->transform(), {100, 100}, {-300, -300});
   hidden->gameObject()->AddComponent<Mask>()->SetShowMaskGraphic(false);
   Step();
@@ -81,6 +85,10 @@ TEST_F(SdlPainterTest, GroupAlphaTintsTransformsAndPolylinesReachThePixels) {
   EXPECT_TRUE(SmallCanvas::Near(at(150, 180), Color(0, 0, 1, 1)));
   EXPECT_TRUE(SmallCanvas::Near(at(150, 200), Color::Black()));
   EXPECT_TRUE(SmallCanvas::Near(at(120, 330), Color::Black()));     // the mask's own graphic is off
+  // The colour tag paints the left half of the label red, the rest keeps the text's white.
+  EXPECT_GT(SmallCanvas::Count(px, w, 120, 580, 270, 680, Color(1, 0, 0, 1)), 300);
+  EXPECT_EQ(SmallCanvas::Count(px, w, 270, 580, 420, 680, Color(1, 0, 0, 1)), 0);
+  EXPECT_GT(SmallCanvas::Count(px, w, 270, 580, 420, 680, Color::White()), 300);
 }
 
 }  // namespace
