@@ -65,7 +65,7 @@ void Finish(const std::shared_ptr<InitTask>& task) {
   engine::Log::Info("task " + task->tag + " cost time: " + Seconds(q.t2 - q.t1) + "s");
 }
 
-void Fail(const std::shared_ptr<InitTask>& task, InitTask::FailureKind kind, const std::string& message) {
+void ReportFailure(const std::shared_ptr<InitTask>& task, InitTask::FailureKind kind, const std::string& message) {
   engine::Log::Error("InitTask", "task " + task->tag + " failed: " + message);
   Q().onFailEvent.Raise(task->tag, kind, message);
 }
@@ -81,7 +81,15 @@ void InitTask::AddTask(InitFunc initFunc, std::string tag, int weight) {
   q.totalCount += weight;
 }
 
-void InitTask::Done() { state = State::Done; }
+void InitTask::Done() {
+  if (state != State::Failed) state = State::Done;
+}
+
+void InitTask::Fail(std::string message) {
+  if (state == State::Done) return;
+  state = State::Failed;
+  failMessage_ = message.empty() ? std::string("failed") : std::move(message);
+}
 void InitTask::Doing() { state = State::Doing; }
 
 void InitTask::SetProgress(float progress) {
@@ -126,16 +134,23 @@ engine::Task InitTask::Execute() {
         }
         if (!error.empty()) {
           // The step never reaches Done: stop here and say so, rather than freeze silently.
-          Fail(head, FailureKind::Threw, error);
+          ReportFailure(head, FailureKind::Threw, error);
           co_return;
         }
         if (head->state == State::Done) Finish(head);
+        if (head->state == State::Failed) {
+          ReportFailure(head, FailureKind::Reported, head->failMessage_);
+          co_return;
+        }
         break;
       }
+      case State::Failed:
+        ReportFailure(head, FailureKind::Reported, head->failMessage_);
+        co_return;
       case State::Doing:
         if (stalledReported != head && Now() - q.t1 >= q.stallTimeout) {
           stalledReported = head;
-          Fail(head, FailureKind::Stalled, "still not done after " + Seconds(Now() - q.t1) + "s");
+          ReportFailure(head, FailureKind::Stalled, "still not done after " + Seconds(Now() - q.t1) + "s");
         }
         break;
     }

@@ -17,13 +17,14 @@
 //
 // Failures: a step whose function throws is logged with its tag and the queue stops there, raising
 // the failed-step notification instead of the finish one; a step still working after the stall
-// timeout (real time) is reported once through the same notification and is still waited for.
+// timeout (real time) is reported once through the same notification and is still waited for; a step
+// that finds it cannot finish (from a callback, say) calls Fail, which stops the queue the same way.
 //
 // Subscribers are std::functions kept until removed by id; whatever they capture must outlive that.
 class InitTask : public std::enable_shared_from_this<InitTask> {
  public:
-  enum class State { Start = 0, Doing = 1, Done = 2 };
-  enum class FailureKind { Threw, Stalled };
+  enum class State { Start = 0, Doing = 1, Done = 2, Failed = 3 };
+  enum class FailureKind { Threw, Stalled, Reported };
   using InitFunc = std::function<void(const std::shared_ptr<InitTask>& task)>;
 
   InitTask(InitFunc func, std::string tagName, int taskWeight);
@@ -35,7 +36,11 @@ class InitTask : public std::enable_shared_from_this<InitTask> {
   // The step declares itself finished: inside initFunc or any time later.
   void Done();
   void Doing();
+  // The step cannot finish: the queue stops at it and raises the failed-step notification with
+  // this message (noticed in the first frame after the call, like Done).
+  void Fail(std::string message);
   bool IsDone() const { return state == State::Done; }
+  bool IsFailed() const { return state == State::Failed; }
   // The step's own progress (0..1) while it runs.
   void SetProgress(float progress);
 
@@ -65,4 +70,7 @@ class InitTask : public std::enable_shared_from_this<InitTask> {
   State state = State::Start;
   const int weight;
   const std::string tag;
+
+ private:
+  std::string failMessage_;
 };

@@ -21,7 +21,10 @@ class InitTaskTest : public qmtest::CoreSceneTest {
     InitTask::AddProgressListener([this](float p) { events.push_back("p" + std::to_string(p).substr(0, 5)); });
     InitTask::AddFinishListener([this] { events.push_back("finish"); });
     InitTask::AddFailListener([this](const std::string& tag, InitTask::FailureKind kind, const std::string& msg) {
-      events.push_back(std::string(kind == InitTask::FailureKind::Threw ? "threw:" : "stalled:") + tag);
+      const char* what = kind == InitTask::FailureKind::Threw     ? "threw:"
+                         : kind == InitTask::FailureKind::Stalled ? "stalled:"
+                                                                  : "failed:";
+      events.push_back(what + tag + (kind == InitTask::FailureKind::Reported ? "(" + msg + ")" : ""));
     });
   }
   ~InitTaskTest() override { InitTask::ResetForTesting(); }
@@ -119,6 +122,27 @@ TEST_F(InitTaskTest, ThrowingStepIsLoggedAndReportedAndStopsTheQueue) {
   EXPECT_EQ(Take(), (Events{"p0.000", "p0.333", "threw:tables"}));
   EXPECT_TRUE(log.Contains("[InitTask] task tables failed: tables missing"));
   Step(5);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(laterRan);
+}
+
+TEST_F(InitTaskTest, StepFailingLaterFromACallbackStopsTheQueue) {
+  std::shared_ptr<InitTask> pending;
+  bool laterRan = false;
+  InitTask::AddTask([&](const std::shared_ptr<InitTask>& t) { pending = t; }, "puzzle manager", 6);
+  InitTask::AddTask([&](const std::shared_ptr<InitTask>& t) {
+    laterRan = true;
+    t->Done();
+  }, "level map", 1);
+  Run();
+  Step(2);
+  Take();
+  pending->Fail("levels unreadable");
+  pending->Done();  // a late Done after the failure changes nothing
+  Step();
+  EXPECT_EQ(Take(), (Events{"failed:puzzle manager(levels unreadable)"}));
+  EXPECT_TRUE(log.Contains("[InitTask] task puzzle manager failed: levels unreadable"));
+  Step(3);
   EXPECT_TRUE(Take().empty());
   EXPECT_FALSE(laterRan);
 }
