@@ -45,6 +45,7 @@ double SweepAt(const SoundSweep& sweep, double fraction) {
 }
 
 double EnvelopeAt(const SoundEnvelope& env, double t, double length) {
+  if (length <= 0.0) return 0.0;
   double attack = env.attack;
   double release = env.release;
   if (attack + release > length) {
@@ -52,7 +53,6 @@ double EnvelopeAt(const SoundEnvelope& env, double t, double length) {
     attack *= scale;
     release *= scale;
   }
-  if (length <= 0.0) return 0.0;
   double level;
   if (t < attack) {
     level = t / attack;
