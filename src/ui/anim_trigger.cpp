@@ -1,0 +1,9 @@
+#include "ui/anim_trigger.h"
+
+#include "engine/animation/animation.h"
+
+void AnimTrigger::Update() {
+  if (!play) return;
+  play = false;
+  if (engine::Animation* anim = GetComponent<engine::Animation>()) anim->Play();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/game_settings.h"
+#include "engine/audio/audio.h"
+#include "engine/preferences.h"
+#include "engine/storage.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "runtime/audio_manager.h"
+#include "support/core_scene_test.h"
+#include "support/temp_dir.h"
+#include "support/ui_driver.h"
+
+namespace qmtest {
+
+// A root canvas at the reference size, the audio started as at start-up (settings, then audio) with
+// a "click" clip on disk, and a UI driver stepping this test's frames.
+class WidgetTest : public CoreSceneTest {
+ protected:
+  WidgetTest() {
+    engine::Audio::SetBackend(nullptr);
+    engine::Audio::ClearCache();
+    engine::Preferences::Reload();
+    previousAssets_ = engine::Storage::StreamingAssetsPath();
+    engine::Storage::SetStreamingAssetsPath(assets_.Path());
+    std::filesystem::create_directories(assets_.Path() / "Audio");
+    WriteSilentWav(assets_.Path() / "Audio/click.wav");
+    GameSettings::Instance()->Init();
+    AudioManager::Instance()->Init();
+    canvas_ = engine::Canvas::CreateCanvasObject("Root", 0);
+  }
+  ~WidgetTest() override {
+    engine::Engine::Get().Reset();
+    engine::Storage::SetStreamingAssetsPath(previousAssets_);
+    engine::Audio::SetBackend(nullptr);
+    engine::Audio::ClearCache();
+    engine::Preferences::Reload();
+  }
+
+  engine::Transform* root() const { return canvas_->transform(); }
+
+  // A UI object of `size` at `position` (anchored at the parent's centre).
+  static engine::RectTransform* MakeRect(const std::string& name, engine::Transform* parent, engine::Vector2 size,
+                                         engine::Vector2 position = {0, 0}) {
+    auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, parent);
+    auto* rt = go->transformAs<engine::RectTransform>();
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
+    return rt;
+  }
+
+  // How many times "click" sounded.
+  static int Clicks() {
+    int n = 0;
+    for (const auto& p : engine::Audio::Recorder()->played()) n += p.clip == "Audio/click" ? 1 : 0;
+    return n;
+  }
+
+  UIDriver ui_{[this] { Step(); }};
+
+ private:
+  static void WriteSilentWav(const std::filesystem::path& path) {
+    const std::uint32_t rate = 8000, n = 800;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + n);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    out.write("data", 4);
+    u32(n);
+    for (std::uint32_t i = 0; i < n; ++i) out.put(static_cast<char>(128));
+  }
+
+  TempDir assets_;
+  std::filesystem::path previousAssets_;
+  engine::GameObject* canvas_ = nullptr;
+};
+
+}  // namespace qmtest
