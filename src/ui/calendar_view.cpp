@@ -7,18 +7,27 @@
 void CalendarView::Init(IDateItemSelectListener* listener) { BuildCalendar(listener); }
 
 void CalendarView::BuildCalendar(IDateItemSelectListener* listener) {
-  BuildWeekDayHeads();
-  BuildDateItems(listener);
+  // A broken template is told once; the cells that can be made still are.
+  for (int i = 0; i < 7; ++i) {
+    if (!colRootTrans[static_cast<std::size_t>(i)].Get()) {
+      engine::Log::Error("CalendarView", gameObject()->name() + " has no column " + std::to_string(i));
+    }
+  }
+  if (weekDayHeadItemTemp.build) {
+    BuildWeekDayHeads();
+  } else {
+    engine::Log::Error("CalendarView", gameObject()->name() + " has no weekday heading template");
+  }
+  if (dateItemTemp.build) {
+    BuildDateItems(listener);
+  } else {
+    engine::Log::Error("CalendarView", gameObject()->name() + " has no day cell template");
+  }
 }
 
 engine::GameObject* CalendarView::MakeInColumn(int column, const engine::Template& tmpl) {
   engine::RectTransform* col = colRootTrans[static_cast<std::size_t>(column)].Get();
-  if (!col || !tmpl.build) {
-    engine::Log::Error("CalendarView", gameObject()->name() + " lacks column " + std::to_string(column) +
-                                           " or a cell template");
-    return nullptr;
-  }
-  return GameUtils::InstantiateChild(col, tmpl);
+  return col ? GameUtils::InstantiateChild(col, tmpl) : nullptr;
 }
 
 void CalendarView::BuildWeekDayHeads() {

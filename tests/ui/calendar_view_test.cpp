@@ -4,6 +4,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "support/log_recorder.h"
 #include "ui/widget_fixture.h"
 
 namespace {
@@ -145,6 +146,17 @@ TEST_F(CalendarViewTest, APressedDayClicksAndTellsTheListenerWhileItLives) {
   engine::DestroyImmediate(listener);
   ui_.Tap(qmtest::UIDriver::CenterOf(cell->gameObject()));
   EXPECT_EQ(Clicks(), 2);
+}
+
+TEST_F(CalendarViewTest, AMissingColumnOrTemplateIsLoggedOnceAndTheRestIsBuilt) {
+  CalendarView* calendar = MakeCalendar();
+  engine::DestroyImmediate(calendar->colRootTrans[3].Get()->gameObject());
+  calendar->weekDayHeadItemTemp = {};
+  qmtest::LogRecorder log;
+  calendar->Init(nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(calendar->weekDayHeads.empty());
+  EXPECT_EQ(calendar->GetAllDateItems().size(), 36u);
 }
 
 }  // namespace

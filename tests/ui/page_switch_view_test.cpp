@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animation.h"
+#include "engine/particles/particle_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "ui/widget_fixture.h"
@@ -121,6 +122,20 @@ TEST_F(PageSwitchViewTest, ArrowsTurnOnePageAtATimeWithAClick) {
   StepSeconds(0.35);
   EXPECT_EQ(Count(), "2/3");
   EXPECT_TRUE(Shown(pager->rightBtn));
+}
+
+TEST_F(PageSwitchViewTest, LeavingAPageRewindsItsClipAndEmptiesItsParticles) {
+  PageSwitchView* pager = MakePager(2);
+  engine::Transform* page0 = pager->pages[0].Get()->transform();
+  auto* sparks = MakeRect("Sparks", page0, {10, 10})->gameObject()->AddComponent<engine::ParticleSystem>();
+  sparks->Play();
+  sparks->Emit(5);
+  StepSeconds(0.5);
+  EXPECT_NE(page0->localScale().x, 1.0f);  // mid-clip
+  pager->ShowNext();
+  EXPECT_EQ(sparks->particleCount(), 0);
+  EXPECT_FALSE(sparks->isEmitting());
+  EXPECT_FLOAT_EQ(page0->localScale().x, 1.0f);  // the clip's first frame
 }
 
 TEST_F(PageSwitchViewTest, ShowPageJumpsAndClamps) {
