@@ -1,0 +1,63 @@
+#include "modes/wordlink/connect_puzzle_data.h"
+
+#include "core/game_utils.h"
+#include "data/base_binary_level_data.h"
+#include "data/letter_block.h"
+#include "data/tables/table_cell_reader.h"
+#include "engine/log.h"
+#include "modes/wordlink/mode_user_data.h"
+
+namespace {
+
+constexpr const char* kTag = "Connect";
+
+std::string AsciiUpper(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = GameUtils::ToUpper(c);
+  return out;
+}
+
+// One "word:coin" text: the word, then the coin after the first colon.
+bool ParseAnswer(const std::string& text, ConnectPuzzleData::AnswerData& answer) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  int coin = 0;
+  std::string_view coinText = std::string_view(text).substr(colon + 1);
+  // A second colon would make the coin field no integer; the word keeps no colon either way.
+  if (!TableCellReader::TryParseInt(coinText, coin)) return false;
+  answer.SetWord(text.substr(0, colon));
+  answer.SetCoin(coin);
+  return true;
+}
+
+}  // namespace
+
+bool ConnectPuzzleData::AnswerData::IsRight(const std::string& candidate) const {
+  return AsciiUpper(word) == AsciiUpper(candidate);
+}
+
+int ConnectPuzzleData::AnswerData::Length() const { return static_cast<int>(ToLetterUnits(word).size()); }
+
+void ConnectPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) {
+  BasePuzzleData::Init(type, levelId, levelSmallId, json);
+  answers.clear();
+  hintSteps.clear();
+  spellSteps.clear();
+  hint1 = hint2 = hint3 = 0;
+  id = levelId;
+  levelError.clear();
+  letters = level_json::Text(json, "letters");
+  for (const std::string& text : level_json::Texts(json, "answers")) {
+    AnswerData answer;
+    if (!ParseAnswer(text, answer)) {
+      levelError = "level " + std::to_string(levelId) + ": answer \"" + text + "\" is not word:coin";
+      engine::Log::Error(kTag, levelError);
+      answers.clear();
+      return;
+    }
+    answer.SetAnswerIndex(static_cast<int>(answers.size()));
+    answers.push_back(std::move(answer));
+  }
+}
+
+std::string ConnectPuzzleData::Dump() const { return DumpPuzzleJson(ToJSON()); }

@@ -1,0 +1,86 @@
+#include "modes/wordlink/cross_puzzle_data.h"
+
+#include <string_view>
+
+#include "data/base_binary_level_data.h"
+#include "data/letter_block.h"
+#include "data/tables/table_cell_reader.h"
+#include "engine/log.h"
+#include "modes/wordlink/mode_user_data.h"
+
+namespace {
+
+constexpr const char* kTag = "Cross";
+
+std::vector<std::string_view> SplitFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (true) {
+    size_t colon = text.find(':', start);
+    if (colon == std::string_view::npos) {
+      fields.push_back(text.substr(start));
+      return fields;
+    }
+    fields.push_back(text.substr(start, colon - start));
+    start = colon + 1;
+  }
+}
+
+// One "x:y:v:word:coin" text; fields past the fifth are not read.
+bool ParseAnswer(std::string_view text, CrossAnswerData& answer) {
+  std::vector<std::string_view> fields = SplitFields(text);
+  if (fields.size() < 5) return false;
+  int x = 0, y = 0, v = 0, coin = 0;
+  if (!TableCellReader::TryParseInt(fields[0], x) || !TableCellReader::TryParseInt(fields[1], y) ||
+      !TableCellReader::TryParseInt(fields[2], v) || !TableCellReader::TryParseInt(fields[4], coin)) {
+    return false;
+  }
+  answer.SetX(x);
+  answer.SetY(y);
+  answer.SetV(v);
+  answer.SetWord(std::string(fields[3]));
+  answer.SetCoin(coin);
+  return true;
+}
+
+}  // namespace
+
+bool CrossAnswerData::PassPostion(int cellX, int cellY) const {
+  const int length = Length();
+  if (IsVertical()) return cellX == x && cellY >= y && cellY < y + length;
+  return cellY == y && cellX >= x && cellX < x + length;
+}
+
+int CrossAnswerData::Length() const { return static_cast<int>(ToLetterUnits(word).size()); }
+
+void CrossPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) {
+  BasePuzzleData::Init(type, levelId, levelSmallId, json);
+  answers.clear();
+  hintSteps.clear();
+  spellSteps.clear();
+  hint1 = hint2 = hint3 = 0;
+  id = levelId;
+  levelError.clear();
+  letters = level_json::Text(json, "letters");
+  width = level_json::Int(json, "w");
+  height = level_json::Int(json, "h");
+  for (const std::string& text : level_json::Texts(json, "answers")) {
+    CrossAnswerData answer;
+    if (!ParseAnswer(text, answer)) {
+      levelError = "level " + std::to_string(levelId) + ": answer \"" + text + "\" is not x:y:v:word:coin";
+      engine::Log::Error(kTag, levelError);
+      answers.clear();
+      return;
+    }
+    answers.push_back(std::move(answer));
+  }
+}
+
+std::string CrossPuzzleData::Dump() const { return DumpPuzzleJson(ToJSON()); }
+
+std::optional<CrossAnswerData> CrossPuzzleData::CoinAnswers() const {
+  for (const CrossAnswerData& answer : answers) {
+    if (answer.Coin() != 0) return answer;
+  }
+  return std::nullopt;
+}

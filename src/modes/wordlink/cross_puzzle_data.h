@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/base_puzzle_data.h"
+
+// One answer of a Cross level: its word and where it lies in the grid. Cells are addressed
+// [x, y], x the column and y the row; letter i lies at (x, y + i) when vertical, else (x + i, y).
+class CrossAnswerData {
+ public:
+  static constexpr int Horizontal = 0;
+  static constexpr int Vertical = 1;
+
+  // Exact, case-sensitive equality with the word.
+  bool IsRight(const std::string& candidate) const { return candidate == word; }
+  bool PassPostion(int cellX, int cellY) const;
+  // The word's length in letters (16-bit units, as the grid counts cells).
+  int Length() const;
+
+  const std::string& Word() const { return word; }
+  void SetWord(std::string value) { word = std::move(value); }
+  int X() const { return x; }
+  void SetX(int value) { x = value; }
+  int Y() const { return y; }
+  void SetY(int value) { y = value; }
+  int V() const { return v; }
+  void SetV(int value) { v = value; }
+  int Coin() const { return coin; }
+  void SetCoin(int value) { coin = value; }
+  bool IsVertical() const { return v == Vertical; }
+
+  bool operator==(const CrossAnswerData&) const = default;
+
+  template <class Vis>
+  void VisitJSD(Vis& visitor) {
+    JSD(visitor, word);
+    JSD(visitor, x);
+    JSD(visitor, y);
+    JSD(visitor, v);
+    JSD(visitor, coin);
+  }
+
+ private:
+  std::string word;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t v = Horizontal;
+  // Non-zero: every cell this answer creates carries a coin.
+  int32_t coin = 0;
+};
+
+// A cell revealed by a hint.
+struct CrossHintStep {
+  int32_t x = 0;
+  int32_t y = 0;
+  int X() const { return x; }
+  int Y() const { return y; }
+  template <class V>
+  void VisitJSD(V& v) {
+    JSD(v, x);
+    JSD(v, y);
+  }
+};
+
+// A cell filled by a spelled answer.
+struct CrossSpellStep {
+  int32_t x = 0;
+  int32_t y = 0;
+  int X() const { return x; }
+  int Y() const { return y; }
+  template <class V>
+  void VisitJSD(V& v) {
+    JSD(v, x);
+    JSD(v, y);
+  }
+};
+
+// A Cross level and the player's progress in it. Progress is kept as the cells revealed and filled,
+// in order, so a snapshot replays into the same grid (CrossPuzzleModel builds the grid).
+//
+// The level JSON ("letters", "w", "h", "answers" as "x:y:v:word:coin" texts) differs from the
+// snapshot JSON ("width", "height", answers as objects), which is the by-name form of the members.
+class CrossPuzzleData : public BasePuzzleData {
+ public:
+  // A level whose answers do not read leaves the data without answers and LevelError() set; the
+  // level cannot be played (the model builds no grid for it).
+  void Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) override;
+  Nivra::Json ToJSON() const override { return Nivra::JSDUtils::SerializeToJSON(*this); }
+  bool FromJSON(const Nivra::Json* json) override { return Nivra::JSDUtils::Load(json, *this); }
+  // Diagnostics only: the readable snapshot JSON between two frame lines.
+  virtual std::string Dump() const;
+
+  // Empty unless the last Init met a level it could not read.
+  const std::string& LevelError() const { return levelError; }
+  bool IsLevelValid() const { return levelError.empty(); }
+
+  void AddHintStep(int cellX, int cellY) { hintSteps.push_back({cellX, cellY}); }
+  void AddSpellStep(int cellX, int cellY) { spellSteps.push_back({cellX, cellY}); }
+
+  int Width() const { return width; }
+  int Height() const { return height; }
+  const std::string& Letters() const { return letters; }
+  const std::vector<CrossAnswerData>& Answers() const { return answers; }
+  const std::vector<CrossHintStep>& HintSteps() const { return hintSteps; }
+  const std::vector<CrossSpellStep>& SpellSteps() const { return spellSteps; }
+  int Hint1() const { return hint1; }
+  void SetHint1(int value) { hint1 = value; }
+  int Hint2() const { return hint2; }
+  void SetHint2(int value) { hint2 = value; }
+  int Hint3() const { return hint3; }
+  void SetHint3(int value) { hint3 = value; }
+  // The first answer in level order that carries coins, or none.
+  std::optional<CrossAnswerData> CoinAnswers() const;
+  int HintCount() const { return static_cast<int>(hintSteps.size()); }
+
+  template <class V>
+  void VisitJSD(V& v) {
+    BasePuzzleData::VisitJSD(v);
+    JSD(v, letters);
+    JSD(v, width);
+    JSD(v, height);
+    JSD(v, answers);
+    JSD(v, hintSteps);
+    JSD(v, spellSteps);
+    JSD(v, hint1);
+    JSD(v, hint2);
+    JSD(v, hint3);
+  }
+
+ private:
+  std::string letters;
+  int32_t width = 0;
+  int32_t height = 0;
+  // Level order; it decides which answer owns a shared cell.
+  std::vector<CrossAnswerData> answers;
+  std::vector<CrossHintStep> hintSteps;
+  std::vector<CrossSpellStep> spellSteps;
+  int32_t hint1 = 0;
+  int32_t hint2 = 0;
+  int32_t hint3 = 0;
+  // Not saved.
+  std::string levelError;
+};
