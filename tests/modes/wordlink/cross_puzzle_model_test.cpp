@@ -101,7 +101,9 @@ TEST_F(CrossTest, JudgingWords) {
     auto result = model.CheckResult(c.word);
     EXPECT_EQ(result.type, c.type);
     EXPECT_EQ(result.answer.has_value(), c.answer != nullptr);
-    if (c.answer) EXPECT_EQ(result.answer->Word(), c.answer);
+    if (c.answer) {
+      EXPECT_EQ(result.answer->Word(), c.answer);
+    }
   }
   // Judging records nothing.
   EXPECT_EQ(data.ExtraFound().size(), 1u);
