@@ -5,7 +5,7 @@
 #include "data/letter_block.h"
 #include "data/tables/table_cell_reader.h"
 #include "engine/log.h"
-#include "modes/wordlink/mode_user_data.h"
+#include "modes/wordlink/puzzle_dump.h"
 
 namespace {
 

@@ -37,10 +37,3 @@ void ModeUserData::CountHintUse(PuzzleType puzzleType, HintType hint) {
   }
   userData->MarkDirty();
 }
-
-std::string DumpPuzzleJson(const Nivra::Json& json) {
-  // A damaged text member must not cost the whole diagnostic.
-  std::string body = json.dump(4, ' ', false, Nivra::Json::error_handler_t::replace);
-  return "=================== Puzzle Dump ================\n" + body +
-         "\n================================================";
-}

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
-#include "core/jsd_utils.h"
 #include "data/base_puzzle_data.h"
 
 class UserData;
@@ -24,6 +22,3 @@ class ModeUserData {
   // mode's puzzle type, then one counted change of the player data.
   static void CountHintUse(PuzzleType puzzleType, HintType hint);
 };
-
-// The readable form of a level's data for the diagnostics dumps, framed by the dump lines.
-std::string DumpPuzzleJson(const Nivra::Json& json);
