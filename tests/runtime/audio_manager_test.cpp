@@ -14,31 +14,12 @@
 #include "engine/audio/audio.h"
 #include "engine/preferences.h"
 #include "engine/storage.h"
+#include "support/silent_wav.h"
 #include "support/core_scene_test.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// A mono 8 kHz 8-bit PCM WAV of `seconds` of silence.
-void WriteWav(const std::filesystem::path& path, double seconds) {
-  std::uint32_t rate = 8000, n = static_cast<std::uint32_t>(rate * seconds);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + n);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate);
-  u16(1);
-  u16(8);
-  out.write("data", 4);
-  u32(n);
-  for (std::uint32_t i = 0; i < n; ++i) out.put(static_cast<char>(128));
-}
 
 class AudioManagerTest : public qmtest::CoreSceneTest {
  protected:
@@ -50,9 +31,9 @@ class AudioManagerTest : public qmtest::CoreSceneTest {
     engine::Storage::SetStreamingAssetsPath(assets_.Path());
     std::filesystem::create_directories(assets_.Path() / "Audio");
     for (const char* name : {"m_main", "m_game", "click", "e_m_good"})
-      WriteWav(assets_.Path() / "Audio" / (std::string(name) + ".wav"), 2.0);
-    WriteWav(assets_.Path() / "Audio/a.wav", 0.25);
-    WriteWav(assets_.Path() / "Audio/b.wav", 0.25);
+      qmtest::WriteSilentWav(assets_.Path() / "Audio" / (std::string(name) + ".wav"), 2.0);
+    qmtest::WriteSilentWav(assets_.Path() / "Audio/a.wav", 0.25);
+    qmtest::WriteSilentWav(assets_.Path() / "Audio/b.wav", 0.25);
   }
   ~AudioManagerTest() override {
     engine::Storage::SetStreamingAssetsPath(previousAssets_);

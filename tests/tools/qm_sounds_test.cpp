@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,29 +10,15 @@
 #include "engine/audio/audio.h"
 #include "engine/storage.h"
 #include "support/temp_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = qmtest::ToolResult;
 
 class QmSounds : public ::testing::Test {
  protected:
-  Result Run(const std::string& args) {
-    const std::string tool = QM_BINARY_DIR "/tools/qm-sounds/qm-sounds";
-    const auto outFile = dir_.Path() / "stdout";
-    const auto errFile = dir_.Path() / "stderr";
-    const std::string command = tool + " " + args + " >" + outFile.string() + " 2>" + errFile.string();
-    const int status = std::system(command.c_str());
-    Result r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = engine::ReadFile(outFile).value_or("");
-    r.err = engine::ReadFile(errFile).value_or("");
-    return r;
-  }
+  Result Run(const std::string& args) { return qmtest::RunTool(QM_BINARY_DIR "/tools/qm-sounds/qm-sounds", args, dir_.Path()); }
   std::string Write(const std::string& name, const std::string& text) {
     const auto path = dir_.Path() / name;
     std::ofstream(path, std::ios::binary) << text;

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "runtime/audio_manager.h"
+#include "support/silent_wav.h"
 #include "support/core_scene_test.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
@@ -65,25 +66,7 @@ class WidgetTest : public CoreSceneTest {
   UIDriver ui_{[this] { Step(); }};
 
  private:
-  static void WriteSilentWav(const std::filesystem::path& path) {
-    const std::uint32_t rate = 8000, n = 800;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + n);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate);
-    u16(1);
-    u16(8);
-    out.write("data", 4);
-    u32(n);
-    for (std::uint32_t i = 0; i < n; ++i) out.put(static_cast<char>(128));
-  }
+  static void WriteSilentWav(const std::filesystem::path& path) { qmtest::WriteSilentWav(path, 0.1); }
 
   TempDir assets_;
   std::filesystem::path previousAssets_;

@@ -5,30 +5,11 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/storage.h"
+#include "support/silent_wav.h"
 #include "support/scene_fixture.h"
 
 namespace {
 
-// A mono 8 kHz 8-bit PCM WAV of `seconds`.
-void WriteWav(const std::filesystem::path& path, double seconds) {
-  std::uint32_t rate = 8000, n = static_cast<std::uint32_t>(rate * seconds);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + n);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate);
-  u16(1);
-  u16(8);
-  out.write("data", 4);
-  u32(n);
-  for (std::uint32_t i = 0; i < n; ++i) out.put(static_cast<char>(128));
-}
 
 class AudioTest : public qmtest::SceneTest {
  protected:
@@ -37,7 +18,7 @@ class AudioTest : public qmtest::SceneTest {
     previousAssets_ = engine::Storage::StreamingAssetsPath();
     engine::Storage::SetStreamingAssetsPath(assets_.Path());
     std::filesystem::create_directories(assets_.Path() / "Audio");
-    WriteWav(assets_.Path() / "Audio/click.wav", 0.5);
+    qmtest::WriteSilentWav(assets_.Path() / "Audio/click.wav", 0.5);
   }
   ~AudioTest() override {
     engine::Storage::SetStreamingAssetsPath(previousAssets_);
