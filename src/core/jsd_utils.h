@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "core/date_time.h"
 
 // Saved data <-> JSON trees (the trees become files through FileUtilEx).
 //
@@ -46,7 +49,8 @@
 // - VisitJSD must only pass members to the visitor: the writer calls it on a const object.
 //
 // Member types: bool, 16/32/64-bit integers, enums (saved as their integer), float, double,
-// std::string, DateTime (any system_clock time point; saved as whole Unix seconds, UTC),
+// std::string, dates (JSDUtils::DateTime or any system_clock time point, or the calendar class
+// ::DateTime: saved as whole Unix seconds, the reading taken as UTC; read back as UTC dates),
 // std::vector of any of these or of data objects, maps (std::map / std::unordered_map) from
 // std::string or integer keys to any of these, nested data objects held by value, and
 // std::optional / std::unique_ptr / std::shared_ptr of these for members that may be absent.
@@ -65,9 +69,14 @@ using Json = nlohmann::ordered_json;
 
 class JSDUtils {
  public:
+  // A saved date as most saved classes hold it: whole seconds, UTC.
   using DateTime = std::chrono::sys_seconds;
   // The origin of every saved date: 1970-01-01 00:00:00 UTC.
   static constexpr DateTime epochStart{};
+  // The range a saved date reads back within (years 1 to 9999), so a damaged number cannot make a
+  // date the calendar helpers cannot handle.
+  static constexpr int64_t MIN_DATE_SECONDS = -62135596800;
+  static constexpr int64_t MAX_DATE_SECONDS = 253402300799;
 
   // Writes obj (a data object, list or map) into root, or into a new node when root is null (an
   // object, or an array for a list), and returns the node.
@@ -353,6 +362,8 @@ std::optional<Json> JSDUtils::ToJSON(const T& value) {
   } else if constexpr (std::is_floating_point_v<T>) {
     // Saved as 32-bit floats: a double member loses precision on the way through.
     return Json(static_cast<double>(static_cast<float>(value)));
+  } else if constexpr (std::is_same_v<T, ::DateTime>) {
+    return Json(static_cast<int64_t>(value.ReadingMillis() / 1000));  // truncated toward zero
   } else if constexpr (IsTimePoint<T>::value) {
     return Json(static_cast<int64_t>(
         std::chrono::duration_cast<std::chrono::seconds>(value.time_since_epoch()).count()));
@@ -401,6 +412,9 @@ void JSDUtils::FromJSON(const Json* node, T& value) {
       value = ClampTo<T>(ToInt64(*node));
     } else if constexpr (std::is_floating_point_v<T>) {
       value = static_cast<T>(ToFloat(*node));
+    } else if constexpr (std::is_same_v<T, ::DateTime>) {
+      const int64_t secs = node->is_number() ? std::clamp(ToInt64(*node), MIN_DATE_SECONDS, MAX_DATE_SECONDS) : 0;
+      value = ::DateTime::FromUnixMillis(secs * 1000, ::DateTime::Kind::Utc);
     } else if constexpr (IsTimePoint<T>::value) {
       using D = typename T::duration;
       if (!node->is_number()) {
@@ -409,7 +423,7 @@ void JSDUtils::FromJSON(const Json* node, T& value) {
       }
       // Clamp so that a huge second count cannot overflow a finer duration.
       using Secs = std::chrono::duration<long double>;
-      const int64_t secs = ToInt64(*node);
+      const int64_t secs = std::clamp(ToInt64(*node), MIN_DATE_SECONDS, MAX_DATE_SECONDS);
       const auto maxSecs = std::chrono::duration_cast<Secs>(D::max()).count();
       const auto minSecs = std::chrono::duration_cast<Secs>(D::min()).count();
       if (static_cast<long double>(secs) >= maxSecs) value = T(D::max());

@@ -42,7 +42,8 @@ struct Fixture : BaseRecord {
   std::string name = "ctor";
   std::optional<std::string> nick;
   Kind loginType = Kind::kvGuest;
-  JSDUtils::DateTime when = JSDUtils::epochStart;
+  DateTime when;
+  JSDUtils::DateTime stamp = JSDUtils::epochStart;
   std::vector<int> levels;
   std::vector<bool> flags;
   std::vector<std::string> words;
@@ -71,6 +72,7 @@ struct Fixture : BaseRecord {
     JSD(v, nick);
     JSD(v, loginType);
     JSD(v, when);
+    JSD(v, stamp);
     JSD(v, levels);
     JSD(v, flags);
     JSD(v, words);
@@ -95,7 +97,8 @@ Fixture Filled() {
   f.flag = true;
   f.name = "Ann";
   f.loginType = Kind::apple;
-  f.when = JSDUtils::DateTime(24h + 30s);  // 1970-01-02 00:00:30 UTC
+  f.when = DateTime(1970, 1, 2, 0, 0, 30, DateTime::Kind::Utc);
+  f.stamp = std::chrono::sys_seconds(-90s);
   f.levels = {1, 2};
   f.flags = {true, false};
   f.words = {"CAR", "CART"};
@@ -112,7 +115,7 @@ TEST(JSDUtils, WritesEachKindUnderItsMemberName) {
   Json json = JSDUtils::SerializeToJSON(Filled());
   EXPECT_EQ(json.dump(),
             R"({"coins":120,"baseId":9,"count":-3,"big":5000000000,"ratio":0.5,"precise":0.10000000149011612,)"
-            R"("flag":true,"name":"Ann","loginType":2,"when":86430,"levels":[1,2],"flags":[true,false],)"
+            R"("flag":true,"name":"Ann","loginType":2,"when":86430,"stamp":-90,"levels":[1,2],"flags":[true,false],)"
             R"("words":["CAR","CART"],"children":[{"value":1,"label":"a"},{"value":2,"label":"b"}],)"
             R"("extraFound":{"ART":2},"stars":{"3":5},"byName":{"k":{"value":4,"label":"d"}},)"
             R"("child":{"value":8,"label":"c"}})");
@@ -141,7 +144,8 @@ TEST(JSDUtils, RoundTripGivesTheSameValues) {
   EXPECT_EQ(out.name, "Ann");
   EXPECT_EQ(out.nick, "Nico");
   EXPECT_EQ(out.loginType, Kind::apple);
-  EXPECT_EQ(out.when, JSDUtils::DateTime(86430s));
+  EXPECT_EQ(out.when, DateTime(1970, 1, 2, 0, 0, 30, DateTime::Kind::Utc));
+  EXPECT_EQ(out.stamp, std::chrono::sys_seconds(-90s));
   EXPECT_EQ(out.levels, (std::vector<int>{1, 2}));
   EXPECT_EQ(out.flags, (std::vector<bool>{true, false}));
   EXPECT_EQ(out.words, in.words);
@@ -162,14 +166,15 @@ TEST(JSDUtils, MismatchedNodesFallBackWithoutThrowing) {
   f.words = {"KEEP", "ME"};
   f.child = {5, "kept"};
   f.name = "x";
-  const Json json = Json::parse(R"({"count":"5","name":12,"flag":1,"when":"yesterday","ratio":"1.5",
+  const Json json = Json::parse(R"({"count":"5","name":12,"flag":1,"when":"yesterday","stamp":1e300,"ratio":"1.5",
       "levels":[],"extraFound":[1],"child":[1],"maybeList":[1,2],"nick":"Nico","loginType":"apple",
       "stars":{"x":1,"2":2},"tiny":4})");
   JSDUtils::ParseFromJSON(json, f);
   EXPECT_EQ(f.count, 0);
   EXPECT_EQ(f.name, "");
   EXPECT_FALSE(f.flag);
-  EXPECT_EQ(f.when, JSDUtils::epochStart);
+  EXPECT_EQ(f.when, DateTime::FromUnixMillis(0, DateTime::Kind::Utc));
+  EXPECT_EQ(f.stamp, JSDUtils::DateTime(std::chrono::seconds(JSDUtils::MAX_DATE_SECONDS)));
   EXPECT_EQ(f.ratio, 0.0f);
   EXPECT_TRUE(f.levels.empty());
   EXPECT_EQ(f.words, (std::vector<std::string>{"KEEP", "ME"}));  // missing key: unchanged
@@ -188,6 +193,7 @@ struct Narrow {
   uint32_t d = 1;
   int64_t e = 0;
   Kind k = Kind::kvGuest;
+  DateTime t;
   template <class V>
   void VisitJSD(V& v) {
     JSD(v, a);
@@ -196,19 +202,21 @@ struct Narrow {
     JSD(v, d);
     JSD(v, e);
     JSD(v, k);
+    JSD(v, t);
   }
 };
 
 TEST(JSDUtils, WideIntegersAreClampedToTheMember) {
   Narrow n;
   JSDUtils::ParseFromJSON(
-      Json::parse(R"({"a":4294967301,"b":-4294967301,"c":1e300,"d":-5,"e":18446744073709551615,"k":1.9})"), n);
+      Json::parse(R"({"a":4294967301,"b":-4294967301,"c":1e300,"d":-5,"e":18446744073709551615,"k":1.9,"t":-1e18})"), n);
   EXPECT_EQ(n.a, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(n.b, std::numeric_limits<int32_t>::min());
   EXPECT_EQ(n.c, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(n.d, 0u);
   EXPECT_EQ(n.e, std::numeric_limits<int64_t>::max());
   EXPECT_EQ(n.k, Kind::facebook);
+  EXPECT_EQ(n.t.Year(), 1);  // a damaged date stays on the calendar
 }
 
 TEST(JSDUtils, ListsAndMapsSerializeOnTheirOwn) {
