@@ -1,0 +1,100 @@
+// Level file and save file costs: reading the shipped 3,000-level Stack file, saving and loading a
+// document the size of the player's data.
+
+#include <benchmark/benchmark.h>
+
+#include "core/encryptor_decryptor.h"
+#include "core/file_util_ex.h"
+#include "core/json_text.h"
+#include "data/stack_binary_levels_data.h"
+#include "engine/storage.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Nivra::Json;
+using XOREncryption::EncryptorDecryptor;
+
+BinaryUtils::Bytes ScrambledStackFile(int levels) {
+  StackBinaryLevelsData table;
+  for (int i = 1; i <= levels; ++i) {
+    StackBinaryLevelData r;
+    r.freeNum = 2;
+    r.maxCols = 6;
+    r.freeReverseRate = 30;
+    r.reverseRate = 10;
+    r.sentence = "Level " + std::to_string(i) + ": a quiet harbour at the end of the day";
+    for (const char* w : {"HARBOUR", "QUIET", "BOAT", "TIDE", "SAIL", "ROPE"}) {
+      r.answers.push_back(w);
+      r.reverse.push_back(i % 2);
+    }
+    table.AddLevelData(std::to_string(i), r);
+  }
+  BinaryUtils::Bytes bytes = table.ToBytes();
+  EncryptorDecryptor::EncryptDecryptBytesInPlace(bytes, EncryptorDecryptor::SaveMask());
+  return bytes;
+}
+
+void BM_ReadStackLevelFile3000(benchmark::State& state) {
+  const BinaryUtils::Bytes file = ScrambledStackFile(3000);
+  const int mask = EncryptorDecryptor::SaveMask();
+  for (auto _ : state) {
+    BinaryUtils::Bytes bytes = EncryptorDecryptor::EncryptDecryptBytes(file, mask);
+    StackBinaryLevelsData table;
+    int index = 0;
+    benchmark::DoNotOptimize(table.ReadFromBinary(bytes, index));
+  }
+  state.counters["bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_ReadStackLevelFile3000)->Unit(benchmark::kMillisecond);
+
+// About the size of a long-played player's data: profile values, records, skins, orders, stats.
+Json PlayerDataSizedDocument() {
+  Json doc = Json::object();
+  for (int i = 0; i < 40; ++i) doc["field" + std::to_string(i)] = i * 37;
+  doc["nickName"] = "Zo\u00eb \u6674";
+  Json boosters = Json::object();
+  for (int i = 1; i <= 11; ++i) boosters[std::to_string(i)] = i;
+  doc["boosters"] = boosters;
+  Json passed = Json::array();
+  for (int i = 0; i < 300; ++i) passed.push_back(i);
+  doc["stackRecord"] = {{"currentLevel", 301}, {"highestLevel", 301}, {"passedSmallLevels", passed}};
+  Json skins = Json::array();
+  for (int i = 0; i < 30; ++i) skins.push_back(i);
+  doc["ownedSkins"] = skins;
+  Json orders = Json::array();
+  for (int i = 0; i < 40; ++i)
+    orders.push_back({{"orderId", "GPA.3312-4411-" + std::to_string(1000 + i)}, {"productId", "coins_pack_2"},
+                      {"price", 4.99}, {"count", 1}, {"state", 1}});
+  doc["shippedOrders"] = orders;
+  Json stats = Json::object();
+  for (int i = 0; i < 60; ++i) stats["page_" + std::to_string(i)] = {{"count", i}, {"seconds", i * 12.5}};
+  doc["statistics"] = stats;
+  return doc;
+}
+
+void BM_SavePlayerDataSizedDocument(benchmark::State& state) {
+  qmtest::ScopedDataFolder folder;
+  const Json doc = PlayerDataSizedDocument();
+  const auto path = engine::Storage::PersistentDataPath().string() + "/userdata.dat";
+  for (auto _ : state) benchmark::DoNotOptimize(FileUtilEx::WriteJSON(path, doc, true));
+  state.counters["bytes"] = static_cast<double>(JsonText::Dump(doc).size());
+}
+BENCHMARK(BM_SavePlayerDataSizedDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadPlayerDataSizedDocument(benchmark::State& state) {
+  qmtest::ScopedDataFolder folder;
+  const auto path = engine::Storage::PersistentDataPath().string() + "/userdata.dat";
+  if (!FileUtilEx::WriteJSON(path, PlayerDataSizedDocument(), true)) state.SkipWithError("write failed");
+  for (auto _ : state) benchmark::DoNotOptimize(FileUtilEx::ReadJSON(path, true));
+}
+BENCHMARK(BM_LoadPlayerDataSizedDocument)->Unit(benchmark::kMicrosecond);
+
+// The in-memory part of a save (text and scrambling) without the disk.
+void BM_ScramblePlayerDataSizedText(benchmark::State& state) {
+  const std::string text = JsonText::Dump(PlayerDataSizedDocument());
+  for (auto _ : state) benchmark::DoNotOptimize(EncryptorDecryptor::EncryptDecryptUtf8(text, 0x37));
+}
+BENCHMARK(BM_ScramblePlayerDataSizedText)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
