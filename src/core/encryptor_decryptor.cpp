@@ -1,6 +1,7 @@
 #include "core/encryptor_decryptor.h"
 
 #include "core/deploy_settings.h"
+#include "engine/ui/utf8.h"
 
 namespace XOREncryption {
 namespace {
@@ -38,24 +39,6 @@ size_t DecodeStrict(std::string_view text, size_t i, char32_t& out) {
   return len;
 }
 
-void Append(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 int EncryptorDecryptor::SaveMask() {
@@ -89,12 +72,12 @@ std::optional<std::string> EncryptorDecryptor::EncryptDecryptUtf8(std::string_vi
       if (len == 0) return std::nullopt;
       i += len;
       if (cp < 0x10000) {
-        Append(out, cp ^ k);
+        engine::AppendUtf8(out, cp ^ k);
       } else {
         const char32_t v = cp - 0x10000;
         const char32_t hi = (0xD800 + (v >> 10)) ^ k;
         const char32_t lo = (0xDC00 + (v & 0x3FF)) ^ k;
-        Append(out, 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00));
+        engine::AppendUtf8(out, 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00));
       }
     }
     return out;
@@ -117,12 +100,10 @@ std::optional<std::string> EncryptorDecryptor::EncryptDecryptUtf8(std::string_vi
   for (size_t i = 0; i < units.size(); ++i) {
     const char32_t u = units[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      Append(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      engine::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
       ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      Append(out, 0xFFFD);
-    } else {
-      Append(out, u);
+    } else {  // a lone surrogate is written as U+FFFD
+      engine::AppendUtf8(out, u);
     }
   }
   return out;

@@ -169,8 +169,7 @@ void FileUtilEx::MakeDirs(const fs::path& path, bool pathIsFile) {
 }
 
 bool FileUtilEx::SaveFile(const std::string& path, const std::string& fileName, std::string_view datas) {
-  MakeDirs(path, false);
-  return SaveFile(fs::path(JoinPath(path, fileName)), datas);
+  return SaveFile(fs::path(JoinPath(path, fileName)), datas);  // makes the (joined) folder
 }
 
 bool FileUtilEx::SaveFile(const fs::path& filePath, std::string_view datas) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "core/encryptor_decryptor.h"
 #include "core/json_text.h"
 #include "engine/storage.h"
@@ -156,6 +158,40 @@ TEST(JsonText, LimitsDepthAndNeverThrowsOnBadText) {
   EXPECT_NE(error.find("nesting"), std::string::npos);
   EXPECT_FALSE(JsonText::Parse("{\"a\":1} trailing", &error).has_value());
   EXPECT_EQ(JsonText::Dump(Json{{"k", "ok\xFF"}}), "{\"k\":\"ok\xEF\xBF\xBD\"}");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileUtilExHelpers, SearchCopyAndPlainTexts) {
+  qmtest::TempDir dir;
+  const std::string root = dir.Path().string();
+  ASSERT_TRUE(FileUtilEx::SaveFile(root + "\\src", "a.txt", "A"));  // backslashes become "/"
+  ASSERT_TRUE(FileUtilEx::SaveFile(root + "/src/sub", "b.meta", "B"));
+  ASSERT_TRUE(FileUtilEx::SaveFile(root + "/src/skip_me", "c.txt", "C"));
+  ASSERT_TRUE(FileUtilEx::WriteString(root + "/src/noext", "N", FileUtilEx::EncodeType::UTF8BOM));
+  EXPECT_EQ(FileUtilEx::LoadFile(root + "/src", "a.txt"), "A");
+  EXPECT_EQ(FileUtilEx::ReadString(root + "/src/noext"), "N");  // the mark is skipped
+
+  auto names = [](std::vector<std::string> paths) {
+    for (auto& p : paths) p = std::filesystem::path(p).filename().string();
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  };
+  EXPECT_EQ(names(FileUtilEx::SearchFiles(root + "/src", std::vector<std::string>{".meta"})), (std::vector<std::string>{"a.txt", "c.txt", "noext"}));
+  EXPECT_EQ(names(FileUtilEx::SearchFiles(root + "/src", "*.txt", {"skip"}, {})), (std::vector<std::string>{"a.txt"}));
+  EXPECT_EQ(FileUtilEx::SearchSimilarityFiles(root + "/src", "a."), (std::vector<std::string>{"a.txt"}));
+
+  ASSERT_TRUE(FileUtilEx::SaveFile(root + "/dst", "a.txt", "old"));
+  FileUtilEx::DirectoryCopy(root + "/src", root + "/dst", {".meta"}, false);
+  EXPECT_EQ(FileUtilEx::LoadFile(root + "/dst", "a.txt"), "old");
+  EXPECT_EQ(FileUtilEx::LoadFile(root + "/dst/skip_me", "c.txt"), "C");
+  EXPECT_FALSE(FileUtilEx::CheckFileExits(root + "/dst/sub/b.meta"));
+  FileUtilEx::DirectoryCopy(root + "/src", root + "/dst", {}, true);
+  EXPECT_EQ(FileUtilEx::LoadFile(root + "/dst", "a.txt"), "A");
+  FileUtilEx::DelFile(root + "/dst", "a.txt");
+  EXPECT_FALSE(FileUtilEx::LoadFile(root + "/dst", "a.txt").has_value());
 }
 
 }  // namespace
