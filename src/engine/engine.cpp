@@ -58,13 +58,9 @@ void Engine::CompactRegistry() {
   registryHoles_ = 0;
 }
 
-int Engine::AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order) {
-  return AddHandler(phase, std::move(handler), order, false);
-}
-
-int Engine::AddHandler(FramePhase phase, PhaseHandler handler, int order, bool builtIn) {
+int Engine::AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order, HandlerLifetime lifetime) {
   int id = nextHandlerId_++;
-  handlers_.push_back(std::make_unique<Handler>(Handler{id, phase, order, std::move(handler), false, builtIn}));
+  handlers_.push_back(std::make_unique<Handler>(Handler{id, phase, order, std::move(handler), false, lifetime}));
   handlersDirty_ = true;
   return id;
 }
@@ -93,8 +89,9 @@ void Engine::RunPhase(FramePhase phase) {
 
 void Engine::Step(double deltaSeconds) {
   if (!builtInsRegistered_) {
-    AddHandler(FramePhase::FrameStart, [] { NativeMessages::DeliverPending(); }, -1000, true);
-    AddHandler(FramePhase::FrameStart, [] { Resources::CompletePending(); }, -900, true);
+    AddPhaseHandler(FramePhase::FrameStart, [] { NativeMessages::DeliverPending(); }, -1000,
+                    HandlerLifetime::Process);
+    AddPhaseHandler(FramePhase::FrameStart, [] { Resources::CompletePending(); }, -900, HandlerLifetime::Process);
     builtInsRegistered_ = true;
   }
   inFrame_ = true;
@@ -184,7 +181,7 @@ void Engine::Reset() {
   }
   pendingDestroys_.clear();
   TaskScheduler::Get().Clear();
-  std::erase_if(handlers_, [](const auto& h) { return !h->builtIn; });
+  std::erase_if(handlers_, [](const auto& h) { return h->lifetime == HandlerLifetime::Run; });
   NativeMessages::Clear();
   Resources::ClearPending();
   registry_.clear();

@@ -16,6 +16,10 @@ class GameObject;
 // tasks -> Tweens -> Clips -> LateUpdate -> end-of-frame tasks -> deferred destroys -> Layout -> Render.
 enum class FramePhase { FrameStart, Input, Tweens, Clips, Layout, Render };
 
+// How long a phase handler stays: for the current run (dropped by Reset, as game code and tests
+// want) or for the whole process (the engine's own subsystems, which hook in once).
+enum class HandlerLifetime { Run, Process };
+
 // The frame loop and the scene. One instance for the process; tests Reset() it between cases.
 class Engine {
  public:
@@ -27,7 +31,8 @@ class Engine {
   // Handlers run in the order of `order`, then of registration. A handler added during its phase
   // runs from the next frame; one removed during it is not called again.
   using PhaseHandler = std::function<void()>;
-  int AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order = 0);
+  int AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order = 0,
+                      HandlerLifetime lifetime = HandlerLifetime::Run);
   void RemovePhaseHandler(int id);
 
   // Application life cycle, delivered to every awoken component of an active object.
@@ -43,7 +48,7 @@ class Engine {
   bool runInBackground() const { return runInBackground_; }
 
   // Destroys every object and task, clears phase handlers added since start-up and resets the clocks.
-  // Built-in handlers (native messages, async loads) stay.
+  // Handlers of process lifetime (the engine's own subsystems) stay.
   void Reset();
   // Called at the end of every Reset (a new run begins): process-wide state that belongs to a run,
   // such as the "destroyed" mark of singletons, clears itself here.
@@ -74,15 +79,13 @@ class Engine {
     int order;
     PhaseHandler fn;
     bool removed = false;
-    bool builtIn = false;
+    HandlerLifetime lifetime = HandlerLifetime::Run;
   };
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> registry_;
   int registryHoles_ = 0;
   int iterating_ = 0;
-  int AddHandler(FramePhase phase, PhaseHandler handler, int order, bool builtIn);
-
   std::vector<std::unique_ptr<Handler>> handlers_;
   int nextHandlerId_ = 1;
   bool handlersDirty_ = false;

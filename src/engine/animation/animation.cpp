@@ -20,21 +20,13 @@ std::vector<Ref<Animation>>& Players() {
   return *players;
 }
 
-// Kept alive by the clip phase handler; an engine reset drops the handler with the scene, and the
-// next player made hooks the phase in again.
-struct PhaseToken {};
-std::weak_ptr<PhaseToken>& Token() {
-  static auto* token = new std::weak_ptr<PhaseToken>();
-  return *token;
-}
-
 void EnsureHooked() {
-  if (!Token().expired()) return;
-  auto token = std::make_shared<PhaseToken>();
-  Token() = token;
-  Engine::Get().AddPhaseHandler(FramePhase::Clips, [token] {
-    Animation::StepAll(Time::deltaTime(), Time::unscaledDeltaTime());
-  });
+  static const bool hooked = (Engine::Get().AddPhaseHandler(
+                                  FramePhase::Clips,
+                                  [] { Animation::StepAll(Time::deltaTime(), Time::unscaledDeltaTime()); }, 0,
+                                  HandlerLifetime::Process),
+                              true);
+  (void)hooked;
 }
 
 bool EndsWith(std::string_view s, std::string_view suffix) {

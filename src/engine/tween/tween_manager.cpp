@@ -16,24 +16,18 @@ std::vector<std::shared_ptr<TweenNode>>& Roots() {
   return *roots;
 }
 
-// Kept alive by the engine's phase handler. Engine::Reset drops non-built-in handlers together with
-// the whole scene; the token's end then drops the tweens of that scene too, and the next tween made
-// hooks the manager in again.
-struct PhaseToken {
-  ~PhaseToken() { TweenManager::Clear(); }
-};
-std::weak_ptr<PhaseToken>& Token() {
-  static auto* token = new std::weak_ptr<PhaseToken>();
-  return *token;
-}
-
+// Hooked in once for the process; a reset ends the run, and the tweens of its scene with it.
 void EnsureHooked() {
-  if (!Token().expired()) return;
-  auto token = std::make_shared<PhaseToken>();
-  Token() = token;
-  Engine::Get().AddPhaseHandler(FramePhase::Tweens, [token] {
-    TweenManager::Step(static_cast<float>(Time::deltaTime()), static_cast<float>(Time::unscaledDeltaTime()));
-  });
+  static const bool hooked = [] {
+    Engine& engine = Engine::Get();
+    engine.AddPhaseHandler(
+        FramePhase::Tweens,
+        [] { TweenManager::Step(static_cast<float>(Time::deltaTime()), static_cast<float>(Time::unscaledDeltaTime())); },
+        0, HandlerLifetime::Process);
+    engine.AddResetHandler([] { TweenManager::Clear(); });
+    return true;
+  }();
+  (void)hooked;
 }
 
 bool Gone(const std::shared_ptr<TweenNode>& n) { return n->killed() || n->nested(); }
