@@ -38,7 +38,7 @@ class AsyncLoader {
   void Start(engine::Component* mono) {
     StopTask();
     attachedMonoBehaviour = mono;
-    if (mono) loadingCoroutine = mono->StartCoroutine(Loading(this));
+    if (mono) loadingCoroutine = mono->StartCoroutine(Loading(this, run));
   }
 
   void Stop() {
@@ -59,8 +59,11 @@ class AsyncLoader {
   }
   // Duplicates are allowed: the task skips ids that have arrived meanwhile.
   void TryLoad(const Id& id) { loadingQueue.push_back(id); }
+  // The callback may Stop the loader (which drops the callback): it runs from a copy.
   void OnLoaded(const Id& id) {
-    if (loadingCallback) loadingCallback(id);
+    if (!loadingCallback) return;
+    auto callback = loadingCallback;
+    callback(id);
   }
 
   bool IsCached(const Id& id) const { return cachedResources.count(id) != 0; }
@@ -69,15 +72,20 @@ class AsyncLoader {
   void StopTask() {
     if (engine::Component* owner = attachedMonoBehaviour.Get()) owner->StopCoroutine(loadingCoroutine);
     loadingCoroutine = {};
+    // A task stopped from inside one of its own callbacks runs on to its next wait: it must touch
+    // nothing more once it sees a newer run.
+    ++run;
   }
 
-  static engine::Task Loading(AsyncLoader* self) {
+  static engine::Task Loading(AsyncLoader* self, unsigned myRun) {
     for (;;) {
       while (!self->loadingQueue.empty()) {
         Id id = self->loadingQueue.front();
         self->loadingQueue.pop_front();
         if (self->cachedResources.count(id) != 0 || !self->loadingFunc) continue;
-        Request request = self->loadingFunc(id);
+        auto start = self->loadingFunc;
+        Request request = start(id);
+        if (self->run != myRun) co_return;
         if (!request) continue;
         co_await engine::NextFrame();
         if (!request->done) engine::Resources::CompletePending();
@@ -89,8 +97,13 @@ class AsyncLoader {
         }
         self->cachedResources[id] = std::move(res);
         self->OnLoaded(id);
+        if (self->run != myRun) co_return;
       }
-      if (self->loadingCompleteCallback) self->loadingCompleteCallback();
+      if (self->loadingCompleteCallback) {
+        auto complete = self->loadingCompleteCallback;
+        complete();
+        if (self->run != myRun) co_return;
+      }
       co_await engine::NextFrame();
     }
   }
@@ -103,4 +116,5 @@ class AsyncLoader {
   Res defaultRes{};
   engine::Ref<engine::Component> attachedMonoBehaviour;
   std::function<void()> loadingCompleteCallback;
+  unsigned run = 0;
 };

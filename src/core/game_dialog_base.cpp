@@ -120,7 +120,8 @@ float GameDialogBase::ShowWithAnimation(Completion completion) {
   }
   GameUtils::PlayAnim(this, v->openAnimName);
   // The dialog takes input before a long open clip has finished.
-  MonoBehaviourExt::Delay(this, std::min(maxTouchBlockDuration, length), [this, completion] {
+  _openCompletion = MonoBehaviourExt::Delay(this, std::min(maxTouchBlockDuration, length), [this, completion] {
+    _openCompletion = {};
     OnAppearFinished();
     if (completion) completion();
   });
@@ -128,6 +129,7 @@ float GameDialogBase::ShowWithAnimation(Completion completion) {
 }
 
 float GameDialogBase::HideWithAnimation(Completion completion) {
+  MonoBehaviourExt::SafeKillCoroutine(this, _openCompletion);
   DialogViewBase* v = view();
   float length = v ? v->closeAnimLength : 0.0f;
   const std::string clipName = v ? v->closeAnimName : std::string();

@@ -11,6 +11,7 @@
 #include "core/ui_order_attachable.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/task.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
@@ -82,7 +83,8 @@ class GameDialogBase : public ComponentBase, public IUIOrderAttachable {
   // min(maxTouchBlockDuration, clip length), at once without a clip. Returns the clip length.
   virtual float ShowWithAnimation(Completion completion);
   // Plays the close clip; the completion runs after its length (at once without one) and the object
-  // is destroyed once the clip has played. Returns the close clip length.
+  // is destroyed once the clip has played. An open completion still pending is dropped: the dialog
+  // never finishes an open it is already closing from. Returns the close clip length.
   virtual float HideWithAnimation(Completion completion);
   virtual void OnClose() { CloseDialog(); }
   virtual void DoAIStep(const std::string& command) {}
@@ -113,6 +115,7 @@ class GameDialogBase : public ComponentBase, public IUIOrderAttachable {
   void Shift(engine::Vector2 from, engine::Vector2 to);
 
   engine::Ref<DialogViewBase> _view;
+  engine::TaskHandle _openCompletion;
   engine::Ref<engine::GraphicRaycaster> _raycaster;
   engine::Ref<engine::Canvas> _canvas;
 };

@@ -25,14 +25,25 @@ void GameEventComponent::Send(std::unique_ptr<GameEvent> event) {
 
 void GameEventComponent::RemoveListener(const std::shared_ptr<EventListener>& handle) {
   if (EventManager* bus = _eventManager.Get()) bus->RemoveListener(handle);
-  auto it = std::find(_listeners.begin(), _listeners.end(), handle);
+  auto it = std::find_if(_listeners.begin(), _listeners.end(), [&](const Entry& e) { return e.handle == handle; });
   if (it != _listeners.end()) _listeners.erase(it);
 }
 
 void GameEventComponent::ClearListeners() {
   EventManager* bus = _eventManager.Get();
-  for (const auto& handle : _listeners) {
-    if (bus) bus->RemoveListener(handle);
+  for (const auto& entry : _listeners) {
+    if (bus) bus->RemoveListener(entry.handle);
   }
   _listeners.clear();
+}
+
+void GameEventComponent::ClearListenersOf(const engine::Component* owner) {
+  if (!owner) return;
+  if (_registrant == owner) _registrant = nullptr;
+  EventManager* bus = _eventManager.Get();
+  std::erase_if(_listeners, [&](const Entry& e) {
+    if (e.owner != owner) return false;
+    if (bus) bus->RemoveListener(e.handle);
+    return true;
+  });
 }

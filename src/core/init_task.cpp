@@ -66,7 +66,12 @@ void Finish(const std::shared_ptr<InitTask>& task) {
 }
 
 void ReportFailure(const std::shared_ptr<InitTask>& task, InitTask::FailureKind kind, const std::string& message) {
-  engine::Log::Error("InitTask", "task " + task->tag + " failed: " + message);
+  // A slow step is still awaited: it is news, not a failure.
+  if (kind == InitTask::FailureKind::Stalled) {
+    engine::Log::Warning("InitTask", "task " + task->tag + " is slow: " + message);
+  } else {
+    engine::Log::Error("InitTask", "task " + task->tag + " failed: " + message);
+  }
   Q().onFailEvent.Raise(task->tag, kind, message);
 }
 

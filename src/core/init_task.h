@@ -24,6 +24,8 @@
 class InitTask : public std::enable_shared_from_this<InitTask> {
  public:
   enum class State { Start = 0, Doing = 1, Done = 2, Failed = 3 };
+  // Threw and Reported stop the queue at the step; Stalled is the one report of a slow step, which
+  // is still waited for.
   enum class FailureKind { Threw, Stalled, Reported };
   using InitFunc = std::function<void(const std::shared_ptr<InitTask>& task)>;
 

@@ -2,8 +2,14 @@
 
 #include "core/game_event_component.h"
 
+MonoBehaviourBase::~MonoBehaviourBase() {
+  // A holder gone with the object has already cleared everything.
+  if (GameEventComponent* comp = _eventComp.Get()) comp->ClearListenersOf(this);
+}
+
 GameEventComponent* MonoBehaviourBase::GetEventComp() {
-  if (GameEventComponent* comp = _eventComp.Get()) return comp;
-  _eventComp = GameEventComponent::Create(gameObject(), nullptr);
-  return _eventComp.Get();
+  if (!_eventComp.Get()) _eventComp = GameEventComponent::Create(gameObject(), nullptr);
+  GameEventComponent* comp = _eventComp.Get();
+  if (comp) comp->SetRegistrant(this);
+  return comp;
 }

@@ -10,7 +10,11 @@ class GameEventComponent;  // include "core/game_event_component.h" to use it
 // which it registers listeners that end with the object.
 class MonoBehaviourBase : public engine::Component {
  public:
-  // The holder of this component's object, added on first use (bound to the bus singleton).
+  // Takes the listeners this component registered through its holder off the bus.
+  ~MonoBehaviourBase() override;
+
+  // The holder of this component's object, added on first use (bound to the bus singleton). What is
+  // registered through it next belongs to this component and goes when the component goes.
   GameEventComponent* GetEventComp();
 
   // Adds a T component to the same object.

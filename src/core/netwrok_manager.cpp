@@ -10,6 +10,17 @@ void NetwrokManager::LoadBodyKey() {
 
 void NetwrokManager::Awake() { LoadBodyKey(); }
 
+std::optional<nlohmann::ordered_json> NetwrokManager::ReplyData(bool success, const std::string& text) {
+  using Json = nlohmann::ordered_json;
+  if (!success) return std::nullopt;
+  Json reply = Json::parse(text, nullptr, false);
+  if (!reply.is_object()) return std::nullopt;
+  auto code = reply.find("code");
+  if (code == reply.end() || !code->is_number() || code->get<double>() != 0.0) return std::nullopt;
+  auto data = reply.find("data");
+  return data == reply.end() ? Json() : *data;
+}
+
 std::shared_ptr<Nivra::HttpRequest> NetwrokManager::SendHttpRequest(const std::string& url, const std::string& param,
                                                                     bool encrypt, ResultCallback onResult,
                                                                     Method method, int timeout) {

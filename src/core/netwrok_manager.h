@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/singleton.h"
 #include "framework/http_request.h"
@@ -24,6 +27,11 @@ class NetwrokManager : public Singleton<NetwrokManager> {
                                                               bool encrypt, const std::string& token,
                                                               ResultCallback onResult, Method method = Method::POST,
                                                               int timeout = 30);
+
+  // The one reading of a game-server reply {"code": number, "data": value}: it counts only when the
+  // exchange succeeded, the text parses as an object and "code" is the number 0; then its "data"
+  // (null when absent). Never throws, whatever the reply holds.
+  static std::optional<nlohmann::ordered_json> ReplyData(bool success, const std::string& text);
 
   // Reads the body key from the deployment settings again (tests that change it).
   static void LoadBodyKey();

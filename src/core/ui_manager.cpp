@@ -250,12 +250,17 @@ void UIManager::PopDialog(GameDialogBase* dialog, std::function<void()> completi
     if (completion) completion();
   } else {
     dialog->IsClosing = true;
+    // Off the list before its hook runs: an OnPop that switches or clears screens changes the list.
+    _dialogs.erase(it);
     dialog->OnPop();
-    _dialogs.erase(std::find_if(_dialogs.begin(), _dialogs.end(), [dialog](const auto& r) { return r.Get() == dialog; }));
     if (GameDialogBase* top = GetTop(0)) top->OnBecomeTop();
     GetEventComp()->Send(UIEvents::DialogWillPop::Create(name));
     SetTouchBlockerOrder(DialogCount() * ORDER_GAP + ORDER_GAP + 1);
     _blackMaskOpacity = ORIGIN_MASK_OPACITY;
+    // An open still under way ends here (the close drops its pending completion), and so does its
+    // hold on the blocker: the close holds it from now on.
+    dialog->IsOpening = false;
+    std::erase_if(_transitions, [dialog](const auto& r) { return r.Get() == dialog; });
     _transitions.emplace_back(dialog);
     engine::Ref<UIManager> self(this);
     engine::Ref<GameDialogBase> ref(dialog);
@@ -286,6 +291,10 @@ void UIManager::ClearDialogsTillLevel(int level, bool withAnim) {
     // A cleared dialog no longer holds the blocker up.
     std::erase_if(_transitions, [dialog](const auto& r) { return r.Get() == dialog; });
     if (withAnim) {
+      // Still on screen for its close clip, above whatever stays: it takes no more touches.
+      dialog->IsOpening = false;
+      dialog->IsClosing = true;
+      dialog->SetTouchEnabled(false);
       fade = std::max(fade, dialog->HideWithAnimation([ref] {
         if (GameDialogBase* d = ref.Get()) engine::Destroy(d->gameObject());
       }));
@@ -309,7 +318,10 @@ void UIManager::ClearAllDialogs(bool withAnim) {
 }
 
 void UIManager::EndTransition(GameDialogBase* dialog) {
-  std::erase_if(_transitions, [dialog](const auto& r) { return !r.Get() || r.Get() == dialog; });
+  // One entry per open or close under way: only this one ends.
+  auto it = std::find_if(_transitions.begin(), _transitions.end(), [dialog](const auto& r) { return r.Get() == dialog; });
+  if (it != _transitions.end()) _transitions.erase(it);
+  std::erase_if(_transitions, [](const auto& r) { return !r.Get(); });
   // A newer dialog still opening (or an older one still closing) keeps input blocked.
   if (!AnyTransition()) SetTouchBlockerOrder(DialogCount() * ORDER_GAP - 1);
 }

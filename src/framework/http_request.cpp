@@ -146,6 +146,8 @@ engine::Task HttpRequest::Run(std::shared_ptr<HttpRequest> self) {
   web->method = self->method == Method::GET ? engine::WebMethod::GET : engine::WebMethod::POST;
   web->body = std::move(body);
   web->timeoutSeconds = self->timeout;
+  // A redirect would carry the envelope (and the identity in it) to wherever it points.
+  web->followRedirects = false;
   if (web->body) web->AddHeader("Content-Type", kContentType);
   for (const auto& [name, value] : self->headers) web->AddHeader(name, value);
   engine::WebClient::Get().Send(web);
@@ -161,6 +163,11 @@ engine::Task HttpRequest::Run(std::shared_ptr<HttpRequest> self) {
   if (web->result() != engine::WebResult::Success) {
     engine::Log::Error("WWW " + self->url + " err: " + web->error() + " " + std::to_string(web->responseCode()));
     self->Report(false, web->error());
+    co_return;
+  }
+  if (web->responseCode() >= 300) {
+    engine::Log::Error("WWW " + self->url + " err: redirect not followed " + std::to_string(web->responseCode()));
+    self->Report(false, "redirect refused");
     co_return;
   }
   self->Report(true, web->text());

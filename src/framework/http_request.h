@@ -33,7 +33,8 @@ class TimeoutAsyncOperation {
 
 // One HTTP exchange with the game server: the caller's JSON body, optionally wrapped in the encrypted
 // envelope {"secret": Base64(AES-128-CBC(body))}, sent with a time-out; the outcome goes to onResult
-// as (success, reply text or error text, this request). Bodies are never logged.
+// as (success, reply text or error text, this request). Bodies are never logged. Redirects are not
+// followed: a redirect reply is a failure.
 //
 // Lifetime: the request is kept alive by its running task (DoRequest) until onResult has run, then
 // only by whoever holds the shared pointer. onResult runs at most once, on the main thread, and never

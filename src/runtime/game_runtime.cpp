@@ -1,6 +1,7 @@
 #include "runtime/game_runtime.h"
 
 #include "core/asset_bundle_file.h"
+#include "core/game_utils.h"
 #include "data/project_config.h"
 #include "data/stack_puzzle_model.h"
 #include "engine/engine.h"
@@ -40,18 +41,72 @@ MapData* GameRuntime::GetMapData(PuzzleType puzzleType) {
   return puzzleType == PuzzleType::MainStack ? &mainStackMapdata : nullptr;
 }
 
-void GameRuntime::SyncServerTime(std::int64_t time, bool isReal) {
-  isRealServerTime = isReal;
-  lastSyncServerTime = static_cast<double>(time);
-  lastSyncDeltaTime = static_cast<double>(time - engine::Time::UtcNowSeconds());
-  lastSyncGameTime = engine::Time::realtimeSinceStartup();
+// ---- server clock ----
+
+bool GameRuntime::SyncServerTime(long time, bool isReal) { return clock && clock->SyncServerTime(time, isReal); }
+
+void GameRuntime::TrySyncServerTime() {
+  if (clock) clock->TrySyncServerTime();
+}
+
+void GameRuntime::RetrySyncServerTime(float delay) {
+  if (clock) clock->RetrySyncServerTime(delay);
+}
+
+DateTime GameRuntime::GetServerTimeUTC() const { return clock ? clock->GetServerTimeUTC() : DateTime::UtcNow(); }
+
+DateTime GameRuntime::GetUtcNow() const { return clock ? clock->GetUtcNow() : DateTime::UtcNow(); }
+
+DateTime GameRuntime::GetLocalNowtime() const { return clock ? clock->GetLocalNowtime() : DateTime::Now(); }
+
+bool GameRuntime::IsRealServerTime() const { return clock && clock->IsRealServerTime(); }
+
+void GameRuntime::AddDebugDay(int days) {
+  if (clock) clock->AddDebugDay(days);
+}
+
+void GameRuntime::AddDebugHour(int hours) {
+  if (clock) clock->AddDebugHour(hours);
+}
+
+void GameRuntime::AddDebugMinutes(int minutes) {
+  if (clock) clock->AddDebugMinutes(minutes);
+}
+
+void GameRuntime::CheckNewDay() {
+  if (clock) clock->CheckNewDay();
+}
+
+// ---- game-server calls ----
+
+void GameRuntime::AddRvCountToServer() { GameServerCalls::AddRvCountToServer(account); }
+
+void GameRuntime::AddInterCountToServer() { GameServerCalls::AddInterCountToServer(account); }
+
+void GameRuntime::GetCashReachInfoFromServer(std::function<void(bool)> onRequest) {
+  GameServerCalls::GetCashReachInfoFromServer(account, std::move(onRequest));
+}
+
+void GameRuntime::GetHBConfig(const std::string& hbKey, GameServerCalls::HBConfigResult onResult) {
+  GameServerCalls::GetHBConfig(account, userData->GroupId(), hbKey, std::move(onResult));
+}
+
+void GameRuntime::GetDebugPermission(const std::string& permission, const std::string& pwd,
+                                     std::function<void(bool)> onResult) {
+  GameServerCalls::GetDebugPermission(account, permission, pwd, std::move(onResult));
 }
 
 void GameRuntime::Awake() {
   // Both build modes' filters let errors, warnings and plain lines through (they differ only on
   // exception lines, a level our log does not have).
   engine::Log::SetFilter(engine::LogLevel::Info);
-  SyncServerTime(engine::Time::UtcNowSeconds(), false);
+  ServerClock* serverClock = GetComponent<ServerClock>();
+  if (!serverClock) serverClock = gameObject()->AddComponent<ServerClock>();
+  clock = serverClock;
+  serverClock->onCheckNewDay = [this](const DateTime& now) {
+    userData->CheckNewDay(UserData::DateTime(std::chrono::seconds(GameUtils::ToUnixTimestamp(now.ToUniversalTime()))));
+  };
+  serverClock->SeedFromDevice();
   GameRuntimeBase<GameRuntime>::Awake();
   // Our log carries no stack traces, so there is nothing to switch off for plain lines and warnings.
   engine::Input::SetMultiTouchEnabled(false);

@@ -1,21 +1,27 @@
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/date_time.h"
 #include "core/game_runtime_base.h"
 #include "data/account.h"
 #include "data/base_puzzle_data.h"
 #include "data/map_data.h"
 #include "data/user_data.h"
+#include "engine/object.h"
+#include "runtime/game_server_calls.h"
+#include "runtime/server_clock.h"
 
 class MainLoadingDialog;
 
 // The application's runtime object: one instance on the main scene for the whole run. It owns the
 // account, the player's saved data and the Stack level map (others read them through it and keep
-// no copies) and configures the engine when it wakes. The start-up sequence, the clock, energy and
-// the other services are added to it by the runtime's services.
+// no copies) and configures the engine when it wakes, when it also puts the server clock on its
+// object, seeded from the device. The start-up sequence, energy and the other services are added to
+// it by the runtime's services.
 class GameRuntime : public GameRuntimeBase<GameRuntime> {
  public:
   static constexpr const char* ACCOUNT_FILE_NAME = "account.dat";
@@ -42,12 +48,32 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   bool LoadingComplete() const { return loadingComplete; }
   void SetLoadingComplete(bool value) { loadingComplete = value; }
 
-  // ---- server clock seed (the clock itself comes with the server calls) ----------------------
-  // Sets the clock to `time` Unix seconds, as of now on the engine's real-time counter.
-  void SyncServerTime(std::int64_t time, bool isRealServerTime);
-  bool IsRealServerTime() const { return isRealServerTime; }
-  double LastSyncServerTime() const { return lastSyncServerTime; }
-  double LastSyncGameTime() const { return lastSyncGameTime; }
+  // ---- the server clock: a ServerClock on this object, the only copy of the clock state -------
+  ServerClock* serverClock() const { return clock.Get(); }
+  // False (the clock unchanged) for a time out of range.
+  bool SyncServerTime(long time, bool isRealServerTime);
+  void TrySyncServerTime();
+  void RetrySyncServerTime(float delay);
+  DateTime GetServerTimeUTC() const;
+  DateTime GetUtcNow() const;
+  DateTime GetLocalNowtime() const;
+  bool IsRealServerTime() const;
+  void AddDebugDay(int days);
+  void AddDebugHour(int hours);
+  void AddDebugMinutes(int minutes);
+  // The player data's new-day check with GetUtcNow().
+  void CheckNewDay();
+
+  // ---- the game-server calls it sends itself, with its account (GameServerCalls) --------------
+  void AddRvCountToServer();
+  void AddInterCountToServer();
+  void GetCashReachInfoFromServer(std::function<void(bool)> onRequest);
+  // With the player's A/B group.
+  void GetHBConfig(const std::string& hbKey, GameServerCalls::HBConfigResult onResult);
+  void GetDebugPermission(const std::string& permission, const std::string& pwd, std::function<void(bool)> onResult);
+  static std::optional<std::string> TryFindName(const GameServerCalls::Json& data) {
+    return GameServerCalls::TryFindName(data);
+  }
 
   void Awake() override;
 
@@ -57,13 +83,7 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // Held by pointer so that its address stays put for the providers handed to the data layer.
   std::unique_ptr<UserData> userData;
   MapData mainStackMapdata;
-  bool isRealServerTime = false;
-  double lastSyncServerTime = 0.0;
-  double lastSyncDeltaTime = 0.0;
-  double lastSyncGameTime = 0.0;
+  engine::Ref<ServerClock> clock;
   bool isFirstEnterGame = false;
   bool loadingComplete = false;
-  int debugAddDay = 0;
-  int debugAddHours = 0;
-  int debugAddMinutes = 0;
 };

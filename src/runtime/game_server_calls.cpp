@@ -13,16 +13,6 @@ Json GameServerCalls::IdentityBody(const Account& account, bool withAuthorCode) 
   return body;
 }
 
-std::optional<Json> GameServerCalls::ReplyData(bool success, const std::string& text) {
-  if (!success) return std::nullopt;
-  Json reply = Json::parse(text, nullptr, false);
-  if (!reply.is_object()) return std::nullopt;
-  auto code = reply.find("code");
-  if (code == reply.end() || !code->is_number() || code->get<double>() != 0.0) return std::nullopt;
-  auto data = reply.find("data");
-  return data == reply.end() ? Json() : *data;
-}
-
 std::string GameServerCalls::Url(const std::string& path) {
   return baseUrlForTesting.empty() ? ProjectConfig::Url(path) : baseUrlForTesting + path;
 }
@@ -51,7 +41,7 @@ void GameServerCalls::GetCashReachInfoFromServer(const Account& account, std::fu
   if (!account.IsLogin()) return;
   Post(Url(ProjectConfig::GET_CASH_REACH_INFO_PATH), IdentityBody(account),
        [onRequest](bool ok, const std::string& text, const auto&) {
-         auto data = ReplyData(ok, text);
+         auto data = NetwrokManager::ReplyData(ok, text);
          if (!data || !onRequest) return;
          onRequest(data->is_number_integer() && data->get<long long>() != 0);
        });
@@ -74,7 +64,7 @@ void GameServerCalls::GetHBConfig(const Account& account, int groupId, const std
     if (!onResult) return;
     if (!ok) return onResult(false, nullptr, nullptr);
     engine::Log::Info("check/config reply: " + text);
-    auto data = ReplyData(true, text);
+    auto data = NetwrokManager::ReplyData(true, text);
     auto name = data ? TryFindName(*data) : std::nullopt;
     if (!name) return onResult(false, nullptr, nullptr);
     const Json& entry = (*data)[*name];
@@ -91,6 +81,6 @@ void GameServerCalls::GetDebugPermission(const Account& account, const std::stri
   Post(Url(ProjectConfig::GET_DEBUG_PERMISSION_PATH), body, [onResult](bool ok, const std::string& text, const auto&) {
     // The reply is logged; what was typed is not.
     engine::Log::Info("get_debug_permission reply: " + text);
-    if (onResult) onResult(ReplyData(ok, text).has_value());
+    if (onResult) onResult(NetwrokManager::ReplyData(ok, text).has_value());
   });
 }

@@ -11,17 +11,15 @@
 
 // The plain game-server calls the runtime object sends itself, and the rule every game-server request
 // follows: a POST with the body in the envelope and a 30 s time-out; identity keys first ("userId",
-// -1 when not logged in, "clientId", then "authorCode" where needed); a reply counts only when it
-// parses and its "code" is 0, and then only its "data" is read. The runtime object forwards its calls
-// of the same names here with its account.
+// -1 when not logged in, "clientId", then "authorCode" where needed); a reply is read with
+// NetwrokManager::ReplyData. The runtime object forwards its calls of the same names here with its
+// account.
 class GameServerCalls {
  public:
   using Json = nlohmann::ordered_json;
 
   // ---- the common rule ----
   static Json IdentityBody(const Account& account, bool withAuthorCode = true);
-  // The reply's "data" when the exchange succeeded, the text parses and "code" is 0.
-  static std::optional<Json> ReplyData(bool success, const std::string& text);
   static void Post(const std::string& url, const Json& body, NetwrokManager::ResultCallback onResult);
   // The url of an endpoint, or the override tests set (base address + endpoint name).
   static std::string Url(const std::string& path);

@@ -20,7 +20,12 @@ void MainLoadingDialog::SetLoadingProgress(float p) {
   if (_inited) _targetProgress = p;
 }
 
-void MainLoadingDialog::OnLoadComplete() { _state = State::WaitAnim; }
+// The end of the queue is full progress, also when its last progress came before the first frame
+// (and was dropped): without this the screen would wait for a value that never comes.
+void MainLoadingDialog::OnLoadComplete() {
+  if (_state == State::Loading) _state = State::WaitAnim;
+  _targetProgress = 1.0f;
+}
 
 void MainLoadingDialog::Start() {
   if (LoadingView* v = loadingView()) {

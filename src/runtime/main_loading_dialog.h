@@ -25,7 +25,7 @@ class MainLoadingDialog : public GameDialogBase, public IViewController {
 
   // The queue's progress (0..1); values before the screen's first frame are dropped.
   void SetLoadingProgress(float p);
-  // The queue has finished.
+  // The queue has finished: the target becomes 1.
   void OnLoadComplete();
   // Not called by the start-up: fit the background to the screen, hide the progress controls.
   void UpdateBg();

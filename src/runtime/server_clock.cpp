@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
+#include <string>
 
 #include "core/mono_behaviour_ext.h"
 #include "core/netwrok_manager.h"
@@ -18,11 +18,16 @@ bool AddsDebugOffsets() { return ProjectConfig::BUILD_MODE == BuildMode::Debug; 
 
 }  // namespace
 
-void ServerClock::SyncServerTime(long time, bool isReal) {
+bool ServerClock::SyncServerTime(long time, bool isReal) {
+  if (time < MIN_SERVER_TIME || time > MAX_SERVER_TIME) {
+    engine::Log::Warning("ServerClock", "server time " + std::to_string(time) + " is out of range; ignored");
+    return false;
+  }
   lastSyncGameTime = engine::Time::realtimeSinceStartup();
   lastSyncDeltaTime = static_cast<double>(time) - static_cast<double>(engine::Time::UtcNowMillis()) / 1000.0;
   lastSyncServerTime = static_cast<double>(time);
   isRealServerTime = isReal;
+  return true;
 }
 
 void ServerClock::SeedFromDevice() { SyncServerTime(static_cast<long>(engine::Time::UtcNowSeconds()), false); }
@@ -48,11 +53,12 @@ std::optional<long> ServerClock::ParseServerTime(std::string_view text) {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  double value = std::strtod(std::string(text).c_str(), nullptr);
-  if (!std::isfinite(value) || std::fabs(value) >= static_cast<double>(std::numeric_limits<long>::max())) {
+  double value = std::trunc(std::strtod(std::string(text).c_str(), nullptr));
+  if (!std::isfinite(value) || value < static_cast<double>(MIN_SERVER_TIME) ||
+      value > static_cast<double>(MAX_SERVER_TIME)) {
     return std::nullopt;
   }
-  return static_cast<long>(std::trunc(value));
+  return static_cast<long>(value);
 }
 
 void ServerClock::TrySyncServerTime() {

@@ -20,8 +20,14 @@ class ServerClock : public ComponentBase {
  public:
   static constexpr float RETRY_DELAY = 20.0f;
 
+  // Server times outside 1970-01-01 .. 9999-12-31 (whole Unix seconds) are refused.
+  static constexpr long MIN_SERVER_TIME = 0;
+  static constexpr long MAX_SERVER_TIME = 253402300799L;
+
   // ---- clock ----
-  void SyncServerTime(long time, bool isRealServerTime);
+  // Sets the clock to `time` Unix seconds; a time out of range is logged and leaves the clock as it
+  // was (false).
+  bool SyncServerTime(long time, bool isRealServerTime);
   // The seed at wake: the device's Unix seconds, not real.
   void SeedFromDevice();
   // Asks "get_current_time"; on any failure tries again RETRY_DELAY seconds later, until it succeeds.
@@ -42,7 +48,7 @@ class ServerClock : public ComponentBase {
   std::function<void(const DateTime&)> onCheckNewDay;
 
   // The whole reply text as Unix seconds: a decimal number (a fraction allowed) truncated toward zero;
-  // nullopt for anything else.
+  // nullopt for anything else, a time out of range included.
   static std::optional<long> ParseServerTime(std::string_view text);
 
   // The "get_current_time" address; empty uses the build configuration's.

@@ -3,20 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/event_manager.h"
 #include "core/iap_events.h"
+#include "support/core_scene_test.h"
 
 namespace {
 
-TEST(BIEvents, GetItemCreateTakesTheReasonFirst) {
-  auto e = BIEvents::GetItem::Create(BIEvents::GetItem::Reason::IAP, 1, 2, 3);
-  EXPECT_EQ(e->reason, BIEvents::GetItem::Reason::IAP);
-  EXPECT_EQ(e->hint1, 1);
-  EXPECT_EQ(e->hint2, 2);
-  EXPECT_EQ(e->hint3, 3);
-}
+using BIEventsBus = qmtest::CoreSceneTest;
 
-TEST(BIEvents, CrossEnterLevelStoresTheLevelAsLv) { EXPECT_EQ(BIEvents::LogCrossEnterLevel::Create(42)->lv, 42); }
+// No analytics sender exists yet: what a listener reads is what Create was given, in Create's
+// order, also from the pooled object a second Create hands out again.
+TEST_F(BIEventsBus, ListenersReadEveryFieldOfCreateAlsoFromAReusedEvent) {
+  EventManager& bus = *EventManager::Instance();
+  std::vector<std::string> seen;
+  auto items = bus.Listen<BIEvents::GetItem>([&](const BIEvents::GetItem& e) {
+    seen.push_back(std::string(ToString(e.reason)) + ":" + std::to_string(e.hint1) + "," + std::to_string(e.hint2) +
+                   "," + std::to_string(e.hint3));
+  });
+  auto levels = bus.Listen<BIEvents::LogCrossEnterLevel>(
+      [&](const BIEvents::LogCrossEnterLevel& e) { seen.push_back("lv" + std::to_string(e.lv)); });
+  bus.Send(BIEvents::GetItem::Create(BIEvents::GetItem::Reason::IAP, 1, 2, 3));
+  bus.Send(BIEvents::GetItem::Create(BIEvents::GetItem::Reason::IAP, 0, 5, 0));
+  bus.Send(BIEvents::LogCrossEnterLevel::Create(42));
+  bus.Send(BIEvents::LogCrossEnterLevel::Create(1));
+  EXPECT_EQ(seen, (std::vector<std::string>{"IAP:1,2,3", "IAP:0,5,0", "lv42", "lv1"}));
+}
 
 TEST(BIEvents, AnalyticsNamesAndReasonNames) {
   EXPECT_STREQ(BIEvents::LogRewardAd::type, "rv_ad");

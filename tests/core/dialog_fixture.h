@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +29,17 @@ class ScriptedDialog : public GameViewDialogBase<DialogViewBase> {
   int backKeys = 0;
   int destroyedCalls = 0;
   std::vector<std::string>* journal = nullptr;
+  // Runs inside OnPop, after the pop sound (a dialog that switches screens as it closes).
+  std::function<void()> onPop;
 
   bool IsIgnoreBlackBG() const override { return ignoreMask; }
   bool CloseByMask() const override { return closeByMask; }
   float BlackMaskOpacity() const override { return maskOpacity; }
   void OnBackKey() override { ++backKeys; }
+  void OnPop() override {
+    GameViewDialogBase<DialogViewBase>::OnPop();
+    if (onPop) onPop();
+  }
   void OnLoseTop() override { Note("lose-top"); }
   void OnBecomeTop() override { Note("become-top"); }
   void OnAppearFinished() override { Note("appear-finished"); }

@@ -294,6 +294,27 @@ TEST_F(EventHolder, DestroyedObjectTakesItsListenersWithIt) {
   EXPECT_TRUE(trace.empty());
 }
 
+TEST_F(EventHolder, ADestroyedComponentTakesItsOwnListenersAndLeavesItsNeighbours) {
+  Trace trace;
+  auto* obj = engine::GameObject::Create("Screen");
+  auto* goner = obj->AddComponent<Listening>();
+  goner->trace = &trace;
+  goner->name = "G";
+  goner->Register();
+  auto* stayer = obj->AddComponent<Listening>();
+  stayer->trace = &trace;
+  stayer->name = "S";
+  stayer->Register();
+
+  engine::DestroyImmediate(goner);
+  EventManager& bus = *EventManager::Instance();
+  bus.Send(Ping::Create(1));
+  bus.Send(Volume::Create(1));
+  EXPECT_EQ(trace, (Trace{"Sb:1", "S:1", "Sv"}));
+  EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 2);
+  EXPECT_EQ(obj->GetComponent<GameEventComponent>()->listenerCount(), 3u);
+}
+
 TEST_F(EventHolder, DestroyedInsideADispatchItsListenersAreSkippedThenPurged) {
   Trace trace;
   auto* victim = engine::GameObject::Create("Victim");

@@ -133,16 +133,19 @@ TEST(EncryptorDecryptor, ScramblesTextAndBytes) {
   const auto once = EncryptorDecryptor::EncryptDecrypt(text, 0x1234);
   EXPECT_EQ(once[0], u'A' ^ 0x1234);
   EXPECT_EQ(EncryptorDecryptor::EncryptDecrypt(once, 0x1234), text);
-  // The UTF-8 form agrees with the UTF-16 one and undoes itself, for 8-bit and wider keys.
-  for (int key : {0x37, 0xA5, 0x1234}) {
-    const std::string utf8 = "Az\u6674\U0001F600 \u00E9";
+  // The UTF-8 form scrambles the UTF-16 units: for 8-bit keys it undoes itself; a 16-bit key moves
+  // every unit (the emoji's two surrogates become two plain characters), and a unit that turns
+  // into a lone surrogate is written as U+FFFD.
+  const std::string utf8 = "Az\u6674\U0001F600 \u00E9";
+  for (int key : {0x37, 0xA5}) {
     auto scrambled = EncryptorDecryptor::EncryptDecryptUtf8(utf8, key);
     ASSERT_TRUE(scrambled.has_value());
     EXPECT_NE(*scrambled, utf8);
-    if (key <= 0xFF) {
-      EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8(*scrambled, key), utf8);
-    }
+    EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8(*scrambled, key), utf8);
   }
+  EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8(utf8, 0x1234),
+            "\u1275\u124E\u7440\uCA09\uCC34\u1214\u12DD");
+  EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8("Az", 0xD800), "\uFFFD\uFFFD");
   EXPECT_FALSE(EncryptorDecryptor::EncryptDecryptUtf8("a\xC3", 0x37).has_value());
 
   const std::vector<uint8_t> bytes = {0x00, 0x37, 0xFF};

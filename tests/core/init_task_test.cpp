@@ -148,6 +148,7 @@ TEST_F(InitTaskTest, StepFailingLaterFromACallbackStopsTheQueue) {
 }
 
 TEST_F(InitTaskTest, StepThatNeverFinishesIsReportedOnceAndStillAwaited) {
+  qmtest::LogRecorder log;
   InitTask::SetStallTimeout(1.0);
   std::shared_ptr<InitTask> pending;
   InitTask::AddTask([&](const std::shared_ptr<InitTask>& t) { pending = t; }, "server_time", 1);
@@ -157,6 +158,8 @@ TEST_F(InitTaskTest, StepThatNeverFinishesIsReportedOnceAndStillAwaited) {
   EXPECT_TRUE(Take().empty());
   StepSeconds(0.2);
   EXPECT_EQ(Take(), (Events{"stalled:server_time"}));
+  EXPECT_TRUE(log.Contains("[InitTask] task server_time is slow: still not done after"));
+  EXPECT_FALSE(log.Contains("failed"));
   StepSeconds(2.0);
   EXPECT_TRUE(Take().empty());
   pending->Done();

@@ -214,6 +214,35 @@ TEST_F(AsyncLoaderTest, FailedLoadIsCachedAsMissingUntilStop) {
   EXPECT_EQ(starts, 2);  // stopped, and the loading function was dropped
 }
 
+TEST_F(AsyncLoaderTest, StopFromItsOwnCallbackEndsTheLoadingThere) {
+  // A capture long enough to live on the heap: reading it after the callback is freed is caught.
+  std::string note(64, 'x');
+  std::vector<std::string> seen;
+  loader.SetLoadingCallback([this, note, &seen](const int& id) {
+    loader.Stop();
+    seen.push_back(note + std::to_string(id));
+  });
+  loader.Start(owner);
+  loader.TryLoad(1);
+  loader.TryLoad(2);
+  StepWithLoads(5);
+  EXPECT_EQ(seen, std::vector<std::string>{note + "1"});
+  EXPECT_EQ(starts, 1);
+  EXPECT_FALSE(loader.IsCached(1));
+  // Started again, it loads afresh (with the function it is given).
+  loader.SetLoadingFunc([this](const int&) -> Loader::Request {
+    ++starts;
+    auto load = std::make_shared<Load>();
+    pending.push_back({3, load});
+    return load;
+  });
+  loader.Start(owner);
+  loader.TryLoad(3);
+  StepWithLoads(3);
+  EXPECT_EQ(starts, 2);
+  EXPECT_TRUE(loader.IsCached(3));
+}
+
 TEST_F(AsyncLoaderTest, OwnerDestroyedEndsTheTask) {
   loader.Start(owner);
   loader.TryLoad(5);

@@ -55,12 +55,17 @@ TEST_F(SceneEventsTest, ExtraWordDialogTakesACopyOfTheMapKeysInMapOrder) {
   EXPECT_TRUE(SceneEvents::OpenExtraWordDialog::Create({})->extraFounds.empty());
 }
 
-TEST_F(SceneEventsTest, EventWithoutListenerChangesNothing) {
+// The names the dialog stack sends are checked with the stack itself (its journal of UI events).
+TEST_F(SceneEventsTest, EventWithoutListenerIsLostNotKeptForALaterOne) {
   EventManager& bus = *EventManager::Instance();
   bus.Send(UIEvents::DialogWillPush::Create("Main_Dialog"));
   bus.Send(UIEvents::UpdateLevelUI::Create(4));
   EXPECT_EQ(bus.ListenerCount(EventTypeOf<UIEvents::DialogWillPush>()), 0);
-  EXPECT_EQ(UIEvents::DialogWillPush::Create("x")->dialogName, "x");
+  std::vector<std::string> heard;
+  auto handle = bus.Listen<UIEvents::DialogWillPush>([&](const UIEvents::DialogWillPush& e) { heard.push_back(e.dialogName); });
+  EXPECT_TRUE(heard.empty()) << "not a sticky property";
+  bus.Send(UIEvents::DialogWillPush::Create("Shop_Dialog"));
+  EXPECT_EQ(heard, std::vector<std::string>{"Shop_Dialog"});
 }
 
 TEST_F(SceneEventsTest, TaskCompletePromptBuildsANewRecordEachTime) {

@@ -70,10 +70,17 @@ TEST_F(UIManagerTest, ThreePushesOrderDialogsMaskAndBlocker) {
 TEST_F(UIManagerTest, MaskFadesToTheOpacityTheDialogAsksFor) {
   Push("A");
   StepSeconds(0.5);
-  auto* b = Manager()->PushDialog<ScriptedDialog>("Instant");
-  ASSERT_NE(b, nullptr);
+  Manager()->PushDialog("Instant", [](engine::GameObject* o) -> GameDialogBase* {
+    auto* d = o->AddComponent<ScriptedDialog>();
+    d->maskOpacity = 0.45f;
+    return d;
+  });
+  EXPECT_FLOAT_EQ(Manager()->blackMaskOpacity(), 0.45f);
   StepSeconds(0.3);
-  EXPECT_NEAR(MaskAlpha(), 0.7f, 1e-4);
+  EXPECT_NEAR(MaskAlpha(), 0.45f, 1e-4);
+  // A pop goes back to the default opacity.
+  Manager()->PopDialog(Manager()->GetTop(0));
+  EXPECT_FLOAT_EQ(Manager()->blackMaskOpacity(), UIManager::ORIGIN_MASK_OPACITY);
 }
 
 TEST_F(UIManagerTest, IgnoringDialogOnTopLeavesMaskBelowTheSecond) {
@@ -110,6 +117,41 @@ TEST_F(UIManagerTest, PopFadesMaskOverCloseClipAndSendsEventsInOrder) {
                                                "pop-finish:B", "completion", "B:destroyed"}));
   EXPECT_FALSE(ref.Get());
   EXPECT_EQ(Manager()->DialogCount(), 1);
+}
+
+TEST_F(UIManagerTest, PopDuringTheOpenKeepsTheBlockerAboveTheClosingDialog) {
+  RegisterDialog("Slow", 0.4f, 0.6f);
+  Push("A");
+  StepSeconds(0.5);
+  ScriptedDialog* popup = Push("Slow");
+  StepSeconds(0.1);
+  journal.clear();
+  Manager()->PopDialog(popup);  // a tap beside it during its open
+  EXPECT_FALSE(popup->IsOpening);
+  EXPECT_EQ(BlockerOrder(), 201);
+  // Where its open would have ended: it finishes no open it is closing from.
+  StepSeconds(0.4);
+  EXPECT_EQ(BlockerOrder(), 201);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "push-finish:Slow"), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "Slow:appear-finished"), 0);
+  StepSeconds(0.25);
+  EXPECT_EQ(BlockerOrder(), 99);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "pop-finish:Slow"), 1);
+}
+
+TEST_F(UIManagerTest, PopWhoseHookSwitchesScreensKeepsTheNewScreen) {
+  Push("A");
+  ScriptedDialog* b = Push("B");
+  StepSeconds(0.5);
+  ScriptedDialog* c = nullptr;
+  b->onPop = [&] { c = Manager()->PushDialog<ScriptedDialog>("C", ShiftDir::None, true); };
+  Manager()->PopDialog(b);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(Manager()->DialogCount(), 1);
+  EXPECT_EQ(Manager()->GetTop(0), c);
+  StepSeconds(0.5);
+  EXPECT_EQ(c->SortingOrder(), 100);
+  EXPECT_EQ(BlockerOrder(), 99);
 }
 
 TEST_F(UIManagerTest, SecondPopOfAClosingDialogOnlyRunsTheCompletion) {
@@ -234,6 +276,26 @@ TEST_F(UIManagerTest, ClearLowersTheMaskWhenNothingAboveTheBottomWantsIt) {
   Push("B");
   EXPECT_TRUE(MaskActive());
   EXPECT_EQ(MaskOrder(), 150);
+}
+
+TEST_F(UIManagerTest, DialogsClearedWithTheirClipTakeNoTouches) {
+  ScriptedDialog* a = Push("A");
+  ScriptedDialog* b = Push("B");
+  ScriptedDialog* c = Push("C");
+  StepSeconds(0.5);
+  engine::Ref<ScriptedDialog> rb(b), rc(c);
+  Manager()->ClearDialogsTillLevel(1, true);
+  // Both still show their close clip above A, and the blocker sits below them.
+  ASSERT_TRUE(rb.Get() && rc.Get());
+  EXPECT_EQ(BlockerOrder(), 99);
+  EXPECT_FALSE(b->IsTouchEnabled());
+  EXPECT_FALSE(c->IsTouchEnabled());
+  EXPECT_TRUE(a->IsTouchEnabled());
+  c->SetTouchEnabled(true);  // nothing turns it back on
+  EXPECT_FALSE(c->IsTouchEnabled());
+  StepSeconds(0.4);
+  EXPECT_FALSE(rb.Get());
+  EXPECT_FALSE(rc.Get());
 }
 
 TEST_F(UIManagerTest, ClearKeepsTheMaskForAMaskedDialogAboveTheBottom) {

@@ -22,14 +22,27 @@ TEST_F(AccountEventsTest, LoginRequestWithoutCallbackReachesItsListener) {
   EXPECT_EQ(heard, Account::facebook);
 }
 
-TEST_F(AccountEventsTest, ShippingDialogCarriesItsOwnCopyOfTheOrders) {
+// No sender exists yet: what counts is that a listener reads the orders it was sent, also from the
+// pooled object a later Create hands out again (never a stale list).
+TEST_F(AccountEventsTest, ShippingDialogListenerReadsOnlyTheOrdersOfItsOwnSend) {
+  EventManager& bus = *EventManager::Instance();
+  std::vector<std::vector<std::string>> heard;
+  auto handle = bus.Listen<SceneEvents::OpenShippingDialog>([&](const SceneEvents::OpenShippingDialog& e) {
+    std::vector<std::string> ids;
+    for (const auto& order : e.orders) ids.push_back(order.orderId);
+    heard.push_back(ids);
+  });
   std::vector<Order> orders(2);
   orders[0].orderId = "o1";
   orders[1].orderId = "o2";
   auto e = SceneEvents::OpenShippingDialog::Create(orders);
-  orders.clear();
-  ASSERT_EQ(e->orders.size(), 2u);
-  EXPECT_EQ(e->orders[1].orderId, "o2");
+  orders.clear();  // the caller's list is its own
+  bus.Send(std::move(e));
+  std::vector<Order> one(1);
+  one[0].orderId = "o3";
+  bus.Send(SceneEvents::OpenShippingDialog::Create(one));
+  bus.Send(SceneEvents::OpenShippingDialog::Create({}));
+  EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"o1", "o2"}, {"o3"}, {}}));
 }
 
 }  // namespace

@@ -100,12 +100,19 @@ TEST_F(LocalizationManagerTest, FormattedFormsAndTheirFailures) {
   EXPECT_EQ(m->Translate("TID_COINS", std::string("many")), "many coins");
   EXPECT_EQ(m->TranslateFormat("TID_PRICE", {1234.5f, "a hint"}), "1,234.50 for a hint");
   EXPECT_TRUE(log.Lines().empty());
+  // The one-argument form warns; the list forms err. Each failure is one line of its own level.
   EXPECT_EQ(m->Translate("TID_BAD", 5), "{1}");
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Contains("translate tid:TID_BAD ex:Index"));
-  EXPECT_TRUE(log.Contains("text:{1}"));
+  EXPECT_EQ(log.Lines()[0].first, engine::LogLevel::Warning);
+  EXPECT_NE(log.Lines()[0].second.find("translate tid:TID_BAD ex:Index"), std::string::npos) << log.Lines()[0].second;
+  EXPECT_NE(log.Lines()[0].second.find("text:{1}"), std::string::npos);
   EXPECT_EQ(m->Translate("TID_PRICE", std::vector<FormatArg>{1.0}), "{0:N2} for {1}");
-  EXPECT_EQ(log.Lines().size(), 2u);
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[1].first, engine::LogLevel::Error);
+  EXPECT_NE(log.Lines()[1].second.find("translate tid:TID_PRICE ex:"), std::string::npos) << log.Lines()[1].second;
+  EXPECT_EQ(m->TranslateFormat("TID_BAD", {1}), "{1}");
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[2].first, engine::LogLevel::Error);
   EXPECT_EQ(m->FormatInt(2.6), "3");
   EXPECT_EQ(m->FormatDecimal(2.5), "2.50");
 }

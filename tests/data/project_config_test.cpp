@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "core/deploy_settings.h"
 #include "engine/storage.h"
@@ -85,11 +87,17 @@ TEST(ProjectConfig, EndpointsJoinTheConfiguredOrigin) {
   EXPECT_EQ(ProjectConfig::BASE_SERVER_URL(), "https://game.example:9000/api/quillmoor/");
 }
 
+// The build's own record of its option, not the compile definition it is meant to become: a
+// definition that goes missing or misspelt on the way reads as the other mode.
 TEST(ProjectConfig, BuildModeFollowsTheBuild) {
-#if defined(QM_BUILD_MODE_Debug)
-  EXPECT_EQ(ProjectConfig::BUILD_MODE, BuildMode::Debug);
-#else
-  EXPECT_EQ(ProjectConfig::BUILD_MODE, BuildMode::Release);
-#endif
+  std::ifstream cache(std::filesystem::path(QM_BINARY_DIR) / "CMakeCache.txt");
+  ASSERT_TRUE(cache) << "no CMakeCache.txt in " << QM_BINARY_DIR;
+  std::string line;
+  std::string configured;
+  while (std::getline(cache, line)) {
+    if (line.rfind("QM_BUILD_MODE:", 0) == 0) configured = line.substr(line.find('=') + 1);
+  }
+  ASSERT_TRUE(configured == "Debug" || configured == "Release") << configured;
+  EXPECT_EQ(ProjectConfig::BUILD_MODE, configured == "Debug" ? BuildMode::Debug : BuildMode::Release);
   EXPECT_EQ(ProjectConfig::APP_ID, ProjectConfig::PACKAGE_ID_ANDROID);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <mutex>
 
 #include "engine/component.h"
@@ -41,6 +42,11 @@ class HttpRequestTest : public qmtest::SceneTest {
       res.set_content("{\"stack\":\"server internals\"}", "application/json");
     });
     server.server().Post("/never", server.NeverAnswer());
+    server.server().Post("/moved", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      res.status = 307;  // repeats the POST with its body wherever it points
+      res.set_header("Location", redirectTarget);
+    });
     server.Start();
   }
   ~HttpRequestTest() override {
@@ -74,6 +80,7 @@ class HttpRequestTest : public qmtest::SceneTest {
   std::mutex mutex;
   std::vector<std::string> bodies;
   std::vector<std::string> contentTypes;
+  std::string redirectTarget;
 };
 
 TEST_F(HttpRequestTest, EmptyEncryptedBodyIsExactlyAnEmptySecret) {
@@ -147,6 +154,27 @@ TEST_F(HttpRequestTest, Http500FailsWithTheErrorTextAndDropsTheBody) {
   EXPECT_EQ(out.text, "HTTP/1.1 500 Internal Server Error");
   EXPECT_EQ(out.text.find("internals"), std::string::npos);
   EXPECT_TRUE(log.Contains("WWW " + server.Url("/fail") + " err: HTTP/1.1 500 Internal Server Error 500"));
+}
+
+TEST_F(HttpRequestTest, ARedirectIsNotFollowedAndFailsTheRequest) {
+  // Another server the redirect points to: it must never see the envelope.
+  qmtest::LoopbackHttpServer elsewhere;
+  std::atomic<int> reached{0};
+  elsewhere.server().Post("/take", [&](const httplib::Request&, httplib::Response& res) {
+    ++reached;
+    res.set_content("{\"code\":0}", "application/json");
+  });
+  elsewhere.Start();
+  {
+    std::lock_guard lock(mutex);
+    redirectTarget = elsewhere.Url("/take");
+  }
+  Outcome out;
+  Send("/moved", "{\"authorCode\":\"secret\"}", true, out);
+  ASSERT_TRUE(StepUntil(out));
+  EXPECT_FALSE(out.success);
+  EXPECT_EQ(out.text, "redirect refused");
+  EXPECT_EQ(reached.load(), 0);
 }
 
 TEST_F(HttpRequestTest, NoBodyReachesTheLog) {

@@ -15,7 +15,9 @@ TEST_F(TimeUtilsTest, TimestampShiftedByThePreferenceOffsets) {
   engine::Preferences::SetInt("z.tof1", 2);
   engine::Preferences::SetInt("z.tof2", -30);
   EXPECT_EQ(Nivra::TimeUtils::LocalTimestamp(), 1709640000 + 2 * 86400 - 30);
-  EXPECT_EQ(Nivra::TimeUtils::Type(), Nivra::TimeUtils::TimeType::LOCAL);
+  // The offsets are read at each call, not kept.
+  engine::Preferences::DeleteKey("z.tof1");
+  EXPECT_EQ(Nivra::TimeUtils::LocalTimestamp(), 1709640000 - 30);
 }
 
 TEST_F(TimeUtilsTest, DatesFromTimestamps) {

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 
+#include "core/netwrok_manager.h"
+#include "core/singleton.h"
 #include "engine/game_object.h"
+#include "engine/web/web_client.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "platform/native_plugin.h"
+#include "support/loopback_http_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -101,7 +106,21 @@ TEST_F(PlatformTest, AnswerWithoutReceiverIsDroppedSafely) {
   engine::NativeMessages::Post("Platform", "onLoginFailed", "x");
   engine::NativeMessages::Post("Platform", "onLoginSuccess", "bad \\u12 escape \\");
   Step();
-  EXPECT_GE(log.Count(engine::LogLevel::Warning), 3);
+  int dropped = 0;
+  for (const auto& [level, line] : log.Lines()) {
+    if (level != engine::LogLevel::Warning) continue;
+    dropped += line.find("login answer with no pending login; dropped") != std::string::npos ? 1 : 0;
+    dropped += line.find("login failure with no pending login; dropped") != std::string::npos ? 10 : 0;
+  }
+  EXPECT_EQ(dropped, 12) << "two answers and one failure, each dropped with its line";
+  // A login started afterwards hears only its own answer, not a stale one.
+  std::vector<std::string> answers;
+  platform->Login(Platform::kvGuest, [&](bool, const std::string& text) { answers.push_back(text); });
+  Step(2);
+  EXPECT_TRUE(answers.empty());
+  engine::NativeMessages::Post("Platform", "onLoginFailed", "own");
+  Step();
+  EXPECT_EQ(answers, std::vector<std::string>{"own"});
 }
 
 TEST_F(PlatformTest, CallsCarryTheirPayloads) {
@@ -203,6 +222,91 @@ TEST_F(DesktopPluginTest, PayIsRecordedAndAScriptedFailureAnswersPayManager) {
   platform->Pay("0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-2");
   Step(3);
   EXPECT_EQ(pay->results.size(), 1u) << "without a script the pay waits for its on-screen layer";
+}
+
+// The stand-in against an account platform whose replies the test writes.
+class DesktopReplyTest : public DesktopPluginTest {
+ protected:
+  DesktopReplyTest() {
+    SingletonRegistry::ResetAllForTesting();
+    NetwrokManager::Instance();
+    server.server().Post(R"(/api/account/(.+))", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      res.set_content(reply, "application/json");
+    });
+    server.Start();
+    DesktopNativePlugin::Get().agent()->Call("InitAloneSDK", {server.Url("")});
+  }
+  ~DesktopReplyTest() override {
+    engine::WebClient::Get().AbortAll();
+    engine::Engine::Get().Reset();
+    SingletonRegistry::ResetAllForTesting();
+  }
+  void Reply(std::string text) {
+    std::lock_guard lock(mutex);
+    reply = std::move(text);
+  }
+  void StepUntil(const std::function<bool()>& done) {
+    ASSERT_TRUE(qmtest::PollUntil(done, [this] { Step(); })) << "no answer came";
+  }
+
+  qmtest::LoopbackHttpServer server;
+  std::mutex mutex;
+  std::string reply;
+};
+
+TEST_F(DesktopReplyTest, AnUnusableLoginReplyAnswersAFailedLogin) {
+  const char* replies[] = {
+      R"({"code":0,"data":{"authorCode":"a"}})",             // no "userId"
+      R"({"code":"0","data":{"userId":"5","authorCode":"a"}})",  // a text code
+      R"({"code":0,"data":{"userId":5,"authorCode":"a"}})",  // a number where a text belongs
+      R"({"code":0,"data":{"userId":"5x","authorCode":"a"}})",
+      R"({"code":0,"data":{"userId":"5"}})",
+      R"({"code":0,"data":"5"})",
+      R"({"code":3,"data":{"userId":"5","authorCode":"a"}})",
+      R"([0])",
+      "not json",
+  };
+  for (const char* text : replies) {
+    Reply(text);
+    std::optional<std::pair<bool, std::string>> answer;
+    platform->Login(Platform::kvGuest, [&](bool ok, const std::string& msg) { answer.emplace(ok, msg); });
+    StepUntil([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer) << text;
+    EXPECT_FALSE(answer->first) << text;
+    EXPECT_EQ(answer->second, "login failed: bad reply") << text;
+  }
+  Reply(R"({"code":0,"data":{"userId":"12","authorCode":"code-12"}})");
+  std::optional<std::pair<bool, std::string>> answer;
+  platform->Login(Platform::kvGuest, [&](bool ok, const std::string& msg) { answer.emplace(ok, msg); });
+  StepUntil([&] { return answer.has_value(); });
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->first);
+  EXPECT_EQ(answer->second, R"({"userId":"12","authorCode":"code-12"})");
+}
+
+TEST_F(DesktopReplyTest, AnUnusableOrderReplyAnswersAFailedPay) {
+  Reply(R"({"code":0,"data":{"userId":"12","authorCode":"code-12"}})");
+  bool loggedIn = false;
+  platform->Login(Platform::kvGuest, [&](bool ok, const std::string&) { loggedIn = ok; });
+  StepUntil([&] { return loggedIn; });
+  ASSERT_TRUE(loggedIn);
+
+  auto* pay = engine::GameObject::Create("PayManager")->AddComponent<PayReceiver>();
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"code":"0"})", "0,order not recorded"},
+      {R"({"code":0.5})", "0,order not recorded"},
+      {"", "0,order not recorded"},
+      {R"({"code":0,"data":null})", "1"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Reply(text);
+    pay->results.clear();
+    DesktopNativePlugin::Get().ScriptPayAnswer("1");
+    platform->Pay("0.99", "1", "coins_1", "Coins", "12", "10012", "google", "ord-1");
+    StepUntil([&] { return !pay->results.empty(); });
+    EXPECT_EQ(pay->results, std::vector<std::string>{expected}) << text;
+  }
 }
 
 }  // namespace

@@ -22,10 +22,26 @@ TEST_F(GameRuntimeTest, WakingConfiguresTheEngineAndSeedsTheClockFromTheDevice) 
   EXPECT_EQ(engine::Engine::Get().targetFrameRate(), 60);
   EXPECT_FALSE(engine::Engine::Get().runInBackground());
   EXPECT_FALSE(runtime->IsRealServerTime());
-  EXPECT_EQ(runtime->LastSyncServerTime(), static_cast<double>(engine::Time::UtcNowSeconds()));
+  ASSERT_NE(runtime->serverClock(), nullptr);
+  EXPECT_EQ(runtime->serverClock()->gameObject(), runtime->gameObject());
+  EXPECT_EQ(runtime->serverClock()->lastSyncServerTime, static_cast<double>(engine::Time::UtcNowSeconds()));
   EXPECT_NE(runtime->GetMapData(PuzzleType::MainStack), nullptr);
   EXPECT_EQ(runtime->GetMapData(PuzzleType::MainCross), nullptr);
   EXPECT_TRUE(Nivra::AssetBundle::HasFormat());
+}
+
+TEST_F(GameRuntimeTest, TheRuntimeClockIsItsServerClock) {
+  GameRuntime* runtime = GameRuntime::Instance();
+  ServerClock* clock = runtime->serverClock();
+  ASSERT_TRUE(runtime->SyncServerTime(1800000000L, true));
+  EXPECT_TRUE(clock->IsRealServerTime());
+  EXPECT_EQ(runtime->GetServerTimeUTC().ReadingMillis() / 1000, 1800000000);
+  // An absurd time is refused by the one clock, and the runtime reads what the clock holds.
+  EXPECT_FALSE(runtime->SyncServerTime(1000000000000000L, true));
+  EXPECT_EQ(runtime->GetServerTimeUTC().ReadingMillis() / 1000, 1800000000);
+  clock->SyncServerTime(1800000500L, true);
+  EXPECT_EQ(runtime->GetServerTimeUTC().ReadingMillis() / 1000, 1800000500);
+  EXPECT_EQ(runtime->gameObject()->GetComponents<ServerClock>().size(), 1u);
 }
 
 TEST_F(GameRuntimeTest, OnlyTheFirstLaunchIsTheFirstEnterGame) {

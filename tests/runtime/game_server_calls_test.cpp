@@ -109,12 +109,12 @@ TEST_F(GameServerCallsTest, CashReachInfoIsTrueOnlyForANonZeroInteger) {
 }
 
 TEST(GameServerReply, CountsOnlyWithCodeZero) {
-  EXPECT_EQ(GameServerCalls::ReplyData(true, R"({"code":0,"data":{"a":1}})").value(), Json({{"a", 1}}));
-  EXPECT_TRUE(GameServerCalls::ReplyData(true, R"({"code":0})").has_value());
+  EXPECT_EQ(NetwrokManager::ReplyData(true, R"({"code":0,"data":{"a":1}})").value(), Json({{"a", 1}}));
+  EXPECT_TRUE(NetwrokManager::ReplyData(true, R"({"code":0})").has_value());
   for (const char* bad : {R"({"code":1,"data":1})", R"({"data":1})", "not json", R"({"code":"0"})", "[0]", ""}) {
-    EXPECT_FALSE(GameServerCalls::ReplyData(true, bad)) << bad;
+    EXPECT_FALSE(NetwrokManager::ReplyData(true, bad)) << bad;
   }
-  EXPECT_FALSE(GameServerCalls::ReplyData(false, R"({"code":0,"data":1})"));
+  EXPECT_FALSE(NetwrokManager::ReplyData(false, R"({"code":0,"data":1})"));
 }
 
 TEST(GameServerReply, HbNames) {

@@ -60,12 +60,14 @@ TEST_F(MainLoadingDialogTest, ClosingClipPlaysOnceAtFullProgressThenLoadingEnds)
   MainLoadingDialog* d = Push();
   Step();
   d->SetLoadingProgress(0.6f);
-  d->OnLoadComplete();
+  Step();
+  d->SetLoadingProgress(1.0f);
   Step(3);
-  EXPECT_EQ(d->state(), MainLoadingDialog::State::WaitAnim);
+  // Full progress alone is not the end of the queue.
+  EXPECT_EQ(d->state(), MainLoadingDialog::State::Loading);
   auto* player = d->GetComponent<engine::Animation>();
   EXPECT_FALSE(player->isPlaying());
-  d->SetLoadingProgress(1.0f);
+  d->OnLoadComplete();
   Step();
   EXPECT_EQ(d->state(), MainLoadingDialog::State::Finish);
   EXPECT_TRUE(player->IsPlaying(MainLoadingDialogTemplate::END_CLIP));
@@ -78,6 +80,18 @@ TEST_F(MainLoadingDialogTest, ClosingClipPlaysOnceAtFullProgressThenLoadingEnds)
   // The progress group has faded out with the clip.
   EXPECT_NEAR(d->loadingView()->objLoading->GetComponent<engine::CanvasGroup>()->alpha(), 0.0f, 1e-3);
   StepSeconds(1.0);
+  EXPECT_EQ(finishedAt.size(), 1u);
+}
+
+TEST_F(MainLoadingDialogTest, AQueueThatEndsBeforeTheFirstFrameStillEndsLoading) {
+  MainLoadingDialog* d = Push();
+  // A short queue: its last progress and its end both come before the screen's first frame.
+  d->SetLoadingProgress(1.0f);
+  d->OnLoadComplete();
+  Step(2);
+  EXPECT_EQ(Percent(d), "100%");
+  EXPECT_EQ(d->state(), MainLoadingDialog::State::Finish);
+  StepSeconds(MainLoadingDialogTemplate::END_CLIP_LENGTH + 0.1);
   EXPECT_EQ(finishedAt.size(), 1u);
 }
 

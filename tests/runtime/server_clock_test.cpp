@@ -102,11 +102,17 @@ TEST_F(ServerClockTest, FailureOrUnparsableReplyRetriesAfterTwentySeconds) {
   EXPECT_EQ(Hits(), 3) << "the retry chain ends at the first success";
 }
 
-TEST_F(ServerClockTest, CloudTimestampOverwritesALaterSync) {
+TEST_F(ServerClockTest, CloudTimestampOverwritesALaterSyncButNotWithAnAbsurdTime) {
   clock->SyncServerTime(1800000000, true);
   clock->SyncServerTime(1800000500, true);  // the login's "timestamp"
   EXPECT_EQ(ServerSeconds(), 1800000500);
   EXPECT_TRUE(clock->IsRealServerTime());
+  qmtest::LogRecorder log;
+  for (long absurd : {1000000000000000L, -5L, ServerClock::MAX_SERVER_TIME + 1}) {
+    EXPECT_FALSE(clock->SyncServerTime(absurd, true)) << absurd;
+  }
+  EXPECT_EQ(ServerSeconds(), 1800000500);
+  EXPECT_TRUE(log.Contains("out of range"));
 }
 
 TEST_F(ServerClockTest, DestroyedClockNeitherSyncsNorRetries) {
@@ -137,7 +143,9 @@ TEST(ServerClockParse, ReplyText) {
     std::optional<long> seconds;
   } cases[] = {
       {"1767225600", 1767225600L}, {"1767225600.999", 1767225600L}, {" 1767225600\n", 1767225600L},
-      {"1.7672256e9", 1767225600L}, {"-1.5", -1L},                 {"", std::nullopt},
+      {"1.7672256e9", 1767225600L}, {"-1.5", std::nullopt},        {"", std::nullopt},
+      {"1e15", std::nullopt},       {"253402300799", 253402300799L}, {"253402300800", std::nullopt},
+      {"0.5", 0L},
       {"abc", std::nullopt},       {"0x10", std::nullopt},          {"inf", std::nullopt},
       {"nan", std::nullopt},       {"12 34", std::nullopt},         {"{\"code\":0}", std::nullopt},
       {"1e400", std::nullopt},     {".", std::nullopt},

@@ -13,7 +13,7 @@ namespace engine {
 // The engine's HTTP client: libcurl's multi interface, driven from the main thread once per frame
 // (Poll, at the start of the frame). Nothing runs on another thread; a transfer only moves while
 // frames are stepped. TLS peers and host names are always verified; only http and https are spoken,
-// redirects included.
+// redirects included (which a request may refuse to follow).
 //
 // Lifetime: a completion callback runs at most once, inside Poll, on the main thread. It is dropped
 // without a call when the request was aborted, or when the requester's liveness check (if one was

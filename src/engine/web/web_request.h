@@ -37,6 +37,8 @@ class WebRequest {
   int timeoutSeconds = 0;
   // Non-empty: on success the reply body replaces this file (atomically) instead of staying in memory.
   std::filesystem::path downloadPath;
+  // False: a redirect is not followed; its own status and body are the reply.
+  bool followRedirects = true;
 
   void AddHeader(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));

@@ -38,6 +38,13 @@ class Forwarder final : public INativeObject {
 
 std::string Arg(const std::vector<std::string>& args, std::size_t i) { return i < args.size() ? args[i] : std::string(); }
 
+// The text under `key` of an object; none when it is missing or not a text.
+const std::string* TextField(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
 }  // namespace
 
 DesktopLocale DesktopLocale::Parse(const std::string& value) {
@@ -161,25 +168,26 @@ void DesktopNativePlugin::GuestLogin() {
   while (!url.empty() && url.back() == '/') url.pop_back();
   url += "/api/account/guest_login";
   net->SendHttpRequest(url, body.dump(), true, [sessionPath](bool ok, const std::string& text, const auto&) {
-    Json reply = ok ? Json::parse(text, nullptr, false) : Json();
-    const Json* data = reply.is_object() && reply.value("code", -1) == 0 && reply.contains("data") ? &reply["data"] : nullptr;
-    if (!data || !data->is_object() || !(*data)["userId"].is_string() || !(*data)["authorCode"].is_string()) {
+    auto data = NetwrokManager::ReplyData(ok, text);
+    const std::string* idText = data ? TextField(*data, "userId") : nullptr;
+    const std::string* authorCode = data ? TextField(*data, "authorCode") : nullptr;
+    long long userId = 0;
+    bool idOk = false;
+    if (idText) {
+      auto [end, err] = std::from_chars(idText->data(), idText->data() + idText->size(), userId);
+      idOk = err == std::errc() && end == idText->data() + idText->size() && !idText->empty();
+    }
+    if (!idOk || !authorCode) {
+      engine::Log::Warning("Desktop", ok ? "guest login reply unusable" : "guest login failed: " + text);
       engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", ok ? "login failed: bad reply" : "login failed: " + text);
       return;
     }
-    const std::string& idText = (*data)["userId"].get_ref<const std::string&>();
-    long long userId = 0;
-    auto [end, err] = std::from_chars(idText.data(), idText.data() + idText.size(), userId);
-    if (err != std::errc() || end != idText.data() + idText.size()) {
-      engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", "login failed: bad reply");
-      return;
-    }
     Json info = Json::object();
-    info["userId"] = (*data)["userId"];
-    info["authorCode"] = (*data)["authorCode"];
+    info["userId"] = *idText;
+    info["authorCode"] = *authorCode;
     Json session = Json::object();
     session["userId"] = userId;
-    session["authorCode"] = (*data)["authorCode"];
+    session["authorCode"] = *authorCode;
     if (!FileUtilEx::WriteJSON(sessionPath, session, true)) engine::Log::Warning("Desktop", "session not kept");
     engine::NativeMessages::Post(kPlatformObject, "onLoginSuccess", info.dump());
   });
@@ -208,8 +216,8 @@ void DesktopNativePlugin::AnswerPay(const std::vector<std::string>& args) {
   while (!url.empty() && url.back() == '/') url.pop_back();
   url += "/api/account/create_order";
   net->SendHttpRequest(url, body.dump(), true, [message](bool ok, const std::string& text, const auto&) {
-    Json reply = ok ? Json::parse(text, nullptr, false) : Json();
-    bool recorded = reply.is_object() && reply.value("code", -1) == 0;
+    bool recorded = NetwrokManager::ReplyData(ok, text).has_value();
+    if (!recorded) engine::Log::Warning("Desktop", "order not recorded on the game server");
     engine::NativeMessages::Post("PayManager", "OnPayCallback", recorded ? message : std::string("0,order not recorded"));
   });
 }
