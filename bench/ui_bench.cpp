@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
@@ -76,6 +77,28 @@ void BM_UiIdleFrame500Widgets(benchmark::State& state) {
   Engine::Get().Reset();
 }
 BENCHMARK(BM_UiIdleFrame500Widgets);
+
+// The same frame while a fast mouse drags across the grid: 16 moves queued between two frames.
+// Goal: within 2x of the idle frame.
+void BM_UiDragFrame16Moves500Widgets(benchmark::State& state) {
+  RectTransform* column = BuildGrid();
+  LayoutRebuilder::ForceRebuildLayoutImmediate(column);
+  Engine::Get().Step(1.0 / 60);
+  Input::QueuePointerDown(0, {100, 100});
+  Engine::Get().Step(1.0 / 60);
+  float x = 100;
+  for (auto _ : state) {
+    for (int i = 0; i < 16; ++i) {
+      x = x >= 1000 ? 100 : x + 3;
+      Input::QueuePointerMove(0, {x, 100 + x});
+    }
+    Engine::Get().Step(1.0 / 60);
+  }
+  Input::QueuePointerUp(0, {x, 100 + x});
+  Engine::Get().Step(1.0 / 60);
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_UiDragFrame16Moves500Widgets);
 
 void BM_TextLayout1000(benchmark::State& state) {
   std::vector<std::string> texts;

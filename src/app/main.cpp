@@ -133,15 +133,17 @@ int RunWindow(engine::SdlWindow& window, const Options& o) {
     double delta = screenshot ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     eng.Step(std::clamp(delta, 0.0, 0.1));
-    window.Draw();
+    // An unchanged screen is neither drawn nor presented; the frame still keeps its pace.
+    const bool draw = screenshot || window.NeedsDraw();
+    if (draw) window.Draw();
     if (screenshot && frame + 1 == frames) {
       bool ok = window.SaveScreenshot(o.screenshot);
       engine::Log::Info("App", (ok ? "screenshot of frame " : "screenshot failed at frame ") +
                                    std::to_string(frames) + ": " + o.screenshot);
       return ok ? 0 : 1;
     }
-    window.Present();
-    if (!window.vsync()) {
+    if (draw) window.Present();
+    if (!draw || !window.vsync()) {
       int fps = eng.targetFrameRate() > 0 ? eng.targetFrameRate() : 60;
       std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
     }

@@ -34,7 +34,7 @@ float Transform::rotationZ() const {
 
 void Transform::SetRotationZ(float worldDegrees) {
   Transform* p = parent();
-  localRotationZ_ = worldDegrees - (p ? p->rotationZ() : 0.0f);
+  SetLocalRotationZ(worldDegrees - (p ? p->rotationZ() : 0.0f));
 }
 
 Vector3 Transform::lossyScale() const {
@@ -54,6 +54,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Log::Error("Transform", "cannot parent \"" + gameObject()->name() + "\" under its own descendant");
     return;
   }
+  Redraw::Request();
   Vector3 worldPos = position();
   float worldRot = rotationZ();
   Vector3 worldScale = lossyScale();
@@ -91,6 +92,7 @@ void Transform::SetSiblingIndex(int index) {
   if (from < 0) return;
   int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == to) return;
+  Redraw::Request();
   auto moved = std::move(list[from]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(moved));

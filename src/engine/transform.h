@@ -4,6 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 
@@ -15,12 +16,21 @@ class Transform : public Component {
   Transform() = default;
 
   virtual Vector3 localPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  virtual void SetLocalPosition(Vector3 p) {
+    if (p != localPosition_) Redraw::Request();
+    localPosition_ = p;
+  }
   // Degrees about z, free beyond 360.
   float localRotationZ() const { return localRotationZ_; }
-  void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+  void SetLocalRotationZ(float degrees) {
+    if (degrees != localRotationZ_) Redraw::Request();
+    localRotationZ_ = degrees;
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    if (s != localScale_) Redraw::Request();
+    localScale_ = s;
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 world);

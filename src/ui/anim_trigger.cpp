@@ -1,6 +1,7 @@
 #include "ui/anim_trigger.h"
 
 #include "engine/animation/animation.h"
+#include "engine/game_object.h"
 
 void AnimTrigger::Update() {
   if (!play) return;

@@ -59,15 +59,21 @@ bool HeadlessAudioBackend::Load(AudioClip& clip) {
 int HeadlessAudioBackend::Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) {
   if (!clip) return -1;
   played_.push_back({clip->name, volume, loop});
+  ++playedCount_;
+  if (played_.size() > kMaxRecorded) played_.pop_front();
+  DropFinished();
   int id = nextVoice_++;
   voices_.push_back({id, clip, volume, loop, Time::realtimeSinceStartup()});
   return id;
 }
 
-HeadlessAudioBackend::Voice* HeadlessAudioBackend::Find(int voice) {
-  // Finished one-shots are dropped on the way.
+void HeadlessAudioBackend::DropFinished() {
   double now = Time::realtimeSinceStartup();
   std::erase_if(voices_, [now](const Voice& v) { return !v.loop && now - v.startedAt >= v.clip->length; });
+}
+
+HeadlessAudioBackend::Voice* HeadlessAudioBackend::Find(int voice) {
+  DropFinished();
   for (auto& v : voices_) {
     if (v.id == voice) return &v;
   }

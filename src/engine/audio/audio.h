@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ class IAudioBackend {
 };
 
 // Records what would have sounded; a one-shot counts as playing for its clip's length of real time.
+// Bounded for long headless runs: it keeps the last kMaxRecorded plays, and finished one-shots are
+// forgotten as new sounds start.
 class HeadlessAudioBackend final : public IAudioBackend {
  public:
   struct Played {
@@ -43,8 +46,16 @@ class HeadlessAudioBackend final : public IAudioBackend {
   void SetVolume(int voice, float volume) override;
   bool IsPlaying(int voice) override;
 
-  const std::vector<Played>& played() const { return played_; }
-  void ClearPlayed() { played_.clear(); }
+  // The last plays, oldest first.
+  const std::deque<Played>& played() const { return played_; }
+  // Every play since the last ClearPlayed, those no longer kept included.
+  long playedCount() const { return playedCount_; }
+  void ClearPlayed() {
+    played_.clear();
+    playedCount_ = 0;
+  }
+  int voiceCount() const { return static_cast<int>(voices_.size()); }
+  static constexpr std::size_t kMaxRecorded = 1024;
   // The volume a voice plays at now, or -1 for a voice that is not playing.
   float VoiceVolume(int voice);
 
@@ -57,8 +68,10 @@ class HeadlessAudioBackend final : public IAudioBackend {
     double startedAt;
   };
   Voice* Find(int voice);
+  void DropFinished();
 
-  std::vector<Played> played_;
+  std::deque<Played> played_;
+  long playedCount_ = 0;
   std::vector<Voice> voices_;
   int nextVoice_ = 1;
 };

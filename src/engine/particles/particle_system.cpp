@@ -20,7 +20,10 @@ void ParticleSystem::Stop() {
   emitting_ = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  if (!particles_.empty()) Redraw::Request();
+  particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
@@ -65,6 +68,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::OnEnable() {
+  Graphic::OnEnable();
   if (playOnAwake) {
     Clear();
     Play();
@@ -72,6 +76,7 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
+  Graphic::OnDisable();
   Stop();
   Clear();
 }
@@ -79,6 +84,7 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::Update() {
   Graphic::Update();
   Simulate(static_cast<float>(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()));
+  if (!particles_.empty()) Redraw::Request();
 }
 
 void ParticleSystem::OnPopulateMesh(std::vector<UIVertex>& out) const {

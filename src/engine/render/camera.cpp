@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/render/graphics.h"
+#include "engine/render/redraw.h"
 #include "engine/render/render_texture.h"
 #include "engine/ui/screen.h"
 
@@ -32,6 +33,7 @@ void RenderTargets() {
 }  // namespace
 
 void Camera::OnEnable() {
+  Redraw::Request();
   auto& s = State();
   std::erase_if(s.enabled, [](const Ref<Camera>& c) { return !c.Get(); });
   s.enabled.emplace_back(this);
@@ -39,6 +41,7 @@ void Camera::OnEnable() {
 }
 
 void Camera::OnDisable() {
+  Redraw::Request();
   auto& s = State();
   std::erase_if(s.enabled, [this](const Ref<Camera>& c) { return !c.Get() || c.Get() == this; });
   if (s.enabled.empty() && s.renderHandler) {

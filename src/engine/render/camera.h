@@ -7,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/render/layer_mask.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 
@@ -23,17 +24,17 @@ class Camera : public Component {
   enum class ClearFlags { SolidColor, Nothing };
 
   float orthographicSize() const { return orthographicSize_; }
-  void SetOrthographicSize(float size) { orthographicSize_ = size > 1e-4f ? size : 1e-4f; }
+  void SetOrthographicSize(float size) { Redraw::Assign(orthographicSize_, size > 1e-4f ? size : 1e-4f); }
   std::uint32_t cullingMask() const { return cullingMask_; }
-  void SetCullingMask(std::uint32_t mask) { cullingMask_ = mask; }
+  void SetCullingMask(std::uint32_t mask) { Redraw::Assign(cullingMask_, mask); }
   Color backgroundColor() const { return backgroundColor_; }
-  void SetBackgroundColor(Color c) { backgroundColor_ = c; }
+  void SetBackgroundColor(Color c) { Redraw::Assign(backgroundColor_, c); }
   ClearFlags clearFlags() const { return clearFlags_; }
-  void SetClearFlags(ClearFlags f) { clearFlags_ = f; }
+  void SetClearFlags(ClearFlags f) { Redraw::Assign(clearFlags_, f); }
   float depth() const { return depth_; }
-  void SetDepth(float d) { depth_ = d; }
+  void SetDepth(float d) { Redraw::Assign(depth_, d); }
   const std::shared_ptr<RenderTexture>& targetTexture() const { return target_; }
-  void SetTargetTexture(std::shared_ptr<RenderTexture> target) { target_ = std::move(target); }
+  void SetTargetTexture(std::shared_ptr<RenderTexture> target) { Redraw::Assign(target_, std::move(target)); }
   // The camera Camera::main() answers (a desktop stand-in for the "MainCamera" tag).
   bool isMain() const { return isMain_; }
   void SetMain(bool v) { isMain_ = v; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 
@@ -70,6 +71,7 @@ void RenderTexture::SetPixels(std::vector<std::uint32_t> rgba) {
     return;
   }
   pixels_ = std::move(rgba);
+  Redraw::Request();
 }
 
 }  // namespace engine

@@ -216,6 +216,7 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
 }
 
 void SdlPainter::DrawCanvases(int width, int height) {
+  glyphs_.BeginFrame();
   const Affine view = ScreenView(width, height);
   for (const DrawEntry& e : UISystem::BuildDrawList()) DrawGraphic(*e.graphic, view, e.clip, height);
   Flush();
@@ -223,6 +224,7 @@ void SdlPainter::DrawCanvases(int width, int height) {
 }
 
 void SdlPainter::DrawCamera(const Camera& camera, int width, int height) {
+  glyphs_.BeginFrame();
   if (camera.clearFlags() == Camera::ClearFlags::SolidColor) {
     SDL_Color c = ToSdl(camera.backgroundColor());
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -260,12 +262,15 @@ void SdlPainter::DrawFrame(int width, int height, Color clearColor) {
   drawCalls_ = 0;
   if (++frames_ % 120 == 0) Sweep();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_Color c = ToSdl(clearColor);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
-  for (Camera* cam : Camera::allCameras()) {
-    if (!cam->targetTexture()) DrawCamera(*cam, width, height);
+  std::vector<Camera*> cameras = Camera::allCameras();
+  std::erase_if(cameras, [](Camera* cam) { return cam->targetTexture() != nullptr; });
+  // The first display camera that clears covers the whole target: clearing it first is wasted.
+  if (cameras.empty() || cameras.front()->clearFlags() != Camera::ClearFlags::SolidColor) {
+    SDL_Color c = ToSdl(clearColor);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
   }
+  for (Camera* cam : cameras) DrawCamera(*cam, width, height);
   DrawCanvases(width, height);
 }
 

@@ -39,6 +39,7 @@ class SdlPainter {
   // Geometry calls of the last frame (batches of one texture and clip).
   int drawCalls() const { return drawCalls_; }
   SDL_Renderer* renderer() const { return renderer_; }
+  const GlyphCache& glyphs() const { return glyphs_; }
 
  private:
   struct Batch {

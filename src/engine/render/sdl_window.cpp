@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/redraw.h"
 #include "engine/render/sdl_painter.h"
 #include "engine/ui/screen.h"
 
@@ -71,6 +72,8 @@ void SdlWindow::RefreshMetrics() {
 }
 
 void SdlWindow::Handle(const SDL_Event& event) {
+  // Shown, exposed, resized, restored: the window manager may have thrown the picture away.
+  if (event.type == SDL_WINDOWEVENT) Redraw::Request();
   switch (WindowEvents::Translate(event, metrics_)) {
     case WindowAction::Quit:
       Engine::Get().Quit();
@@ -100,7 +103,12 @@ void SdlWindow::WaitEvents(int ms) {
   PollEvents();
 }
 
-void SdlWindow::Draw() { painter_->DrawFrame(metrics_.drawableWidth, metrics_.drawableHeight, clearColor_); }
+void SdlWindow::Draw() {
+  Redraw::Clear();
+  painter_->DrawFrame(metrics_.drawableWidth, metrics_.drawableHeight, clearColor_);
+}
+
+bool SdlWindow::NeedsDraw() { return Redraw::pending(); }
 
 void SdlWindow::Present() { SDL_RenderPresent(renderer_); }
 

@@ -42,8 +42,10 @@ class SdlWindow {
   void PollEvents();
   // Waits up to `ms` milliseconds for an event (while paused in the background), then polls.
   void WaitEvents(int ms);
-  // Draws the frame into the back buffer.
+  // Draws the frame into the back buffer and lowers the redraw mark.
   void Draw();
+  // Whether anything shown changed since the last Draw (the engine's redraw mark).
+  static bool NeedsDraw();
   // Shows what Draw drew.
   void Present();
   // The back buffer's pixels (0xRRGGBBAA, row 0 at the bottom); call after Draw, before Present.

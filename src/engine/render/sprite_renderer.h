@@ -4,6 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 
@@ -19,18 +20,20 @@ class SpriteRenderer : public Component {
   SpriteRenderer();
 
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-  void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+  void SetSprite(std::shared_ptr<Sprite> sprite) { Redraw::Assign(sprite_, std::move(sprite)); }
   Color color() const { return color_; }
-  void SetColor(Color c) { color_ = c; }
+  void SetColor(Color c) { Redraw::Assign(color_, c); }
   bool flipX() const { return flipX_; }
-  void SetFlipX(bool v) { flipX_ = v; }
+  void SetFlipX(bool v) { Redraw::Assign(flipX_, v); }
   bool flipY() const { return flipY_; }
-  void SetFlipY(bool v) { flipY_ = v; }
+  void SetFlipY(bool v) { Redraw::Assign(flipY_, v); }
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order) { Redraw::Assign(sortingOrder_, order); }
 
   // The local rectangle it covers (zero without a sprite).
   Rect localBounds() const;
+  void OnEnable() override { Redraw::Request(); }
+  void OnDisable() override { Redraw::Request(); }
 
  private:
   std::shared_ptr<Sprite> sprite_;

@@ -37,6 +37,12 @@ namespace {
 
 // The getters and setters below hold the transform raw: they run only after the tween's target
 // check has found it alive.
+Vector3Getter PositionOf(Transform* t) {
+  return [t] { return t->position(); };
+}
+Vector3Setter SetPositionOf(Transform* t) {
+  return [t](const Vector3& v) { t->SetPosition(v); };
+}
 Vector3Getter LocalPositionOf(Transform* t) {
   return [t] { return t->localPosition(); };
 }
@@ -78,8 +84,15 @@ Tween MakeAxis(Transform* t, Vector3Getter get, Vector3Setter set, int axis, flo
 }  // namespace
 
 Tween Tweens::Move(Transform* t, Vector3 to, float duration) {
-  return MakeValue<Vector3>(
-      t, [t] { return t->position(); }, [t](const Vector3& v) { t->SetPosition(v); }, to, duration);
+  return MakeValue<Vector3>(t, PositionOf(t), SetPositionOf(t), to, duration);
+}
+
+Tween Tweens::MoveX(Transform* t, float to, float duration) {
+  return MakeAxis(t, PositionOf(t), SetPositionOf(t), 0, to, duration);
+}
+
+Tween Tweens::MoveY(Transform* t, float to, float duration) {
+  return MakeAxis(t, PositionOf(t), SetPositionOf(t), 1, to, duration);
 }
 
 Tween Tweens::LocalMove(Transform* t, Vector3 to, float duration) {

@@ -25,6 +25,10 @@ class Tweens {
  public:
   // --- transforms (the target is the transform: Kill(transform) reaches these) ---
   static Tween Move(Transform* t, Vector3 to, float duration);  // world position
+  // One world axis; the others are left to whatever moves them (an x and a y tween on their own
+  // easings make a curved flight).
+  static Tween MoveX(Transform* t, float to, float duration);
+  static Tween MoveY(Transform* t, float to, float duration);
   static Tween LocalMove(Transform* t, Vector3 to, float duration);
   static Tween LocalMoveX(Transform* t, float to, float duration);
   static Tween LocalMoveY(Transform* t, float to, float duration);

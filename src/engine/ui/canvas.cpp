@@ -61,7 +61,7 @@ float Canvas::scaleFactor() const {
 
 void Canvas::SetScaleFactor(float factor) {
   if (factor <= 0) return;
-  scaleFactor_ = factor;
+  Redraw::Assign(scaleFactor_, factor);
   if (isRootCanvas()) RefreshRoot();
 }
 
@@ -90,8 +90,11 @@ void Canvas::Awake() {
   RefreshRoot();
 }
 
-void Canvas::OnEnable() { RefreshRoot(); }
-void Canvas::OnDisable() {}
+void Canvas::OnEnable() {
+  Redraw::Request();
+  RefreshRoot();
+}
+void Canvas::OnDisable() { Redraw::Request(); }
 void Canvas::OnDestroy() { UISystem::CanvasGone(this); }
 
 }  // namespace engine

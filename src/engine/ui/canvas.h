@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 
@@ -25,11 +26,11 @@ class Canvas : public Component {
   static GameObject* CreateCanvasObject(std::string name, int sortingOrder, Transform* parent = nullptr);
 
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order) { Redraw::Assign(sortingOrder_, order); }
   bool overrideSorting() const { return overrideSorting_; }
-  void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+  void SetOverrideSorting(bool value) { Redraw::Assign(overrideSorting_, value); }
   int sortingLayerID() const { return sortingLayerID_; }
-  void SetSortingLayerID(int id) { sortingLayerID_ = id; }
+  void SetSortingLayerID(int id) { Redraw::Assign(sortingLayerID_, id); }
 
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;

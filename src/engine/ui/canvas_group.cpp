@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void CanvasGroup::SetAlpha(float a) { alpha_ = std::clamp(a, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float a) { Redraw::Assign(alpha_, std::clamp(a, 0.0f, 1.0f)); }
 
 float CanvasGroup::InheritedAlpha(const GameObject* object) {
   float alpha = 1.0f;

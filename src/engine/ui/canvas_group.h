@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/render/redraw.h"
 #include "engine/ui/raycast_filter.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ class CanvasGroup : public Component, public ICanvasRaycastFilter {
   void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
 
   bool IsRaycastLocationValid(Vector2 screenPoint) const override { return blocksRaycasts_; }
+  void OnEnable() override { Redraw::Request(); }
+  void OnDisable() override { Redraw::Request(); }
 
   // The product of the alphas of the active, enabled groups on the object and above it.
   static float InheritedAlpha(const GameObject* object);

@@ -2,6 +2,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 
@@ -10,12 +11,12 @@ namespace engine {
 class CanvasRenderer : public Component {
  public:
   Color GetColor() const { return color_; }
-  void SetColor(Color c) { color_ = c; }
+  void SetColor(Color c) { Redraw::Assign(color_, c); }
   float GetAlpha() const { return color_.a; }
-  void SetAlpha(float a) { color_.a = a; }
+  void SetAlpha(float a) { Redraw::Assign(color_.a, a); }
   // A renderer whose graphic is culled draws nothing and is not hit.
   bool cull() const { return cull_; }
-  void SetCull(bool v) { cull_ = v; }
+  void SetCull(bool v) { Redraw::Assign(cull_, v); }
 
  private:
   Color color_ = Color::White();

@@ -42,7 +42,13 @@ void EventSystem::Reset() {
 }
 
 void EventSystem::Process() {
-  for (const auto& e : Input::BeginFrame()) {
+  const auto events = Input::BeginFrame();
+  if (events.empty()) return;
+  struct HitTests {
+    HitTests() { UISystem::BeginHitTests(); }
+    ~HitTests() { UISystem::EndHitTests(); }
+  } hitTests;
+  for (const auto& e : events) {
     switch (e.kind) {
       case Input::PointerEvent::Kind::Down: PointerDown(e.pointerId, e.position); break;
       case Input::PointerEvent::Kind::Move: PointerMove(e.pointerId, e.position); break;

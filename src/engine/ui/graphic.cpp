@@ -13,8 +13,8 @@
 
 namespace engine {
 
-void Graphic::SetColor(Color c) { color_ = c; }
-void Graphic::SetAlpha(float a) { color_.a = a; }
+void Graphic::SetColor(Color c) { Redraw::Assign(color_, c); }
+void Graphic::SetAlpha(float a) { Redraw::Assign(color_.a, a); }
 
 RectTransform* Graphic::rectTransform() const { return gameObject()->transformAs<RectTransform>(); }
 Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }

@@ -4,6 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 
@@ -62,8 +63,12 @@ class Graphic : public Component {
   virtual float minHeight() const { return 0.0f; }
 
   void SetLayoutDirty();
+  // What it draws changed in a way no setter of the engine saw (a mesh modifier's own setting).
+  void SetVerticesDirty() { Redraw::Request(); }
 
   void Awake() override;
+  void OnEnable() override { Redraw::Request(); }
+  void OnDisable() override { Redraw::Request(); }
   void Update() override;
 
  protected:

@@ -26,11 +26,12 @@ Vector2 RayExit(const Rect& r, Vector2 c, float a) {
 
 void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
   if (sprite == sprite_) return;
+  Redraw::Request();
   sprite_ = std::move(sprite);
   if (gameObject()) SetLayoutDirty();
 }
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) { Redraw::Assign(fillAmount_, std::clamp(amount, 0.0f, 1.0f)); }
 
 float Image::preferredWidth() const {
   if (!sprite_) return 0.0f;

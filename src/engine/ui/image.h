@@ -25,19 +25,19 @@ class Image : public Graphic, public ICanvasRaycastFilter {
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> sprite);
   Type type() const { return type_; }
-  void SetType(Type t) { type_ = t; }
+  void SetType(Type t) { Redraw::Assign(type_, t); }
   FillMethod fillMethod() const { return fillMethod_; }
-  void SetFillMethod(FillMethod m) { fillMethod_ = m; }
+  void SetFillMethod(FillMethod m) { Redraw::Assign(fillMethod_, m); }
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
   int fillOrigin() const { return fillOrigin_; }
-  void SetFillOrigin(int origin) { fillOrigin_ = origin; }
+  void SetFillOrigin(int origin) { Redraw::Assign(fillOrigin_, origin); }
   bool fillClockwise() const { return fillClockwise_; }
-  void SetFillClockwise(bool v) { fillClockwise_ = v; }
+  void SetFillClockwise(bool v) { Redraw::Assign(fillClockwise_, v); }
   bool fillCenter() const { return fillCenter_; }
-  void SetFillCenter(bool v) { fillCenter_ = v; }
+  void SetFillCenter(bool v) { Redraw::Assign(fillCenter_, v); }
   bool preserveAspect() const { return preserveAspect_; }
-  void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+  void SetPreserveAspect(bool v) { Redraw::Assign(preserveAspect_, v); }
   float alphaHitTestMinimumThreshold() const { return alphaThreshold_; }
   void SetAlphaHitTestMinimumThreshold(float t) { alphaThreshold_ = t; }
 

@@ -76,6 +76,15 @@ std::vector<Input::PointerEvent> Input::BeginFrame() {
         it->phase = TouchPhase::Moved;
       }
     }
+    if (e.kind == PointerEvent::Kind::Move) {
+      // A fast mouse queues many moves a frame; only where the pointer ended up matters, so a move
+      // right after another of the same pointer replaces it.
+      auto last = std::find_if(events.rbegin(), events.rend(), [&](const PointerEvent& p) { return p.pointerId == e.pointerId; });
+      if (last != events.rend() && last->kind == PointerEvent::Kind::Move) {
+        last->position = e.position;
+        continue;
+      }
+    }
     events.push_back(e);
   }
   return events;

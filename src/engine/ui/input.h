@@ -47,7 +47,8 @@ class Input {
     Vector2 position;
   };
   // Starts a frame's input: moves queued keys and text into the frame; returns the queued pointer
-  // events, already filtered by the multitouch switch.
+  // events, already filtered by the multitouch switch, with the moves of a pointer between two of its
+  // other events merged into the last one.
   static std::vector<PointerEvent> BeginFrame();
   // Forgets queued and held input (the multitouch switch stays).
   static void Reset();

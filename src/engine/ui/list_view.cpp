@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -14,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr float kSnapDone = 0.5f;
+constexpr int kNoSnap = std::numeric_limits<int>::min();
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
   smoothTime = std::max(1e-4f, smoothTime);
@@ -73,8 +75,31 @@ float ListView::ItemLength(const ListViewItem& item) const {
 
 float ListView::ItemStart(int index) const {
   float s = 0.0f;
-  for (int i = 0; i < index && i < itemCount(); ++i) s += (sizes_[i] < 0 ? defaultSize_ : sizes_[i]) + spacing;
+  for (int i = 0; i < index && i < itemCount(); ++i) s += SizeAt(i) + spacing;
   return s;
+}
+
+int ListView::Wrap(int slot) const {
+  const int n = itemCount();
+  if (!loop || n == 0) return slot;
+  int r = slot % n;
+  return r < 0 ? r + n : r;
+}
+
+float ListView::SlotStart(int slot) const {
+  if (!looping()) return ItemStart(slot);
+  const int n = itemCount();
+  int turns = slot >= 0 ? slot / n : -((-slot + n - 1) / n);
+  return static_cast<float>(turns) * CycleLength() + ItemStart(slot - turns * n);
+}
+
+float ListView::MaxScroll() const { return std::max(0.0f, ItemStart(itemCount()) - spacing - ViewLength()); }
+
+ListViewItem* ListView::ShownAtSlot(int slot) const {
+  for (const auto& ref : shown_) {
+    if (ListViewItem* item = ref.Get(); item && item->itemIndex_ >= 0 && item->slot_ == slot) return item;
+  }
+  return nullptr;
 }
 
 void ListView::UpdateContentSize() {
@@ -100,10 +125,13 @@ void ListView::Init(int count, ItemProvider provider) {
   provider_ = std::move(provider);
   sizes_.assign(static_cast<std::size_t>(std::max(0, count)), -1.0f);
   nearest_ = -1;
-  snapTarget_ = -1;
+  snapTarget_ = kNoSnap;
   UpdateContentSize();
   SetScrolled(0.0f);
-  if (ScrollRect* s = scroll()) s->StopMovement();
+  if (ScrollRect* s = scroll()) {
+    s->StopMovement();
+    if (loop) s->SetMovementType(ScrollRect::MovementType::Unrestricted);
+  }
   UpdateItems();
 }
 
@@ -111,8 +139,7 @@ void ListView::SetItemCount(int count, bool keepPosition) {
   float at = Scrolled();
   sizes_.resize(static_cast<std::size_t>(std::max(0, count)), -1.0f);
   UpdateContentSize();
-  SetScrolled(keepPosition ? std::clamp(at, 0.0f, std::max(0.0f, ItemStart(itemCount()) - spacing - ViewLength()))
-                           : 0.0f);
+  SetScrolled(!keepPosition ? 0.0f : looping() ? at : std::clamp(at, 0.0f, MaxScroll()));
   RefreshAllShownItems();
 }
 
@@ -170,6 +197,21 @@ void ListView::RefreshAllShownItems() {
   UpdateItems();
 }
 
+void ListView::RefreshItemByItemIndex(int index) {
+  bool found = false;
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    ListViewItem* item = it->Get();
+    if (item && item->itemIndex_ == index) {
+      Recycle(item);
+      it = shown_.erase(it);
+      found = true;
+    } else {
+      ++it;
+    }
+  }
+  if (found) UpdateItems();
+}
+
 void ListView::OnItemSizeChanged(int index) {
   if (ListViewItem* item = GetShownItem(index)) sizes_[index] = ItemLength(*item);
   UpdateContentSize();
@@ -179,7 +221,7 @@ void ListView::OnItemSizeChanged(int index) {
 void ListView::Place(ListViewItem& item) {
   auto* rt = item.gameObject()->transformAs<RectTransform>();
   if (!rt) return;
-  float start = ItemStart(item.itemIndex_);
+  float start = SlotStart(item.slot_);
   if (vertical) {
     rt->SetAnchors({0.5f, 1}, {0.5f, 1});
     rt->SetPivot({0.5f, 1});
@@ -195,13 +237,14 @@ void ListView::UpdateItems() {
   if (!content()) return;
   std::erase_if(shown_, [](const Ref<ListViewItem>& r) { return !r.Get(); });
   const float lo = Scrolled() - buffer, hi = Scrolled() + ViewLength() + buffer;
-  auto visible = [&](int i) {
-    float s = ItemStart(i);
-    return s + (sizes_[i] < 0 ? defaultSize_ : sizes_[i]) >= lo && s <= hi;
+  const bool loops = looping();
+  auto visible = [&](int slot) {
+    float s = SlotStart(slot);
+    return s + SizeAt(Wrap(slot)) >= lo && s <= hi;
   };
   for (auto it = shown_.begin(); it != shown_.end();) {
     ListViewItem* item = it->Get();
-    if (item->itemIndex_ < 0 || item->itemIndex_ >= itemCount() || !visible(item->itemIndex_)) {
+    if (item->itemIndex_ < 0 || item->itemIndex_ >= itemCount() || !visible(item->slot_)) {
       Recycle(item);
       it = shown_.erase(it);
     } else {
@@ -209,13 +252,23 @@ void ListView::UpdateItems() {
     }
   }
   bool resized = false;
-  float start = 0.0f;
-  for (int i = 0; i < itemCount() && start <= hi; ++i) {
-    float size = sizes_[i] < 0 ? defaultSize_ : sizes_[i];
-    if (start + size >= lo && !GetShownItem(i) && provider_) {
+  int slot = 0;
+  if (loops) {
+    // From the last item of the turn before, which may reach into the view.
+    float turns = std::floor(lo / CycleLength());
+    slot = static_cast<int>(turns) * itemCount() - 1;
+  }
+  const int end = loops ? std::numeric_limits<int>::max() : itemCount();
+  float start = SlotStart(slot);
+  // A looping list has a turn longer than zero, so this ends past the view.
+  for (; slot < end && start <= hi; ++slot) {
+    const int i = Wrap(slot);
+    float size = SizeAt(i);
+    if (start + size >= lo && !ShownAtSlot(slot) && provider_) {
       ListViewItem* item = provider_(*this, i);
       if (item) {
         item->itemIndex_ = i;
+        item->slot_ = slot;
         shown_.emplace_back(item);
         float measured = ItemLength(*item);
         if (sizes_[i] != measured) {
@@ -230,45 +283,72 @@ void ListView::UpdateItems() {
     start += size + spacing;
   }
   if (resized) UpdateContentSize();
+  if (resized && loops && !remeasuring_) {
+    // Where a turn begins depends on the sizes just measured: lay the view out again with them.
+    remeasuring_ = true;
+    UpdateItems();
+    remeasuring_ = false;
+    return;
+  }
   for (auto& ref : shown_) Place(*ref.Get());
-  int nearest = NearestIndex();
+  int nearestSlot = NearestSlot();
+  int nearest = itemCount() == 0 ? -1 : Wrap(nearestSlot);
   if (nearest != nearest_) {
     nearest_ = nearest;
-    onSnapNearestChanged_.Invoke(*this, GetShownItem(nearest));
+    ListViewItem* item = ShownAtSlot(nearestSlot);
+    onSnapNearestChanged_.Invoke(*this, item ? item : GetShownItem(nearest));
   }
 }
 
-int ListView::NearestIndex() const {
+int ListView::NearestSlot() const {
   if (itemCount() == 0) return -1;
   const float centre = Scrolled() + ViewLength() * 0.5f;
-  int best = 0;
+  int first = 0, count = itemCount();
+  if (looping()) {
+    // The centre lies within one turn; its neighbours on both sides are candidates too.
+    first = static_cast<int>(std::floor(centre / CycleLength())) * itemCount() - 1;
+    count = itemCount() + 2;
+  }
+  int best = first;
   float bestDistance = 1e30f;
-  float s = 0.0f;
-  for (int i = 0; i < itemCount(); ++i) {
-    float size = sizes_[i] < 0 ? defaultSize_ : sizes_[i];
+  float s = SlotStart(first);
+  for (int k = first; k < first + count; ++k) {
+    float size = SizeAt(Wrap(k));
     float d = std::fabs(s + size * 0.5f - centre);
     if (d < bestDistance) {
       bestDistance = d;
-      best = i;
+      best = k;
     }
     s += size + spacing;
   }
   return best;
 }
 
+int ListView::SlotNear(int index) const {
+  if (!looping()) return std::clamp(index, 0, itemCount() - 1);
+  index = Wrap(index);
+  const int here = NearestSlot();
+  const int base = here - Wrap(here);
+  int best = base + index;
+  for (int k : {base + index - itemCount(), base + index + itemCount()}) {
+    if (std::fabs(SlotStart(k) - SlotStart(here)) < std::fabs(SlotStart(best) - SlotStart(here))) best = k;
+  }
+  return best;
+}
+
 void ListView::MoveToItemIndex(int index, float offset) {
   if (itemCount() == 0) return;
-  index = std::clamp(index, 0, itemCount() - 1);
-  float maxScroll = std::max(0.0f, ItemStart(itemCount()) - spacing - ViewLength());
-  snapTarget_ = -1;
+  const int slot = SlotNear(index);
+  snapTarget_ = kNoSnap;
   if (ScrollRect* s = scroll()) s->StopMovement();
-  SetScrolled(std::clamp(ItemStart(index) - offset, 0.0f, maxScroll));
+  float at = SlotStart(slot) - offset;
+  SetScrolled(looping() ? at : std::clamp(at, 0.0f, MaxScroll()));
   UpdateItems();
 }
 
 void ListView::SetSnapTargetItemIndex(int index) {
   if (itemCount() == 0) return;
-  snapTarget_ = std::clamp(index, 0, itemCount() - 1);
+  snapTarget_ = SlotNear(index);
   snapVelocity_ = 0.0f;
 }
 
@@ -276,25 +356,28 @@ void ListView::UpdateSnap(float dt) {
   ScrollRect* s = scroll();
   if (!s) return;
   if (s->dragging()) {
-    snapTarget_ = -1;
+    snapTarget_ = kNoSnap;
     wasDragging_ = true;
     return;
   }
   float speed = std::fabs(vertical ? s->velocity().y : s->velocity().x);
-  if (snapTarget_ < 0 && snapEnabled && (wasDragging_ || speed > 0.0f) && speed < snapSpeed) {
-    snapTarget_ = NearestIndex();
+  if (snapTarget_ == kNoSnap && snapEnabled && itemCount() > 0 && (wasDragging_ || speed > 0.0f) && speed < snapSpeed) {
+    snapTarget_ = NearestSlot();
     snapVelocity_ = 0.0f;
   }
-  if (snapTarget_ < 0) return;
+  if (snapTarget_ == kNoSnap) return;
+  if (itemCount() == 0) {
+    snapTarget_ = kNoSnap;
+    return;
+  }
   wasDragging_ = false;
-  float size = sizes_[snapTarget_] < 0 ? defaultSize_ : sizes_[snapTarget_];
-  float maxScroll = std::max(0.0f, ItemStart(itemCount()) - spacing - ViewLength());
-  float target = std::clamp(ItemStart(snapTarget_) + size * 0.5f - ViewLength() * 0.5f, 0.0f, maxScroll);
+  float target = SlotStart(snapTarget_) + SizeAt(Wrap(snapTarget_)) * 0.5f - ViewLength() * 0.5f;
+  if (!looping()) target = std::clamp(target, 0.0f, MaxScroll());
   s->StopMovement();
   float now = Scrolled();
   if (std::fabs(target - now) <= kSnapDone) {
     SetScrolled(target);
-    snapTarget_ = -1;
+    snapTarget_ = kNoSnap;
     return;
   }
   SetScrolled(SmoothDamp(now, target, snapVelocity_, snapDampingTime, dt));

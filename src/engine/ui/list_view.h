@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class ListViewItem : public Component {
  private:
   friend class ListView;
   int itemIndex_ = -1;
+  int slot_ = 0;  // its place along the list: the index, or in a looping list the index plus whole turns
   std::string templateName_;
   Ref<ListView> listView_;
 };
@@ -43,6 +45,10 @@ class ListViewItem : public Component {
 // nearest the viewport's centre glides to the centre (smooth damping with `snapDampingTime`);
 // SetSnapTargetItemIndex turns pages by code. `onSnapNearestChanged` reports the nearest item
 // whenever it changes.
+//
+// Looping (`loop`, set before Init): the items repeat without end both ways, item 0 following the
+// last, and the content moves unrestricted; indices given to the provider stay within 0..count-1, and
+// moving or snapping to an index goes the short way round.
 //
 // Lifetime: the provider and templates are stored; they are called only from this component's own
 // frame work, so captures of the owning screen die with the view when it is a child of that screen.
@@ -67,6 +73,7 @@ class ListView : public Component {
   float spacing = 0.0f;
   // Extra distance beyond the viewport within which items are kept.
   float buffer = 50.0f;
+  bool loop = false;
   bool snapEnabled = false;
   float snapSpeed = 200.0f;       // units per second
   float snapDampingTime = 0.3f;   // seconds of the glide
@@ -87,6 +94,9 @@ class ListView : public Component {
   std::vector<ListViewItem*> shownItems() const;
   // Asks the provider again for every shown item.
   void RefreshAllShownItems();
+  // Asks the provider again for the item of that index, if shown (a thumbnail has arrived), and
+  // re-reads its size.
+  void RefreshItemByItemIndex(int index);
   // Re-reads the item's size and re-lays the items after it.
   void OnItemSizeChanged(int index);
   // Where item `index` begins along the list, from the content's leading edge.
@@ -108,7 +118,17 @@ class ListView : public Component {
   void Place(ListViewItem& item);
   void UpdateContentSize();
   void UpdateSnap(float dt);
-  int NearestIndex() const;
+  bool looping() const { return loop && itemCount() > 0 && CycleLength() > 0.0f; }
+  // One turn of a looping list: every item and its spacing.
+  float CycleLength() const { return ItemStart(itemCount()); }
+  int Wrap(int slot) const;
+  float SizeAt(int index) const { return sizes_[index] < 0 ? defaultSize_ : sizes_[index]; }
+  float SlotStart(int slot) const;
+  float MaxScroll() const;
+  ListViewItem* ShownAtSlot(int slot) const;
+  int NearestSlot() const;
+  // The slot of `index` nearest the viewport's centre.
+  int SlotNear(int index) const;
 
   std::map<std::string, TemplateBuilder> templates_;
   std::map<std::string, std::vector<Ref<ListViewItem>>> pool_;
@@ -117,9 +137,10 @@ class ListView : public Component {
   float defaultSize_ = 100.0f;
   ItemProvider provider_;
   int nearest_ = -1;
-  int snapTarget_ = -1;
+  int snapTarget_ = std::numeric_limits<int>::min();  // a slot; min: none
   float snapVelocity_ = 0.0f;
   bool wasDragging_ = false;
+  bool remeasuring_ = false;
   UIEvent<ListView&, ListViewItem*> onSnapNearestChanged_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/render/redraw.h"
 #include "engine/math.h"
 #include "engine/ui/raycast_filter.h"
 
@@ -16,6 +17,8 @@ class RectMask2D : public Component, public ICanvasRaycastFilter {
   Rect ClipRect() const;
   bool IsRaycastLocationValid(Vector2 screenPoint) const override;
   RectTransform* rectTransform() const;
+  void OnEnable() override { Redraw::Request(); }
+  void OnDisable() override { Redraw::Request(); }
 };
 
 // A mask shaped by the graphic on its object. Our masks clip to the rectangle; the graphic itself
@@ -23,7 +26,7 @@ class RectMask2D : public Component, public ICanvasRaycastFilter {
 class Mask : public RectMask2D {
  public:
   bool showMaskGraphic() const { return showMaskGraphic_; }
-  void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
+  void SetShowMaskGraphic(bool v) { Redraw::Assign(showMaskGraphic_, v); }
 
  private:
   bool showMaskGraphic_ = true;

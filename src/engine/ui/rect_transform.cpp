@@ -22,8 +22,12 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   a_.anchorMax = max;
   Changed();
 }
-void RectTransform::SetAnchoredPosition(Vector2 v) { a_.anchoredPosition = v; }
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  if (v != a_.anchoredPosition) Redraw::Request();
+  a_.anchoredPosition = v;
+}
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
+  if (v.xy() != a_.anchoredPosition || v.z != z_) Redraw::Request();
   a_.anchoredPosition = v.xy();
   z_ = v.z;
 }
@@ -100,8 +104,8 @@ Vector3 RectTransform::localPosition() const {
 
 void RectTransform::SetLocalPosition(Vector3 p) {
   if (drivenSize_) return;
-  a_.anchoredPosition = AnchoredPositionFor(a_, parentRect(), p.xy());
-  z_ = p.z;
+  Vector2 at = AnchoredPositionFor(a_, parentRect(), p.xy());
+  SetAnchoredPosition3D(Vector3(at.x, at.y, p.z));
 }
 
 void RectTransform::SetDrivenSize(std::optional<Vector2> size) {
@@ -113,6 +117,7 @@ void RectTransform::SetDrivenSize(std::optional<Vector2> size) {
 void RectTransform::OnParentChanged() { Changed(); }
 
 void RectTransform::Changed() {
+  Redraw::Request();
   if (gameObject()) LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/log.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 
@@ -29,8 +30,8 @@ void Screen::SetSize(int width, int height) {
     return;
   }
   auto& s = State();
-  s.width = width;
-  s.height = height;
+  Redraw::Assign(s.width, width);
+  Redraw::Assign(s.height, height);
   if (s.listener) s.listener();
 }
 

@@ -9,6 +9,7 @@
 namespace engine {
 
 void Text::Changed() {
+  Redraw::Request();
   generatorValid_ = false;
   preferredValid_ = false;
   if (gameObject()) SetLayoutDirty();

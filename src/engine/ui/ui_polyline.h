@@ -13,9 +13,9 @@ class UIPolyline : public Graphic {
   UIPolyline() { SetRaycastTarget(false); }
 
   const std::vector<Vector2>& points() const { return points_; }
-  void SetPoints(std::vector<Vector2> points) { points_ = std::move(points); }
+  void SetPoints(std::vector<Vector2> points) { Redraw::Assign(points_, std::move(points)); }
   float lineWidth() const { return lineWidth_; }
-  void SetLineWidth(float w) { lineWidth_ = w < 0 ? 0 : w; }
+  void SetLineWidth(float w) { Redraw::Assign(lineWidth_, w < 0 ? 0 : w); }
 
  protected:
   void OnPopulateMesh(std::vector<UIVertex>& out) const override;

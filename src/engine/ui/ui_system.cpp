@@ -19,11 +19,26 @@ namespace engine {
 
 namespace {
 
+struct Group {
+  const Canvas* canvas;
+  std::vector<DrawEntry> entries;
+};
+
 struct Registry {
   std::vector<Ref<Canvas>> canvases;
   std::uint64_t nextOrder = 1;
   int inputHandler = 0;
   int layoutHandler = 0;
+  // Storage reused by every build, so a frame allocates nothing once the scene has settled.
+  std::vector<Group> groups;
+  std::size_t groupCount = 0;
+  std::vector<DrawEntry> drawList;
+  // The list pointer events hit-test against while the input phase runs: built at the first hit
+  // test, with handles because a handler may destroy what a later event would reach.
+  bool hitTesting = false;
+  bool hitListValid = false;
+  std::vector<DrawEntry> hitList;
+  std::vector<Ref<Graphic>> hitRefs;
 };
 
 Registry& State() {
@@ -43,20 +58,23 @@ void RefreshRoots() {
   }
 }
 
-struct Group {
-  const Canvas* canvas;
-  std::vector<DrawEntry> entries;
-};
-
 // Collects the graphics below `object` that draw with `current`; nested sorting canvases start
 // their own group.
+std::size_t NewGroup(const Canvas* canvas) {
+  auto& s = State();
+  if (s.groupCount == s.groups.size()) s.groups.push_back({});
+  Group& g = s.groups[s.groupCount];
+  g.canvas = canvas;
+  g.entries.clear();
+  return s.groupCount++;
+}
+
 void Collect(GameObject* object, const Canvas* current, std::optional<Rect> clip, std::vector<Group>& groups,
              std::size_t groupIndex) {
   if (!object->activeInHierarchy()) return;
   if (auto* c = object->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c != current &&
                                                  c->sortingCanvas() == c) {
-    groups.push_back({c, {}});
-    groupIndex = groups.size() - 1;
+    groupIndex = NewGroup(c);
     current = c;
   }
   if (auto* m = object->GetComponent<RectMask2D>(); m && m->isActiveAndEnabled()) {
@@ -114,42 +132,72 @@ void UISystem::CanvasGone(Canvas* canvas) {
   }
 }
 
-std::vector<DrawEntry> UISystem::BuildDrawList() {
+const std::vector<DrawEntry>& UISystem::BuildDrawList() {
   Prune();
-  std::vector<Group> groups;
-  for (auto& ref : State().canvases) {
+  auto& s = State();
+  s.groupCount = 0;
+  for (auto& ref : s.canvases) {
     Canvas* c = ref.Get();
     if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
-    groups.push_back({c, {}});
-    Collect(c->gameObject(), c, std::nullopt, groups, groups.size() - 1);
+    std::size_t index = NewGroup(c);
+    Collect(c->gameObject(), c, std::nullopt, s.groups, index);
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+  auto end = s.groups.begin() + static_cast<std::ptrdiff_t>(s.groupCount);
+  std::stable_sort(s.groups.begin(), end, [](const Group& a, const Group& b) {
     if (a.canvas->sortingLayerID() != b.canvas->sortingLayerID())
       return a.canvas->sortingLayerID() < b.canvas->sortingLayerID();
     if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) return a.canvas->sortingOrder() < b.canvas->sortingOrder();
     return a.canvas->creationOrder() < b.canvas->creationOrder();
   });
-  std::vector<DrawEntry> out;
-  for (auto& g : groups) out.insert(out.end(), g.entries.begin(), g.entries.end());
-  return out;
+  s.drawList.clear();
+  for (auto it = s.groups.begin(); it != end; ++it) s.drawList.insert(s.drawList.end(), it->entries.begin(), it->entries.end());
+  return s.drawList;
+}
+
+void UISystem::BeginHitTests() {
+  auto& s = State();
+  s.hitTesting = true;
+  s.hitListValid = false;
+}
+
+void UISystem::EndHitTests() {
+  auto& s = State();
+  s.hitTesting = false;
+  s.hitListValid = false;
+  s.hitRefs.clear();
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vector2 screenPoint) {
-  std::vector<DrawEntry> list = BuildDrawList();
+  auto& s = State();
+  const std::vector<DrawEntry>* list = nullptr;
+  if (s.hitTesting) {
+    if (!s.hitListValid) {
+      s.hitList = BuildDrawList();
+      s.hitRefs.clear();
+      for (const auto& e : s.hitList) s.hitRefs.emplace_back(e.graphic);
+      s.hitListValid = true;
+    }
+    list = &s.hitList;
+  } else {
+    list = &BuildDrawList();
+  }
   std::vector<RaycastResult> hits;
   Vector2 world = Screen::ScreenToWorld(screenPoint);
-  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
-    Graphic* g = list[i].graphic;
+  for (int i = static_cast<int>(list->size()) - 1; i >= 0; --i) {
+    if (s.hitTesting && !s.hitRefs[i].Get()) continue;
+    const DrawEntry& e = (*list)[i];
+    Graphic* g = e.graphic;
     if (!g->raycastTarget() || !g->IsActiveForRaycast()) continue;
-    Canvas* own = g->canvas();
-    auto* raycaster = own ? own->GetComponent<GraphicRaycaster>() : nullptr;
-    if (!raycaster || !raycaster->isActiveAndEnabled()) continue;
-    if (const auto& c = list[i].clip;
+    if (const auto& c = e.clip;
         c && (world.x < c->xMin() || world.x > c->xMax() || world.y < c->yMin() || world.y > c->yMax())) {
       continue;
     }
+    // The rectangle test inside Raycast is the cheap one; the raycaster walk comes after it.
     if (!g->Raycast(screenPoint)) continue;
-    hits.push_back({g->gameObject(), g, list[i].sortingOrder, i, screenPoint, Vector3(world.x, world.y, 0)});
+    Canvas* own = g->canvas();
+    auto* raycaster = own ? own->GetComponent<GraphicRaycaster>() : nullptr;
+    if (!raycaster || !raycaster->isActiveAndEnabled()) continue;
+    hits.push_back({g->gameObject(), g, e.sortingOrder, i, screenPoint, Vector3(world.x, world.y, 0)});
   }
   return hits;
 }

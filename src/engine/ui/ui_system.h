@@ -35,11 +35,17 @@ struct RaycastResult {
 // and keeps the root canvases sized to the screen.
 class UISystem {
  public:
-  // Every graphic that draws this frame, bottom first. Valid until the scene changes.
-  static std::vector<DrawEntry> BuildDrawList();
+  // Every graphic that draws this frame, bottom first. Valid until the scene changes or the next
+  // build, which reuses its storage.
+  static const std::vector<DrawEntry>& BuildDrawList();
   // Every raycast-target graphic under the screen point whose canvas has an enabled raycaster,
   // top-most first, with masks, canvas groups and hit filters honoured.
+  // Between BeginHitTests and EndHitTests (the input phase) every hit test shares one draw list,
+  // built at the first: what a handler creates there is hit from the next frame on, what it
+  // destroys is skipped.
   static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+  static void BeginHitTests();
+  static void EndHitTests();
   // The canvases alive, in creation order.
   static std::vector<Canvas*> Canvases();
 

@@ -63,3 +63,22 @@ TEST_F(AudioTest, LoopingClipPlaysUntilStoppedAndMuteSilences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioTest, LongHeadlessRunKeepsTheRecorderBounded) {
+  auto clip = engine::Audio::LoadClip("Audio/click");
+  auto* source = engine::GameObject::Create("a")->AddComponent<engine::AudioSource>();
+  auto* recorder = engine::Audio::Recorder();
+  const long plays = static_cast<long>(engine::HeadlessAudioBackend::kMaxRecorded) * 3;
+  for (long i = 0; i < plays; ++i) {
+    source->PlayOneShot(clip, i == plays - 1 ? 0.25f : 1.0f);
+    Step(3);  // 0.05 s apart: about ten half-second clips overlap at any time
+  }
+  EXPECT_EQ(recorder->playedCount(), plays);
+  EXPECT_EQ(recorder->played().size(), engine::HeadlessAudioBackend::kMaxRecorded);
+  EXPECT_FLOAT_EQ(recorder->played().back().volume, 0.25f);
+  EXPECT_LE(recorder->voiceCount(), 12);
+}
+
+}  // namespace

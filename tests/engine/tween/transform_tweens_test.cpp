@@ -49,6 +49,25 @@ TEST_F(TransformTweenTest, AxisTweensRunSideBySideAndRotationGoesBeyond360) {
   EXPECT_EQ(t->localScale(), Vector3(3, 3, 3));
 }
 
+TEST_F(TransformTweenTest, WorldAxisMovesUnderAScaledMovingParentOnTheirOwnEasings) {
+  // A coin flying to a counter: its parent is scaled and offset, x eases in, y eases out.
+  GameObject* parent = GameObject::Create("layer");
+  parent->transform()->SetLocalPosition({100, 200, 0});
+  parent->transform()->SetLocalScale({2, 2, 1});
+  GameObject* coin = GameObject::Create("coin", parent->transform());
+  engine::Transform* c = coin->transform();
+  Tweens::MoveX(c, 300.0f, 1.0f).SetEase(Ease::InSine);
+  Tweens::MoveY(c, 0.0f, 1.0f).SetEase(Ease::OutSine);
+  Step(30);
+  const Vector3 half = c->position();
+  EXPECT_LT(half.x, 100.0f + 200.0f * 0.5f);  // in: less than half way
+  EXPECT_LT(half.y, 200.0f - 200.0f * 0.5f);  // out: more than half way down
+  Step(30);
+  EXPECT_NEAR(c->position().x, 300.0f, 1e-3f);
+  EXPECT_NEAR(c->position().y, 0.0f, 1e-3f);
+  EXPECT_NEAR(c->localPosition().x, 100.0f, 1e-3f);  // (300 - 100) / 2
+}
+
 TEST_F(TransformTweenTest, UnscaledTweenIgnoresTheTimeScale) {
   Tweens::LocalMoveX(t, 10.0f, 0.5f).SetEase(Ease::Linear).SetUpdate(engine::UpdateType::Unscaled);
   Tweens::ScaleX(t, 2.0f, 0.5f).SetEase(Ease::Linear);

@@ -193,5 +193,51 @@ TEST_F(EventSystemTest, BackKeyReadsDownForOneFrame) {
   EXPECT_EQ(frames, 1);
 }
 
+TEST_F(EventSystemTest, MovesQueuedInOneFrameArriveAsOneDragWithTheWholeDelta) {
+  struct Deltas : Component, IBeginDragHandler, IDragHandler {
+    std::vector<Vector2> drags;
+    void OnBeginDrag(PointerEventData&) override {}
+    void OnDrag(PointerEventData& e) override { drags.push_back(e.delta); }
+  };
+  auto* deltas = MakeImage("Pad", root_->transform(), {800, 800})->gameObject()->AddComponent<Deltas>();
+  using qmtest::UIDriver;
+  Input::QueuePointerDown(0, UIDriver::CanvasToScreen({0, 0}));
+  Step();
+  for (int i = 1; i <= 16; ++i) Input::QueuePointerMove(0, UIDriver::CanvasToScreen({i * 10.0f, 0}));
+  // A second pointer's press between the moves keeps its place and its own pointer.
+  Input::QueuePointerDown(1, UIDriver::CanvasToScreen({-100, 0}));
+  Input::QueuePointerMove(0, UIDriver::CanvasToScreen({200, 0}));
+  Step();
+  ASSERT_EQ(deltas->drags.size(), 1u);
+  EXPECT_NEAR(deltas->drags[0].x, UIDriver::CanvasToScreen({200, 0}).x - UIDriver::CanvasToScreen({0, 0}).x, 1e-3);
+  EXPECT_EQ(EventSystem::Get().GetPointerData().size(), 2u);
+
+  // A move, a lift and a new press of the same pointer stay three events.
+  Input::QueuePointerMove(0, UIDriver::CanvasToScreen({210, 0}));
+  Input::QueuePointerUp(0, UIDriver::CanvasToScreen({210, 0}));
+  Input::QueuePointerDown(0, UIDriver::CanvasToScreen({0, 0}));
+  Input::QueuePointerMove(0, UIDriver::CanvasToScreen({100, 0}));
+  Step();
+  EXPECT_EQ(deltas->drags.size(), 3u);
+}
+
+TEST_F(EventSystemTest, ObjectDestroyedByAnEarlierEventOfTheFrameIsNotHit) {
+  Image* below = MakeImage("Below", root_->transform(), {200, 200});
+  below->gameObject()->AddComponent<Recorder>(&log_);
+  RectTransform* holder = MakeRect("Holder", root_->transform(), {200, 200});
+  Image* top = MakeImage("Top", holder, {200, 200});
+  struct Vanish : Component, IPointerDownHandler {
+    void OnPointerDown(PointerEventData&) override { DestroyImmediate(gameObject()->GetChild(0)); }
+  };
+  holder->gameObject()->AddComponent<Vanish>();
+  Ref<GameObject> topRef = top->gameObject();
+  const Vector2 at = qmtest::UIDriver::CanvasToScreen({0, 0});
+  Input::QueuePointerDown(1, at);
+  Input::QueuePointerDown(2, at);
+  Step();
+  EXPECT_FALSE(topRef.Get());
+  EXPECT_EQ(log_, (std::vector<std::string>{"Below:down2"}));
+}
+
 }  // namespace
 }  // namespace engine

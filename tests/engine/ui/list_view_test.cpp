@@ -127,5 +127,66 @@ TEST_F(ListViewTest, PagerSnapsToTheNearestPageAfterADragAndTurnsPagesByCode) {
   EXPECT_EQ(ShownIndices(*list).back(), 4);
 }
 
+TEST_F(ListViewTest, RefreshingOneIndexAsksTheProviderForThatItemOnly) {
+  ListView* list = MakeList(true, {500, 100});
+  std::vector<int> asked;
+  list->Init(10, [&](ListView& view, int index) {
+    asked.push_back(index);
+    return view.NewItem("Row");
+  });
+  asked.clear();
+  list->RefreshItemByItemIndex(2);
+  EXPECT_EQ(asked, (std::vector<int>{2}));
+  EXPECT_EQ(ShownIndices(*list), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_FLOAT_EQ(list->GetShownItem(2)->gameObject()->transformAs<RectTransform>()->anchoredPosition().y, -200.0f);
+  list->RefreshItemByItemIndex(8);  // not shown: nothing to do
+  list->RefreshItemByItemIndex(-1);
+  EXPECT_EQ(asked, (std::vector<int>{2}));
+}
+
+TEST_F(ListViewTest, LoopingListWrapsBothWaysAndSnapsTheShortWayRound) {
+  ListView* list = MakeList(false, {600, 400});
+  list->loop = true;
+  list->snapEnabled = true;
+  list->snapDampingTime = 0.1f;
+  list->snapSpeed = 1e6f;
+  list->buffer = 0;
+  std::vector<int> asked;
+  list->Init(3, [&](ListView& view, int index) {
+    asked.push_back(index);
+    return view.NewItem("Row");
+  });
+  // The neighbours touching the view's edges are the last page and the second.
+  ASSERT_EQ(ShownIndices(*list), (std::vector<int>{0, 1, 2}));
+  EXPECT_FLOAT_EQ(list->GetShownItem(2)->gameObject()->transformAs<RectTransform>()->anchoredPosition().x, -600.0f);
+
+  // Dragging right shows what comes before the first page: the last one.
+  ui_.Drag({{-200, 0}, {-100, 0}, {0, 0}, {100, 0}, {200, 0}});
+  StepSeconds(2);
+  EXPECT_EQ(list->snapNearestItemIndex(), 2);
+  EXPECT_NEAR(content_->anchoredPosition().x, 600.0f, 0.5f);
+  for (int i : asked) EXPECT_TRUE(i >= 0 && i < 3) << i;
+
+  // From the last page, page 0 is one step to the left, not two to the right.
+  list->SetSnapTargetItemIndex(0);
+  StepSeconds(2);
+  EXPECT_EQ(list->snapNearestItemIndex(), 0);
+  EXPECT_NEAR(content_->anchoredPosition().x, 0.0f, 0.5f);
+
+  // Many turns to the left and it still shows real pages.
+  list->MoveToItemIndex(2);
+  for (int turn = 0; turn < 4; ++turn) {
+    ui_.Drag({{200, 0}, {100, 0}, {0, 0}, {-100, 0}, {-200, 0}});
+    StepSeconds(2);
+  }
+  EXPECT_EQ(list->snapNearestItemIndex(), (2 + 4) % 3);
+  ListViewItem* centre = list->GetShownItem(list->snapNearestItemIndex());
+  ASSERT_NE(centre, nullptr);
+  EXPECT_NEAR(centre->gameObject()->transformAs<RectTransform>()->anchoredPosition().x, -content_->anchoredPosition().x,
+              0.5f);
+  EXPECT_NEAR(content_->anchoredPosition().x, -600.0f * 3, 0.5f);  // from page -1, four pages on
+  EXPECT_LE(content_->gameObject()->childCount(), 4);
+}
+
 }  // namespace
 }  // namespace engine

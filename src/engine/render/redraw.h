@@ -1,0 +1,31 @@
+#pragma once
+
+#include <utility>
+
+namespace engine {
+
+// The engine's mark that what the window shows is out of date. Whatever changes a picture raises it:
+// transforms, widgets and their renderers, canvases and groups, cameras, sprites, particles, the screen
+// size, a scene that starts or ends. The window draws and presents only while it is raised, so an idle
+// screen costs a frame step and no drawing. Setters raise it only when the value changes, so a screen
+// that writes the same value every frame stays idle.
+class Redraw {
+ public:
+  static void Request() { pending_ = true; }
+  static bool pending() { return pending_; }
+  // The window drew the frame.
+  static void Clear() { pending_ = false; }
+
+  // field = value, raising the mark when that changes it.
+  template <class T, class U>
+  static void Assign(T& field, U&& value) {
+    if (field == value) return;
+    field = std::forward<U>(value);
+    Request();
+  }
+
+ private:
+  static inline bool pending_ = true;
+};
+
+}  // namespace engine
