@@ -205,13 +205,41 @@ void GameObject::TearDown() {
   if (destroying_) return;
   if (activeInHierarchy_) NotifyDeactivated();
   destroying_ = true;
-  auto kids = RefsOf(children_);
-  for (auto& k : kids) {
-    if (GameObject* child = k.Get()) child->TearDown();
+  // An OnDestroy below may make children or components under this dying object: they are torn down
+  // too, round after round, so none is freed without its OnDestroy or keeps a task on a dead owner.
+  for (int round = 0;; ++round) {
+    bool found = false;
+    for (auto& k : RefsOf(children_)) {
+      GameObject* child = k.Get();
+      if (!child || child->destroying_) continue;
+      found = true;
+      child->TearDown();
+    }
+    for (auto& ref : RefsOf(components_)) {
+      Component* c = ref.Get();
+      if (!c || c->destroying_) continue;
+      found = true;
+      TearDownComponent(c);
+    }
+    if (!found) break;
+    if (round == 64) {
+      Log::Error("Engine", "\"" + name_ + "\" keeps making objects while it is destroyed; the rest go without OnDestroy");
+      Abandon();
+      break;
+    }
   }
-  auto list = RefsOf(components_);
-  for (auto& ref : list) {
-    if (Component* c = ref.Get()) TearDownComponent(c);
+  MarkDead();
+}
+
+void GameObject::Abandon() {
+  destroying_ = true;
+  for (auto& child : children_) child->Abandon();
+  for (auto& c : components_) {
+    if (c->destroying_ && !c->IsAlive()) continue;
+    c->destroying_ = true;
+    TaskScheduler::Get().StopAll(c.get());
+    c->MarkDead();
+    Engine::Get().UnregisterComponent(c.get());
   }
   MarkDead();
 }

@@ -84,6 +84,8 @@ class GameObject final : public Object {
   void NotifyActivated();
   void NotifyDeactivated();
   void TearDown();
+  // Marks the subtree dead and stops its tasks without any callback (a teardown that never settles).
+  void Abandon();
   void TearDownComponent(Component* component);
   std::vector<std::unique_ptr<GameObject>>& SiblingList() const;
 

@@ -44,15 +44,19 @@ void NativeMessages::DeliverPending() {
       Log::Warning("Native", "no object \"" + m.object + "\" for " + m.method);
       continue;
     }
-    auto receivers = target->GetComponents<INativeMessageReceiver>();
+    // Handles, not pointers: a receiver may destroy a sibling receiver (or the object) while it runs.
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : target->components()) {
+      if (dynamic_cast<INativeMessageReceiver*>(c.get())) receivers.emplace_back(c.get());
+    }
     if (receivers.empty()) {
       Log::Warning("Native", "\"" + m.object + "\" has no receiver for " + m.method);
       continue;
     }
-    Ref<GameObject> guard(target);
-    for (auto* r : receivers) {
-      if (!guard) break;
-      r->OnNativeMessage(m.method, m.argument);
+    for (const auto& ref : receivers) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      dynamic_cast<INativeMessageReceiver*>(c)->OnNativeMessage(m.method, m.argument);
     }
   }
 }

@@ -90,6 +90,9 @@ WaitAwaiter WaitForEndOfFrame() { return {detail::WaitKind::EndOfFrame, 0.0, {}}
 WaitAwaiter WaitForTask(TaskHandle handle) {
   return WaitUntil([h = std::move(handle)] { return !h.IsRunning(); });
 }
+WaitAwaiter WaitUntilDestroyed(Ref<Object> object) {
+  return WaitUntil([o = std::move(object)] { return !o.Get(); });
+}
 
 TaskScheduler& TaskScheduler::Get() {
   static TaskScheduler scheduler;

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/object.h"
 
 namespace engine {
 
@@ -26,10 +29,8 @@ class Component;
 //
 // NOTE: a coroutine keeps its parameters, not the captures of a lambda it came from: write tasks as
 // free functions or members taking what they need by value (and weak handles to scene objects).
-// NOTE: g++ 12 destroys the temporaries of a co_await expression twice. A lambda written inside the
-// co_await that captures anything with a destructor (a shared_ptr, a string, a std::function) is
-// freed twice: name it first (`auto ready = [p] { ... }; co_await WaitUntil(ready);`) or capture
-// plain pointers only.
+// Prefer the waits that take no closure: WaitUntilDestroyed(ref), WaitUntil(ref, &T::IsReady),
+// WaitFor(shared waitable). A closure's captures are easy to get wrong across a suspension.
 class Task {
  public:
   struct promise_type;
@@ -141,6 +142,26 @@ WaitAwaiter WaitFor(std::shared_ptr<T> waitable) {
 }
 // Resumes when the started task behind the handle has ended (or was stopped).
 WaitAwaiter WaitForTask(TaskHandle handle);
+// Resumes once the object is destroyed (at once from the next frame on if it is already gone).
+WaitAwaiter WaitUntilDestroyed(Ref<Object> object);
+// Resumes once the object's own predicate holds, or once the object is gone (check the handle after):
+//   co_await engine::WaitUntil(Ref<Loader>(loader), &Loader::IsDone);
+template <class T, class C>
+  requires std::is_base_of_v<C, T>
+WaitAwaiter WaitUntil(Ref<T> object, bool (C::*predicate)() const) {
+  return {detail::WaitKind::Condition, 0.0, [object = std::move(object), predicate] {
+            T* target = object.Get();
+            return !target || (target->*predicate)();
+          }};
+}
+template <class T, class C>
+  requires std::is_base_of_v<C, T>
+WaitAwaiter WaitWhile(Ref<T> object, bool (C::*predicate)() const) {
+  return {detail::WaitKind::Condition, 0.0, [object = std::move(object), predicate] {
+            T* target = object.Get();
+            return !target || !(target->*predicate)();
+          }};
+}
 
 // ---- Scheduling (used by Component and Engine) -------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -25,18 +26,27 @@ class FakeWallClock final : public IWallClock {
   int UtcOffsetSeconds() override { return offset_; }
   double MonotonicSeconds() override { return monotonic_; }
 
-  // Moves both the wall clock and the monotonic clock.
+  // Moves both the wall clock and the monotonic clock. Parts of a millisecond are kept, so sixty
+  // steps of 1/60 s move the wall clock by exactly one second.
   void Advance(double seconds) {
     monotonic_ += seconds;
-    utcMillis_ += static_cast<std::int64_t>(seconds * 1000.0 + (seconds >= 0 ? 0.5 : -0.5));
+    pendingMillis_ += seconds * 1000.0;
+    // A hair of tolerance: 1/60 s summed sixty times lands a few ulps short of 1000.
+    auto whole = static_cast<std::int64_t>(std::floor(pendingMillis_ + 1e-6));
+    utcMillis_ += whole;
+    pendingMillis_ -= static_cast<double>(whole);
   }
-  void SetUtcMillis(std::int64_t ms) { utcMillis_ = ms; }
+  void SetUtcMillis(std::int64_t ms) {
+    utcMillis_ = ms;
+    pendingMillis_ = 0.0;
+  }
   void SetUtcOffsetSeconds(int s) { offset_ = s; }
 
  private:
   std::int64_t utcMillis_;
   int offset_;
   double monotonic_ = 0.0;
+  double pendingMillis_ = 0.0;  // the part of a millisecond not yet shown, in [0, 1)
 };
 
 // The engine's clocks, as of the current frame (the frame step moves them).

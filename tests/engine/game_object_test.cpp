@@ -120,6 +120,49 @@ TEST_F(GameObjectTest, DestroyImmediateRunsDisableThenDestroyBelow) {
                                               "parent:OnDestroy"}));
 }
 
+// Counts its own frames from a task that reads the component itself.
+class Ticker : public Component {
+ public:
+  int ticks = 0;
+  void Awake() override { StartCoroutine(Tick()); }
+  void OnDestroy() override {
+    if (g_events) g_events->push_back("ticker:OnDestroy");
+  }
+
+ private:
+  engine::Task Tick() {
+    for (;;) {
+      co_await engine::NextFrame();
+      ++ticks;
+    }
+  }
+};
+
+// While being destroyed, makes a child object and a component under its own dying object.
+class Spawner : public Component {
+ public:
+  void OnDestroy() override {
+    GameObject::Create("spawned", gameObject()->transform())->AddComponent<Ticker>();
+    gameObject()->AddComponent<Ticker>();
+  }
+};
+
+TEST_F(GameObjectTest, ObjectsMadeUnderADyingObjectInOnDestroyAreTornDownToo) {
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<Spawner>();
+  for (bool immediate : {true, false}) {
+    SCOPED_TRACE(immediate ? "DestroyImmediate" : "Destroy");
+    events.clear();
+    GameObject* doomed = immediate ? go : GameObject::Create("b");
+    if (!immediate) doomed->AddComponent<Spawner>();
+    immediate ? engine::DestroyImmediate(doomed) : engine::Destroy(doomed);
+    Step(3);  // a task left on a freed component would touch freed memory here
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ticker:OnDestroy"), 2);
+    EXPECT_EQ(engine::TaskScheduler::Get().Count(), 0u);
+  }
+  EXPECT_TRUE(engine::Engine::Get().roots().empty());
+}
+
 TEST_F(GameObjectTest, DeactivationDisablesSubtreeAndReactivationEnables) {
   GameObject* root = GameObject::Create("root");
   GameObject* mid = GameObject::Create("mid", root->transform());

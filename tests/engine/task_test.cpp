@@ -142,6 +142,43 @@ TEST_F(TaskTest, CustomWaitAndWaitForTask) {
   EXPECT_FALSE(first.IsRunning());
 }
 
+// A loader-like component with a readiness of its own.
+class Loader : public Component {
+ public:
+  bool ready = false;
+  bool IsReady() const { return ready; }
+};
+
+Task AwaitReady(engine::Ref<Loader> loader, std::vector<std::string>* out) {
+  co_await engine::WaitUntil(loader, &Loader::IsReady);
+  out->push_back(loader ? "ready" : "ready:gone");
+}
+
+Task AwaitGone(engine::Ref<GameObject> object, std::vector<std::string>* out) {
+  co_await engine::WaitUntilDestroyed(object);
+  out->push_back("gone");
+}
+
+TEST_F(TaskTest, WaitsWithoutAClosureOnAMemberPredicateOrAnObjectGoing) {
+  std::vector<std::string> out;
+  Host* host = MakeHost();
+  auto* loader = GameObject::Create("loader")->AddComponent<Loader>();
+  GameObject* other = GameObject::Create("other");
+  auto* doomed = GameObject::Create("doomed")->AddComponent<Loader>();
+  host->StartCoroutine(AwaitReady(loader, &out));
+  host->StartCoroutine(AwaitGone(other, &out));
+  host->StartCoroutine(AwaitReady(doomed, &out));
+  Step(2);
+  EXPECT_TRUE(out.empty());
+  loader->ready = true;
+  engine::Destroy(other);
+  engine::Destroy(doomed->gameObject());
+  Step();  // the destroys land at the end of this frame
+  EXPECT_EQ(out, std::vector<std::string>{"ready"});
+  Step();
+  EXPECT_EQ(out, (std::vector<std::string>{"ready", "gone", "ready:gone"}));
+}
+
 Task Throws() {
   co_await engine::NextFrame();
   throw std::runtime_error("boom");

@@ -14,19 +14,35 @@ enum class LoopType { Restart, Yoyo };
 // Which clock moves a tween: the scaled game clock, or real time that ignores the time scale.
 enum class UpdateType { Scaled, Unscaled };
 
-// What a tween is bound to. The id names the target for Kill(target); the object (when set) is held
-// weakly and checked at every step, and a target that is gone ends its tweens without any callback.
-// `isAlive` is an extra check for targets that are not scene objects. A default-made target is
-// "none": such a tween runs until it completes or is killed.
+// What a tween is bound to: its owner. The id names the target for Kill(target); the object (when
+// set) is held weakly and checked at every step, and a target that is gone ends its tweens without any
+// callback. `isAlive` is an extra check for targets that are not scene objects. An unowned tween runs
+// until it completes or is killed: only services that outlive every screen ask for one, by name.
 struct TweenTarget {
   std::uint64_t id = 0;
   Ref<Object> object;
   std::function<bool()> isAlive;
 
+  // Explicit, so that an owner is never left out by writing `{}`.
+  explicit TweenTarget() = default;
+
   static TweenTarget Of(const Object* target) {
-    if (!target) return {};
-    return {target->instanceId(), Ref<Object>(const_cast<Object*>(target)), {}};
+    TweenTarget t;
+    if (target) {
+      t.id = target->instanceId();
+      t.object = Ref<Object>(const_cast<Object*>(target));
+    }
+    return t;
   }
+  // A target that is not a scene object: `id` for Kill(id), `alive` asked at every step.
+  static TweenTarget Custom(std::uint64_t id, std::function<bool()> alive) {
+    TweenTarget t;
+    t.id = id;
+    t.isAlive = std::move(alive);
+    return t;
+  }
+  static TweenTarget Unowned() { return TweenTarget(); }
+
   bool IsNone() const { return id == 0 && !object && !isAlive; }
   bool Alive() const { return !object.IsDestroyed() && (!isAlive || isAlive()); }
 };

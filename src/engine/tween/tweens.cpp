@@ -21,13 +21,23 @@ Tween Tweens::Start(std::shared_ptr<Tweener> node, float duration, TweenTarget t
   return handle;
 }
 
-Sequence Tweens::CreateSequence(TweenTarget target) {
+Sequence Tweens::CreateSequence(TweenTarget owner) {
   auto node = std::make_shared<SequenceNode>();
-  node->target = std::move(target);
+  node->target = std::move(owner);
   Sequence handle{std::weak_ptr<TweenNode>(node)};
   TweenManager::Add(std::move(node));
   return handle;
 }
+
+Sequence Tweens::CreateSequence(const Object* owner) {
+  if (!owner) {
+    Log::Warning("Tween", "a sequence needs an owner; none was given, so none is made");
+    return {};
+  }
+  return CreateSequence(TweenTarget::Of(owner));
+}
+
+Sequence Tweens::CreateUnownedSequence() { return CreateSequence(TweenTarget::Unowned()); }
 
 }  // namespace engine
 

@@ -73,16 +73,21 @@ class Tweens {
   static Tween Fade(Component* widget, float toAlpha, float duration);
 
   // Any value with a getter and a setter (float, Vector2, Vector3, or a type with an
-  // Interpolation specialisation). The getter is read when the tween starts.
+  // Interpolation specialisation). The getter is read when the tween starts. The owner is required:
+  // pass TweenTarget::Of(object), or TweenTarget::Unowned() for a service that outlives every screen.
   template <class T>
   static Tween To(std::function<T()> getter, std::function<void(const T&)> setter, T end, float duration,
-                  TweenTarget target = {}) {
+                  TweenTarget owner) {
     auto node = std::make_shared<ValueTweener<T>>(std::move(getter), std::move(setter), end);
-    return Start(std::move(node), duration, std::move(target));
+    return Start(std::move(node), duration, std::move(owner));
   }
 
-  // An empty sequence, playing; fill it in the same frame.
-  static Sequence CreateSequence(TweenTarget target = {});
+  // An empty sequence, playing; fill it in the same frame. It ends silently with its owner; a null
+  // owner is refused (logged, and the handle is inactive).
+  static Sequence CreateSequence(const Object* owner);
+  static Sequence CreateSequence(TweenTarget owner);
+  // A sequence that belongs to no object, for services that outlive every screen.
+  static Sequence CreateUnownedSequence();
 
   static int Kill(std::uint64_t targetId, bool complete = false) { return TweenManager::Kill(targetId, complete); }
   static int Kill(const Object* target, bool complete = false) {

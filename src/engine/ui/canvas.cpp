@@ -81,8 +81,11 @@ void Canvas::RefreshRoot() {
   rt->SetLocalScale(Vector3(scaleFactor_, scaleFactor_, scaleFactor_));
 }
 
+// The order is taken when the canvas is made, not when it first wakes: one built hidden and shown
+// later still sorts by when it was created.
+Canvas::Canvas() : creationOrder_(UISystem::NextCanvasOrder()) {}
+
 void Canvas::Awake() {
-  creationOrder_ = UISystem::NextCanvasOrder();
   if (!rectTransform()) {
     Log::Warning("UI", "Canvas on " + gameObject()->name() + " has no RectTransform; create it with CreateWith<RectTransform>");
   }

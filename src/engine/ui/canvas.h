@@ -25,6 +25,8 @@ class Canvas : public Component {
   // canvas with its own sorting and raycaster when `parent` is given.
   static GameObject* CreateCanvasObject(std::string name, int sortingOrder, Transform* parent = nullptr);
 
+  Canvas();
+
   int sortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { Redraw::Assign(sortingOrder_, order); }
   bool overrideSorting() const { return overrideSorting_; }

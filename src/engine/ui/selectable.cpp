@@ -18,6 +18,10 @@ bool Selectable::IsInteractable() const {
 }
 
 void Selectable::SetTransition(Transition t) {
+  if (scaledDown_ && t != Transition::Scale) {
+    scaledDown_ = false;
+    transform()->SetLocalScale(normalScale_);
+  }
   transition_ = t;
   DoStateTransition(true);
 }
@@ -91,12 +95,18 @@ void Selectable::DoStateTransition(bool instant) {
       break;
     }
     case Transition::Scale: {
+      // Only a press moves the scale: it is taken as the press begins and given back as it ends, so a
+      // scale set meanwhile by anything else (a pop-in from 0) is left alone.
       Transform* t = transform();
-      if (!hasNormalScale_) {
+      bool pressed = state == State::Pressed;
+      if (pressed && !scaledDown_) {
         normalScale_ = t->localScale();
-        hasNormalScale_ = true;
+        scaledDown_ = true;
+        t->SetLocalScale(normalScale_ * pressedScale_);
+      } else if (!pressed && scaledDown_) {
+        scaledDown_ = false;
+        t->SetLocalScale(normalScale_);
       }
-      t->SetLocalScale(state == State::Pressed ? normalScale_ * pressedScale_ : normalScale_);
       break;
     }
   }

@@ -60,8 +60,8 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   Ref<Graphic> targetGraphic_;
   float pressedScale_ = 0.9f;
   bool pressed_ = false;
-  bool hasNormalScale_ = false;
-  Vector3 normalScale_;
+  bool scaledDown_ = false;  // the scale transition shows the press
+  Vector3 normalScale_;       // the scale when the press began
   State shown_ = State::Normal;
   bool groupsAllowed_ = true;
 };

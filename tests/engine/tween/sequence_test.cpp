@@ -27,7 +27,8 @@ class SequenceTest : public ::testing::Test {
 
   // A linear 0 -> 1 tween of slot `i` that records its start and completion.
   Tween Step01(int i, float duration) {
-    return Tweens::To<float>([this, i] { return v[i]; }, [this, i](const float& x) { v[i] = x; }, 1.0f, duration)
+    return Tweens::To<float>([this, i] { return v[i]; }, [this, i](const float& x) { v[i] = x; }, 1.0f, duration,
+                             engine::TweenTarget::Unowned())
         .SetEase(Ease::Linear)
         .OnStart([this, i] { events.push_back("start" + std::to_string(i)); })
         .OnComplete([this, i] { events.push_back("complete" + std::to_string(i)); });
@@ -41,7 +42,7 @@ class SequenceTest : public ::testing::Test {
 };
 
 TEST_F(SequenceTest, FrameDeltaStraddlingTwoStepsCarriesLeftoverIntoTheNext) {
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.Append(Step01(0, 0.5f)).Append(Step01(1, 0.5f));
   EXPECT_FLOAT_EQ(s.Duration(), 1.0f);
   Step(0.4f);
@@ -56,7 +57,7 @@ TEST_F(SequenceTest, FrameDeltaStraddlingTwoStepsCarriesLeftoverIntoTheNext) {
 }
 
 TEST_F(SequenceTest, OneHugeStepRunsEveryStepInOrder) {
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.Append(Step01(0, 0.5f)).AppendCallback(Mark("cb")).Append(Step01(1, 0.5f)).OnComplete(Mark("done"));
   Step(5.0f);
   EXPECT_EQ(events,
@@ -66,7 +67,7 @@ TEST_F(SequenceTest, OneHugeStepRunsEveryStepInOrder) {
 }
 
 TEST_F(SequenceTest, JoinAndInsertPlaceStepsInParallel) {
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.AppendInterval(0.5f)
       .Append(Step01(0, 1.0f))    // [0.5, 1.5]
       .Join(Step01(1, 0.5f))      // [0.5, 1.0]
@@ -89,7 +90,7 @@ TEST_F(SequenceTest, JoinAndInsertPlaceStepsInParallel) {
 }
 
 TEST_F(SequenceTest, PrependPushesTheTimelineLater) {
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.Append(Step01(0, 0.5f)).Prepend(Step01(1, 0.25f)).PrependInterval(0.25f).PrependCallback(Mark("first"));
   EXPECT_FLOAT_EQ(s.Duration(), 1.0f);
   Step(0.25f);
@@ -102,9 +103,9 @@ TEST_F(SequenceTest, PrependPushesTheTimelineLater) {
 }
 
 TEST_F(SequenceTest, NestedSequencesWithLoopsFireTheirCallbacksEachPass) {
-  auto inner = Tweens::CreateSequence();
+  auto inner = Tweens::CreateUnownedSequence();
   inner.Append(Step01(0, 0.5f)).AppendCallback(Mark("inner"));
-  auto outer = Tweens::CreateSequence();
+  auto outer = Tweens::CreateUnownedSequence();
   outer.Append(inner).Append(Step01(1, 0.5f)).SetLoops(2, LoopType::Restart);
   outer.OnStepComplete(Mark("loop")).OnComplete(Mark("done"));
   EXPECT_FLOAT_EQ(outer.Duration(), 2.0f);
@@ -121,7 +122,7 @@ TEST_F(SequenceTest, NestedSequencesWithLoopsFireTheirCallbacksEachPass) {
 }
 
 TEST_F(SequenceTest, YoyoSequencePlaysBackwardsWithoutChildCallbacks) {
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.Append(Step01(0, 0.5f)).Append(Step01(1, 0.5f)).SetLoops(2, LoopType::Yoyo);
   Step(1.25f);
   EXPECT_EQ(v[0], 1.0f);
@@ -136,7 +137,7 @@ TEST_F(SequenceTest, YoyoSequencePlaysBackwardsWithoutChildCallbacks) {
 }
 
 TEST_F(SequenceTest, KillCompletingRunsTheRestOfTheTimeline) {
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.Append(Step01(0, 0.5f)).AppendCallback(Mark("cb")).Append(Step01(1, 0.5f));
   s.OnComplete(Mark("done")).OnKill(Mark("killed"));
   Step(0.25f);
@@ -148,7 +149,7 @@ TEST_F(SequenceTest, KillCompletingRunsTheRestOfTheTimeline) {
 }
 
 TEST_F(SequenceTest, KillWithoutCompletingStopsEverythingAtOnce) {
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.Append(Step01(0, 0.5f)).AppendCallback(Mark("cb")).OnComplete(Mark("done")).OnKill(Mark("killed"));
   Step(0.25f);
   s.Kill(false);
@@ -158,7 +159,7 @@ TEST_F(SequenceTest, KillWithoutCompletingStopsEverythingAtOnce) {
 }
 
 TEST_F(SequenceTest, CallbackKillingItsSequenceStopsTheRest) {
-  Sequence s = Tweens::CreateSequence();
+  Sequence s = Tweens::CreateUnownedSequence();
   s.AppendCallback([&] { s.Kill(); }).Append(Step01(0, 0.5f)).OnComplete(Mark("done"));
   Step(1.0f);
   EXPECT_EQ(v[0], 0.0f);
@@ -167,8 +168,8 @@ TEST_F(SequenceTest, CallbackKillingItsSequenceStopsTheRest) {
 
 TEST_F(SequenceTest, ChildWhoseTargetIsGoneIsSkippedAndTheSequenceGoesOn) {
   bool alive = true;
-  auto s = Tweens::CreateSequence();
-  s.Append(Step01(0, 0.5f).SetTarget({5, {}, [&] { return alive; }})).Join(Step01(1, 0.5f)).OnComplete(Mark("done"));
+  auto s = Tweens::CreateUnownedSequence();
+  s.Append(Step01(0, 0.5f).SetTarget(engine::TweenTarget::Custom(5, [&] { return alive; }))).Join(Step01(1, 0.5f)).OnComplete(Mark("done"));
   Step(0.25f);
   alive = false;
   Step(0.5f);
@@ -180,11 +181,11 @@ TEST_F(SequenceTest, ChildWhoseTargetIsGoneIsSkippedAndTheSequenceGoesOn) {
 TEST_F(SequenceTest, PlacedTweensAreDrivenOnlyByTheirSequence) {
   qmtest::LogRecorder logs;
   auto child = Step01(0, 1.0f);
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.Append(child);
   child.Kill();
   EXPECT_TRUE(logs.Contains("killed with its sequence"));
-  auto other = Tweens::CreateSequence();
+  auto other = Tweens::CreateUnownedSequence();
   other.Append(child);  // already placed
   EXPECT_TRUE(logs.Contains("one sequence"));
   Step(0.5f);
@@ -195,7 +196,7 @@ TEST_F(SequenceTest, PlacedTweensAreDrivenOnlyByTheirSequence) {
 }
 
 TEST_F(SequenceTest, EmptySequenceCompletesOnItsFirstStep) {
-  auto s = Tweens::CreateSequence();
+  auto s = Tweens::CreateUnownedSequence();
   s.OnComplete(Mark("done"));
   Step(0.016f);
   EXPECT_EQ(events, (std::vector<std::string>{"done"}));

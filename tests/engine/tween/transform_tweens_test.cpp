@@ -99,6 +99,22 @@ TEST_F(TransformTweenTest, DestroyingTheTargetMidTweenEndsItSilently) {
   EXPECT_EQ(engine::TweenManager::ActiveCount(), 0);
 }
 
+TEST_F(TransformTweenTest, SequenceCallbackNeverRunsAfterItsScreenIsDestroyed) {
+  GameObject* screen = GameObject::Create("Screen");
+  int calls = 0;
+  Tweens::CreateSequence(screen).AppendInterval(0.5f).AppendCallback([&] { ++calls; }).OnKill([&] { ++calls; });
+  Step(5);
+  engine::Destroy(screen);
+  StepSeconds(1.0);
+  EXPECT_EQ(calls, 0);
+
+  // An owner cannot be left out by accident: a null one is refused and logged.
+  qmtest::LogRecorder logs;
+  EXPECT_FALSE(Tweens::CreateSequence(static_cast<GameObject*>(nullptr)).AppendInterval(1.0f).IsActive());
+  EXPECT_TRUE(logs.Contains("owner"));
+  EXPECT_EQ(engine::TweenManager::ActiveCount(), 0);
+}
+
 TEST_F(TransformTweenTest, PathTweenFollowsThePointsAtConstantSpeed) {
   t->SetLocalPosition({0, 0, 0});
   // The first point is where the object is; the path does not add it twice.
@@ -142,7 +158,7 @@ TEST_F(TransformTweenTest, JumpArcsAndLandsAndPunchAndShakeComeBackToRest) {
 
 TEST_F(TransformTweenTest, EngineResetDropsEveryTween) {
   Tweens::Float(go, [] { return 0.0f; }, [](float) {}, 1.0f, 10.0f);
-  Tweens::CreateSequence().AppendInterval(10.0f);
+  Tweens::CreateSequence(go).AppendInterval(10.0f);
   Step(1);
   EXPECT_EQ(engine::TweenManager::ActiveCount(), 2);
   engine::Engine::Get().Reset();

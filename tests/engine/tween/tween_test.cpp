@@ -24,7 +24,7 @@ struct Box {
   std::uint64_t id = 7;
 
   engine::TweenTarget Target() {
-    return {id, {}, [this] { return alive; }};
+    return engine::TweenTarget::Custom(id, [this] { return alive; });
   }
   Tween To(float end, float duration) {
     return Tweens::To<float>([this] { return value; }, [this](const float& v) { value = v; }, end, duration,

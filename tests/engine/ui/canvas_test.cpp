@@ -97,6 +97,22 @@ TEST_F(CanvasTest, OrderIsSortingOrderThenCreationThenHierarchy) {
   EXPECT_EQ(draw.back().graphic->gameObject()->name(), "ImgA");
 }
 
+TEST_F(CanvasTest, CanvasBuiltHiddenSortsByCreationNotFirstActivation) {
+  // A template built under a hidden holder, then a visible canvas of the same order, then the
+  // template is shown: it was created first, so it stays below.
+  GameObject* holder = GameObject::Create("Holder");
+  holder->SetActive(false);
+  GameObject* early = GameObject::CreateWith<RectTransform>("Early", holder->transform());
+  early->AddComponent<Canvas>()->SetSortingOrder(3);
+  early->AddComponent<CanvasScaler>();
+  early->AddComponent<GraphicRaycaster>();
+  MakeImage("ImgEarly", early->transform(), {100, 100});
+  GameObject* late = Canvas::CreateCanvasObject("Late", 3);
+  MakeImage("ImgLate", late->transform(), {100, 100});
+  holder->SetActive(true);
+  EXPECT_EQ(ui_.ListUnder({0, 0}), (std::vector<std::string>{"Late/ImgLate", "Holder/Early/ImgEarly"}));
+}
+
 TEST_F(CanvasTest, HitsFallThroughGroupsThatDoNotBlockAndStopAtMasks) {
   GameObject* root = Canvas::CreateCanvasObject("Root", 0);
   MakeImage("Back", root->transform(), {1000, 1000});
