@@ -12,6 +12,8 @@ GameEventComponent* GameEventComponent::Create(engine::GameObject* object, Event
   } else if (!holder->_eventManager.Get()) {
     holder->_eventManager = EventManager::Instance();
   }
+  // Taken without a component: what comes next belongs to the object only.
+  holder->_registrant = nullptr;
   return holder;
 }
 

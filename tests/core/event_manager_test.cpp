@@ -305,14 +305,17 @@ TEST_F(EventHolder, ADestroyedComponentTakesItsOwnListenersAndLeavesItsNeighbour
   stayer->trace = &trace;
   stayer->name = "S";
   stayer->Register();
+  goner->GetEventComp();
+  // Registered through the object's holder itself: it belongs to the object, not to the last asker.
+  GameEventComponent::Create(obj)->Listen<Ping>([&](const Ping&) { trace.push_back("object"); });
 
   engine::DestroyImmediate(goner);
   EventManager& bus = *EventManager::Instance();
   bus.Send(Ping::Create(1));
   bus.Send(Volume::Create(1));
-  EXPECT_EQ(trace, (Trace{"Sb:1", "S:1", "Sv"}));
-  EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 2);
-  EXPECT_EQ(obj->GetComponent<GameEventComponent>()->listenerCount(), 3u);
+  EXPECT_EQ(trace, (Trace{"object", "Sb:1", "S:1", "Sv"}));
+  EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 3);
+  EXPECT_EQ(obj->GetComponent<GameEventComponent>()->listenerCount(), 4u);
 }
 
 TEST_F(EventHolder, DestroyedInsideADispatchItsListenersAreSkippedThenPurged) {
