@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "engine/log.h"
 #include "engine/render/image_codec.h"
@@ -28,7 +29,75 @@ bool SafeName(const std::string& name) {
          std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; });
 }
 
+// Magenta and white checks with a dark frame: nobody mistakes it for art. Its border keeps the frame
+// thin when an image slices it.
+std::shared_ptr<Sprite> MakePlaceholder() {
+  constexpr int kSize = 32;
+  std::vector<std::uint32_t> pixels(kSize * kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const bool frame = x < 2 || y < 2 || x >= kSize - 2 || y >= kSize - 2;
+      const bool check = ((x / 8) + (y / 8)) % 2 == 0;
+      pixels[static_cast<std::size_t>(y) * kSize + x] = frame ? 0x202020FFu : check ? 0xFF00FFFFu : 0xFFFFFFFFu;
+    }
+  }
+  auto sprite = Sprite::FromPixels("missing", kSize, kSize, std::move(pixels));
+  sprite->SetBorder({4, 4, 4, 4});
+  return sprite;
+}
+
+// The sprites of a packed page: each region is cut out into a sprite of its own, so slicing and
+// filtering never bleed into a neighbour.
+void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohmann::json& list) {
+  auto bytes = ReadFile(file);
+  DecodedImage page;
+  std::string error;
+  if (!bytes || !ImageCodec::Decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), &page, &error)) {
+    Log::Error(kTag, "Sprite atlas " + atlas.name() + ": page " + file.string() + " unreadable " + error);
+    return;
+  }
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    const auto rect = it.value().value("rect", nlohmann::json::array());
+    if (!rect.is_array() || rect.size() != 4 ||
+        !std::all_of(rect.begin(), rect.end(), [](const auto& v) { return v.is_number_integer(); })) {
+      continue;
+    }
+    const int x = rect[0], y = rect[1], w = rect[2], h = rect[3];
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > page.width - w || y > page.height - h) {
+      Log::Error(kTag, "Sprite " + atlas.name() + "/" + it.key() + " skipped: its rect leaves the page");
+      continue;
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    // Page rows are bottom-up; the rect counts from the top.
+    for (int row = 0; row < h; ++row) {
+      const int pageRow = page.height - y - h + row;
+      std::copy_n(page.pixels.begin() + static_cast<std::ptrdiff_t>(pageRow) * page.width + x, w,
+                  pixels.begin() + static_cast<std::ptrdiff_t>(row) * w);
+    }
+    auto sprite = Sprite::FromPixels(it.key(), w, h, std::move(pixels));
+    const auto border = it.value().value("border", nlohmann::json::array());
+    if (border.is_array() && border.size() == 4 &&
+        std::all_of(border.begin(), border.end(), [](const auto& v) { return v.is_number(); })) {
+      sprite->SetBorder({border[0].get<float>(), border[1].get<float>(), border[2].get<float>(), border[3].get<float>()});
+    }
+    atlas.Add(std::move(sprite));
+  }
+}
+
 }  // namespace
+
+std::shared_ptr<Sprite> SpriteAtlas::Placeholder() {
+  static const std::shared_ptr<Sprite> placeholder = MakePlaceholder();
+  return placeholder;
+}
+
+std::shared_ptr<Sprite> SpriteAtlas::Find(const std::string& atlasName, std::string_view spriteName) {
+  if (auto sprite = Get(atlasName)->GetSprite(spriteName)) return sprite;
+  static std::set<std::string, std::less<>> reported;
+  std::string key = atlasName + "/" + std::string(spriteName);
+  if (reported.insert(key).second) Log::Error(kTag, "Sprite " + key + " not found; showing the placeholder");
+  return Placeholder();
+}
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Get(const std::string& name) {
   auto& atlases = Atlases();
@@ -77,7 +146,16 @@ void SpriteAtlas::LoadFromAssets() {
     if (!j.is_object() || list == j.end() || !list->is_object()) {
       Log::Error(kTag, "Sprite atlas " + name_ + ": descriptions are not a {\"sprites\": {...}} object");
     } else {
+      auto texture = j.find("texture");
+      if (texture != j.end()) {
+        if (texture->is_string() && SafeName(texture->get<std::string>())) {
+          LoadPage(*this, root / texture->get<std::string>(), *list);
+        } else {
+          Log::Error(kTag, "Sprite atlas " + name_ + ": page name refused");
+        }
+      }
       for (auto it = list->begin(); it != list->end(); ++it) {
+        if (it.value().contains("rect")) continue;
         std::string error;
         auto spec = VectorSprite::Parse(it.value().dump(), &error);
         if (!spec) {

@@ -12,10 +12,18 @@ class Sprite;
 
 // A named set of sprites ("Common", "Map"), found by name. An atlas comes from the streaming assets'
 // "Sprites/" folder: Sprites/<atlas>.json holds vector descriptions
-// ({"sprites": {"button": {"shape": "roundedRect", ...}, ...}}) and the folder Sprites/<atlas>/ holds
-// PNG files, each a sprite named after its file. Code may also add sprites it draws itself.
+// ({"sprites": {"button": {"shape": "roundedRect", ...}, ...}}) and regions of a packed page
+// ({"texture": "<atlas>.png", "sprites": {"coin": {"rect": [x, y, w, h], "border": [l, b, r, t]}}},
+// rect in page pixels from the top-left corner, border the nine-slice border in pixels); the folder
+// Sprites/<atlas>/ holds PNG files, each a sprite named after its file. Code may also add sprites it
+// draws itself.
 class SpriteAtlas {
  public:
+  // The sprite `spriteName` of the atlas `atlasName`, never null: a name no atlas holds is logged
+  // once and answered with a shared placeholder that stands out on screen.
+  static std::shared_ptr<Sprite> Find(const std::string& atlasName, std::string_view spriteName);
+  static std::shared_ptr<Sprite> Placeholder();
+
   // The atlas of that name, loaded on first use; an atlas with neither file is empty (one log line).
   static std::shared_ptr<SpriteAtlas> Get(const std::string& name);
   // An empty atlas registered under `name`, replacing any earlier one.
