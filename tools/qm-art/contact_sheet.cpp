@@ -61,11 +61,15 @@ Surface DrawContactSheet(const std::vector<SheetEntry>& entries) {
       cairo_stroke(cr);
     }
     cairo_set_source_rgb(cr, 0.95, 0.95, 0.97);
-    const std::string caption = e.label + "  " + std::to_string(pw) + "x" + std::to_string(ph);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, caption.c_str(), &ext);
-    cairo_move_to(cr, cx + std::max(4.0, (kCell - ext.x_advance) / 2), cy + kCell + 8);
-    cairo_show_text(cr, caption.c_str());
+    const std::string size = std::to_string(pw) + " x " + std::to_string(ph);
+    double line = cy + kCell - 8;
+    for (const std::string& caption : {e.label, size}) {
+      cairo_text_extents_t ext;
+      cairo_text_extents(cr, caption.c_str(), &ext);
+      cairo_move_to(cr, cx + std::max(4.0, (kCell - ext.x_advance) / 2), line);
+      cairo_show_text(cr, caption.c_str());
+      line += 16;
+    }
   }
   cairo_destroy(cr);
   cairo_surface_flush(sheet.get());

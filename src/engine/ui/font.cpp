@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/log.h"
+#include "engine/ui/font_library.h"
 
 namespace engine {
 
@@ -13,12 +14,16 @@ namespace {
 constexpr const char* kTag = "UI";
 
 std::string& DefaultPath() {
-  static std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static std::string path = FontLibrary::FindFile("DejaVu Sans").value_or("");
   return path;
 }
 
 std::vector<std::string>& FallbackPaths() {
-  static std::vector<std::string> paths = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+  static std::vector<std::string> paths = [] {
+    std::vector<std::string> found;
+    if (auto cjk = FontLibrary::FindFile("WenQuanYi Micro Hei")) found.push_back(*cjk);
+    return found;
+  }();
   return paths;
 }
 

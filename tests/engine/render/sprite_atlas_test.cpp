@@ -70,6 +70,50 @@ TEST_F(SpriteAtlasTest, MissingAtlasIsEmptyAndNamesCannotLeaveTheFolder) {
   EXPECT_EQ(SpriteAtlas::Get("Drawn")->GetSprite("plain")->size(), Vector2(4, 4));
 }
 
+TEST_F(SpriteAtlasTest, PackedPageIsCutIntoSpritesWithTheirBorders) {
+  // A 4 x 3 page: the top row red, the rest blue; file rows run top-down, texture rows bottom-up.
+  Texture2D page(4, 3);
+  for (int x = 0; x < 4; ++x) {
+    for (int y = 0; y < 3; ++y) page.SetPixel(x, y, y == 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
+  }
+  auto png = page.EncodeToPNG();
+  Write("Sprites/Packed.png", std::string(png.begin(), png.end()));
+  Write("Sprites/Packed.json", R"({"texture": "Packed.png", "sprites": {
+      "top": {"rect": [1, 0, 3, 1]},
+      "panel": {"rect": [0, 1, 4, 2], "border": [1, 0, 2, 1]},
+      "outside": {"rect": [2, 2, 3, 3]},
+      "dot": {"shape": "circle", "width": 8, "height": 8}}})");
+
+  qmtest::LogRecorder log;
+  auto atlas = SpriteAtlas::Get("Packed");
+  EXPECT_EQ(atlas->spriteNames(), (std::vector<std::string>{"dot", "panel", "top"}));
+  auto top = atlas->GetSprite("top");
+  EXPECT_EQ(top->size(), Vector2(3, 1));
+  EXPECT_EQ(top->pixels()[0], PackColor(Color(1, 0, 0, 1)));
+  auto panel = atlas->GetSprite("panel");
+  EXPECT_EQ(panel->size(), Vector2(4, 2));
+  EXPECT_EQ(panel->pixels()[0], PackColor(Color(0, 0, 1, 1)));
+  EXPECT_EQ(panel->border().left, 1);
+  EXPECT_EQ(panel->border().right, 2);
+  EXPECT_EQ(panel->border().top, 1);
+  EXPECT_TRUE(top->border().IsZero());
+  EXPECT_TRUE(log.Contains("outside"));
+}
+
+TEST_F(SpriteAtlasTest, MissingSpriteIsAPlaceholderLoggedOnce) {
+  SpriteAtlas::Create("Common")->Add(Sprite::Create("coin", 4, 4));
+  qmtest::LogRecorder log;
+  EXPECT_EQ(SpriteAtlas::Find("Common", "coin")->name(), "coin");
+  auto missing = SpriteAtlas::Find("Common", "no_such_sprite");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing, SpriteAtlas::Placeholder());
+  EXPECT_TRUE(missing->hasPixels());
+  EXPECT_EQ(SpriteAtlas::Find("Common", "no_such_sprite"), missing);
+  EXPECT_EQ(SpriteAtlas::Find("Nowhere", "coin"), missing);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains("Common/no_such_sprite"));
+}
+
 TEST(ImageCodec, BadBytesDoNotDecode) {
   DecodedImage img;
   std::string error;
