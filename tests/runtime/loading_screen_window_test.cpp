@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/ui_manager.h"
 #include "engine/engine.h"
-#include "engine/render/image_codec.h"
 #include "engine/resources.h"
 #include "engine/render/sdl_window.h"
 #include "engine/render/texture_2d.h"
@@ -16,6 +14,7 @@
 #include "runtime/main_loading_dialog_template.h"
 #include "support/core_scene_test.h"
 #include "support/virtual_display.h"
+#include "support/window_capture.h"
 
 // The display and message-bus libraries keep a few allocations for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -66,21 +65,9 @@ TEST_F(LoadingScreenWindowTest, ScreenshotShowsTheLoadingScreenOverADialog) {
   Step();
   loading->SetLoadingProgress(0.6f);
   Step(20);
-  window->Draw();
-  std::vector<std::uint32_t> px;
-  int w = 0, h = 0;
-  ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
-  window->Present();
-  if (const char* dump = std::getenv("QM_DUMP_PNG")) engine::ImageCodec::WritePng(dump, w, h, px);
-  ASSERT_GT(w, 0);
-
-  // Canvas point (x, y) from the centre -> pixel, row 0 at the bottom.
-  const float scale = static_cast<float>(w) / 1080.0f;
-  auto at = [&](float x, float y) {
-    int col = static_cast<int>((x + 540.0f) * scale);
-    int row = static_cast<int>((y + 960.0f) * scale);
-    return engine::UnpackColor(px[static_cast<std::size_t>(row) * w + col]);
-  };
+  qmtest::WindowCapture shot;
+  ASSERT_TRUE(shot.Take(*window));
+  auto at = [&](float x, float y) { return shot.At(x, y); };
   LoadingView* view = loading->loadingView();
   const engine::Color fill = view->progressBar->color();
   const engine::Color back = view->objLoading->transform()->Find("BarBack")->gameObject()->GetComponent<engine::Image>()->color();
@@ -89,8 +76,8 @@ TEST_F(LoadingScreenWindowTest, ScreenshotShowsTheLoadingScreenOverADialog) {
   EXPECT_TRUE(Near(at(-500, -800), view->bgImg->color()));
   int hallPixels = 0, titlePixels = 0;
   const engine::Color title{0.98f, 0.92f, 0.78f, 1.0f};
-  for (std::size_t i = 0; i < px.size(); ++i) {
-    engine::Color c = engine::UnpackColor(px[i]);
+  for (std::uint32_t p : shot.pixels) {
+    engine::Color c = engine::UnpackColor(p);
     hallPixels += Near(c, hall) ? 1 : 0;
     titlePixels += Near(c, title) ? 1 : 0;
   }

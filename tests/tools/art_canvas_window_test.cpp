@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -20,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "support/scene_fixture.h"
 #include "support/virtual_display.h"
+#include "support/window_capture.h"
 
 // The display and message-bus libraries keep a few allocations for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -162,26 +162,15 @@ TEST_F(ArtCanvasWindowTest, ScreenshotOfTheSpritesOverABackgroundLooksFinished) 
 
   window->PollEvents();
   Step(2);
-  window->Draw();
-  std::vector<std::uint32_t> px;
-  int w = 0, h = 0;
-  ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
-  window->Present();
-  if (const char* dump = std::getenv("QM_DUMP_PNG")) engine::ImageCodec::WritePng(dump, w, h, px);
-  ASSERT_GT(w, 0);
-
-  const float scale = static_cast<float>(w) / 1080.0f;
-  auto at = [&](float x, float y) {
-    int col = static_cast<int>((x + 540.0f) * scale);
-    int row = static_cast<int>((y + 960.0f) * scale);
-    return engine::UnpackColor(px[static_cast<std::size_t>(row) * w + col]);
-  };
+  qmtest::WindowCapture shot;
+  ASSERT_TRUE(shot.Take(*window));
+  auto at = [&](float x, float y) { return shot.At(x, y); };
   auto near = [](Color a, Color b) {
     return std::abs(a.r - b.r) <= 0.1f && std::abs(a.g - b.g) <= 0.1f && std::abs(a.b - b.b) <= 0.1f;
   };
   // Every sprite was found: the placeholder's magenta shows nowhere.
   int placeholder = 0;
-  for (std::uint32_t p : px) placeholder += (p & 0xFFFFFF00u) == 0xFF00FF00u ? 1 : 0;
+  for (std::uint32_t p : shot.pixels) placeholder += (p & 0xFFFFFF00u) == 0xFF00FF00u ? 1 : 0;
   EXPECT_EQ(placeholder, 0);
   EXPECT_TRUE(near(at(380, 250), Color(1, 248 / 255.0f, 236 / 255.0f, 1)));           // the panel's cream face
   EXPECT_TRUE(near(at(180, 88), Color(76 / 255.0f, 194 / 255.0f, 106 / 255.0f, 1)));  // the green button

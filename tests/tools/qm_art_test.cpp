@@ -23,9 +23,9 @@ std::string Svg(int w, int h, const std::string& body, const std::string& rootEx
 }
 
 // A small art tree in the layout of content/art, with the two tables the tool checks it against.
-class QmArt : public ::testing::Test {
- protected:
-  QmArt() {
+class ArtTree {
+ public:
+  ArtTree() {
     Write("art/sprites/Ui/box.svg",
           Svg(40, 30, R"(<rect width="40" height="30" fill="#FF0000"/>)", R"( data-border="8 6 10 4")"));
     Write("art/sprites/Ui/dot.svg", Svg(10, 10, R"(<circle cx="5" cy="5" r="5" fill="#00FF00"/>)"));
@@ -45,11 +45,6 @@ class QmArt : public ::testing::Test {
     Write("tables/0/background.txt", "1\tBG_ONE\tTID_UI_BG_ONE\t1\t255.204.64\t0\t0\t\n");
     Write("tables/0/avatar.txt", "1\tdot\t0\t1\n");
   }
-  ~QmArt() override {
-    engine::SpriteAtlas::ClearAll();
-    engine::Storage::SetStreamingAssetsPath(oldAssets_);
-  }
-
   void Write(const std::string& rel, const std::string& text) {
     fs::create_directories((dir_.Path() / rel).parent_path());
     std::ofstream(dir_.Path() / rel, std::ios::binary) << text;
@@ -62,13 +57,26 @@ class QmArt : public ::testing::Test {
                                " " + Out().string() + " " + (dir_.Path() / "sheet.png").string(),
                            dir_.Path());
   }
+  fs::path Path() const { return dir_.Path(); }
 
+ private:
   qmtest::TempDir dir_;
+};
+
+class QmArt : public ::testing::Test {
+ protected:
+  ~QmArt() override {
+    engine::SpriteAtlas::ClearAll();
+    engine::Storage::SetStreamingAssetsPath(oldAssets_);
+  }
+  fs::path Out() const { return art_.Out(); }
+
+  ArtTree art_;
   std::string oldAssets_ = engine::Storage::StreamingAssetsPath();
 };
 
 TEST_F(QmArt, AtlasWrittenAndReadBackWithNamesRectsBordersAndSets) {
-  auto r = Run();
+  auto r = art_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   engine::Storage::SetStreamingAssetsPath(Out().string());
@@ -114,43 +122,43 @@ TEST_F(QmArt, AtlasWrittenAndReadBackWithNamesRectsBordersAndSets) {
   EXPECT_EQ(background.width(), 54);
   EXPECT_TRUE(fs::exists(Out() / "Textures" / "Thumbs" / "BG_ONE.png"));
   EXPECT_TRUE(fs::exists(Out() / "Sprites" / "style.json"));
-  EXPECT_TRUE(fs::exists(dir_.Path() / "sheet.png"));
+  EXPECT_TRUE(fs::exists(art_.Path() / "sheet.png"));
 }
 
 TEST_F(QmArt, BrokenArtFailsWithTheFileAndLeavesTheLastGoodOutput) {
-  ASSERT_EQ(Run().exitCode, 0);
+  ASSERT_EQ(art_.Run().exitCode, 0);
   struct Case {
     std::string what;
-    std::function<void(QmArt&)> spoil;
+    std::function<void(ArtTree&)> spoil;
     std::vector<std::string> message;
   };
   const std::vector<Case> cases = {
-      {"unreadable svg", [](QmArt& t) { t.Write("art/sprites/Ui/dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect"); },
+      {"unreadable svg", [](ArtTree& t) { t.Write("art/sprites/Ui/dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect"); },
        {"dot.svg", "not a readable SVG"}},
-      {"no size", [](QmArt& t) { t.Write("art/sprites/Ui/dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>"); },
+      {"no size", [](ArtTree& t) { t.Write("art/sprites/Ui/dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>"); },
        {"dot.svg", "width and a height"}},
-      {"blank", [](QmArt& t) { t.Write("art/sprites/Ui/dot.svg", Svg(10, 10, "")); }, {"dot.svg", "renders nothing"}},
-      {"bad border", [](QmArt& t) { t.Write("art/sprites/Ui/dot.svg", Svg(10, 10, R"(<rect width="10" height="10"/>)", R"( data-border="8 0 8 0")")); },
+      {"blank", [](ArtTree& t) { t.Write("art/sprites/Ui/dot.svg", Svg(10, 10, "")); }, {"dot.svg", "renders nothing"}},
+      {"bad border", [](ArtTree& t) { t.Write("art/sprites/Ui/dot.svg", Svg(10, 10, R"(<rect width="10" height="10"/>)", R"( data-border="8 0 8 0")")); },
        {"dot.svg", "data-border"}},
-      {"duplicate name", [](QmArt& t) { t.Write("art/sprites/Other/dot.svg", Svg(10, 10, R"(<rect width="10" height="10"/>)")); },
+      {"duplicate name", [](ArtTree& t) { t.Write("art/sprites/Other/dot.svg", Svg(10, 10, R"(<rect width="10" height="10"/>)")); },
        {"Other/dot.svg", "duplicate sprite name dot"}},
-      {"too large", [](QmArt& t) { t.Write("art/sprites/Ui/huge.svg", Svg(3000, 10, R"(<rect width="3000" height="10"/>)")); },
+      {"too large", [](ArtTree& t) { t.Write("art/sprites/Ui/huge.svg", Svg(3000, 10, R"(<rect width="3000" height="10"/>)")); },
        {"huge", "does not fit"}},
-      {"atlas full", [](QmArt& t) {
+      {"atlas full", [](ArtTree& t) {
          for (int i = 0; i < 5; ++i) t.Write("art/sprites/Ui/big" + std::to_string(i) + ".svg", Svg(1000, 1000, R"(<rect width="1000" height="1000"/>)"));
        },
        {"Ui", "does not fit"}},
-      {"missing background", [](QmArt& t) { t.Write("tables/1/background.txt", "2\tBG_TWO\tTID_UI_BG_TWO\t1\t1.2.3\t0\t0\t\n"); },
+      {"missing background", [](ArtTree& t) { t.Write("tables/1/background.txt", "2\tBG_TWO\tTID_UI_BG_TWO\t1\t1.2.3\t0\t0\t\n"); },
        {"tables/1/background.txt", "BG_TWO"}},
-      {"set names no sprite", [](QmArt& t) { t.Write("art/sets.json", R"({"Avatars": ["dot"], "Stars": ["nope"], "Themes": []})"); },
+      {"set names no sprite", [](ArtTree& t) { t.Write("art/sets.json", R"({"Avatars": ["dot"], "Stars": ["nope"], "Themes": []})"); },
        {"sets.json", "nope"}},
-      {"avatar missing from set", [](QmArt& t) { t.Write("tables/0/avatar.txt", "1\tdot\t0\t1\n2\tavatar2\t1\t2\n"); },
+      {"avatar missing from set", [](ArtTree& t) { t.Write("tables/0/avatar.txt", "1\tdot\t0\t1\n2\tavatar2\t1\t2\n"); },
        {"avatar.txt", "avatar2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string marker = *engine::ReadFile(Out() / "Sprites" / "Ui.json");
-    QmArt fresh;
+    ArtTree fresh;
     fs::create_directories(fresh.Out() / "Sprites");
     std::ofstream(fresh.Out() / "Sprites" / "Ui.json") << marker;
     c.spoil(fresh);

@@ -1,0 +1,28 @@
+#include "support/window_capture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/render/image_codec.h"
+#include "engine/render/sdl_window.h"
+#include "engine/render/texture_2d.h"
+
+namespace qmtest {
+
+bool WindowCapture::Take(engine::SdlWindow& window) {
+  window.Draw();
+  const bool read = window.ReadPixels(&pixels, &width, &height);
+  window.Present();
+  if (!read || width <= 0 || height <= 0) return false;
+  if (const char* dump = std::getenv("QM_DUMP_PNG")) engine::ImageCodec::WritePng(dump, width, height, pixels);
+  return true;
+}
+
+engine::Color WindowCapture::At(float x, float y) const {
+  const float scale = static_cast<float>(width) / 1080.0f;
+  const int col = std::clamp(static_cast<int>((x + 540.0f) * scale), 0, width - 1);
+  const int row = std::clamp(static_cast<int>((y + 960.0f) * scale), 0, height - 1);
+  return engine::UnpackColor(pixels[static_cast<std::size_t>(row) * width + col]);
+}
+
+}  // namespace qmtest
