@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace qmart {
 
@@ -18,22 +20,23 @@ std::string Lower(std::string s) {
 
 void ApplyRecolour(std::string& text, const Recolour& recolour) {
   if (recolour.empty()) return;
+  std::vector<std::pair<std::string, std::string>> swaps;
+  for (const auto& [from, to] : recolour) {
+    if (!from.empty()) swaps.emplace_back(Lower(from), to);
+  }
   // Each swap happens once, in one pass, so a pair of colours can trade places.
-  std::string lower = Lower(text);
+  const std::string lower = Lower(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    bool swapped = false;
-    for (const auto& [from, to] : recolour) {
-      const std::string key = Lower(from);
-      if (!key.empty() && lower.compare(i, key.size(), key) == 0) {
-        out += to;
-        i += key.size();
-        swapped = true;
-        break;
-      }
+    const auto hit = std::find_if(swaps.begin(), swaps.end(),
+                                  [&](const auto& swap) { return lower.compare(i, swap.first.size(), swap.first) == 0; });
+    if (hit == swaps.end()) {
+      out += text[i++];
+      continue;
     }
-    if (!swapped) out += text[i++];
+    out += hit->second;
+    i += hit->first.size();
   }
   text = std::move(out);
 }

@@ -57,9 +57,11 @@ void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohm
     return;
   }
   for (auto it = list.begin(); it != list.end(); ++it) {
-    const auto rect = it.value().value("rect", nlohmann::json::array());
+    if (!it.value().is_object() || !it.value().contains("rect")) continue;  // a vector description
+    const auto& rect = it.value()["rect"];
     if (!rect.is_array() || rect.size() != 4 ||
         !std::all_of(rect.begin(), rect.end(), [](const auto& v) { return v.is_number_integer(); })) {
+      Log::Error(kTag, "Sprite " + atlas.name() + "/" + it.key() + " skipped: its rect is not four whole numbers");
       continue;
     }
     const int x = rect[0], y = rect[1], w = rect[2], h = rect[3];
