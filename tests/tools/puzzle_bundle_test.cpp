@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "data/puzzle_manager.h"
@@ -27,9 +28,12 @@ TEST_F(PuzzleBundleTest, TheBuiltBundleServesThreeThousandPlayableLevels) {
   ASSERT_TRUE(done) << failure;
   ASSERT_EQ(pm->LevelCount(), 3000u);
   EXPECT_GT(pm->WordCount(), 40000u);
-  EXPECT_FALSE(pm->IsInWordSet("cat"));
+  EXPECT_FALSE(pm->IsInWordSet("cat")) << "the list is upper case";
   EXPECT_FALSE(pm->IsInWordSet("AB")) << "two-letter words are never extra words";
 
+  std::map<std::set<std::string>, int> answerSets;
+  std::map<std::string, int> lastSeen;
+  std::size_t previousCount = 0;
   int earlyAnswers = 0;
   int lateAnswers = 0;
   for (int level = 1; level <= 3000; ++level) {
@@ -40,6 +44,13 @@ TEST_F(PuzzleBundleTest, TheBuiltBundleServesThreeThousandPlayableLevels) {
     EXPECT_FALSE(record->sentence.empty());
     std::set<std::string> unique(record->answers.begin(), record->answers.end());
     EXPECT_EQ(unique.size(), record->answers.size()) << "duplicate answer in level " << level;
+    auto [same, added] = answerSets.emplace(unique, level);
+    EXPECT_TRUE(added) << "level " << level << " has the answers of level " << same->second;
+    if (auto it = lastSeen.find(record->sentence); it != lastSeen.end())
+      EXPECT_GE(level - it->second, 100) << record->sentence << " again at level " << level;
+    lastSeen[record->sentence] = level;
+    EXPECT_GE(record->answers.size(), previousCount) << "fewer answers than the level before, at " << level;
+    previousCount = record->answers.size();
     for (const auto& a : record->answers) {
       EXPECT_GE(a.size(), 3u);
       EXPECT_LE(static_cast<int>(a.size()), record->maxCols) << a << " in level " << level;
@@ -50,6 +61,17 @@ TEST_F(PuzzleBundleTest, TheBuiltBundleServesThreeThousandPlayableLevels) {
     if (level > 2700) lateAnswers += static_cast<int>(record->answers.size());
   }
   EXPECT_GT(lateAnswers, earlyAnswers * 2) << "later levels have more answers";
+
+  // A sample of the worst words the list must never accept, and everyday words that share their
+  // letters or a listed sense.
+  for (const char* word : {"COON", "COONS", "CHINK", "CHINKS", "WETBACK", "REDSKIN", "REDSKINS", "SQUAW", "NIGGER",
+                           "NIGGERS", "KIKE", "SPIC", "GOOK", "FAGGOT", "DYKE", "RETARD", "FUCK", "FUCKED", "FUCKING",
+                           "MOTHERFUCKER", "COCKSUCKER", "CUNT", "SHIT", "SHITTY", "BULLSHIT", "TWAT", "WANKER",
+                           "WHORE", "SLUT", "SLUTTY", "PUSSY", "DICK", "TITS", "BONER", "DILDO", "ORGASM", "RAPED"})
+    EXPECT_FALSE(pm->IsInWordSet(word)) << word;
+  for (const char* word : {"COCK", "ESCORT", "SNATCH", "SPADE", "SWALLOW", "TITTER", "SCATTER", "ASSESS", "SPICED",
+                           "PUDDING", "SHATTER", "SNIGGER", "CRACKER", "HOE", "CAT"})
+    EXPECT_TRUE(pm->IsInWordSet(word)) << word;
 
   auto data = pm->GetPuzzleData(PuzzleType::MainStack, 3000, 0);
   ASSERT_NE(data, nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -26,6 +27,52 @@ std::string Trim(const std::string& s) {
 }
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
+
+// The level draw. Only the engine's raw output is used: it is fixed by the standard, while the
+// standard distributions and std::shuffle differ between libraries.
+class Draw {
+ public:
+  explicit Draw(std::uint32_t seed) : engine_(seed) {}
+
+  // [0, n), n > 0, without modulo bias.
+  std::size_t Index(std::size_t n) {
+    const std::uint64_t range = n;
+    const std::uint64_t limit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 32) % range;
+    std::uint64_t v;
+    do v = engine_(); while (v >= limit);
+    return static_cast<std::size_t>(v % range);
+  }
+  // [lo, hi].
+  int Int(int lo, int hi) { return lo + static_cast<int>(Index(static_cast<std::size_t>(hi - lo + 1))); }
+  // [0, 1) with 53 bits.
+  double Unit() {
+    const std::uint64_t a = engine_() >> 5, b = engine_() >> 6;
+    return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) / 9007199254740992.0;
+  }
+  bool Chance(double p) { return Unit() < p; }
+  // An index drawn in proportion to the weights (all positive).
+  std::size_t Weighted(const std::vector<double>& weights) {
+    double total = 0;
+    for (double w : weights) total += w;
+    double r = Unit() * total;
+    for (std::size_t i = 0; i + 1 < weights.size(); ++i) {
+      if (r < weights[i]) return i;
+      r -= weights[i];
+    }
+    return weights.size() - 1;
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// One text per set of answers, whatever their order.
+std::string SetKey(std::vector<std::string> answers) {
+  std::sort(answers.begin(), answers.end());
+  std::string key;
+  for (const auto& a : answers) key += a + ' ';
+  return key;
+}
 
 }  // namespace
 
@@ -63,95 +110,135 @@ bool ParseThemes(const std::string& text, const std::string& fileName, std::vect
   return true;
 }
 
-bool BuildLevels(const std::vector<LevelTheme>& themes, int count, StackBinaryLevelsData& out, std::string* error) {
-  std::mt19937 rng(20240611u);
-  auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto chance = [&rng](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng) < p; };
+int AnswerCount(int level, int count) {
+  if (level <= 2) return 2;
+  if (level <= 5) return 3;
+  const double t = count > 1 ? static_cast<double>(level - 1) / (count - 1) : 0.0;
+  return Clamp(3 + static_cast<int>(std::lround(std::pow(t, 0.8) * 6.0)), 3, 9);
+}
 
-  // Themes come round in shuffled rounds, so a title returns only after every other has been used.
+bool BuildLevels(const std::vector<LevelTheme>& themes, const LevelPlan& plan, StackBinaryLevelsData& out,
+                 std::string* error) {
+  if (themes.empty()) return *error = "no themes", false;
+  Draw draw(plan.seed);
+  const int count = plan.count;
+  const int minGap = plan.minTitleGap > 0 ? plan.minTitleGap : std::max(1, static_cast<int>(themes.size()) / 2);
+  const int never = -minGap - 1;
+  std::vector<int> lastUsed(themes.size(), never);
+  std::set<std::string> answerSets;
+
+  // Themes come round in shuffled rounds, so each is used about as often as the others; within a
+  // round a theme is passed over while it was used in the last minGap levels or cannot fill the
+  // level, and waits for a later level of the round.
   std::vector<int> order;
   std::size_t next = 0;
-  int last = -1;
-  auto nextTheme = [&]() {
-    if (next >= order.size()) {
-      order.resize(themes.size());
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-      std::shuffle(order.begin(), order.end(), rng);
-      if (order.front() == last && order.size() > 1) std::swap(order[0], order[1]);
-      next = 0;
-    }
-    last = order[next++];
-    return last;
+  auto newRound = [&] {
+    order.resize(themes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[draw.Index(i)]);
+    next = 0;
   };
+  newRound();
 
   for (int level = 1; level <= count; ++level) {
     const double t = count > 1 ? static_cast<double>(level - 1) / (count - 1) : 0.0;
-    // The first levels teach: two or three short words on a narrow desk, nothing reversed.
-    const int maxLen = level <= 10 ? 4 : Clamp(4 + static_cast<int>(std::lround(std::pow(t, 0.7) * 4.0)) + uniform(-1, 0), 4, 8);
-    int wanted = level <= 5 ? 2 + (level > 2) : Clamp(3 + static_cast<int>(std::lround(std::pow(t, 0.8) * 6.0)) + uniform(-1, 1), 3, 10);
+    const int wanted = AnswerCount(level, count);
+    // The first levels teach: short words on a narrow desk, nothing reversed.
+    const int lengthCap =
+        level <= 10 ? 4 : Clamp(4 + static_cast<int>(std::lround(std::pow(t, 0.7) * 4.0)) + draw.Int(-1, 0), 4, 8);
+    // Short words early, long words late.
+    const double bias = 3.0 * t - 1.0;
 
-    const LevelTheme* theme = nullptr;
-    std::vector<std::string> pool;
-    for (std::size_t tries = 0; tries < themes.size() * 2 && pool.size() < 2; ++tries) {
-      theme = &themes[nextTheme()];
-      pool.clear();
-      for (const auto& w : theme->words) {
+    // A fresh answer set of the theme within the length cap, or empty when it has none.
+    auto tryTheme = [&](int index, int maxLen) {
+      std::vector<std::string> answers;
+      if (level - lastUsed[index] < minGap) return answers;
+      std::vector<std::string> pool;
+      for (const auto& w : themes[index].words)
         if (static_cast<int>(w.size()) <= maxLen) pool.push_back(w);
+      if (static_cast<int>(pool.size()) < wanted) return answers;
+      for (int attempt = 0; attempt < 16; ++attempt) {
+        std::vector<std::string> left = pool;
+        answers.clear();
+        while (static_cast<int>(answers.size()) < wanted) {
+          std::vector<double> weights;
+          for (const auto& w : left) weights.push_back(std::pow(static_cast<double>(w.size()), bias));
+          const std::size_t i = draw.Weighted(weights);
+          answers.push_back(left[i]);
+          left.erase(left.begin() + static_cast<long>(i));
+        }
+        if (!answerSets.count(SetKey(answers))) return answers;
+      }
+      answers.clear();
+      return answers;
+    };
+
+    int chosen = -1;
+    std::vector<std::string> answers;
+    for (int maxLen = lengthCap; maxLen <= 8 && chosen < 0; ++maxLen) {
+      for (std::size_t j = next; j < order.size() && chosen < 0; ++j) {
+        answers = tryTheme(order[j], maxLen);
+        if (answers.empty()) continue;
+        chosen = order[j];
+        std::swap(order[next], order[j]);
+        ++next;
+      }
+      // The rest of the round cannot serve this level: the theme unused for longest that can.
+      std::vector<int> byAge(themes.size());
+      for (std::size_t i = 0; i < byAge.size(); ++i) byAge[i] = static_cast<int>(i);
+      std::sort(byAge.begin(), byAge.end(),
+                [&](int a, int b) { return lastUsed[a] != lastUsed[b] ? lastUsed[a] < lastUsed[b] : a < b; });
+      for (int index : byAge) {
+        if (chosen >= 0) break;
+        answers = tryTheme(index, maxLen);
+        if (!answers.empty()) chosen = index;
       }
     }
-    if (pool.size() < 2) return *error = "no theme has two words of at most " + std::to_string(maxLen) + " letters", false;
-    wanted = std::min<int>(wanted, static_cast<int>(pool.size()));
-
-    // Weighted draw without replacement: short words early, long words late.
-    const double bias = 3.0 * t - 1.0;
-    std::vector<std::string> answers;
-    while (static_cast<int>(answers.size()) < wanted) {
-      std::vector<double> weights;
-      for (const auto& w : pool) weights.push_back(std::pow(static_cast<double>(w.size()), bias));
-      std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-      const std::size_t i = pick(rng);
-      answers.push_back(pool[i]);
-      pool.erase(pool.begin() + static_cast<long>(i));
-    }
+    if (chosen < 0)
+      return *error = "level " + std::to_string(level) + ": no theme unused for " + std::to_string(minGap) +
+                      " levels has a new set of " + std::to_string(wanted) + " answers",
+             false;
+    if (next >= order.size()) newRound();
+    lastUsed[chosen] = level;
+    answerSets.insert(SetKey(answers));
 
     int longest = 0;
     for (const auto& a : answers) longest = std::max(longest, static_cast<int>(a.size()));
-
     StackBinaryLevelData record;
-    record.sentence = theme->title;
-    record.answers = answers;
-    record.maxCols = Clamp(std::max(longest, 4 + static_cast<int>(std::lround(t * 4.0)) + uniform(-1, 0)), longest, 8);
-    record.freeNum = level <= 20 ? 1 : Clamp(1 + static_cast<int>(std::lround(t * 3.0)) + uniform(-1, 0), 1, 4);
+    record.sentence = themes[chosen].title;
+    record.maxCols = Clamp(std::max(longest, 4 + static_cast<int>(std::lround(t * 4.0)) + draw.Int(-1, 0)), longest, 8);
+    record.freeNum = level <= 20 ? 1 : Clamp(1 + static_cast<int>(std::lround(t * 3.0)) + draw.Int(-1, 0), 1, 4);
     const bool reversing = level > 30;
     record.freeReverseRate = reversing ? Clamp(static_cast<int>(std::lround(10.0 + t * 40.0)), 0, 100) : 0;
     record.reverseRate = reversing ? Clamp(static_cast<int>(std::lround(15.0 + t * 55.0)), 0, 100) : 0;
-    for (std::size_t i = 0; i < answers.size(); ++i) record.reverse.push_back(reversing && chance(0.3 + 0.6 * t) ? 1 : 0);
+    for (std::size_t i = 0; i < answers.size(); ++i)
+      record.reverse.push_back(reversing && draw.Chance(0.3 + 0.6 * t) ? 1 : 0);
+    record.answers = std::move(answers);
     out.levelsData.Set(std::to_string(level), std::move(record));
   }
   return true;
 }
 
-std::string BuildWordList(const std::string& dictionary, const std::vector<std::string>& excluded,
-                          const StackBinaryLevelsData& levels) {
-  std::set<std::string> words;
-  std::set<std::string> banned(excluded.begin(), excluded.end());
-  std::istringstream lines(dictionary);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 3) continue;
-    if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
-    std::string upper = line;
-    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
-    if (!banned.count(upper)) words.insert(std::move(upper));
+std::string CheckLevelTable(const StackBinaryLevelsData& levels, int count) {
+  std::map<std::string, int> firstWithSet;
+  int level = 0;
+  for (const auto& [key, record] : levels.levelsData) {
+    ++level;
+    const std::string where = "level " + key + ": ";
+    if (key != std::to_string(level)) return "level " + std::to_string(level) + " is missing (found key \"" + key + "\")";
+    if (record.answers.empty()) return where + "no answers";
+    if (record.reverse.size() != record.answers.size()) return where + "the reverse flags do not match the answers";
+    std::set<std::string> unique;
+    for (const auto& a : record.answers) {
+      if (!IsAnswerWord(a)) return where + "\"" + a + "\" is not 3 to 8 letters A to Z";
+      if (static_cast<int>(a.size()) > record.maxCols) return where + "\"" + a + "\" is longer than maxCols";
+      if (!unique.insert(a).second) return where + "\"" + a + "\" is there twice";
+    }
+    auto [it, added] = firstWithSet.emplace(SetKey(record.answers), level);
+    if (!added) return where + "the same answers as level " + std::to_string(it->second);
   }
-  for (const auto& [key, record] : levels.levelsData) words.insert(record.answers.begin(), record.answers.end());
-  std::string out;
-  for (const auto& w : words) {
-    out += w;
-    out += '\n';
-  }
-  return out;
+  if (level != count) return "the table has " + std::to_string(level) + " levels, not " + std::to_string(count);
+  return "";
 }
 
 std::string CheckLevelSolvable(int level, const StackBinaryLevelData& record, const std::vector<uint32_t>& seeds) {

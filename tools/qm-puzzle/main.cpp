@@ -1,14 +1,24 @@
-// qm-puzzle build --themes FILE --dict FILE --exclude FILE --assets DIR [--levels-out FILE] [--seeds N]
+// qm-puzzle wordlist --dict FILE --themes FILE --exclusions DIR --out FILE
+// qm-puzzle levels --themes FILE --exclusions DIR --out FILE [--count N]
+// qm-puzzle build --levels FILE --wordlist FILE --exclusions DIR --assets DIR [--levels-out FILE] [--seeds N]
 //
-// Builds the level bundle "puzzle.bundle" in the streaming-assets folder DIR: the word list
-// "wordlist" and the scrambled Stack level file "main_stack_levels" (3,000 levels drawn from the
-// themes), through the game's own level writer, scrambler and bundle container. Every level is
-// then laid out with the real play state from N seeds and played to the end; a level that cannot
-// be completed fails the build, naming it. --levels-out also writes the scrambled level file alone.
+// wordlist and levels make the content kept in the repository, and are run only to regenerate it:
+// wordlist filters a dictionary into the extra-word list; levels draws the Stack levels from the
+// themes and writes them as the level lines that qm-levels packs.
+//
+// build makes the level bundle "puzzle.bundle" in the streaming-assets folder DIR from that content:
+// the word list "wordlist" as it stands and the Stack level file "main_stack_levels" (FILE is the
+// plain level file qm-levels packed from the level lines), scrambled with the deployment's mask,
+// through the game's own level writer, scrambler and bundle container. It fails, naming what it
+// found, when the list holds an excluded word or misses an answer, when two levels share their
+// answers, or when a level laid out with the real play state from N seeds cannot be played to the
+// end. --levels-out also writes the scrambled level file alone.
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +29,9 @@
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "level_builder.h"
+#include "level_lines.h"
+#include "word_filter.h"
+#include "word_list.h"
 
 namespace {
 
@@ -27,18 +40,10 @@ int Fail(const std::string& reason) {
   return 1;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string w;
-    while (words >> w) out.push_back(w);
-  }
-  return out;
-}
+constexpr const char* kUsage =
+    "usage: qm-puzzle wordlist --dict F --themes F --exclusions DIR --out F\n"
+    "       qm-puzzle levels --themes F --exclusions DIR --out F [--count N]\n"
+    "       qm-puzzle build --levels F --wordlist F --exclusions DIR --assets DIR [--levels-out F] [--seeds N]";
 
 bool Write(const std::filesystem::path& path, const std::string& bytes) {
   std::string error;
@@ -47,47 +52,73 @@ bool Write(const std::filesystem::path& path, const std::string& bytes) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string themesPath, dictPath, excludePath, assets, levelsOut;
-  int seedCount = 3;
-  if (argc < 2 || std::string(argv[1]) != "build") return Fail("usage: qm-puzzle build --themes F --dict F --exclude F --assets DIR");
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    const std::string value = argv[i + 1];
-    if (flag == "--themes") themesPath = value;
-    else if (flag == "--dict") dictPath = value;
-    else if (flag == "--exclude") excludePath = value;
-    else if (flag == "--assets") assets = value;
-    else if (flag == "--levels-out") levelsOut = value;
-    else if (flag == "--seeds") seedCount = std::max(1, std::atoi(value.c_str()));
-    else return Fail("unknown option " + flag);
+struct Args {
+  std::map<std::string, std::string> values;
+  const std::string& operator[](const std::string& flag) const {
+    static const std::string none;
+    auto it = values.find(flag);
+    return it == values.end() ? none : it->second;
   }
-  if (themesPath.empty() || dictPath.empty() || assets.empty()) return Fail("--themes, --dict and --assets are needed");
+};
 
-  // The layouts log every desk; only problems matter here.
-  engine::Log::SetFilter(engine::LogLevel::Warning);
+bool LoadThemes(const std::string& path, const WordFilter& filter, std::vector<LevelTheme>& themes, std::string* error) {
+  auto text = engine::ReadFile(path);
+  if (!text) return *error = path + ": cannot read the file", false;
+  if (!ParseThemes(*text, path, themes, error)) return false;
+  // An answer the word list leaves out would be a word the game shows but does not know.
+  for (const auto& theme : themes)
+    for (const auto& w : theme.words)
+      if (filter.IsExcluded(w))
+        return *error = path + ":" + std::to_string(theme.line) + ": theme \"" + theme.title + "\" holds the excluded word " + w,
+               false;
+  return true;
+}
+
+int MakeWordList(const Args& args, const WordFilter& filter) {
+  std::string error;
+  std::vector<LevelTheme> themes;
+  if (!LoadThemes(args["--themes"], filter, themes, &error)) return Fail(error);
+  auto dict = engine::ReadFile(args["--dict"]);
+  if (!dict) return Fail(args["--dict"] + ": cannot read the dictionary (is the package wamerican installed?)");
+  const std::string list = BuildWordList(*dict, themes, filter);
+  if (!Write(args["--out"], list)) return 1;
+  std::cout << "qm-puzzle: " << std::count(list.begin(), list.end(), '\n') << " words -> " << args["--out"] << "\n";
+  return 0;
+}
+
+int MakeLevels(const Args& args, const WordFilter& filter) {
+  std::string error;
+  std::vector<LevelTheme> themes;
+  if (!LoadThemes(args["--themes"], filter, themes, &error)) return Fail(error);
+  LevelPlan plan;
+  plan.count = args["--count"].empty() ? PuzzleManager::MAX_MAIN_STACK_LEVEL : std::atoi(args["--count"].c_str());
+  if (plan.count < 1) return Fail("--count takes a positive number");
+  StackBinaryLevelsData levels;
+  if (!BuildLevels(themes, plan, levels, &error)) return Fail(error);
+  if (!Write(args["--out"], WriteLevelLines(levels))) return 1;
+  std::cout << "qm-puzzle: " << plan.count << " levels from " << themes.size() << " themes -> " << args["--out"] << "\n";
+  return 0;
+}
+
+int Build(const Args& args, const WordFilter& filter) {
+  const std::string& assets = args["--assets"];
+  const int seedCount = args["--seeds"].empty() ? 3 : std::max(1, std::atoi(args["--seeds"].c_str()));
   // The mask comes from the deployment settings installed beside the bundle, as in the game.
   engine::Storage::SetStreamingAssetsPath(assets);
   DeploySettings::Reload();
 
-  auto themesText = engine::ReadFile(themesPath);
-  if (!themesText) return Fail(themesPath + ": cannot read the file");
-  auto dictText = engine::ReadFile(dictPath);
-  if (!dictText) return Fail(dictPath + ": cannot read the word list (is the package wamerican installed?)");
-  std::vector<std::string> excluded;
-  if (!excludePath.empty()) {
-    auto text = engine::ReadFile(excludePath);
-    if (!text) return Fail(excludePath + ": cannot read the file");
-    excluded = Words(*text);
-  }
-
-  std::string error;
-  std::vector<LevelTheme> themes;
-  if (!ParseThemes(*themesText, themesPath, themes, &error)) return Fail(error);
+  auto levelBytes = engine::ReadFile(args["--levels"]);
+  if (!levelBytes) return Fail(args["--levels"] + ": cannot read the file");
   StackBinaryLevelsData levels;
-  if (!BuildLevels(themes, PuzzleManager::MAX_MAIN_STACK_LEVEL, levels, &error)) return Fail(error);
+  int index = 0;
+  if (!levels.ReadFromBinary(BinaryUtils::Bytes(levelBytes->begin(), levelBytes->end()), index))
+    return Fail(args["--levels"] + ": not a plain Stack level file");
+  if (std::string problem = CheckLevelTable(levels, PuzzleManager::MAX_MAIN_STACK_LEVEL); !problem.empty())
+    return Fail(args["--levels"] + ": " + problem);
+  auto wordList = engine::ReadFile(args["--wordlist"]);
+  if (!wordList) return Fail(args["--wordlist"] + ": cannot read the file");
+  if (std::string problem = CheckWordList(*wordList, filter, levels); !problem.empty())
+    return Fail(args["--wordlist"] + ": " + problem);
 
   const auto start = std::chrono::steady_clock::now();
   std::vector<uint32_t> seeds;
@@ -102,26 +133,58 @@ int main(int argc, char** argv) {
   if (failed > 0) return Fail(std::to_string(failed) + " level(s) cannot be completed");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const std::string wordList = BuildWordList(*dictText, excluded, levels);
-  BinaryUtils::Bytes levelBytes = levels.ToBytes();
-  XOREncryption::EncryptorDecryptor::EncryptDecryptBytesInPlace(levelBytes, XOREncryption::EncryptorDecryptor::SaveMask());
-
+  BinaryUtils::Bytes scrambled = levels.ToBytes();
+  XOREncryption::EncryptorDecryptor::EncryptDecryptBytesInPlace(scrambled, XOREncryption::EncryptorDecryptor::SaveMask());
   Nivra::AssetBundle bundle(PuzzleManager::BUNDLE_NAME);
   bundle.Add(PuzzleManager::WORD_LIST_FILE, Nivra::AssetBundle::EntryKind::Text,
-             std::vector<uint8_t>(wordList.begin(), wordList.end()));
-  bundle.Add(PuzzleManager::MAIN_STACK_LEVELS_FILE, Nivra::AssetBundle::EntryKind::Bytes, levelBytes);
+             std::vector<uint8_t>(wordList->begin(), wordList->end()));
+  bundle.Add(PuzzleManager::MAIN_STACK_LEVELS_FILE, Nivra::AssetBundle::EntryKind::Bytes, scrambled);
   BinaryUtils::Bytes bundleBytes;
+  std::string error;
   if (!AssetBundleFile::Write(bundle, bundleBytes, &error)) return Fail("bundle: " + error);
   // Read back through the reader the game uses, so a bundle that would not load is never shipped.
   if (!AssetBundleFile::Read(bundleBytes, &error)) return Fail("the written bundle does not read back: " + error);
 
   const std::filesystem::path bundlePath = std::filesystem::path(assets) / PuzzleManager::BUNDLE_NAME;
   if (!Write(bundlePath, std::string(bundleBytes.begin(), bundleBytes.end()))) return 1;
-  if (!levelsOut.empty() && !Write(levelsOut, std::string(levelBytes.begin(), levelBytes.end()))) return 1;
+  const std::string& levelsOut = args["--levels-out"];
+  if (!levelsOut.empty() && !Write(levelsOut, std::string(scrambled.begin(), scrambled.end()))) return 1;
 
-  std::size_t words = static_cast<std::size_t>(std::count(wordList.begin(), wordList.end(), '\n'));
-  std::cout << "qm-puzzle: " << levels.levelsData.size() << " levels from " << themes.size() << " themes, " << words
+  std::cout << "qm-puzzle: " << levels.levelsData.size() << " levels, " << std::count(wordList->begin(), wordList->end(), '\n')
             << " words; all levels completed from " << seeds.size() << " seeds in " << seconds << " s -> "
             << bundlePath.string() << "\n";
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The layouts log every desk; only problems matter here.
+  engine::Log::SetFilter(engine::LogLevel::Warning);
+  if (argc < 2) return Fail(kUsage);
+  const std::string command = argv[1];
+  static const std::map<std::string, std::vector<std::string>> kNeeded = {
+      {"wordlist", {"--dict", "--themes", "--exclusions", "--out"}},
+      {"levels", {"--themes", "--exclusions", "--out"}},
+      {"build", {"--levels", "--wordlist", "--exclusions", "--assets"}}};
+  static const std::vector<std::string> kOptional = {"--count", "--levels-out", "--seeds"};
+  auto needed = kNeeded.find(command);
+  if (needed == kNeeded.end()) return Fail(kUsage);
+  Args args;
+  for (int i = 2; i < argc; i += 2) {
+    const std::string flag = argv[i];
+    const bool known = std::find(needed->second.begin(), needed->second.end(), flag) != needed->second.end() ||
+                       std::find(kOptional.begin(), kOptional.end(), flag) != kOptional.end();
+    if (!known || i + 1 >= argc) return Fail("unknown option or missing value: " + flag + "\n" + kUsage);
+    args.values[flag] = argv[i + 1];
+  }
+  for (const auto& flag : needed->second)
+    if (args[flag].empty()) return Fail(flag + " is needed\n" + kUsage);
+
+  WordFilter filter;
+  std::string error;
+  if (!filter.Load(args["--exclusions"], &error)) return Fail(error);
+  if (command == "wordlist") return MakeWordList(args, filter);
+  if (command == "levels") return MakeLevels(args, filter);
+  return Build(args, filter);
 }

@@ -1,0 +1,88 @@
+// qm-puzzle over the content kept in the repository, with one fault put in at a time.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/storage.h"
+#include "level_lines.h"
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+namespace {
+
+using Result = qmtest::ToolResult;
+
+class QmPuzzle : public ::testing::Test {
+ protected:
+  QmPuzzle() {
+    std::filesystem::create_directory(Assets());
+    std::filesystem::copy_file(QM_ASSETS_DIR "/deploy_settings.json", Assets() / "deploy_settings.json");
+  }
+  Result Run(const std::string& tool, const std::string& args) {
+    return qmtest::RunTool(QM_BINARY_DIR "/tools/" + tool + "/" + tool, args, dir_.Path());
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const auto path = dir_.Path() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  std::filesystem::path Assets() const { return dir_.Path() / "assets"; }
+  // Packs the level lines and builds the bundle from them and the word list.
+  Result Build(const std::string& levelLines, const std::string& wordList) {
+    const std::string plain = (dir_.Path() / "plain").string();
+    Result packed = Run("qm-levels", "pack --plain " + Write("levels.jsonl", levelLines) + " " + plain);
+    EXPECT_EQ(packed.exitCode, 0) << packed.err;
+    return Run("qm-puzzle", "build --levels " + plain + " --wordlist " + Write("wordlist.txt", wordList) +
+                                " --exclusions " + kExclusions + " --assets " + Assets().string());
+  }
+
+  static constexpr const char* kExclusions = QM_SOURCE_DIR "/content/words/excluded";
+  const std::string levelLines_ = *engine::ReadFile(QM_SOURCE_DIR "/content/levels/main_stack_levels.jsonl");
+  const std::string wordList_ = *engine::ReadFile(QM_SOURCE_DIR "/content/words/wordlist.txt");
+  qmtest::TempDir dir_;
+};
+
+TEST_F(QmPuzzle, AnExcludedWordInTheListFailsTheBuild) {
+  std::set<std::string> words;
+  std::istringstream lines(wordList_);
+  for (std::string w; std::getline(lines, w);) words.insert(w);
+  words.insert("REDSKINS");
+  std::string list;
+  for (const auto& w : words) list += w + "\n";
+
+  Result r = Build(levelLines_, list);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("wordlist.txt: 1 excluded word(s) in the list: REDSKINS"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(Assets() / "puzzle.bundle"));
+}
+
+TEST_F(QmPuzzle, TwoLevelsWithTheSameAnswersFailTheBuild) {
+  StackBinaryLevelsData levels;
+  std::string error;
+  ASSERT_TRUE(ReadLevelLines(levelLines_, "levels", levels, &error)) << error;
+  const StackBinaryLevelData* early = levels.levelsData.Find("40");
+  ASSERT_NE(early, nullptr);
+  StackBinaryLevelData late = *levels.levelsData.Find("2900");
+  late.answers.assign(early->answers.rbegin(), early->answers.rend());
+  late.reverse.assign(late.answers.size(), 0);
+  levels.levelsData.Set("2900", late);
+
+  Result r = Build(WriteLevelLines(levels), wordList_);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("level 2900: the same answers as level 40"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(Assets() / "puzzle.bundle"));
+}
+
+TEST_F(QmPuzzle, AThemeWithAnExcludedWordIsRefused) {
+  const std::string themes = Write("themes.txt", "= Farm\nCOW PIG HEN EWE\n\n= People\nBAKER COOK SQUAW NURSE\n");
+  Result r = Run("qm-puzzle", "levels --themes " + themes + " --exclusions " + kExclusions + " --out " +
+                                  (dir_.Path() / "out.jsonl").string());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("themes.txt:4: theme \"People\" holds the excluded word SQUAW"), std::string::npos) << r.err;
+}
+
+}  // namespace
