@@ -50,6 +50,7 @@ TEST(WordFilter, InflectionsFollowTheSpellingRules) {
   EXPECT_TRUE(has("RAPE", "RAPING"));
   EXPECT_TRUE(has("RAPE", "RAPED"));
   EXPECT_TRUE(has("HORNY", "HORNIEST"));
+  EXPECT_TRUE(has("HORNY", "HORNINESS"));
   // Short one-syllable words double their consonant, but not before -er.
   EXPECT_TRUE(has("SLUT", "SLUTTY"));
   EXPECT_TRUE(has("TIT", "TITTIES"));

@@ -141,7 +141,7 @@ std::set<std::string> WordFilter::Inflections(const std::string& base) {
     for (const char* e : vowelLed) forms.insert(base.substr(0, base.size() - 1) + e);
   }
   if (last == 'Y') {
-    for (const char* e : {"IES", "IED", "IER", "IERS", "IEST"}) forms.insert(base.substr(0, base.size() - 1) + e);
+    for (const char* e : {"IES", "IED", "IER", "IERS", "IEST", "ILY", "INESS"}) forms.insert(base.substr(0, base.size() - 1) + e);
   }
   // One syllable ending in a short vowel and a consonant doubles it (slutty, shitting); not before
   // -er, whose doubled forms are mostly other words (titter, scatter, shatter).

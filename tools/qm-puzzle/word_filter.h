@@ -33,9 +33,9 @@ class WordFilter {
   bool IsExcluded(const std::string& word) const;
 
   // Every form an excluded base word takes with a regular ending (-s or -es, -ed, -ing, -er, -ers,
-  // -y, -ies, -ier, -iest, with a final e dropped, a final y turned into i or the consonant of a
-  // short one-syllable word doubled), the base included. Most are not words; the real ones are
-  // excluded with the base.
+  // -y, -ies, -ier, -iest, -ily, -iness, with a final e dropped, a final y turned into i or the
+  // consonant of a short one-syllable word doubled), the base included. Most are not words; the
+  // real ones are excluded with the base.
   static std::set<std::string> Inflections(const std::string& base);
 
  private:
