@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "core/asset_bundle_file.h"
 #include "data/puzzle_manager.h"
 #include "data/stack_puzzle_data.h"
 #include "engine/storage.h"
@@ -76,6 +77,18 @@ TEST_F(PuzzleBundleTest, TheBuiltBundleServesThreeThousandPlayableLevels) {
   auto data = pm->GetPuzzleData(PuzzleType::MainStack, 3000, 0);
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(static_cast<StackPuzzleData&>(*data).CanSpellAnswer());
+}
+
+TEST_F(PuzzleBundleTest, TheBundleShipsTheWordListKeptInTheRepository) {
+  auto bytes = engine::ReadFile(std::filesystem::path(QM_ASSETS_DIR) / PuzzleManager::BUNDLE_NAME);
+  ASSERT_TRUE(bytes);
+  std::string error;
+  auto bundle = AssetBundleFile::Read(BinaryUtils::Bytes(bytes->begin(), bytes->end()), &error);
+  ASSERT_NE(bundle, nullptr) << error;
+  const auto* list = bundle->Find(PuzzleManager::WORD_LIST_FILE);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(std::string(list->data->begin(), list->data->end()) ==
+              *engine::ReadFile(QM_SOURCE_DIR "/content/words/wordlist.txt"));
 }
 
 }  // namespace
