@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -47,7 +48,77 @@ std::string Lower(std::string s) {
   return s;
 }
 
+std::string RefusalBody() {
+  return "{\"code\":" + std::to_string(static_cast<int>(ReplyCode::BadRequest)) + ",\"data\":null}";
+}
+
+// Holds a whole request the front has read and takes the reply the router writes.
+class BufferStream : public httplib::Stream {
+ public:
+  BufferStream(const FrontRequest& request, std::string& out) : request_(request), out_(out) {}
+  bool is_readable() const override { return pos_ < request_.bytes.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    std::size_t n = std::min(size, request_.bytes.size() - pos_);
+    std::memcpy(ptr, request_.bytes.data() + pos_, n);
+    pos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    out_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = request_.peer;
+    port = request_.peerPort;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip.clear();
+    port = 0;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+
+ private:
+  const FrontRequest& request_;
+  std::string& out_;
+  std::size_t pos_ = 0;
+};
+
 }  // namespace
+
+// The library's request parsing, routing and reply writing, fed with requests the front has
+// already read whole; its own sockets and threads are not used.
+class GameServer::Router : public httplib::Server {
+ public:
+  std::string Respond(const FrontRequest& request, bool* close) {
+    std::string out;
+    BufferStream io(request, out);
+    bool closed = false;
+    bool ok = process_request(io, request.lastOnConnection, closed, [&](httplib::Request& req) {
+      req.remote_addr = request.peer;
+      req.remote_port = request.peerPort;
+    });
+    *close = closed || !ok || request.lastOnConnection;
+    return out;
+  }
+};
+
+std::string EscapeForLog(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
 
 int JsonNestingDepth(std::string_view text) {
   int depth = 0;
@@ -106,51 +177,67 @@ bool GameServer::Open(std::string* error) {
     engine::Log::Warning("Server", "no dictionary at " + options_.dictionaryPath);
   }
 
-  http_.set_payload_max_length(options_.maxBodyBytes);
-  http_.set_read_timeout(10, 0);
-  http_.set_write_timeout(10, 0);
-  http_.set_keep_alive_timeout(2);
-  http_.set_keep_alive_max_count(static_cast<std::size_t>(options_.keepAliveMaxCount));
-  int threads = options_.threads;
-  http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  http_.Post(R"(/api/[A-Za-z0-9_]+/([A-Za-z0-9_/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    Reply reply = Handle(req.matches[1], req.body);
+  router_ = std::make_unique<Router>();
+  router_->set_payload_max_length(options_.maxBodyBytes);
+  router_->set_keep_alive_max_count(static_cast<std::size_t>(options_.keepAliveMaxCount));
+  router_->set_keep_alive_timeout(std::max(1, options_.keepAliveIdleMs / 1000));
+  router_->Post(R"(/api/[A-Za-z0-9_]+/([A-Za-z0-9_/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    Reply reply = Handle(req.matches[1], req.body, req.remote_addr);
     res.status = reply.status;
     res.set_content(reply.text, reply.contentType.c_str());
   });
-  http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) {
-      res.set_content("{\"code\":" + std::to_string(static_cast<int>(ReplyCode::BadRequest)) + ",\"data\":null}",
-                      "application/json; charset=UTF-8");
-    }
+  router_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) res.set_content(RefusalBody(), "application/json; charset=UTF-8");
   });
-  http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+  router_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
     res.set_content("{\"code\":" + std::to_string(static_cast<int>(ReplyCode::ServerError)) + ",\"data\":null}",
                     "application/json; charset=UTF-8");
   });
-  // One line per request; bodies (player data, codes) never reach the log.
-  http_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    engine::Log::Info("Server", req.method + " " + req.path + " " + std::to_string(res.status) + " from " +
-                                    req.remote_addr);
+  // One line per request; bodies (player data, codes) never reach the log, and what the peer chose
+  // (method, path) is escaped.
+  router_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    engine::Log::Info("Server", EscapeForLog(req.method) + " " + EscapeForLog(req.path) + " " +
+                                    std::to_string(res.status) + " from " + req.remote_addr);
   });
-  port_ = options_.port == 0 ? http_.bind_to_any_port(options_.host) : (http_.bind_to_port(options_.host, options_.port) ? options_.port : -1);
+
+  FrontLimits limits;
+  limits.maxBodyBytes = options_.maxBodyBytes;
+  limits.maxHeadBytes = options_.maxHeadBytes;
+  limits.maxHeaderLines = options_.maxHeaderLines;
+  limits.requestDeadlineMs = options_.requestDeadlineMs;
+  limits.keepAliveIdleMs = options_.keepAliveIdleMs;
+  limits.keepAliveMaxCount = options_.keepAliveMaxCount;
+  limits.maxConnections = options_.maxConnections;
+  limits.workers = options_.threads;
+  Router* router = router_.get();
+  front_ = std::make_unique<HttpFront>(
+      limits, [router](const FrontRequest& request, bool* close) { return router->Respond(request, close); },
+      [](int status, const std::string& peer, const char* reason) {
+        engine::Log::Info("Server", "refused " + std::to_string(status) + " from " + peer + ": " + reason);
+      },
+      RefusalBody());
+  std::string bindError;
+  port_ = front_->Bind(options_.host, options_.port, &bindError);
   if (port_ <= 0) {
-    if (error) *error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
+    if (error) *error = bindError;
     return false;
   }
   return true;
 }
 
-void GameServer::Run() { http_.listen_after_bind(); }
+void GameServer::Run() {
+  if (front_) front_->Run();
+}
 
 void GameServer::Start() {
+  if (!front_) return;
   thread_ = std::thread([this] { Run(); });
-  while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!front_->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void GameServer::Stop() {
-  if (http_.is_running()) http_.stop();
+  if (front_) front_->Stop();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -182,7 +269,7 @@ GameServer::Reply GameServer::Data(Json data, Json extra) {
   return r;
 }
 
-GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::string& body) {
+GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::string& body, const std::string& peer) {
   auto plain = OpenEnvelope(body);
   if (!plain) return Code(ReplyCode::BadEnvelope, 400);
   if (endpoint == "get_current_time") return GetCurrentTime();
@@ -199,25 +286,16 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
   if (endpoint == "get_orders_data") return GetOrdersData(request);
   if (endpoint == "get_order_data") return GetOrderData(request);
   if (endpoint == "mark_order") return MarkOrder(request);
-  if (endpoint == "guest_login") return GuestLogin(request);
+  if (endpoint == "guest_login") return GuestLogin(request, peer);
   if (endpoint == "create_order") return CreateOrder(request);
   return Code(ReplyCode::NotFound, 404);
 }
 
-std::optional<std::int64_t> GameServer::UserOf(const Json& body, bool needAuth, Reply& failure) {
+std::optional<std::int64_t> GameServer::UserOf(const Json& body, Reply& failure) {
   auto userId = IntField(body, "userId");
-  if (!userId || *userId <= 0) {
-    failure = Code(needAuth ? ReplyCode::Unauthorized : ReplyCode::BadRequest);
-    return std::nullopt;
-  }
-  if (needAuth) {
-    const std::string* code = TextField(body, "authorCode");
-    if (!code || !store_.CheckAuth(*userId, *code)) {
-      failure = Code(ReplyCode::Unauthorized);
-      return std::nullopt;
-    }
-  } else if (!store_.UserExists(*userId)) {
-    failure = Code(ReplyCode::NotFound);
+  const std::string* code = TextField(body, "authorCode");
+  if (!userId || *userId <= 0 || !code || !store_.CheckAuth(*userId, *code)) {
+    failure = Code(ReplyCode::Unauthorized);
     return std::nullopt;
   }
   return userId;
@@ -232,7 +310,7 @@ GameServer::Reply GameServer::GetCurrentTime() {
 
 GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
   Reply failure;
-  auto user = UserOf(body, true, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   Json data = nullptr;
   if (auto stored = store_.GetGameData(*user)) {
@@ -244,17 +322,19 @@ GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
 
 GameServer::Reply GameServer::UpdateBaseGameData(const Json& body) {
   Reply failure;
-  auto user = UserOf(body, true, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   auto it = body.find("base_geme_data");
   if (it == body.end() || !it->is_object()) return Code(ReplyCode::BadRequest);
-  if (!store_.SaveGameData(*user, it->dump(), Now())) return Code(ReplyCode::ServerError);
+  std::string document = it->dump();
+  if (document.size() > options_.maxDocumentBytes) return Code(ReplyCode::BadRequest);
+  if (!store_.SaveGameData(*user, document, Now())) return Code(ReplyCode::ServerError);
   return Data(nullptr);
 }
 
 GameServer::Reply GameServer::AddCount(const Json& body, const std::string& kind) {
   Reply failure;
-  auto user = UserOf(body, true, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   std::int64_t count = store_.AddCount(*user, kind);
   if (count < 0) return Code(ReplyCode::ServerError);
@@ -276,7 +356,7 @@ GameServer::Json GameServer::CashOutsJson(const std::vector<CashOutRecord>& reco
 
 GameServer::Reply GameServer::CashOut(const Json& body) {
   Reply failure;
-  auto user = UserOf(body, true, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   auto type = IntField(body, "cashoutType");
   auto amount = IntField(body, "amount");
@@ -294,7 +374,7 @@ GameServer::Reply GameServer::CashOut(const Json& body) {
 
 GameServer::Reply GameServer::GetCashOutList(const Json& body) {
   Reply failure;
-  auto user = UserOf(body, true, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   return Data(CashOutsJson(store_.CashOuts(*user)));
 }
@@ -312,10 +392,10 @@ GameServer::Json GameServer::OrderJson(const OrderRecord& o) {
               {"prodPrice", o.prodPrice}, {"prodCount", o.prodCount}, {"state", o.state}};
 }
 
-// The order endpoints carry no authorization code; each answers only with orders of the user it names.
+// The order endpoints, like every other, answer only the user whose code the request carries.
 GameServer::Reply GameServer::GetOrdersData(const Json& body) {
   Reply failure;
-  auto user = UserOf(body, false, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   Json list = Json::array();
   for (const auto& o : store_.Orders(*user)) list.push_back(OrderJson(o));
@@ -324,7 +404,7 @@ GameServer::Reply GameServer::GetOrdersData(const Json& body) {
 
 GameServer::Reply GameServer::GetOrderData(const Json& body) {
   Reply failure;
-  auto user = UserOf(body, false, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   const std::string* orderId = TextField(body, "orderId");
   if (!orderId) return Code(ReplyCode::BadRequest);
@@ -335,7 +415,7 @@ GameServer::Reply GameServer::GetOrderData(const Json& body) {
 
 GameServer::Reply GameServer::MarkOrder(const Json& body) {
   Reply failure;
-  auto user = UserOf(body, false, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   const std::string* orderId = TextField(body, "orderId");
   if (!orderId) return Code(ReplyCode::BadRequest);
@@ -345,7 +425,7 @@ GameServer::Reply GameServer::MarkOrder(const Json& body) {
 
 // The desktop stand-in of the account platform: a device that still holds a valid identity gets it
 // back; any other gets a new guest account with a fresh authorization code.
-GameServer::Reply GameServer::GuestLogin(const Json& body) {
+GameServer::Reply GameServer::GuestLogin(const Json& body, const std::string& peer) {
   const std::string* device = TextField(body, "deviceId", 128);
   if (!device || device->empty()) return Code(ReplyCode::BadRequest);
   auto userId = IntField(body, "userId");
@@ -355,15 +435,25 @@ GameServer::Reply GameServer::GuestLogin(const Json& body) {
   }
   std::string fresh = RandomCode();
   if (fresh.empty()) return Code(ReplyCode::ServerError);
-  auto created = store_.CreateUser(fresh, *device, Now());
-  if (!created) return Code(ReplyCode::ServerError);
-  return Data(Json{{"userId", std::to_string(*created)}, {"authorCode", fresh}});
+  ServerStore::GuestLimits limits{options_.guestsPerDevice, options_.guestDeviceWindowSeconds, options_.guestsPerAddress,
+                                  options_.guestAddressWindowSeconds};
+  std::int64_t created = 0;
+  switch (store_.CreateUser(fresh, *device, peer, Now(), limits, &created)) {
+    case ServerStore::Created::Yes:
+      return Data(Json{{"userId", std::to_string(created)}, {"authorCode", fresh}});
+    case ServerStore::Created::Limited:
+      engine::Log::Warning("Server", "guest account refused: too many lately from " + peer);
+      return Code(ReplyCode::RateLimited, 429);
+    case ServerStore::Created::Failed:
+      break;
+  }
+  return Code(ReplyCode::ServerError);
 }
 
 // The desktop stand-in of the pay platform records a paid order for a logged-in user.
 GameServer::Reply GameServer::CreateOrder(const Json& body) {
   Reply failure;
-  auto user = UserOf(body, true, failure);
+  auto user = UserOf(body, failure);
   if (!user) return failure;
   OrderRecord o;
   const std::string* orderId = TextField(body, "orderId");

@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "server/http_front.h"
 #include "server/server_options.h"
 #include "server/server_store.h"
 
@@ -24,6 +27,7 @@ enum class ReplyCode : int {
   Conflict = 4,      // a stale cash-out index
   ServerError = 5,
   BadEnvelope = 6,   // not {"secret": ...}, not Base64, wrong key, or not a JSON object inside
+  RateLimited = 7,   // too many new accounts from one device or address lately
 };
 
 // The game server: every request is a POST to /api/<project>/<endpoint> whose body is the encrypted
@@ -57,13 +61,15 @@ class GameServer {
   };
   using Json = nlohmann::ordered_json;
 
-  Reply Handle(const std::string& endpoint, const std::string& body);
+  class Router;
+
+  Reply Handle(const std::string& endpoint, const std::string& body, const std::string& peer);
   static Reply Code(ReplyCode code, int status = 200);
   static Reply Data(Json data, Json extra = Json::object());
   std::int64_t Now() const;
 
-  // Identity: userId (a number) and, when required, its authorization code.
-  std::optional<std::int64_t> UserOf(const Json& body, bool needAuth, Reply& failure);
+  // Identity: userId (a number) and its authorization code.
+  std::optional<std::int64_t> UserOf(const Json& body, Reply& failure);
 
   Reply GetCurrentTime();
   Reply GetBaseGameData(const Json& body);
@@ -75,7 +81,7 @@ class GameServer {
   Reply GetOrdersData(const Json& body);
   Reply GetOrderData(const Json& body);
   Reply MarkOrder(const Json& body);
-  Reply GuestLogin(const Json& body);
+  Reply GuestLogin(const Json& body, const std::string& peer);
   Reply CreateOrder(const Json& body);
 
   static Json CashOutsJson(const std::vector<CashOutRecord>& records);
@@ -84,7 +90,8 @@ class GameServer {
   ServerOptions options_;
   ServerStore store_;
   std::map<std::string, std::vector<std::string>> dictionary_;
-  httplib::Server http_;
+  std::unique_ptr<Router> router_;
+  std::unique_ptr<HttpFront> front_;
   std::thread thread_;
   int port_ = 0;
 };
@@ -92,5 +99,9 @@ class GameServer {
 // The deepest nesting of arrays and objects in a JSON text (strings skipped); checked before parsing
 // so a hostile body cannot drive the parser's recursion.
 int JsonNestingDepth(std::string_view text);
+
+// Text safe for one log line: printable ASCII stays, every other byte (line breaks, controls, bytes
+// of other encodings) and the backslash are written as \xHH, so a request cannot forge log lines.
+std::string EscapeForLog(std::string_view text);
 
 }  // namespace qmserver

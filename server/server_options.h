@@ -22,8 +22,22 @@ struct ServerOptions {
   std::size_t maxBodyBytes = 1 << 20;
   int maxJsonDepth = 64;
   int threads = 8;
-  // Requests one connection may carry (tests use 1 so that stopping never waits on an idle one).
-  int keepAliveMaxCount = 5;
+  // Requests one connection may carry.
+  int keepAliveMaxCount = 100;
+  // A request must arrive whole (head and body) this long after its first byte.
+  int requestDeadlineMs = 5000;
+  // A kept-alive connection with no request is closed after this.
+  int keepAliveIdleMs = 5000;
+  std::size_t maxHeaderLines = 64;
+  std::size_t maxHeadBytes = 16 * 1024;
+  int maxConnections = 1024;
+  // A player's stored document; a real one is some ten kilobytes.
+  std::size_t maxDocumentBytes = 256 * 1024;
+  // New guest accounts: at most this many per device id and per address within each window.
+  int guestsPerDevice = 3;
+  std::int64_t guestDeviceWindowSeconds = 24 * 3600;
+  int guestsPerAddress = 20;
+  std::int64_t guestAddressWindowSeconds = 3600;
   // Unix seconds; the system clock unless a test sets it.
   std::function<std::int64_t()> clock;
 

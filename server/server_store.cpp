@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace qmserver {
 
 namespace {
@@ -64,6 +67,13 @@ CREATE TABLE IF NOT EXISTS cash_outs (
   email4gift TEXT NOT NULL,
   time INTEGER NOT NULL,
   state INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS guest_creations (
+  device_id TEXT NOT NULL,
+  address TEXT NOT NULL,
+  time INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS guest_creations_device ON guest_creations (device_id, time);
+CREATE INDEX IF NOT EXISTS guest_creations_address ON guest_creations (address, time);
+CREATE INDEX IF NOT EXISTS guest_creations_time ON guest_creations (time);
 CREATE TABLE IF NOT EXISTS orders (
   order_id TEXT PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(user_id),
@@ -102,13 +112,43 @@ bool ServerStore::Open(const std::string& path, std::string* error) {
   return Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", error) && Exec(kSchema, error);
 }
 
-std::optional<std::int64_t> ServerStore::CreateUser(const std::string& authorCode, const std::string& deviceId,
-                                                     std::int64_t now) {
+ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, const std::string& deviceId,
+                                             const std::string& address, std::int64_t now, const GuestLimits& limits,
+                                             std::int64_t* userId) {
   std::lock_guard lock(mutex_);
-  Statement s(db_, "INSERT INTO users (author_code, device_id, created) VALUES (?, ?, ?)");
-  s.Bind(1, authorCode).Bind(2, deviceId).Bind(3, now);
-  if (s.Step() != SQLITE_DONE) return std::nullopt;
-  return sqlite3_last_insert_rowid(db_);
+  auto recent = [&](const char* sql, const std::string& key, std::int64_t window) {
+    Statement s(db_, sql);
+    s.Bind(1, key).Bind(2, now - window);
+    return s.Step() == SQLITE_ROW ? s.Int(0) : std::numeric_limits<std::int64_t>::max();
+  };
+  if (recent("SELECT COUNT(*) FROM guest_creations WHERE device_id = ? AND time > ?", deviceId, limits.deviceWindow) >=
+          limits.perDevice ||
+      recent("SELECT COUNT(*) FROM guest_creations WHERE address = ? AND time > ?", address, limits.addressWindow) >=
+          limits.perAddress) {
+    return Created::Limited;
+  }
+  if (!Exec("BEGIN IMMEDIATE", nullptr)) return Created::Failed;
+  Statement user(db_, "INSERT INTO users (author_code, device_id, created) VALUES (?, ?, ?)");
+  user.Bind(1, authorCode).Bind(2, deviceId).Bind(3, now);
+  bool ok = user.Step() == SQLITE_DONE;
+  std::int64_t id = sqlite3_last_insert_rowid(db_);
+  if (ok) {
+    Statement mark(db_, "INSERT INTO guest_creations (device_id, address, time) VALUES (?, ?, ?)");
+    mark.Bind(1, deviceId).Bind(2, address).Bind(3, now);
+    ok = mark.Step() == SQLITE_DONE;
+  }
+  if (ok) {
+    // Rows older than both windows count for nothing any more.
+    Statement prune(db_, "DELETE FROM guest_creations WHERE time <= ?");
+    prune.Bind(1, now - std::max(limits.deviceWindow, limits.addressWindow));
+    ok = prune.Step() == SQLITE_DONE;
+  }
+  if (!ok || !Exec("COMMIT", nullptr)) {
+    Exec("ROLLBACK", nullptr);
+    return Created::Failed;
+  }
+  *userId = id;
+  return Created::Yes;
 }
 
 bool ServerStore::CheckAuth(std::int64_t userId, const std::string& authorCode) {
@@ -125,13 +165,6 @@ bool ServerStore::CheckAuth(std::int64_t userId, const std::string& authorCode) 
   unsigned char diff = 0;
   for (std::size_t i = 0; i < stored.size(); ++i) diff |= static_cast<unsigned char>(stored[i] ^ authorCode[i]);
   return diff == 0;
-}
-
-bool ServerStore::UserExists(std::int64_t userId) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, "SELECT 1 FROM users WHERE user_id = ?");
-  s.Bind(1, userId);
-  return s.Step() == SQLITE_ROW;
 }
 
 std::optional<std::string> ServerStore::GetGameData(std::int64_t userId) {

@@ -40,10 +40,19 @@ class ServerStore {
   bool Open(const std::string& path, std::string* error);
 
   // ---- accounts ----
-  // A new guest account with a fresh authorization code.
-  std::optional<std::int64_t> CreateUser(const std::string& authorCode, const std::string& deviceId, std::int64_t now);
+  // How many new accounts one device id and one address may make within their windows.
+  struct GuestLimits {
+    int perDevice = 3;
+    std::int64_t deviceWindow = 24 * 3600;
+    int perAddress = 20;
+    std::int64_t addressWindow = 3600;
+  };
+  enum class Created { Yes, Limited, Failed };
+  // A new guest account with a fresh authorization code, unless its device id or its address made
+  // as many as the limits allow lately. *userId is set when one was made.
+  Created CreateUser(const std::string& authorCode, const std::string& deviceId, const std::string& address,
+                     std::int64_t now, const GuestLimits& limits, std::int64_t* userId);
   bool CheckAuth(std::int64_t userId, const std::string& authorCode);
-  bool UserExists(std::int64_t userId);
 
   // ---- player data ----
   std::optional<std::string> GetGameData(std::int64_t userId);

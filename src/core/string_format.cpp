@@ -45,6 +45,8 @@ constexpr const char* kBadFormat = "Input string was not in a correct format.";
 constexpr const char* kBadIndex =
     "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.";
 constexpr const char* kBadSpecifier = "Format specifier was invalid.";
+// Wider than any label can show; a format asking for more is damaged (or out to fill memory).
+constexpr int kMaxAlignment = 256;
 
 // Inserts the culture's group separator into a run of integer digits.
 std::string Grouped(const std::string& digits, const std::string& separator) {
@@ -203,7 +205,7 @@ CompositeFormatResult CompositeFormat(std::string_view format, const std::vector
       if (j >= n || format[j] < '0' || format[j] > '9') return fail(kBadFormat);
       while (j < n && format[j] >= '0' && format[j] <= '9') {
         alignment = alignment * 10 + (format[j] - '0');
-        if (alignment > 1000000) return fail(kBadFormat);
+        if (alignment > kMaxAlignment) return fail(kBadFormat);
         ++j;
       }
       if (left) alignment = -alignment;

@@ -62,7 +62,7 @@ struct CompositeFormatResult {
 // Composite formatting as translated texts expect it: "{index[,alignment][:format]}" with "{{" and
 // "}}" for literal braces. Numbers take the standard formats D (integers only), F, N (group
 // separators) and X (integers only), each with an optional precision ("N2", "F0", "D3"); with no
-// format they are written plainly. A malformed placeholder, a lone brace, an unknown format or an
+// format they are written plainly. An alignment is at most 256 wide. A malformed placeholder, a lone brace, an unknown format or an
 // index outside the arguments fails (ok = false) with the error text, never reads past the list.
 CompositeFormatResult CompositeFormat(std::string_view format, const std::vector<FormatArg>& args,
                                       const NumberCulture& culture = NumberCulture());

@@ -96,6 +96,8 @@ std::optional<std::string> BodyCipher::Base64Decode(std::string_view text) {
       if (v < 0) return std::nullopt;
       n = (n << 6) | static_cast<unsigned>(v);
     }
+    // Only the canonical text of the bytes is accepted: the bits the padding hides must be zero.
+    if ((pad == 1 && (n & 0xff) != 0) || (pad == 2 && (n & 0xffff) != 0)) return std::nullopt;
     out += static_cast<char>((n >> 16) & 0xff);
     if (pad < 2) out += static_cast<char>((n >> 8) & 0xff);
     if (pad < 1) out += static_cast<char>(n & 0xff);

@@ -23,7 +23,8 @@ class BodyCipher {
   static std::optional<std::string> DecryptFromBase64(std::string_view base64, std::string_view key,
                                                       std::string_view iv, std::string* error = nullptr);
 
-  // Standard Base64 with padding; decoding is strict (no line breaks, no missing padding).
+  // Standard Base64 with padding; decoding is strict (no line breaks, no missing padding,
+  // only the canonical text of the bytes: the bits under the padding are zero).
   static std::string Base64Encode(std::string_view bytes);
   static std::optional<std::string> Base64Decode(std::string_view text);
 };

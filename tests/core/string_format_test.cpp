@@ -34,6 +34,7 @@ TEST(CompositeFormat, FormatsPlaceholdersLikeTranslatedTextsExpect) {
       {"{{0}} is {0}", {1}, "{0} is 1", en},
       {"}}{{", {}, "}{", en},
       {"[{0,4}][{0,-4}]", {7}, "[   7][7   ]", en},
+      {"{0,256}", {7}, std::string(255, ' ') + "7", en},
       {"{0:N2}", {-0.001}, "0.00", en},
       {"plain", {}, "plain", en},
   };
@@ -55,6 +56,8 @@ TEST(CompositeFormat, FailsWithoutReadingPastTheArguments) {
       {"{0:D2}", {1.5}},   // D takes integers only
       {"{0,}", {5}},       // alignment without digits
       {"{-1}", {5}},
+      {"{0,257}", {5}},    // wider than any label: refused rather than filling memory
+      {"{0,-1000000}", {5}},
   };
   for (const auto& [format, args] : cases) {
     CompositeFormatResult r = CompositeFormat(format, args);

@@ -55,7 +55,10 @@ TEST(BodyCipher, Base64RfcVectors) {
     EXPECT_EQ(BodyCipher::Base64Decode(c.encoded).value_or("?"), c.plain);
   }
   EXPECT_EQ(BodyCipher::Base64Encode(std::string("\xff\xfe", 2)), "//4=");
-  for (const char* bad : {"Zg=", "Z===", "Zg==Zg==", "Z m9v", "Zm9v\n"}) EXPECT_FALSE(BodyCipher::Base64Decode(bad)) << bad;
+  // Non-canonical texts: set bits under the padding ("QR==" would read as "QQ==") are refused too.
+  for (const char* bad : {"Zg=", "Z===", "Zg==Zg==", "Z m9v", "Zm9v\n", "QR==", "Zh==", "Zm9=", "//5=", "Zm=v"}) {
+    EXPECT_FALSE(BodyCipher::Base64Decode(bad)) << bad;
+  }
 }
 
 }  // namespace

@@ -124,8 +124,10 @@ TEST_F(GameServerTest, OrdersAreSeenAndMarkedOnlyByTheirUser) {
   create.update({{"orderId", "ord-1"}, {"prodId", "coins_1"}, {"prodPrice", 0.99}, {"prodCount", "1"}});
   ASSERT_EQ(fx.Post("create_order", create)["code"], 0);
 
-  json aSays = {{"userId", a.userId}, {"clientId", "c"}, {"orderId", "ord-1"}};
-  json bSays = {{"userId", b.userId}, {"clientId", "c"}, {"orderId", "ord-1"}};
+  json aSays = ServerFixture::Identity(a);
+  aSays["orderId"] = "ord-1";
+  json bSays = ServerFixture::Identity(b);
+  bSays["orderId"] = "ord-1";
   auto one = fx.Post("get_order_data", aSays);
   EXPECT_EQ(one["code"], 0);
   EXPECT_EQ(one["data"]["orderId"], "ord-1");
@@ -135,13 +137,25 @@ TEST_F(GameServerTest, OrdersAreSeenAndMarkedOnlyByTheirUser) {
   EXPECT_TRUE(one["data"]["platformOrder"].is_string());
   EXPECT_DOUBLE_EQ(one["data"]["prodPrice"].get<double>(), 0.99);
 
-  EXPECT_NE(fx.Post("get_order_data", bSays)["code"], 0);
-  EXPECT_EQ(fx.Post("get_orders_data", {{"userId", b.userId}, {"clientId", "c"}})["data"], json::array());
+  // B with its own identity sees none of A's orders.
+  EXPECT_EQ(fx.Post("get_order_data", bSays)["code"], static_cast<int>(qmserver::ReplyCode::NotFound));
+  EXPECT_EQ(fx.Post("get_orders_data", ServerFixture::Identity(b))["data"], json::array());
   EXPECT_NE(fx.Post("mark_order", bSays)["code"], 0);
+  // B naming A's id, with its own code, a guessed one or none at all, is refused on every endpoint.
+  for (json spoofCode : {json(b.authorCode), json("0123456789abcdef0123456789abcdef"), json(), json(12)}) {
+    json spoof = aSays;
+    if (spoofCode.is_null()) spoof.erase("authorCode");
+    else spoof["authorCode"] = spoofCode;
+    for (const char* endpoint : {"get_orders_data", "get_order_data", "mark_order"}) {
+      auto reply = fx.Post(endpoint, spoof);
+      EXPECT_EQ(reply["code"], static_cast<int>(qmserver::ReplyCode::Unauthorized)) << endpoint << " " << spoofCode;
+      EXPECT_TRUE(reply["data"].is_null()) << endpoint;
+    }
+  }
   EXPECT_EQ(fx.Post("get_order_data", aSays)["data"]["state"], 0);
 
   EXPECT_EQ(fx.Post("mark_order", aSays)["code"], 0);
-  auto all = fx.Post("get_orders_data", {{"userId", a.userId}, {"clientId", "c"}});
+  auto all = fx.Post("get_orders_data", ServerFixture::Identity(a));
   ASSERT_EQ(all["data"].size(), 1u);
   EXPECT_EQ(all["data"][0]["state"], 1);
   // A second order with the same id is refused rather than overwriting the first.
@@ -179,8 +193,85 @@ TEST_F(GameServerTest, DeepOrHugeBodiesAreRefused) {
   auto huge = fx.PostRaw("get_word_df", std::string(2 << 20, 'x'));
   ASSERT_TRUE(huge);
   EXPECT_EQ(huge->status, 413);
+
+  // The same limit holds for chunked bodies, counted as they arrive; a chunked body within it is read.
+  auto chunked = [&](const std::string& body, std::size_t piece) {
+    std::string request = "POST " + fx.Path("get_word_df") + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+      std::string part = body.substr(at, piece);
+      char size[16];
+      std::snprintf(size, sizeof size, "%zx", part.size());
+      request += std::string(size) + "\r\n" + part + "\r\n";
+    }
+    request += "0\r\n\r\n";
+    qmtest::RawConnection c(fx.server->port());
+    c.Send(request);
+    return c.ReadUntilClosed(std::chrono::milliseconds(1500));
+  };
+  std::string envelope = json{{"secret", *Nivra::BodyCipher::EncryptToBase64("{\"word\":\"tree\"}", ServerFixture::kKey, ServerFixture::kKey)}}.dump();
+  std::string small = chunked(envelope, 7);
+  EXPECT_EQ(qmtest::StatusOf(small), 200) << small;
+  EXPECT_NE(small.find("\"word\":\"tree\""), std::string::npos);
+  EXPECT_EQ(qmtest::StatusOf(chunked(std::string(3 << 20, 'x'), 64 * 1024)), 413);
+  EXPECT_EQ(qmtest::StatusOf(chunked(std::string((1 << 20) + 1, 'x'), 1 << 20)), 413);
+
+  // A compressed body is refused from its head, before any of it is read or inflated.
+  for (const char* coding : {"gzip", "deflate", "br", "GZIP"}) {
+    qmtest::RawConnection c(fx.server->port());
+    c.Send("POST " + fx.Path("get_word_df") + " HTTP/1.1\r\nHost: x\r\nContent-Encoding: " + coding +
+           "\r\nContent-Length: 300000\r\n\r\n");
+    EXPECT_EQ(qmtest::StatusOf(c.ReadReply()), 415) << coding;
+  }
+  qmtest::RawConnection gzipChunks(fx.server->port());
+  gzipChunks.Send("POST " + fx.Path("get_word_df") + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n");
+  EXPECT_EQ(qmtest::StatusOf(gzipChunks.ReadReply()), 415);
+
   fx.Post("get_current_time", nullptr);
   EXPECT_EQ(fx.lastStatus, 200);
+}
+
+TEST_F(GameServerTest, StoredDocumentsAreBounded) {
+  auto g = fx.NewGuest();
+  json save = ServerFixture::Identity(g);
+  save["base_geme_data"] = {{"version", 1}, {"blob", std::string(200 * 1024, 'a')}};
+  EXPECT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
+  save["base_geme_data"] = {{"version", 2}, {"blob", std::string(300 * 1024, 'b')}};
+  EXPECT_EQ(fx.Post("update_base_game_data", save)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest));
+  EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["version"], 1);
+}
+
+TEST(GameServerGuests, NewAccountsAreLimitedPerDeviceAndAddressOverTime) {
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.guestsPerDevice = 2;
+    o.guestDeviceWindowSeconds = 100;
+    o.guestsPerAddress = 5;
+    o.guestAddressWindowSeconds = 1000;
+  });
+  ASSERT_TRUE(fx.ok);
+  auto login = [&](const std::string& device) { return fx.Post("guest_login", {{"deviceId", device}}); };
+  const int limited = static_cast<int>(qmserver::ReplyCode::RateLimited);
+  EXPECT_EQ(login("d1")["code"], 0);
+  auto kept = login("d1");
+  EXPECT_EQ(kept["code"], 0);
+  EXPECT_EQ(login("d1")["code"], limited);
+  EXPECT_EQ(fx.lastStatus, 429);
+  // A device that keeps its identity logs in whatever the limits.
+  auto again = fx.Post("guest_login", {{"deviceId", "d1"},
+                                       {"userId", std::stoll(kept["data"]["userId"].get<std::string>())},
+                                       {"authorCode", kept["data"]["authorCode"]}});
+  EXPECT_EQ(again["code"], 0);
+  EXPECT_EQ(again["data"]["userId"], kept["data"]["userId"]);
+  // Other devices from the same address, up to the address's limit.
+  EXPECT_EQ(login("d2")["code"], 0);
+  EXPECT_EQ(login("d3")["code"], 0);
+  EXPECT_EQ(login("d4")["code"], 0);
+  EXPECT_EQ(login("d5")["code"], limited);
+  // The device window passes, the address window not yet.
+  fx.now += 101;
+  EXPECT_EQ(login("d1")["code"], limited);
+  fx.now += 1000;
+  EXPECT_EQ(login("d1")["code"], 0);
+  EXPECT_EQ(login("d5")["code"], 0);
 }
 
 TEST_F(GameServerTest, SurvivesABurstOfMalformedRequests) {

@@ -3,7 +3,19 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,14 +61,14 @@ class ServerFixture {
   static constexpr const char* kKey = "Qm7rLw2xPa9sKd4v";
   static constexpr std::int64_t kNow = 1767225600;
 
-  explicit ServerFixture(std::string key = kKey) {
+  explicit ServerFixture(std::string key = kKey, const std::function<void(qmserver::ServerOptions&)>& tune = {}) {
     qmserver::ServerOptions o;
     o.port = 0;
     o.dbPath = (dir.Path() / "server.db").string();
     o.bodyKey = key;
     o.bodyIv = key;
-    o.clock = [] { return kNow; };
-    o.keepAliveMaxCount = 1;
+    o.clock = [this] { return now.load(); };
+    if (tune) tune(o);
     server = std::make_unique<qmserver::GameServer>(o);
     std::string error;
     ok = server->Open(&error);
@@ -93,11 +105,86 @@ class ServerFixture {
     return {{"userId", g.userId}, {"clientId", "android_11_kvguest_googleplay_10012_quillmoor"}, {"authorCode", g.authorCode}};
   }
 
+  std::atomic<std::int64_t> now{kNow};
   TempDir dir;
   std::unique_ptr<qmserver::GameServer> server;
   bool ok = false;
   int lastStatus = 0;
   std::string lastText;
 };
+
+// A plain TCP connection to the server on loopback, for peers that do not speak HTTP politely.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  // False once the server has closed (or reset) the connection.
+  bool Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // What the server sends until it closes the connection or `wait` passes in silence.
+  std::string ReadUntilClosed(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+    std::string out;
+    while (ReadSome(out, wait)) {
+    }
+    return out;
+  }
+  // One reply's status line and headers (and whatever body came with them), or "" on silence.
+  std::string ReadReply(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+    std::string out;
+    while (out.find("\r\n\r\n") == std::string::npos && ReadSome(out, wait)) {
+    }
+    return out;
+  }
+
+ private:
+  bool ReadSome(std::string& out, std::chrono::milliseconds wait) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char buf[4096];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    out.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int fd_ = -1;
+};
+
+// The status of an HTTP reply's first line, or 0.
+inline int StatusOf(const std::string& reply) {
+  if (reply.rfind("HTTP/1.1 ", 0) != 0 || reply.size() < 12) return 0;
+  return std::atoi(reply.c_str() + 9);
+}
+
+// The resident memory of this process, in bytes.
+inline std::size_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return static_cast<std::size_t>(std::atoll(line.c_str() + 6)) * 1024;
+  }
+  return 0;
+}
 
 }  // namespace qmtest

@@ -1,0 +1,609 @@
+#include "server/http_front.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace qmserver {
+
+namespace {
+
+constexpr std::uint64_t kListenId = 0;
+constexpr std::uint64_t kWakeId = 1;
+constexpr std::size_t kReadChunk = 16 * 1024;
+// Bytes one connection may have read per loop turn, so that a fast sender cannot hold the loop.
+constexpr std::size_t kReadPerTurn = 256 * 1024;
+constexpr std::size_t kMaxChunkLine = 1024;
+// After a refusal or the last reply the peer's remaining bytes are read and dropped for a while, so
+// that closing does not reset the connection before the peer has read the reply.
+constexpr int kLingerMs = 2000;
+constexpr std::size_t kLingerBytes = 8u << 20;
+constexpr int kTickMs = 50;
+
+const char* StatusText(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 415: return "Unsupported Media Type";
+    case 417: return "Expectation Failed";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+  }
+}
+
+std::string LowerTrimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool IsTokenChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+}  // namespace
+
+struct HttpFront::Conn {
+  enum class State { Idle, Head, Body, Busy, Writing, Linger };
+  std::uint64_t id = 0;
+  int fd = -1;
+  std::string peer;
+  int peerPort = 0;
+  State state = State::Idle;
+  Clock::time_point deadline;
+  bool closed = false;
+  bool peerDone = false;  // the peer sent its end of stream
+  int served = 0;
+
+  std::string in;  // read and not yet taken
+  std::size_t scan = 0;
+  std::vector<std::string> lines;
+  std::string head;
+  bool chunked = false;
+  std::size_t contentLength = 0;
+  std::string body;
+  enum class Chunk { Size, Data, DataEnd, Trailer } chunk = Chunk::Size;
+  std::size_t chunkLeft = 0;
+  std::size_t trailerLines = 0;
+
+  std::string out;
+  std::size_t outPos = 0;
+  bool closeAfterWrite = false;
+  std::size_t lingered = 0;
+};
+
+HttpFront::HttpFront(FrontLimits limits, Responder responder, RefusalLog refusals, std::string refusalBody)
+    : limits_(limits), responder_(std::move(responder)), refusals_(std::move(refusals)), refusalBody_(std::move(refusalBody)) {}
+
+HttpFront::~HttpFront() {
+  for (auto& [id, c] : conns_) {
+    if (c->fd >= 0) ::close(c->fd);
+  }
+  if (listenFd_ >= 0) ::close(listenFd_);
+  if (epollFd_ >= 0) ::close(epollFd_);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+int HttpFront::Bind(const std::string& host, int port, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why + ": " + std::strerror(errno);
+    return -1;
+  };
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  std::string service = std::to_string(port);
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found) {
+    if (error) *error = "cannot resolve " + host;
+    return -1;
+  }
+  int fd = -1;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    if (fd < 0) continue;
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  freeaddrinfo(found);
+  if (fd < 0) return fail("cannot listen on " + host + ":" + service);
+  sockaddr_storage bound{};
+  socklen_t len = sizeof bound;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
+  int boundPort = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                                              : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (epollFd_ < 0 || wakeFd_ < 0) {
+    ::close(fd);
+    return fail("cannot set up the event loop");
+  }
+  listenFd_ = fd;
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kListenId;
+  epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
+  ev.data.u64 = kWakeId;
+  epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
+  // Leave descriptors for the database and the log beside the connections.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    limits_.maxConnections = std::max(8, std::min<int>(limits_.maxConnections, static_cast<int>(files.rlim_cur) - 64));
+  }
+  return boundPort;
+}
+
+void HttpFront::Stop() {
+  stopping_.store(true);
+  if (wakeFd_ >= 0) {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+  }
+}
+
+void HttpFront::Watch(Conn& c, std::uint32_t events) {
+  epoll_event ev{};
+  ev.events = events;
+  ev.data.u64 = c.id;
+  epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
+}
+
+void HttpFront::Close(std::uint64_t id) {
+  auto it = conns_.find(id);
+  if (it == conns_.end() || it->second->closed) return;
+  Conn& c = *it->second;
+  c.closed = true;
+  epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
+  ::close(c.fd);
+  c.fd = -1;
+}
+
+void HttpFront::Run() {
+  if (listenFd_ < 0) return;
+  pool_ = std::make_unique<httplib::ThreadPool>(static_cast<std::size_t>(std::max(1, limits_.workers)));
+  running_.store(true);
+  auto lastSweep = Clock::now();
+  Clock::time_point acceptPausedUntil{};
+  bool acceptPaused = false;
+  std::vector<epoll_event> events(256);
+  while (!stopping_.load()) {
+    int n = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), kTickMs);
+    if (n < 0 && errno != EINTR) break;
+    for (int i = 0; i < n; ++i) {
+      std::uint64_t id = events[i].data.u64;
+      std::uint32_t what = events[i].events;
+      if (id == kListenId) {
+        std::size_t before = conns_.size();
+        Accept();
+        // Out of descriptors: stop listening for a moment instead of spinning on the ready socket.
+        if (conns_.size() == before && (errno == EMFILE || errno == ENFILE)) {
+          epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
+          acceptPaused = true;
+          acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
+        }
+        continue;
+      }
+      if (id == kWakeId) {
+        std::uint64_t count;
+        while (::read(wakeFd_, &count, sizeof count) > 0) {
+        }
+        continue;
+      }
+      auto it = conns_.find(id);
+      if (it == conns_.end() || it->second->closed) continue;
+      Conn& c = *it->second;
+      if (what & EPOLLOUT) OnWritable(c);
+      if (!c.closed && (what & EPOLLIN)) OnReadable(c);
+      if (!c.closed && (what & (EPOLLERR | EPOLLHUP)) && !(what & EPOLLIN)) Close(c.id);
+    }
+    TakeDone();
+    auto now = Clock::now();
+    if (acceptPaused && now >= acceptPausedUntil) {
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.u64 = kListenId;
+      epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
+      acceptPaused = false;
+    }
+    if (now - lastSweep >= std::chrono::milliseconds(kTickMs)) {
+      Sweep();
+      lastSweep = now;
+    }
+    for (auto it = conns_.begin(); it != conns_.end();) {
+      it = it->second->closed ? conns_.erase(it) : std::next(it);
+    }
+  }
+  for (auto& [id, c] : conns_) Close(id);
+  conns_.clear();
+  // Requests already with a worker finish; their replies have nowhere to go and are dropped.
+  pool_->shutdown();
+  pool_.reset();
+  {
+    std::lock_guard lock(doneMutex_);
+    done_.clear();
+  }
+  ::close(listenFd_);
+  listenFd_ = -1;
+  running_.store(false);
+}
+
+void HttpFront::Accept() {
+  for (;;) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    if (static_cast<int>(conns_.size()) >= limits_.maxConnections) {
+      // Make room: an idle kept-alive connection first, else the request that has been arriving longest.
+      Conn* victim = nullptr;
+      for (auto& [id, c] : conns_) {
+        if (c->closed || c->state == Conn::State::Busy) continue;
+        bool idle = c->state == Conn::State::Idle || c->state == Conn::State::Linger;
+        bool victimIdle = victim && (victim->state == Conn::State::Idle || victim->state == Conn::State::Linger);
+        if (!victim || (idle && !victimIdle) || (idle == victimIdle && c->deadline < victim->deadline)) victim = c.get();
+      }
+      if (!victim) {
+        ::close(fd);
+        continue;
+      }
+      Close(victim->id);
+      conns_.erase(victim->id);
+    }
+    int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    auto c = std::make_unique<Conn>();
+    c->id = ++nextId_;
+    c->fd = fd;
+    char host[INET6_ADDRSTRLEN] = "";
+    if (addr.ss_family == AF_INET) {
+      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+      inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
+      c->peerPort = ntohs(a->sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+      inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
+      c->peerPort = ntohs(a->sin6_port);
+    }
+    c->peer = host;
+    c->deadline = Clock::now() + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = c->id;
+    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+      ::close(fd);
+      continue;
+    }
+    conns_.emplace(c->id, std::move(c));
+  }
+}
+
+void HttpFront::OnReadable(Conn& c) {
+  char buf[kReadChunk];
+  if (c.state == Conn::State::Linger) {
+    for (;;) {
+      ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+      if (n > 0) {
+        c.lingered += static_cast<std::size_t>(n);
+        if (c.lingered > kLingerBytes) return Close(c.id);
+        continue;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      return Close(c.id);
+    }
+  }
+  std::size_t taken = 0;
+  while (!c.closed && taken < kReadPerTurn &&
+         (c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body)) {
+    ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+    if (n > 0) {
+      taken += static_cast<std::size_t>(n);
+      c.in.append(buf, static_cast<std::size_t>(n));
+      Advance(c);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && errno == EINTR) continue;
+    // End of stream (or a reset): a request already whole is still answered.
+    c.peerDone = true;
+    if (c.state != Conn::State::Busy && c.state != Conn::State::Writing) Close(c.id);
+    else Watch(c, 0);
+    return;
+  }
+}
+
+void HttpFront::Advance(Conn& c) {
+  using State = Conn::State;
+  for (;;) {
+    if (c.closed) return;
+    if (c.state == State::Idle) {
+      if (c.in.empty()) return;
+      c.state = State::Head;
+      c.deadline = Clock::now() + std::chrono::milliseconds(limits_.requestDeadlineMs);
+      c.scan = 0;
+      c.lines.clear();
+    }
+    if (c.state == State::Head) {
+      for (;;) {
+        std::size_t nl = c.in.find('\n', c.scan);
+        if (nl == std::string::npos) {
+          if (c.in.size() > limits_.maxHeadBytes) return Refuse(c, 431, "request head too large");
+          return;
+        }
+        if (nl + 1 > limits_.maxHeadBytes) return Refuse(c, 431, "request head too large");
+        std::string line = c.in.substr(c.scan, nl - c.scan);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        c.scan = nl + 1;
+        if (!line.empty()) {
+          if (c.lines.size() >= limits_.maxHeaderLines + 1) return Refuse(c, 431, "too many header lines");
+          c.lines.push_back(std::move(line));
+          continue;
+        }
+        if (c.lines.empty()) {  // blank lines before a request are skipped
+          c.in.erase(0, c.scan);
+          c.scan = 0;
+          continue;
+        }
+        c.in.erase(0, c.scan);
+        c.scan = 0;
+        break;
+      }
+      // The head is whole: check the framing and keep every header but the framing ones.
+      bool hasLength = false;
+      bool expectContinue = false;
+      c.chunked = false;
+      c.contentLength = 0;
+      c.head = c.lines[0];
+      for (std::size_t i = 1; i < c.lines.size(); ++i) {
+        const std::string& line = c.lines[i];
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0 ||
+            !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), IsTokenChar)) {
+          return Refuse(c, 400, "malformed header line");
+        }
+        std::string name = LowerTrimmed(std::string_view(line).substr(0, colon));
+        std::string value = LowerTrimmed(std::string_view(line).substr(colon + 1));
+        if (name == "content-length") {
+          if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), IsDigit)) {
+            return Refuse(c, 400, "bad Content-Length");
+          }
+          std::size_t length = std::stoull(value);
+          if (hasLength && length != c.contentLength) return Refuse(c, 400, "conflicting Content-Length");
+          hasLength = true;
+          c.contentLength = length;
+          continue;
+        }
+        if (name == "transfer-encoding") {
+          if (value != "chunked" || c.chunked) return Refuse(c, 415, "unsupported transfer coding");
+          c.chunked = true;
+          continue;
+        }
+        if (name == "content-encoding") {
+          // A compressed body is refused before any of it is read: inflating one is how a small
+          // request grows into hundreds of megabytes.
+          if (value != "identity") return Refuse(c, 415, "compressed body");
+          continue;
+        }
+        if (name == "expect") {
+          if (value != "100-continue") return Refuse(c, 417, "unknown expectation");
+          expectContinue = true;
+          continue;
+        }
+        c.head += "\r\n";
+        c.head += line;
+      }
+      c.lines.clear();
+      if (hasLength && c.chunked) return Refuse(c, 400, "both Content-Length and chunked");
+      if (c.contentLength > limits_.maxBodyBytes) return Refuse(c, 413, "body too large");
+      c.body.clear();
+      c.chunk = Conn::Chunk::Size;
+      c.trailerLines = 0;
+      c.state = State::Body;
+      if (expectContinue && (c.chunked || c.contentLength > 0) && c.in.empty()) {
+        static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        [[maybe_unused]] auto sent = ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+      }
+    }
+    if (c.state == State::Body) {
+      if (!c.chunked) {
+        if (c.in.size() < c.contentLength) return;
+        c.body.assign(c.in, 0, c.contentLength);
+        c.in.erase(0, c.contentLength);
+        return Dispatch(c);
+      }
+      for (;;) {
+        if (c.chunk == Conn::Chunk::Size || c.chunk == Conn::Chunk::Trailer) {
+          std::size_t nl = c.in.find('\n');
+          if (nl == std::string::npos) {
+            if (c.chunk == Conn::Chunk::Size && c.in.size() > kMaxChunkLine) return Refuse(c, 400, "bad chunk size");
+            if (c.in.size() > limits_.maxHeadBytes) return Refuse(c, 431, "trailer too large");
+            return;
+          }
+          std::string line = c.in.substr(0, nl);
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          c.in.erase(0, nl + 1);
+          if (c.chunk == Conn::Chunk::Trailer) {
+            if (line.empty()) return Dispatch(c);
+            if (++c.trailerLines > limits_.maxHeaderLines) return Refuse(c, 431, "too many trailer lines");
+            continue;
+          }
+          std::string_view digits(line);
+          digits = digits.substr(0, digits.find(';'));
+          while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
+          if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
+            return Refuse(c, 400, "bad chunk size");
+          }
+          std::size_t size = std::stoul(std::string(digits), nullptr, 16);
+          if (size > limits_.maxBodyBytes - c.body.size()) return Refuse(c, 413, "body too large");
+          if (size == 0) {
+            c.chunk = Conn::Chunk::Trailer;
+          } else {
+            c.chunkLeft = size;
+            c.chunk = Conn::Chunk::Data;
+          }
+          continue;
+        }
+        if (c.chunk == Conn::Chunk::Data) {
+          std::size_t take = std::min(c.chunkLeft, c.in.size());
+          c.body.append(c.in, 0, take);
+          c.in.erase(0, take);
+          c.chunkLeft -= take;
+          if (c.chunkLeft > 0) return;
+          c.chunk = Conn::Chunk::DataEnd;
+        }
+        // DataEnd: the line break after a chunk's data.
+        if (c.in.empty()) return;
+        if (c.in[0] == '\n') {
+          c.in.erase(0, 1);
+        } else {
+          if (c.in.size() < 2) return;
+          if (c.in[0] != '\r' || c.in[1] != '\n') return Refuse(c, 400, "bad chunk end");
+          c.in.erase(0, 2);
+        }
+        c.chunk = Conn::Chunk::Size;
+      }
+    }
+    return;  // Busy, Writing or Linger: nothing to parse now
+  }
+}
+
+void HttpFront::Dispatch(Conn& c) {
+  if (queued_.load() >= limits_.maxQueuedRequests) return Refuse(c, 503, "request queue full");
+  FrontRequest request;
+  request.bytes.reserve(c.head.size() + c.body.size() + 48);
+  request.bytes = std::move(c.head);
+  request.bytes += "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n";
+  request.bytes += c.body;
+  std::string().swap(c.body);
+  if (c.in.capacity() > 2 * kReadChunk && c.in.size() < kReadChunk) c.in.shrink_to_fit();
+  request.peer = c.peer;
+  request.peerPort = c.peerPort;
+  request.lastOnConnection = ++c.served >= limits_.keepAliveMaxCount || c.peerDone;
+  c.state = Conn::State::Busy;
+  Watch(c, 0);
+  ++queued_;
+  std::uint64_t id = c.id;
+  pool_->enqueue([this, id, request = std::move(request)] {
+    bool close = request.lastOnConnection;
+    std::string reply;
+    try {
+      reply = responder_(request, &close);
+    } catch (...) {
+      reply.clear();
+    }
+    if (reply.empty()) close = true;
+    {
+      std::lock_guard lock(doneMutex_);
+      done_.push_back({id, std::move(reply), close});
+    }
+    --queued_;
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+  });
+}
+
+void HttpFront::TakeDone() {
+  std::vector<Done> done;
+  {
+    std::lock_guard lock(doneMutex_);
+    done.swap(done_);
+  }
+  for (Done& d : done) {
+    auto it = conns_.find(d.id);
+    if (it == conns_.end() || it->second->closed) continue;
+    Conn& c = *it->second;
+    if (d.reply.empty()) {
+      Refuse(c, 500, "no reply");
+      continue;
+    }
+    StartReply(c, std::move(d.reply), d.close || c.peerDone);
+  }
+}
+
+void HttpFront::StartReply(Conn& c, std::string bytes, bool close) {
+  c.out = std::move(bytes);
+  c.outPos = 0;
+  c.closeAfterWrite = close;
+  c.state = Conn::State::Writing;
+  c.deadline = Clock::now() + std::chrono::milliseconds(limits_.writeDeadlineMs);
+  OnWritable(c);
+}
+
+void HttpFront::OnWritable(Conn& c) {
+  if (c.state != Conn::State::Writing) return;
+  while (c.outPos < c.out.size()) {
+    ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+    if (n > 0) {
+      c.outPos += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Watch(c, EPOLLOUT);
+    if (n < 0 && errno == EINTR) continue;
+    return Close(c.id);
+  }
+  std::string().swap(c.out);
+  if (c.closeAfterWrite || c.peerDone) {
+    if (c.peerDone) return Close(c.id);
+    ::shutdown(c.fd, SHUT_WR);
+    c.state = Conn::State::Linger;
+    c.in.clear();
+    c.lingered = 0;
+    c.deadline = Clock::now() + std::chrono::milliseconds(kLingerMs);
+    return Watch(c, EPOLLIN);
+  }
+  c.state = Conn::State::Idle;
+  c.deadline = Clock::now() + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+  Watch(c, EPOLLIN);
+  Advance(c);  // a request the peer sent behind the last one
+}
+
+void HttpFront::Refuse(Conn& c, int status, const char* reason) {
+  if (refusals_) refusals_(status, c.peer, reason);
+  std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
+                      "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " +
+                      std::to_string(refusalBody_.size()) + "\r\nConnection: close\r\n\r\n" + refusalBody_;
+  std::string().swap(c.in);
+  std::string().swap(c.body);
+  c.lines.clear();
+  StartReply(c, std::move(reply), true);
+}
+
+void HttpFront::Sweep() {
+  auto now = Clock::now();
+  std::vector<std::uint64_t> late;
+  for (auto& [id, c] : conns_) {
+    if (!c->closed && c->state != Conn::State::Busy && now >= c->deadline) late.push_back(id);
+  }
+  for (std::uint64_t id : late) {
+    Conn& c = *conns_[id];
+    if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
+      Refuse(c, 408, "request not whole in time");
+    } else {
+      Close(id);
+    }
+  }
+}
+
+}  // namespace qmserver

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qmserver {
+
+// What one peer may make the front hold, and for how long.
+struct FrontLimits {
+  std::size_t maxBodyBytes = 1 << 20;    // after de-chunking; more is 413
+  std::size_t maxHeadBytes = 16 * 1024;  // request line and header lines together; more is 431
+  std::size_t maxHeaderLines = 64;       // more is 431
+  int requestDeadlineMs = 5000;          // a request must arrive whole this long after its first byte (408)
+  int keepAliveIdleMs = 5000;            // an idle kept-alive connection is closed after this
+  int writeDeadlineMs = 10000;           // a reply the peer does not read in this time is dropped
+  int keepAliveMaxCount = 100;           // requests one connection may carry
+  int maxConnections = 1024;             // open connections; idle ones are closed first to make room
+  int workers = 8;
+  int maxQueuedRequests = 1024;          // whole requests waiting for a worker; more is 503
+};
+
+// One whole request as the front hands it on: the head with its framing normalised (a chunked body
+// arrives de-chunked with a Content-Length, "Expect" already answered) and the body.
+struct FrontRequest {
+  std::string bytes;
+  std::string peer;
+  int peerPort = 0;
+  bool lastOnConnection = false;
+};
+
+// The accept side of the server. One thread reads every connection without blocking and holds it
+// until its request is whole (within the deadline and the size bounds), so a slow or idle peer costs
+// a buffer, never a worker; only whole requests reach the worker pool. Replies go back through the
+// same loop. Refusals (408, 413, 415, 431, 400, 503) are answered here and close the connection.
+class HttpFront {
+ public:
+  // Runs on a worker: the reply bytes for a whole request; *close when the connection must end after it.
+  using Responder = std::function<std::string(const FrontRequest& request, bool* close)>;
+  // Told of every refusal, on the front's thread.
+  using RefusalLog = std::function<void(int status, const std::string& peer, const char* reason)>;
+
+  HttpFront(FrontLimits limits, Responder responder, RefusalLog refusals, std::string refusalBody);
+  ~HttpFront();
+  HttpFront(const HttpFront&) = delete;
+  HttpFront& operator=(const HttpFront&) = delete;
+
+  // Binds and listens; the port (a free one for 0), or -1 with *error.
+  int Bind(const std::string& host, int port, std::string* error);
+  // Serves until Stop (blocking). Stop may be called from any thread or a signal handler.
+  void Run();
+  void Stop();
+  bool IsRunning() const { return running_.load(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Conn;
+  struct Done {
+    std::uint64_t id;
+    std::string reply;
+    bool close;
+  };
+
+  void Accept();
+  void OnReadable(Conn& c);
+  void Advance(Conn& c);
+  void Dispatch(Conn& c);
+  void OnWritable(Conn& c);
+  void StartReply(Conn& c, std::string bytes, bool close);
+  void Refuse(Conn& c, int status, const char* reason);
+  void Close(std::uint64_t id);
+  void Watch(Conn& c, std::uint32_t events);
+  void TakeDone();
+  void Sweep();
+
+  FrontLimits limits_;
+  Responder responder_;
+  RefusalLog refusals_;
+  std::string refusalBody_;
+  int listenFd_ = -1;
+  int epollFd_ = -1;
+  int wakeFd_ = -1;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stopping_{false};
+  std::uint64_t nextId_ = 1;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns_;
+  std::unique_ptr<httplib::ThreadPool> pool_;
+  std::atomic<int> queued_{0};
+  std::mutex doneMutex_;
+  std::vector<Done> done_;
+};
+
+}  // namespace qmserver

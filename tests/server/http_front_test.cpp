@@ -1,0 +1,173 @@
+#include "server/http_front.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "server_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using qmtest::RawConnection;
+using qmtest::ServerFixture;
+using qmtest::StatusOf;
+
+std::string TimeRequest(const ServerFixture& fx, const std::string& extraHeaders = "") {
+  std::string body = json{{"secret", ""}}.dump();
+  return "POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
+         "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+class HttpFrontTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fx.ok); }
+  // The status the server answers raw bytes with before it closes the connection.
+  int StatusAfter(const std::string& bytes) {
+    RawConnection c(fx.server->port());
+    c.Send(bytes);
+    return StatusOf(c.ReadUntilClosed());
+  }
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx;
+};
+
+// Two workers and a short deadline, so that a handful of peers would be enough to take every worker.
+void FewWorkers(qmserver::ServerOptions& o) {
+  o.threads = 2;
+  o.requestDeadlineMs = 400;
+  o.keepAliveIdleMs = 20000;
+}
+
+TEST(HttpFront, SlowAndIdlePeersHoldNoWorker) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx(ServerFixture::kKey, FewWorkers);
+  ASSERT_TRUE(fx.ok);
+  const std::string request = TimeRequest(fx);
+  // Peers that trickle a request, peers that stop in the middle of a body, and kept-alive peers that
+  // went quiet after a reply: many more of them than workers.
+  std::vector<std::unique_ptr<RawConnection>> slow, idle;
+  for (int i = 0; i < 6; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(fx.server->port()));
+    ASSERT_TRUE(slow.back()->Send(i % 2 ? request.substr(0, 10) : request.substr(0, request.size() - 3)));
+    idle.push_back(std::make_unique<RawConnection>(fx.server->port()));
+    ASSERT_TRUE(idle.back()->Send(request));
+    EXPECT_EQ(StatusOf(idle.back()->ReadReply()), 200);
+  }
+  // A well-formed request beside them is answered while they still hold their connections.
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 1; i < slow.size(); i += 2) slow[i]->Send(request.substr(10 + round, 1));
+    fx.Post("get_current_time", nullptr);
+    EXPECT_EQ(fx.lastStatus, 200) << round;
+  }
+  // The slow ones are cut off when their request is not whole within the deadline; a kept-alive
+  // connection is still good for its next request.
+  for (auto& s : slow) EXPECT_EQ(StatusOf(s->ReadUntilClosed()), 408);
+  ASSERT_TRUE(idle[0]->Send(request));
+  EXPECT_EQ(StatusOf(idle[0]->ReadReply()), 200);
+}
+
+TEST_F(HttpFrontTest, HeaderFloodsAreRefusedWithMemoryFlat) {
+  // Within the bounds: 60 header lines and a long one are fine.
+  std::string fine;
+  for (int i = 0; i < 60; ++i) fine += "X-Pad-" + std::to_string(i) + ": v\r\n";
+  fine += "X-Long: " + std::string(8000, 'a') + "\r\n";
+  RawConnection ok(fx.server->port());
+  ok.Send(TimeRequest(fx, fine));
+  EXPECT_EQ(StatusOf(ok.ReadReply()), 200);
+
+  std::string manyLines;
+  for (int i = 0; i < 100; ++i) manyLines += "X-Pad-" + std::to_string(i) + ": v\r\n";
+  for (const std::string& head : {manyLines, "X-Long: " + std::string(20000, 'a') + "\r\n"}) {
+    EXPECT_EQ(StatusAfter(TimeRequest(fx, head)), 431);
+  }
+
+  // Eight floods of a million header lines at once: each is cut off at the bound, none is buffered.
+  const std::size_t before = qmtest::ResidentBytes();
+  std::vector<std::thread> floods;
+  std::vector<int> statuses(8, 0);
+  for (int f = 0; f < 8; ++f) {
+    floods.emplace_back([&, f] {
+      RawConnection c(fx.server->port());
+      c.Send("POST " + fx.Path("get_current_time") + " HTTP/1.1\r\n");
+      std::string block;
+      for (int i = 0; i < 1000; ++i) block += "X-Flood-" + std::to_string(i) + ": 0123456789abcdef\r\n";
+      for (int i = 0; i < 1000 && c.Send(block); ++i) {
+      }
+      statuses[static_cast<std::size_t>(f)] = StatusOf(c.ReadUntilClosed());
+    });
+  }
+  for (auto& t : floods) t.join();
+  for (int s : statuses) EXPECT_TRUE(s == 431 || s == 0) << s;  // 0: reset while still sending
+  EXPECT_LT(qmtest::ResidentBytes(), before + (32u << 20));
+  fx.Post("get_current_time", nullptr);
+  EXPECT_EQ(fx.lastStatus, 200);
+}
+
+TEST_F(HttpFrontTest, FramingThatCouldBeReadTwoWaysIsRefused) {
+  const std::string path = fx.Path("get_current_time");
+  struct Case {
+    std::string head;
+    int status;
+  } cases[] = {
+      {"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", 400},
+      {"Content-Length: 5\r\nContent-Length: 6\r\n", 400},
+      {"Content-Length: -1\r\n", 400},
+      {"Content-Length: 99999999999999999999\r\n", 400},
+      {"Content-Length: 2000000\r\n", 413},
+      {"Expect: something\r\n", 417},
+      {"No colon here\r\n", 400},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.1\r\nHost: x\r\n" + c.head + "\r\n"), c.status) << c.head;
+  }
+  EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"), 400);
+}
+
+TEST_F(HttpFrontTest, KeptAliveConnectionsCarryPipelinedAndContinuedRequests) {
+  RawConnection c(fx.server->port());
+  // Two requests in one write are answered in order on the one connection.
+  c.Send(TimeRequest(fx) + TimeRequest(fx, "Connection: close\r\n"));
+  std::string both = c.ReadUntilClosed();
+  std::size_t second = both.find("HTTP/1.1", 1);
+  ASSERT_NE(second, std::string::npos) << both;
+  EXPECT_EQ(StatusOf(both), 200);
+  EXPECT_EQ(StatusOf(both.substr(second)), 200);
+  EXPECT_NE(both.find(std::to_string(ServerFixture::kNow)), std::string::npos);
+
+  // A client that waits for "100 Continue" before its body gets it, then the reply.
+  RawConnection waits(fx.server->port());
+  std::string body = json{{"secret", ""}}.dump();
+  waits.Send("POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
+             std::to_string(body.size()) + "\r\n\r\n");
+  EXPECT_EQ(StatusOf(waits.ReadReply()), 100);
+  waits.Send(body);
+  EXPECT_EQ(StatusOf(waits.ReadReply()), 200);
+}
+
+TEST_F(HttpFrontTest, RequestLogLinesAreEscaped) {
+  EXPECT_EQ(StatusAfter("POST /api/quillmoor/x%0A[Server]%20POST%20/forged%20200%0D%1B[2J%FF HTTP/1.1\r\n"
+                        "Connection: close\r\nContent-Length: 0\r\n\r\n"),
+            404);
+  RawConnection odd(fx.server->port());
+  odd.Send("PO\x01ST /api/quillmoor/get_current_time HTTP/1.1\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(StatusOf(odd.ReadReply()), 400);
+  auto escapedLine = [&] {
+    for (const auto& line : log.Lines()) {
+      if (line.find("\\x0A[Server] POST /forged 200\\x0D\\x1B[2J\\xFF") != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 500 && !escapedLine(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(escapedLine());
+  // No line carries a line break, a control byte or a byte outside ASCII.
+  for (const auto& line : log.Lines()) {
+    for (char ch : line) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7f) << line;
+  }
+  EXPECT_EQ(qmserver::EscapeForLog("a\\b\n\xc3\xa9"), "a\\x5Cb\\x0A\\xC3\\xA9");
+}
+
+}  // namespace
