@@ -57,10 +57,10 @@ class ArtCanvasWindowTest : public qmtest::SceneTest {
     rt->SetSizeDelta(size);
     return go;
   }
-  Image* Sprite(const std::string& name, engine::Transform* parent, const std::string& atlas, const std::string& sprite,
-                Vector2 position, Vector2 size = {0, 0}) {
+  Image* Sprite(const std::string& name, engine::Transform* parent, const std::string& sprite, Vector2 position,
+                Vector2 size = {0, 0}) {
     auto* image = Rect(name, parent, position, size)->AddComponent<Image>();
-    image->SetSprite(engine::SpriteAtlas::Find(atlas, sprite));
+    image->SetSprite(engine::SpriteAtlas::Find(sprite));
     image->SetRaycastTarget(false);
     if (size.x == 0) {
       image->SetNativeSize();
@@ -108,45 +108,45 @@ TEST_F(ArtCanvasWindowTest, ScreenshotOfTheSpritesOverABackgroundLooksFinished) 
 
   // Top bar: back and settings buttons, the coin and energy counters.
   GameObject* top = Rect("TopBar", root, {0, 860}, {1080, 200});
-  Sprite("Bar", top->transform(), "Common", "topbar_bg", {0, 10}, {1080, 180});
+  Sprite("Bar", top->transform(), "topbar_bg", {0, 10}, {1080, 180});
   for (auto [x, icon] : {std::pair{-455.0f, "icon_back"}, std::pair{455.0f, "icon_settings"}}) {
-    Sprite(std::string("Btn") + icon, top->transform(), "Theme", "theme1_top_btn_bg", {x, 0});
-    Sprite(icon, top->transform(), "Common", icon, {x, 8});
+    Sprite(std::string("Btn") + icon, top->transform(), "theme1_top_btn_bg", {x, 0});
+    Sprite(icon, top->transform(), icon, {x, 8});
   }
   for (auto [x, icon, count] : {std::tuple{-170.0f, "icon_coin", "1,250"}, std::tuple{170.0f, "icon_energy", "5"}}) {
     GameObject* slot = Rect(std::string("Slot") + icon, top->transform(), {x, 0}, {280, 84});
-    Sprite("Pill", slot->transform(), "Common", "currency_pill", {14, 0}, {252, 84});
-    Sprite("Icon", slot->transform(), "Common", icon, {-118, 4});
+    Sprite("Pill", slot->transform(), "currency_pill", {14, 0}, {252, 84});
+    Sprite("Icon", slot->transform(), icon, {-118, 4});
     Label("Count", slot->transform(), count, {10, 0}, {150, 70}, 44, Color::White(), "Lato:bold");
-    Sprite("Plus", slot->transform(), "Common", "icon_plus", {118, 0}, {64, 64});
+    Sprite("Plus", slot->transform(), "icon_plus", {118, 0}, {64, 64});
   }
 
   // A panel with its ribbon, a line of text and a button.
   GameObject* panel = Rect("Panel", root, {0, 300}, {860, 560});
-  Sprite("Card", panel->transform(), "Common", "panel", {0, 0}, {860, 560});
-  Sprite("Ribbon", panel->transform(), "Common", "ribbon", {0, 270}, {620, 132});
+  Sprite("Card", panel->transform(), "panel", {0, 0}, {860, 560});
+  Sprite("Ribbon", panel->transform(), "ribbon", {0, 270}, {620, 132});
   Lettering(panel->transform(), "LEVEL 12", {0, 282}, {520, 100}, 60);
   Label("Body", panel->transform(), "Spell the words hidden in the stacks", {0, 110}, {720, 120}, 40, ink, "Lato");
   for (auto [x, icon] : {std::pair{-220.0f, "icon_hint1"}, std::pair{0.0f, "icon_hint2"}, std::pair{220.0f, "icon_hint3"}}) {
-    Sprite(std::string("Hint") + icon, panel->transform(), "Theme", "theme1_bottom_btn_bg", {x, -40});
-    Sprite(icon, panel->transform(), "Common", icon, {x, -32});
+    Sprite(std::string("Hint") + icon, panel->transform(), "theme1_bottom_btn_bg", {x, -40});
+    Sprite(icon, panel->transform(), icon, {x, -32});
   }
-  Sprite("Play", panel->transform(), "Common", "button_green", {0, -200}, {460, 136});
+  Sprite("Play", panel->transform(), "button_green", {0, -200}, {460, 136});
   Lettering(panel->transform(), "PLAY", {0, -196}, {400, 100}, 56);
 
   // An answer row, half filled, over a row of letter blocks.
   GameObject* answer = Rect("Answer", root, {0, -260}, {560, 116});
-  Sprite("Row", answer->transform(), "Common", "answer_row", {0, 0}, {560, 116});
+  Sprite("Row", answer->transform(), "answer_row", {0, 0}, {560, 116});
   const std::string word = "WORDS";
   for (int i = 0; i < 5; ++i) {
     const float x = -200.0f + 100.0f * i;
-    Image* cell = Sprite("Cell" + std::to_string(i), answer->transform(), "Common", i < 3 ? "cell_filled" : "cell",
+    Image* cell = Sprite("Cell" + std::to_string(i), answer->transform(), i < 3 ? "cell_filled" : "cell",
                          {x, 0}, {88, i < 3 ? 96.0f : 88.0f});
     if (i >= 3) cell->SetColor(Color(0, 0, 0, 116 / 255.0f));
     if (i < 3) Label("Letter", cell->transform(), word.substr(i, 1), {0, 4}, {88, 88}, 52, ink, "Comfortaa:bold");
   }
   GameObject* desk = Rect("Desk", root, {0, -560}, {960, 400});
-  Sprite("Tray", desk->transform(), "Theme", "theme1_bg1", {0, 0}, {960, 400});
+  Sprite("Tray", desk->transform(), "theme1_bg1", {0, 0}, {960, 400});
   const std::string letters = "QUILLMOR";
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < 6; ++col) {
@@ -154,7 +154,7 @@ TEST_F(ArtCanvasWindowTest, ScreenshotOfTheSpritesOverABackgroundLooksFinished) 
       const float y = 80.0f - 165.0f * row;
       const bool picked = row == 0 && col >= 1 && col <= 3;
       const std::string block = picked ? "block_selected" : col % 3 == 2 ? "theme1_block" : "block_0";
-      Image* b = Sprite("Block", desk->transform(), block == "theme1_block" ? "Theme" : "Common", block, {x, y});
+      Image* b = Sprite("Block", desk->transform(), block, {x, y});
       Label("Letter", b->transform(), letters.substr((row * 6 + col) % letters.size(), 1), {0, 8}, {136, 136}, 84, ink,
             "Comfortaa:bold");
     }

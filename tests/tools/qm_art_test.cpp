@@ -93,6 +93,7 @@ TEST_F(QmArt, AtlasWrittenAndReadBackWithNamesRectsBordersAndSets) {
   EXPECT_EQ(box->border().top, 4);
   EXPECT_EQ(box->pixels()[0], engine::PackColor(engine::Color(1, 0, 0, 1)));
   EXPECT_TRUE(atlas->GetSprite("dot")->border().IsZero());
+  EXPECT_EQ(engine::SpriteAtlas::Find("tile_gold"), atlas->GetSprite("tile_gold"));
   EXPECT_EQ(atlas->GetSprite("tile_plain")->pixels()[0], 0x112233FFu);
   EXPECT_EQ(atlas->GetSprite("tile_gold")->pixels()[0], 0xFFD23FFFu);
 

@@ -340,6 +340,9 @@ bool BuildArt(const BuildOptions& options, std::vector<std::string>* errors) {
     }
   };
   std::vector<SheetEntry> sheet;
+  ordered_json index = ordered_json::object();
+  for (const auto& [name, job] : spriteByName) index[name] = job->atlas;
+  write(out / "Sprites" / "index.json", ordered_json{{"sprites", index}}.dump(1) + "\n");
   for (const auto& [name, atlas] : atlases) {
     Surface page(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.page.width, atlas.page.height));
     cairo_t* cr = cairo_create(page.get());

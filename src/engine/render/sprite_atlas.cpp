@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "engine/log.h"
@@ -21,6 +22,31 @@ constexpr const char* kTag = "Render";
 std::map<std::string, std::shared_ptr<SpriteAtlas>>& Atlases() {
   static std::map<std::string, std::shared_ptr<SpriteAtlas>> atlases;
   return atlases;
+}
+
+// Sprite name -> atlas name, read from Sprites/index.json on first use.
+std::optional<std::map<std::string, std::string, std::less<>>>& Index() {
+  static std::optional<std::map<std::string, std::string, std::less<>>> index;
+  return index;
+}
+
+const std::map<std::string, std::string, std::less<>>& LoadedIndex() {
+  auto& index = Index();
+  if (index) return *index;
+  index.emplace();
+  const auto file = std::filesystem::path(Storage::StreamingAssetsPath()) / "Sprites" / "index.json";
+  auto text = ReadFile(file);
+  if (!text) return *index;
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  auto list = j.is_object() ? j.find("sprites") : j.end();
+  if (list == j.end() || !list->is_object()) {
+    Log::Error(kTag, "Sprite index " + file.string() + " is not a {\"sprites\": {...}} object");
+    return *index;
+  }
+  for (auto it = list->begin(); it != list->end(); ++it) {
+    if (it.value().is_string()) (*index)[it.key()] = it.value().get<std::string>();
+  }
+  return *index;
 }
 
 // Atlas names are plain file names: nothing that could leave the Sprites folder.
@@ -88,6 +114,17 @@ void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohm
 
 }  // namespace
 
+namespace {
+
+// The placeholder for a sprite nobody holds, logged the first time it is asked for.
+std::shared_ptr<Sprite> Missing(const std::string& key) {
+  static std::set<std::string, std::less<>> reported;
+  if (reported.insert(key).second) Log::Error(kTag, "Sprite " + key + " not found; showing the placeholder");
+  return SpriteAtlas::Placeholder();
+}
+
+}  // namespace
+
 std::shared_ptr<Sprite> SpriteAtlas::Placeholder() {
   static const std::shared_ptr<Sprite> placeholder = MakePlaceholder();
   return placeholder;
@@ -95,10 +132,13 @@ std::shared_ptr<Sprite> SpriteAtlas::Placeholder() {
 
 std::shared_ptr<Sprite> SpriteAtlas::Find(const std::string& atlasName, std::string_view spriteName) {
   if (auto sprite = Get(atlasName)->GetSprite(spriteName)) return sprite;
-  static std::set<std::string, std::less<>> reported;
-  std::string key = atlasName + "/" + std::string(spriteName);
-  if (reported.insert(key).second) Log::Error(kTag, "Sprite " + key + " not found; showing the placeholder");
-  return Placeholder();
+  return Missing(atlasName + "/" + std::string(spriteName));
+}
+
+std::shared_ptr<Sprite> SpriteAtlas::Find(std::string_view spriteName) {
+  const auto& index = LoadedIndex();
+  auto it = index.find(spriteName);
+  return it == index.end() ? Missing(std::string(spriteName)) : Find(it->second, spriteName);
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Get(const std::string& name) {
@@ -120,7 +160,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Create(const std::string& name) {
   return atlas;
 }
 
-void SpriteAtlas::ClearAll() { Atlases().clear(); }
+void SpriteAtlas::ClearAll() {
+  Atlases().clear();
+  Index().reset();
+}
 
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(std::string_view spriteName) const {
   auto it = sprites_.find(spriteName);

@@ -22,6 +22,9 @@ class SpriteAtlas {
   // The sprite `spriteName` of the atlas `atlasName`, never null: a name no atlas holds is logged
   // once and answered with a shared placeholder that stands out on screen.
   static std::shared_ptr<Sprite> Find(const std::string& atlasName, std::string_view spriteName);
+  // The same by sprite name alone, through the index of built sprites (Sprites/index.json:
+  // {"sprites": {"<sprite>": "<atlas>"}}); sprite names are unique across the built atlases.
+  static std::shared_ptr<Sprite> Find(std::string_view spriteName);
   static std::shared_ptr<Sprite> Placeholder();
 
   // The atlas of that name, loaded on first use; an atlas with neither file is empty (one log line).

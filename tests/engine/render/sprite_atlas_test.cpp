@@ -114,6 +114,17 @@ TEST_F(SpriteAtlasTest, MissingSpriteIsAPlaceholderLoggedOnce) {
   EXPECT_TRUE(log.Contains("Common/no_such_sprite"));
 }
 
+TEST_F(SpriteAtlasTest, SpriteFoundByNameAloneThroughTheIndex) {
+  Write("Sprites/index.json", R"({"sprites": {"dot": "Shapes", "ghost": "Shapes"}})");
+  Write("Sprites/Shapes.json", R"({"sprites": {"dot": {"shape": "circle", "width": 8, "height": 8}}})");
+  qmtest::LogRecorder log;
+  EXPECT_EQ(SpriteAtlas::Find("dot"), SpriteAtlas::Get("Shapes")->GetSprite("dot"));
+  EXPECT_EQ(SpriteAtlas::Find("ghost"), SpriteAtlas::Placeholder());
+  EXPECT_EQ(SpriteAtlas::Find("unindexed"), SpriteAtlas::Placeholder());
+  EXPECT_TRUE(log.Contains("Shapes/ghost"));
+  EXPECT_TRUE(log.Contains("unindexed"));
+}
+
 TEST(ImageCodec, BadBytesDoNotDecode) {
   DecodedImage img;
   std::string error;
