@@ -1,6 +1,7 @@
 #include "data/account.h"
 
 #include "core/file_util_ex.h"
+#include "engine/log.h"
 
 Account Account::Create() {
   Account account;
@@ -24,7 +25,13 @@ Nivra::Json Account::ToJSON() const { return Nivra::JSDUtils::SerializeToJSON(*t
 
 bool Account::FromJSON(const Nivra::Json* json) {
   if (!json || !json->is_object()) return false;
+  const LoginType before = loginType;
   Nivra::JSDUtils::ParseFromJSON(*json, *this);
+  if (const int type = static_cast<int>(loginType); type < kvGuest || type > apple) {
+    engine::Log::Warning("Account", "login type " + std::to_string(type) + " names no login; keeping " +
+                                        std::to_string(static_cast<int>(before)));
+    loginType = before;
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/jsd_utils.h"
@@ -13,7 +14,8 @@
 // on disk, as every saved file) and into request bodies, never to the log.
 class Account {
  public:
-  enum LoginType { kvGuest = 0, facebook = 1, apple = 2 };
+  // Saved as its number; the fixed type keeps a damaged number a defined value until it is checked.
+  enum LoginType : int32_t { kvGuest = 0, facebook = 1, apple = 2 };
 
   // A new record: logged out, user id -1, guest, no authorization code.
   static Account Create();
@@ -27,7 +29,8 @@ class Account {
   // GenNew, then LoadFromFile(path).
   virtual void Init(const std::string& path);
   virtual Nivra::Json ToJSON() const;
-  // False (no change) when json is absent or no object; else fills the saved members present.
+  // False (no change) when json is absent or no object; else fills the saved members present. A
+  // login type that names no kind is logged and left as it was, as if the key were missing.
   virtual bool FromJSON(const Nivra::Json* json);
   virtual void SaveToFile(const std::string& path) const;
   // A missing or unreadable file leaves the record as it was.

@@ -80,8 +80,10 @@ StackDeskLayout::LayingOrder StackDeskLayout::SplitAnswers(int count, int freeNu
   for (int i = 1; i < count; ++i) rest.push_back(i);
   GameUtils::Shuffle(rest);
   order.freeGroup.push_back(0);
+  // freeNum comes from the level file: at most 1 means the first answer alone (and no overflow).
+  const size_t freeGroupSize = freeNum <= 1 ? 1 : static_cast<size_t>(freeNum) - 1;
   size_t next = 0;
-  while (static_cast<int>(order.freeGroup.size()) < freeNum - 1 && next < rest.size()) {
+  while (order.freeGroup.size() < freeGroupSize && next < rest.size()) {
     order.freeGroup.insert(order.freeGroup.begin(), rest[next++]);
   }
   order.ordinary.assign(rest.begin() + static_cast<std::ptrdiff_t>(next), rest.end());

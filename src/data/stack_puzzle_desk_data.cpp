@@ -14,8 +14,6 @@ constexpr const char* kTag = "StackDesk";
 
 using AnswerDir = StackPuzzleDeskData::AnswerDir;
 
-int NodeToInt(const Nivra::Json& node) { return Nivra::JSDUtils::ClampTo<int>(Nivra::JSDUtils::ToInt64(node)); }
-
 }  // namespace
 
 // --- AnswerData ---------------------------------------------------------------------------------
@@ -60,7 +58,11 @@ std::optional<StackPuzzleDeskData::GridPos> StackPuzzleDeskData::HintData::HintN
 // --- Setting up ---------------------------------------------------------------------------------
 
 void StackPuzzleDeskData::InitStackList(int cols) {
-  maxCols = cols;
+  maxCols = std::clamp(cols, 1, MAX_COLS);
+  if (maxCols != cols) {
+    engine::Log::Error(kTag, "column limit " + std::to_string(cols) + " is out of range; laying the desk out with " +
+                                 std::to_string(maxCols));
+  }
   stackList.clear();
 }
 
@@ -165,7 +167,7 @@ std::vector<std::string> StackPuzzleDeskData::GetLeftAnswersWord() const {
 
 int StackPuzzleDeskData::LimitRow(int cols) {
   // Single precision on purpose: 25 * 1.2f lands just above 30.
-  float limit = static_cast<float>(cols) * 1.2f;
+  float limit = static_cast<float>(std::clamp(cols, 0, MAX_COLS)) * 1.2f;
   return static_cast<int>(std::ceil(limit));
 }
 
@@ -266,15 +268,22 @@ StackPuzzleDeskData::GridPos StackPuzzleDeskData::LinePos(const AnswerPosition& 
   return {p.x, p.y};
 }
 
-std::vector<LetterBlockPtr> StackPuzzleDeskData::GetLetterBlocks(const AnswerPosition& position, bool remove) {
-  std::vector<LetterBlockPtr> tiles;
-  if (position.dir == AnswerDir::NotDetermined) return tiles;
-  tiles.reserve(std::max(position.count, 0));
+bool StackPuzzleDeskData::IsWholeLine(const AnswerPosition& position) const {
+  if (position.dir == AnswerDir::NotDetermined || position.count <= 0) return false;
   for (int i = 0; i < position.count; ++i) {
     GridPos p = LinePos(position, i);
-    if (!HasLetterBlock(p.x, p.y)) continue;
+    if (PeekLetterBlock(p.x, p.y) == nullptr) return false;
+  }
+  return true;
+}
+
+std::vector<LetterBlockPtr> StackPuzzleDeskData::GetLetterBlocks(const AnswerPosition& position, bool remove) {
+  std::vector<LetterBlockPtr> tiles;
+  if (!IsWholeLine(position)) return tiles;
+  tiles.reserve(position.count);
+  for (int i = 0; i < position.count; ++i) {
+    GridPos p = LinePos(position, i);
     LetterBlockPtr& slot = stackList[p.x][p.y];
-    if (!slot) continue;
     tiles.push_back(slot);
     if (remove) slot = nullptr;
   }
@@ -283,10 +292,10 @@ std::vector<LetterBlockPtr> StackPuzzleDeskData::GetLetterBlocks(const AnswerPos
 
 std::string StackPuzzleDeskData::GetWord(const AnswerPosition& position) const {
   std::string word;
-  if (position.dir == AnswerDir::NotDetermined) return word;
+  if (!IsWholeLine(position)) return word;
   for (int i = 0; i < position.count; ++i) {
     GridPos p = LinePos(position, i);
-    if (const LetterBlock* tile = PeekLetterBlock(p.x, p.y)) AppendLetterUnit(word, tile->Char);
+    AppendLetterUnit(word, PeekLetterBlock(p.x, p.y)->Char);
   }
   return word;
 }
@@ -511,12 +520,15 @@ bool StackPuzzleDeskData::FromJSON(const Json& json) {
   const Json& cols = json["stackList"];
   const Json& answers = json["answersData"];
   if (!json["maxCols"].is_number()) return fail("\"maxCols\" is not a number");
+  // With no column the next reshuffle would lay nothing out; a huge limit overflows the height cap.
+  const int64_t limit = Nivra::JSDUtils::ToInt64(json["maxCols"]);
+  if (limit < 1 || limit > MAX_COLS) return fail("\"maxCols\" " + std::to_string(limit) + " is out of range");
   if (!cols.is_array()) return fail("\"stackList\" is not an array");
   if (!answers.is_array()) return fail("\"answersData\" is not an array");
 
   // Read into a fresh desk so a failure leaves this one untouched.
   StackPuzzleDeskData restored;
-  restored.maxCols = NodeToInt(json["maxCols"]);
+  restored.maxCols = static_cast<int>(limit);
   for (const Json& text : cols) {
     if (!text.is_string()) return fail("a column is not text");
     Column col;

@@ -128,9 +128,15 @@ class StackPuzzleDeskData {
     bool solved = false;
   };
 
+  // The widest desk a level may ask for: far beyond any level, and narrow enough that the layout's
+  // height cap (LimitRow) cannot overflow.
+  static constexpr int MAX_COLS = 100;
+
   virtual ~StackPuzzleDeskData() = default;
 
   // --- Setting up -------------------------------------------------------------------------------
+  // A limit outside 1..MAX_COLS (a damaged level record) is logged and brought into that range: no
+  // column would leave the level unplayable.
   virtual void InitStackList(int maxCols);
   // One answer per text, all letters Empty, shortest first (equal lengths keep their order).
   virtual void SetAnswers(const std::vector<std::string>& answers);
@@ -168,7 +174,8 @@ class StackPuzzleDeskData {
   std::vector<std::string> GetLeftAnswersWord() const;
 
   // --- Layout -----------------------------------------------------------------------------------
-  // ceil(maxCols * 1.2) in single precision: the height cap of the layout.
+  // ceil(maxCols * 1.2) in single precision: the height cap of the layout (maxCols taken within
+  // 0..MAX_COLS).
   static int LimitRow(int maxCols);
   // The vertical and horizontal candidates for a word of answerLen letters; inner (a free answer)
   // also offers raised and inner spots. False only when no candidate scan could run.
@@ -180,8 +187,10 @@ class StackPuzzleDeskData {
   bool InsertAnswer(const std::vector<LetterBlockPtr>& blocks, const InsertablePosition& position, bool reverse);
 
   // --- Play -------------------------------------------------------------------------------------
+  // A line is a run of adjacent tiles: one that crosses a slot without a tile (a gap in a short
+  // column, the edge of the desk) reads as nothing, so tiles that do not touch never make a word.
   // The tiles of the line in reading order; with remove, each slot read is emptied for the
-  // gravity step. Slots outside the desk give nothing.
+  // gravity step.
   std::vector<LetterBlockPtr> GetLetterBlocks(const AnswerPosition& position, bool remove);
   std::string GetWord(const AnswerPosition& position) const;
   // Some line reading one of the words, chosen at random among all readable lines (one draw of
@@ -207,12 +216,16 @@ class StackPuzzleDeskData {
   // The desk drawn from the top row down, two blanks for a column too short for the row.
   std::string Dump() const;
   virtual Json ToJSON() const;
-  // Restores a snapshot with new tiles. The snapshot must match itself: each answer's states one
-  // per letter, the desk holding the letters of every unspelled answer, a hint line on the desk.
+  // Restores a snapshot with new tiles. The snapshot must match itself: maxCols within
+  // 1..MAX_COLS, each answer's states one per letter, the desk holding the letters of every
+  // unspelled answer, a hint line on the desk.
   // Otherwise the error is logged, false is reported and the desk is left as it was.
   virtual bool FromJSON(const Json& json);
 
  private:
+  // Every slot of the line holds a tile (and the line has one at least).
+  bool IsWholeLine(const AnswerPosition& position) const;
+
   int maxCols = 0;
   std::vector<Column> stackList;
   std::vector<AnswerData> answersData;

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <type_traits>
+
+#include "data/saturated_add.h"
 
 namespace {
+
+// The totals are loaded from a file anyone can edit, and they count for the life of the data.
+void Add(int& total, int value) { total = SaturatedAdd(total, value); }
 
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -13,7 +19,7 @@ bool IsBlank(const std::string& text) {
 int Sum(const std::map<std::string, int>& detail, std::initializer_list<const char*> keys) {
   int total = 0;
   for (const char* key : keys) {
-    if (auto it = detail.find(key); it != detail.end()) total += it->second;
+    if (auto it = detail.find(key); it != detail.end()) total = SaturatedAdd(total, it->second);
   }
   return total;
 }
@@ -29,7 +35,11 @@ void AddPageEntries(nlohmann::ordered_json& out, const Map& pages, const char* p
   for (const auto& [page, value] : pages) {
     std::string key = std::string(prefix) + Lower(page) + suffix;
     if (auto it = out.find(key); it != out.end()) {
-      *it = it->template get<typename Map::mapped_type>() + value;
+      if constexpr (std::is_same_v<typename Map::mapped_type, int>) {
+        *it = SaturatedAdd(it->template get<int>(), value);
+      } else {
+        *it = it->template get<typename Map::mapped_type>() + value;
+      }
     } else {
       out[key] = value;
     }
@@ -39,42 +49,42 @@ void AddPageEntries(nlohmann::ordered_json& out, const Map& pages, const char* p
 }  // namespace
 
 void Statistics::AddProducedCoin(int coin, const std::string& reason) {
-  total_produced_coin += coin;
-  if (!IsBlank(reason)) coin_get_detail["get_coin_" + reason] += coin;
+  Add(total_produced_coin, coin);
+  if (!IsBlank(reason)) Add(coin_get_detail["get_coin_" + reason], coin);
 }
 
 void Statistics::AddConsumedCoin(int coin, const std::string& reason) {
-  total_consumed_coin += coin;
-  if (!IsBlank(reason)) coin_cost_detail["cost_coin_" + reason] += coin;
+  Add(total_consumed_coin, coin);
+  if (!IsBlank(reason)) Add(coin_cost_detail["cost_coin_" + reason], coin);
 }
 
-void Statistics::AddProducedEnergy(int energy, const std::string& /*reason*/) { total_produced_energy += energy; }
+void Statistics::AddProducedEnergy(int energy, const std::string& /*reason*/) { Add(total_produced_energy, energy); }
 
-void Statistics::AddConsumedEnergy(int energy) { total_consumed_energy += energy; }
+void Statistics::AddConsumedEnergy(int energy) { Add(total_consumed_energy, energy); }
 
 void Statistics::AddUsedHint1(PuzzleType puzzleType) {
-  ++total_used_hint1;
-  if (puzzleType == PuzzleType::MainStack) ++total_stack_used_hint1;
+  Add(total_used_hint1, 1);
+  if (puzzleType == PuzzleType::MainStack) Add(total_stack_used_hint1, 1);
 }
 
 void Statistics::AddUsedHint2(PuzzleType puzzleType) {
-  ++total_used_hint2;
-  if (puzzleType == PuzzleType::MainStack) ++total_stack_used_hint2;
+  Add(total_used_hint2, 1);
+  if (puzzleType == PuzzleType::MainStack) Add(total_stack_used_hint2, 1);
 }
 
 void Statistics::AddUsedHint3(PuzzleType puzzleType) {
-  ++total_used_hint3;
-  if (puzzleType == PuzzleType::MainStack) ++total_stack_used_hint3;
+  Add(total_used_hint3, 1);
+  if (puzzleType == PuzzleType::MainStack) Add(total_stack_used_hint3, 1);
 }
 
-void Statistics::AddInsertAdCount() { ++total_insert_ad_count; }
+void Statistics::AddInsertAdCount() { Add(total_insert_ad_count, 1); }
 
 void Statistics::AddRewardedAdCount(const std::string& reason) {
-  ++total_rewarded_ad_count;
-  if (!IsBlank(reason)) rv_detail["rv_" + reason] += 1;
+  Add(total_rewarded_ad_count, 1);
+  if (!IsBlank(reason)) Add(rv_detail["rv_" + reason], 1);
 }
 
-void Statistics::AddAppTimes() { ++total_app_times; }
+void Statistics::AddAppTimes() { Add(total_app_times, 1); }
 
 void Statistics::AddAppDuration(float seconds) { total_app_duration += seconds; }
 
@@ -93,7 +103,7 @@ void Statistics::TrySetTrackPageData(const std::map<std::string, float>& deltaPa
                                      const std::map<std::string, int>& lastPageOpenTimes, const std::string& exitPage,
                                      float exitPageStayDuration) {
   for (const auto& [page, seconds] : deltaPageDurations) total_page_stay_durations[page] += seconds;
-  for (const auto& [page, count] : deltaPageOpenTimes) total_page_open_times[page] += count;
+  for (const auto& [page, count] : deltaPageOpenTimes) Add(total_page_open_times[page], count);
   last_page_stay_durations = lastPageDurations;
   last_page_open_times = lastPageOpenTimes;
   exit_page = exitPage;

@@ -7,18 +7,13 @@
 #include "core/game_utils.h"
 #include "data/account.h"
 #include "data/project_config.h"
+#include "data/saturated_add.h"
 #include "engine/log.h"
 #include "engine/time.h"
 
 namespace {
 
 constexpr const char* TAG = "UserData";
-
-// Balances are clamped rather than wrapped: an overflow would turn a rich player poor.
-int SaturatedAdd(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
 
 std::chrono::sys_days LocalDay(std::chrono::sys_seconds utc) {
   return std::chrono::floor<std::chrono::days>(utc + std::chrono::seconds(engine::Time::LocalUtcOffsetSeconds()));
@@ -101,7 +96,14 @@ bool UserData::FromJSON(const Json* json) {
     engine::Log::Warning(TAG, "saved data is not a JSON object; keeping the data in memory");
     return false;
   }
+  const int groupBefore = groupId;
   Nivra::JSDUtils::ParseFromJSON(*json, *this);
+  // A group outside the table folders is read as a missing one: the data keeps its own.
+  if (groupId < 0 || groupId >= ProjectConfig::AB_TEST_GROUP_COUNT) {
+    engine::Log::Warning(TAG, "saved group " + std::to_string(groupId) + " is no A/B group; keeping group " +
+                                  std::to_string(groupBefore));
+    groupId = groupBefore;
+  }
 
   // The hand-written members load in this order and stop at the first one missing; what was set
   // before it stays.

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "core/jsd_utils.h"
 #include "data/base_puzzle_data.h"
@@ -230,7 +231,13 @@ class UserData : public UserDataBase {
     JSD(v, avatarId);
     JSD(v, appleAvatarId);
     JSD(v, fbAvatarId);
-    JSD(v, fbAvatarUrl);
+    // No picture address is a guest's usual case, not news: the key is left out without the
+    // mapper's warning for an absent member.
+    if constexpr (std::is_same_v<V, Nivra::JSDWriter>) {
+      if (fbAvatarUrl) JSD(v, fbAvatarUrl);
+    } else {
+      JSD(v, fbAvatarUrl);
+    }
     JSD(v, isDefaultNickname);
     JSD(v, isDefaultAvater);
     JSD(v, isFirstFBLogin);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file_util_ex.h"
+#include "support/log_recorder.h"
 #include "support/temp_dir.h"
 
 TEST(Account, NewRecordIsALoggedOutGuest) {
@@ -57,4 +58,18 @@ TEST(Account, PartialFileKeepsTheOtherMembers) {
   account.LoadFromFile((folder.Path() / "none.dat").string());
   EXPECT_EQ(account.UserId(), 5);
   EXPECT_FALSE(account.FromJSON(nullptr));
+}
+
+TEST(Account, ALoginTypeThatNamesNoLoginKeepsTheRecordsOwn) {
+  qmtest::LogRecorder log;
+  for (double type : {3.0, 7.0, -1.0, 1e12, -1e300}) {
+    Account account = Account::Create();
+    account.SetmLoginType(Account::facebook);
+    const Nivra::Json json = {{"userId", 9}, {"loginType", type}};
+    ASSERT_TRUE(account.FromJSON(&json));
+    EXPECT_EQ(account.mLoginType(), Account::facebook) << type;
+    EXPECT_EQ(account.UserId(), 9) << "the rest of the record still loads";
+    EXPECT_EQ(account.ToJSON()["loginType"], 1) << type;
+  }
+  EXPECT_TRUE(log.Contains("names no login"));
 }

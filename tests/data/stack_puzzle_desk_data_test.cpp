@@ -1,7 +1,11 @@
 #include "data/stack_puzzle_desk_data.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
+#include "data/stack_desk_layout.h"
 #include "desk_fixture.h"
 #include "support/log_recorder.h"
 #include "scripted_random.h"
@@ -96,7 +100,7 @@ TEST(StackDesk, InsertVertical) {
       {"reversed reads upward", 4, {"AB"}, {IDir::Vertical, 1, 0}, true, {"AB", "CAT"}},
       {"full desk pushes the column up from y", 2, {"AB", "CD"}, {IDir::Vertical, 0, 1}, false, {"ATACB", "CD"}},
       {"full desk, reversed, at the floor", 2, {"AB", "CD"}, {IDir::Vertical, 1, 0}, true, {"AB", "CATCD"}},
-      {"fallback on an empty full-width desk", 0, {}, {IDir::Vertical, 0, 0}, false, {"TAC"}},
+      {"a full desk still gets the column it is asked for", 1, {"AB"}, {IDir::Vertical, 1, 0}, false, {"AB", "TAC"}},
   };
   for (const auto& c : cases) {
     Desk desk;
@@ -145,7 +149,6 @@ TEST(StackDesk, ReadsLinesInFourDirections) {
   EXPECT_EQ(desk.GetWord({Dir::BottomToTop, 0, 0, 3}), "CAT");
   EXPECT_EQ(desk.GetWord({Dir::TopToBottom, 0, 2, 3}), "TAC");
   EXPECT_EQ(desk.GetWord({Dir::NotDetermined, 0, 0, 3}), "");
-  EXPECT_EQ(desk.GetWord({Dir::LeftToRight, 1, 1, 4}), "X") << "slots off the desk read nothing";
 
   auto tiles = desk.GetLetterBlocks({Dir::BottomToTop, 0, 1, 2}, true);
   ASSERT_EQ(tiles.size(), 2u);
@@ -155,6 +158,26 @@ TEST(StackDesk, ReadsLinesInFourDirections) {
   auto found = desk.FindLetterBlockPosition(desk.GetLetterBlock(1, 1).get());
   ASSERT_TRUE(found);
   EXPECT_EQ(*found, (Desk::GridPos{1, 1}));
+}
+
+TEST(StackDesk, ALineWithoutATileInEverySlotReadsNothing) {
+  Desk desk;
+  // Row 1 holds C, A, a gap over the short column 2, then T.
+  FillDesk(desk, 5, {"XC", "XA", "X", "XT"});
+  const std::vector<std::pair<Desk::AnswerPosition, const char*>> lines = {
+      {{Dir::LeftToRight, 0, 1, 4}, "across the gap"},
+      {{Dir::RightToLeft, 3, 1, 4}, "across the gap, leftward"},
+      {{Dir::LeftToRight, 0, 0, 6}, "past the right edge"},
+      {{Dir::BottomToTop, 0, 0, 3}, "above the column"},
+      {{Dir::TopToBottom, 0, 1, 3}, "below the floor"},
+      {{Dir::LeftToRight, 0, 0, 0}, "no tiles"},
+  };
+  for (const auto& [line, why] : lines) {
+    EXPECT_EQ(desk.GetWord(line), "") << why;
+    EXPECT_TRUE(desk.GetLetterBlocks(line, true).empty()) << why;
+  }
+  EXPECT_EQ(Columns(desk), (std::vector<std::string>{"XC", "XA", "X", "XT"})) << "nothing was removed";
+  EXPECT_EQ(desk.GetWord({Dir::LeftToRight, 0, 1, 2}), "CA") << "the run before the gap still reads";
 }
 
 struct FindCase {
@@ -360,6 +383,7 @@ TEST(StackDesk, DamagedSnapshotsFailCleanly) {
       {"desk letters missing", [](Desk::Json& j) { j["stackList"] = {"CA", "OX"}; }},
       {"hint line leaves the desk", [](Desk::Json& j) { j["hintData"]["count"] = 4; }},
       {"hint direction unknown", [](Desk::Json& j) { j["hintData"]["dir"] = 7; }},
+      {"hint direction far out of range", [](Desk::Json& j) { j["hintData"]["dir"] = -1e300; }},
   };
   for (const auto& c : cases) {
     qmtest::LogRecorder log;
@@ -374,15 +398,52 @@ TEST(StackDesk, DamagedSnapshotsFailCleanly) {
   }
 }
 
-TEST(StackDesk, HostileNumbersDoNotOverflow) {
-  qmtest::LogRecorder log;
-  Desk desk;
-  Desk::Json json = {{"maxCols", 1e300}, {"stackList", {"A"}}, {"answersData", Desk::Json::array()},
-                     {"hintData", {{"dir", -1e300}}}};
-  EXPECT_FALSE(desk.FromJSON(json)) << "a hint direction far out of range";
-  json["hintData"]["dir"] = 0;
-  ASSERT_TRUE(desk.FromJSON(json));
-  EXPECT_EQ(desk.GetMaxCols(), INT32_MAX);
+TEST(StackDesk, AColumnLimitOutOfRangeIsRefusedOrBroughtIntoRange) {
+  const Desk::Json good = {{"maxCols", 3},
+                           {"stackList", {"C", "A", "T"}},
+                           {"answersData", {{{"answer", "CAT"}, {"states", {0, 0, 0}}}}},
+                           {"hintData", {{"dir", 0}}}};
+  for (double limit : {0.0, -1.0, double(INT32_MIN), double(Desk::MAX_COLS) + 1, double(INT32_MAX), 1e300}) {
+    qmtest::LogRecorder log;
+    Desk desk;
+    Desk::Json damaged = good;
+    damaged["maxCols"] = limit;
+    EXPECT_FALSE(desk.FromJSON(damaged)) << limit;
+    EXPECT_TRUE(log.Contains("out of range")) << limit;
+  }
+
+  // A level record's limit is brought into range and the level is laid out whole, without
+  // overflow: every answer's tiles on the desk, also after a reshuffle. (Answers longer than the
+  // limit could still be left off, as with any narrow level.)
+  struct Case {
+    int limit;
+    std::vector<std::string> answers;
+    int laidWith;
+  };
+  const std::vector<Case> cases = {{0, {"A", "B", "C"}, 1},
+                                   {-5, {"A", "B", "C"}, 1},
+                                   {INT32_MIN, {"A", "B", "C"}, 1},
+                                   {INT32_MAX, {"CAT", "DOG", "OWL"}, Desk::MAX_COLS}};
+  for (const auto& c : cases) {
+    qmtest::LogRecorder log;
+    Desk desk;
+    StackDeskLayout(desk, 50, 50, {}).LayOutLevel(c.limit, c.answers, INT32_MIN);
+    EXPECT_EQ(desk.GetMaxCols(), c.laidWith) << c.limit;
+    EXPECT_TRUE(log.Contains("out of range")) << c.limit;
+    std::string letters;
+    for (const auto& word : c.answers) letters += word;
+    std::sort(letters.begin(), letters.end());
+    auto expectWhole = [&](const char* when) {
+      std::string onDesk;
+      for (const auto& col : desk.GetStackList())
+        for (const auto& tile : col) onDesk += tile->ToString();
+      std::sort(onDesk.begin(), onDesk.end());
+      EXPECT_EQ(onDesk, letters) << c.limit << " " << when;
+    };
+    expectWhole("laid out");
+    StackDeskLayout(desk, 50, 50, {}).Shuffle(INT32_MAX);
+    expectWhole("reshuffled");
+  }
 }
 
 TEST(StackDesk, DumpDrawsFromTheTopRow) {

@@ -75,6 +75,27 @@ TEST_F(StackPuzzleModelTest, CheckResultJudgesInOrderRightThenLengthThenWordList
   EXPECT_EQ(data->WordFound(), (std::vector<std::string>{"CAT", "CATS"}));
 }
 
+TEST_F(StackPuzzleModelTest, TilesThatDoNotTouchSpellNothing) {
+  struct Case {
+    std::vector<std::string> columns;
+    AnswerPosition line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"XC", "XA", "X", "XT"}, {AnswerDir::LeftToRight, 0, 1, 4}, "C, A and T across a gap in a short column"},
+      {{"C", "A", "T"}, {AnswerDir::LeftToRight, 0, 0, 5}, "a line running past the desk"},
+  };
+  for (const Case& c : cases) {
+    Bind(StackSnapshot({"CAT"}, c.columns, 5));
+    auto r = model.CheckResult(c.line);
+    EXPECT_NE(r.type, Type::Right) << c.why;
+    EXPECT_EQ(r.word, "") << c.why;
+    EXPECT_FALSE(model.IsRightAnswer(r.word)) << c.why;
+    EXPECT_TRUE(data->WordFound().empty()) << c.why;
+    EXPECT_EQ(Columns(data->GetDeskData()), c.columns) << c.why;
+  }
+}
+
 TEST_F(StackPuzzleModelTest, AnAnswerAlreadySpelledIsJudgedByTheWordList) {
   Bind(CatDogDesk({{2, 2, 2}}));
   EXPECT_FALSE(model.IsRightAnswer("CAT"));
@@ -115,16 +136,17 @@ TEST_F(StackPuzzleModelTest, SpellingEndsTheHint1LineAndLetsTilesFall) {
 TEST_F(StackPuzzleModelTest, NothingLeftToReadReshufflesWithTheSameTiles) {
   // Row 0 reads DCAT; without C, A and T the desk reads D G O, where DOG is nowhere.
   Bind(StackSnapshot({"CAT", "DOG"}, {"D", "CG", "AO", "T"}, 4));
+  const StackPuzzleDeskData& desk = data->GetDeskData();
+  const std::set<const LetterBlock*> dog = {desk.GetLetterBlock(0, 0).get(), desk.GetLetterBlock(1, 1).get(),
+                                            desk.GetLetterBlock(2, 1).get()};
   auto r = model.SpellAnswer("CAT", {AnswerDir::LeftToRight, 1, 0, 3});
   EXPECT_FALSE(r.complete);
   ASSERT_TRUE(r.shuffleAdjustPositionsData.has_value());
 
-  std::set<const LetterBlock*> before;
-  for (const auto& m : r.gravityAdjustPositionsData) before.insert(m.block.get());
   std::set<const LetterBlock*> onDesk;
-  for (const auto& col : data->GetDeskData().GetStackList())
+  for (const auto& col : desk.GetStackList())
     for (const auto& tile : col) onDesk.insert(tile.get());
-  EXPECT_EQ(onDesk.size(), 3u);
+  EXPECT_EQ(onDesk, dog) << "the tiles left after the crush, no new ones";
   for (const auto& m : *r.shuffleAdjustPositionsData) EXPECT_TRUE(onDesk.count(m.block.get()));
   EXPECT_TRUE(data->CanSpellAnswer());
   EXPECT_EQ(data->Hint3(), 0) << "the automatic reshuffle is no hint";

@@ -1,5 +1,7 @@
 #include "data/statistics.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,4 +147,36 @@ TEST(Statistics, PagePropertiesOnlyWithAll) {
   std::advance(it, 14);
   EXPECT_EQ(it.key(), "total_stay_mainshopdialog_duration");
   EXPECT_EQ(all["exit_page"], "MainShopDialog");
+}
+
+TEST(Statistics, TotalsSaturateInsteadOfWrapping) {
+  Statistics s;
+  s.total_produced_coin = INT32_MAX - 1;
+  s.total_consumed_coin = INT32_MIN + 1;
+  s.total_app_times = INT32_MAX;
+  s.total_used_hint1 = s.total_stack_used_hint1 = INT32_MAX;
+  s.total_insert_ad_count = s.total_rewarded_ad_count = INT32_MAX;
+  s.total_page_open_times["Main"] = INT32_MAX;
+  s.coin_get_detail["get_coin_daily_reward"] = INT32_MAX;
+  s.coin_get_detail["get_coin_daily_bouns"] = 5;
+  s.AddProducedCoin(10, "daily_reward");
+  s.AddConsumedCoin(-10, "");
+  s.AddAppTimes();
+  s.AddUsedHint1(MAIN_STACK);
+  s.AddInsertAdCount();
+  s.AddRewardedAdCount("coin");
+  s.TrySetTrackPageData({}, {{"Main", 3}, {"main", INT32_MAX}}, {}, {}, "", 0.0f);
+  EXPECT_EQ(s.total_produced_coin, INT32_MAX);
+  EXPECT_EQ(s.total_consumed_coin, INT32_MIN);
+  EXPECT_EQ(s.coin_get_detail["get_coin_daily_reward"], INT32_MAX);
+  EXPECT_EQ(s.total_app_times, INT32_MAX);
+  EXPECT_EQ(s.total_used_hint1, INT32_MAX);
+  EXPECT_EQ(s.total_stack_used_hint1, INT32_MAX);
+  EXPECT_EQ(s.total_insert_ad_count, INT32_MAX);
+  EXPECT_EQ(s.total_rewarded_ad_count, INT32_MAX);
+  EXPECT_EQ(s.total_page_open_times["Main"], INT32_MAX);
+
+  const auto props = s.ToDictionary(true);
+  EXPECT_EQ(props["get_coin_daily_reward"], INT32_MAX) << "the summed reasons saturate too";
+  EXPECT_EQ(props["total_open_main_times"], INT32_MAX) << "pages folded by case saturate too";
 }

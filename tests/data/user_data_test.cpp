@@ -198,6 +198,35 @@ TEST_F(UserDataTest, DocumentWithOnlyVersionKeepsTheFreshData) {
   EXPECT_EQ(fresh.Nickname(), "Player");
 }
 
+TEST_F(UserDataTest, ASavedGroupOutsideTheGroupsKeepsTheDatasOwn) {
+  data.SetGroupId(1);
+  for (double group : {-1.0, 4.0, 1e12, -1e300}) {
+    qmtest::LogRecorder log;
+    const Nivra::Json doc = {{"groupId", group}, {"userAgree", true}};
+    ASSERT_TRUE(data.FromJSON(&doc));
+    EXPECT_EQ(data.GroupId(), 1) << group;
+    EXPECT_TRUE(data.UserAgree()) << "the rest still loads";
+    EXPECT_TRUE(log.Contains("is no A/B group")) << group;
+  }
+  const Nivra::Json doc = {{"groupId", 3}};
+  ASSERT_TRUE(data.FromJSON(&doc));
+  EXPECT_EQ(data.GroupId(), 3);
+}
+
+TEST_F(UserDataTest, AGuestWithoutAPictureSavesQuietly) {
+  qmtest::LogRecorder log;
+  const auto doc = data.ToJSON();
+  EXPECT_FALSE(doc.contains("fbAvatarUrl"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+
+  UserData loaded;
+  loaded.GenNew();
+  ASSERT_TRUE(loaded.FromJSON(&doc));
+  EXPECT_EQ(loaded.FBAvatarUrl(), "");
+  data.SetFBAvatarUrl("https://pic.example/b.png");
+  EXPECT_EQ(data.ToJSON()["fbAvatarUrl"], "https://pic.example/b.png");
+}
+
 TEST_F(UserDataTest, GuardedLoadStopsAtTheFirstMissingPart) {
   struct Case {
     const char* doc;
