@@ -34,7 +34,11 @@ void ObjectPool::Return(std::type_index type, std::shared_ptr<IPooledObject> obj
 }
 
 void ObjectPool::Destroy() {
-  for (auto& [type, stack] : container_) {
+  // A notice may return objects to this pool: the stacks are taken first so none is changed while
+  // it is walked.
+  auto idle = std::move(container_);
+  container_.clear();
+  for (auto& [type, stack] : idle) {
     for (auto& obj : stack) obj->WillDestroy(this);
   }
   container_.clear();

@@ -33,7 +33,7 @@ class ObjectPool {
   virtual std::shared_ptr<IPooledObject> Get(std::type_index type);
   // Pushes the object on its type's stack. A second return of the same object is not detected.
   virtual void Return(std::type_index type, std::shared_ptr<IPooledObject> obj);
-  // Tells every idle object, then drops all stacks.
+  // Tells every idle object, then drops all stacks, with what a notice returned to the pool.
   virtual void Destroy();
   virtual void Dump() const;
 

@@ -99,15 +99,12 @@ class PriorityQueue {
     for (auto& e : old) Push(std::move(e));
   }
 
-  // Calls action on every element in pop order; the queue keeps the same elements and order.
+  // Calls action on every element in pop order. The heap itself is left as it was, so equal
+  // elements keep their pop order, and an action that throws leaves the queue whole.
   void ForEach(const std::function<void(const T&)>& action) {
     if (!action) return;
     std::lock_guard lock(mutex_);
-    std::vector<T> popped;
-    popped.reserve(m_data.size());
-    while (!m_data.empty()) popped.push_back(Pop());
-    for (const auto& e : popped) action(e);
-    for (auto& e : popped) Push(std::move(e));
+    for (const auto& e : PopOrder()) action(e);
   }
 
   std::vector<T> ToArray() {
@@ -117,6 +114,21 @@ class PriorityQueue {
   }
 
  private:
+  // The elements in the order Pop would give them, from a copy of the heap.
+  std::vector<T> PopOrder() {
+    std::vector<T> heap = m_data;
+    std::swap(heap, m_data);
+    struct Restore {
+      std::vector<T>& data;
+      std::vector<T>& saved;
+      ~Restore() { data = std::move(saved); }
+    } restore{m_data, heap};
+    std::vector<T> ordered;
+    ordered.reserve(m_data.size());
+    while (!m_data.empty()) ordered.push_back(Pop());
+    return ordered;
+  }
+
   static bool IsAbsent(const T& t) {
     if constexpr (std::is_pointer_v<T> || requires { t == nullptr; }) {
       return t == nullptr;

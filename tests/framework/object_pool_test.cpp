@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/game_object.h"
 #include "framework/game_object_pool.h"
 #include "framework/priority_queue.h"
@@ -27,6 +30,33 @@ TEST(ObjectPool, LastReturnedComesOutFirstAndNewWhenEmpty) {
   auto fresh2 = pool.Get<Handle>();
   EXPECT_NE(fresh1, nullptr);
   EXPECT_NE(fresh1, fresh2);
+}
+
+// Returns itself and a fresh sibling to the pool that is telling it: the walk over the idle
+// objects must not be changed under it.
+struct Returner : Nivra::IPooledObject {
+  int* notices = nullptr;
+  void WillDestroy(Nivra::ObjectPool* pool) override {
+    ++*notices;
+    for (int i = 0; i < 8; ++i) pool->Return(std::make_shared<Returner>());
+  }
+};
+
+TEST(ObjectPool, DestroyWhileNoticesReturnObjects) {
+  int notices = 0;
+  Nivra::ObjectPool pool;
+  for (int i = 0; i < 3; ++i) {
+    auto r = std::make_shared<Returner>();
+    r->notices = &notices;
+    pool.Return(r);
+  }
+  auto plain = std::make_shared<Handle>();
+  pool.Return(plain);
+  pool.Destroy();
+  EXPECT_EQ(notices, 3);
+  EXPECT_EQ(plain->willDestroy, 1);
+  EXPECT_EQ(pool.IdleCount(typeid(Returner)), 0u) << "what came back during the notices is dropped too";
+  EXPECT_EQ(pool.IdleCount(typeid(Handle)), 0u);
 }
 
 TEST(ObjectPool, CreatorIsUsedAndDestroyTellsIdleObjects) {
@@ -57,6 +87,10 @@ std::string PopAll(Queue& q) {
   return out;
 }
 
+void PushTies(Queue& q, const std::string& names) {
+  for (char c : names) q.Push(std::make_shared<std::pair<int, char>>(7, c));
+}
+
 TEST(PriorityQueue, SmallestFirstWithTheHeapsTieOrder) {
   auto q = MakeQueue();
   for (auto [p, c] : {std::pair{5, 'a'}, {1, 'b'}, {3, 'c'}, {1, 'd'}, {2, 'e'}}) {
@@ -65,11 +99,41 @@ TEST(PriorityQueue, SmallestFirstWithTheHeapsTieOrder) {
   std::string order;
   q.ForEach([&](const auto& e) { order += std::to_string(e->first); });
   EXPECT_EQ(order, "11235");
-  EXPECT_EQ(q.Size(), 5u);  // ForEach leaves the queue as it was
+  EXPECT_EQ(q.Size(), 5u);
 
   auto ties = MakeQueue();
-  for (char c : std::string("PQRS")) ties.Push(std::make_shared<std::pair<int, char>>(7, c));
+  PushTies(ties, "PQRS");
   EXPECT_EQ(PopAll(ties), "PSRQ");
+}
+
+TEST(PriorityQueue, ForEachAndToArrayKeepThePopOrderOfEqualElements) {
+  for (const std::string names : {"PQRS", "ABCDEFG"}) {
+    auto reference = MakeQueue();
+    PushTies(reference, names);
+    const std::string popOrder = PopAll(reference);
+
+    auto q = MakeQueue();
+    PushTies(q, names);
+    std::string seen;
+    q.ForEach([&](const auto& e) { seen += e->second; });
+    EXPECT_EQ(seen, popOrder);
+    std::string listed;
+    for (const auto& e : q.ToArray()) listed += e->second;
+    EXPECT_EQ(listed, popOrder);
+    EXPECT_EQ(PopAll(q), popOrder) << "the queue pops as it did before";
+  }
+}
+
+TEST(PriorityQueue, AThrowingActionLeavesTheQueueWhole) {
+  auto q = MakeQueue();
+  PushTies(q, "PQRS");
+  int calls = 0;
+  EXPECT_THROW(q.ForEach([&](const auto&) {
+    if (++calls == 2) throw std::runtime_error("action failed");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(q.Size(), 4u);
+  EXPECT_EQ(PopAll(q), "PSRQ");
 }
 
 TEST(PriorityQueue, EmptyPopAbsentPushAndRemove) {
@@ -112,6 +176,22 @@ TEST_F(PoolSceneTest, SimplePoolRejectsForeignAndDoubleReturns) {
   EXPECT_TRUE(log.Contains("Item was returned to a pool it wasn't spawned from! Destroying."));
   Step();
   EXPECT_FALSE(ref);
+
+  // Objects this pool did not make: one of another pool's, one of no pool at all.
+  SimpleObjectPool other(holder->transform(), &tmpl);
+  engine::GameObject* theirs = other.GetObject();
+  engine::GameObject* stray = engine::GameObject::Create("Stray");
+  for (engine::GameObject* foreign : {theirs, stray}) {
+    qmtest::LogRecorder foreignLog;
+    engine::Ref<engine::GameObject> foreignRef(foreign);
+    pool.ReturnObject(foreign);
+    EXPECT_TRUE(foreignLog.Contains(foreign->name() + " was returned to a pool it wasn't spawned from! Destroying."));
+    Step();
+    EXPECT_FALSE(foreignRef);
+  }
+  engine::GameObject* next = pool.GetObject();
+  EXPECT_NE(next, theirs) << "a foreign object never becomes one of this pool's";
+  EXPECT_NE(next, stray);
 }
 
 TEST_F(PoolSceneTest, GameObjectPoolReusesIdleObjectsAndSkipsDestroyedOnes) {

@@ -38,6 +38,25 @@ TEST_F(CustomFontTextTest, ShrinksToFitItsBoxWhenLinesMayOverflow) {
   EXPECT_FLOAT_EQ(rt->localScale().x, 1.0f);
 }
 
+TEST_F(CustomFontTextTest, AStretchedLabelFitsItsLaidOutWidth) {
+  engine::RectTransform* parent = MakeRect("Row", root(), {400, 200});
+  engine::RectTransform* rt = MakeRect("Label", parent, {0, 0});
+  rt->SetAnchors({0, 0}, {1, 1});  // the label spans its parent
+  auto* text = rt->gameObject()->AddComponent<CustomFontText>();
+  text->SetFontSize(40);
+  text->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  text->SetText("A");
+  EXPECT_FLOAT_EQ(rt->localScale().x, 1.0f) << "a short text fits the 400-wide span";
+
+  text->SetText("A caption long enough to pass four hundred");
+  const float preferred = text->preferredWidth();
+  ASSERT_GT(preferred, 400.0f);
+  EXPECT_NEAR(rt->localScale().x, 400.0f / preferred, 1e-4f);
+  rt->SetSizeDelta({-100, 0});  // 50 of margin each side
+  text->RefreshScale();
+  EXPECT_NEAR(rt->localScale().x, 300.0f / preferred, 1e-4f);
+}
+
 TEST_F(CustomFontTextTest, WrappingTextsAndTheSwitchOffKeepFullSize) {
   engine::RectTransform* rt = MakeRect("Label", root(), {50, 200});
   auto* text = rt->gameObject()->AddComponent<CustomFontText>();

@@ -60,4 +60,14 @@ void ConnectPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, con
   }
 }
 
+bool ConnectPuzzleData::MendAnswerIndices() {
+  bool mended = false;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i].AnswerIndex() == static_cast<int>(i)) continue;
+    answers[i].SetAnswerIndex(static_cast<int>(i));
+    mended = true;
+  }
+  return mended;
+}
+
 std::string ConnectPuzzleData::Dump() const { return DumpPuzzleJson(ToJSON()); }

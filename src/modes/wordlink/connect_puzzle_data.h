@@ -79,6 +79,10 @@ class ConnectPuzzleData : public BasePuzzleData {
   const std::string& LevelError() const { return levelError; }
   bool IsLevelValid() const { return levelError.empty(); }
 
+  // Sets each answer's index to its position in the list; true when one was not (a damaged
+  // snapshot).
+  bool MendAnswerIndices();
+
   void AddHintStep(int answer, int letter) { hintSteps.push_back({answer, letter}); }
   void AddSpellStep(int answer) { spellSteps.push_back({answer}); }
 

@@ -7,6 +7,7 @@
 #include "data/letter_block.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "modes/wordlink/answer_match.h"
 #include "modes/wordlink/mode_user_data.h"
 
 namespace {
@@ -44,6 +45,10 @@ void ConnectPuzzleModel::Init(BasePuzzleData* data) {
   if (!connect->IsLevelValid()) {
     engine::Log::Error(kTag, "level " + std::to_string(connect->GetId()) + " cannot be played: " + connect->LevelError());
     return;
+  }
+  if (connect->MendAnswerIndices()) {
+    engine::Log::Warning(kTag, "level " + std::to_string(connect->GetId()) +
+                                   ": the saved answer indices did not match their rows and were mended");
   }
   const auto& answers = connect->Answers();
   mapData.reserve(answers.size());
@@ -122,6 +127,7 @@ std::vector<ConnectPuzzleModel::AnswerData> ConnectPuzzleModel::GetPassPositionA
 }
 
 bool ConnectPuzzleModel::IsFillCompleted() const {
+  if (mapData.empty()) return false;
   for (const Row& row : mapData) {
     for (const LetterModelPtr& letter : row) {
       if (letter->GetState() != LetterModel::State::Filled) return false;
@@ -183,10 +189,9 @@ bool ConnectPuzzleModel::HasTwoLettersAnswer() const {
 ConnectPuzzleModel::LinkResult ConnectPuzzleModel::CheckResult(const std::string& word) const {
   LinkResult result;
   if (ConnectPuzzleData* connect = PuzzleData()) {
-    for (const AnswerData& answer : connect->Answers()) {
-      if (!answer.IsRight(word)) continue;
-      result.type = IsAnswerFilled(answer) ? LinkResultType::DuplicateSpelled : LinkResultType::Right;
-      result.answer = answer;
+    if (const AnswerData* answer = FirstMatch(connect->Answers(), word, *this)) {
+      result.type = IsAnswerFilled(*answer) ? LinkResultType::DuplicateSpelled : LinkResultType::Right;
+      result.answer = *answer;
       return result;
     }
   }

@@ -70,7 +70,8 @@ class ConnectPuzzleModel : public BasePuzzleModel {
   };
 
   // Binds the data, builds the rows and replays the steps (steps outside the rows are skipped).
-  // Data of another mode, or a level that did not read, gives no rows.
+  // Data of another mode, or a level that did not read, gives no rows. Answer indices that are not
+  // the answers' positions (a damaged snapshot) are mended and logged first: rows are found by them.
   void Init(BasePuzzleData* data) override;
 
   // The bound data as Connect data; null when it is another mode's.
@@ -86,7 +87,8 @@ class ConnectPuzzleModel : public BasePuzzleModel {
   std::vector<LetterModelPtr> GetAnswerLetterModels(const AnswerData& answer) const;
   // The letter's own answer (empty outside the answers).
   std::vector<AnswerData> GetPassPositionAnswers(const LetterModel& letterModel) const;
-  // Every letter of every row Filled (no rows: true).
+  // Every letter of every row Filled. Without rows (a level that did not read, another mode's data)
+  // the level is not finished: it was never played.
   bool IsFillCompleted() const;
 
   // filled: every letter of the row Filled; solved: every letter Filled or hinted.
@@ -98,7 +100,8 @@ class ConnectPuzzleModel : public BasePuzzleModel {
   std::vector<AnswerData> GetHintSolvedAnswers() const;
   bool HasTwoLettersAnswer() const;
 
-  // Judges a spelled word; changes nothing.
+  // Judges a spelled word; changes nothing. A word of two answers (in any case) names the first
+  // one not filled.
   LinkResult CheckResult(const std::string& word) const;
   // Fills the row, appends one spell step and records the word as found.
   void SpellAnswer(const AnswerData& answer);

@@ -76,6 +76,32 @@ void CrossPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const
   }
 }
 
+void CrossPuzzleData::FromSnapshot(const Nivra::Json& json) {
+  BasePuzzleData::FromSnapshot(json);
+  if (id == -1) return;
+  if (std::string error = GridError(); !error.empty()) {
+    engine::Log::Error(kTag, "level snapshot refused: " + error);
+    id = -1;
+    smallId = -1;
+  }
+}
+
+std::string CrossPuzzleData::GridError() const {
+  if (width < 0 || height < 0 || static_cast<long long>(width) * height > MAX_GRID_CELLS) {
+    return "grid " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
+  }
+  for (const CrossAnswerData& answer : answers) {
+    // Letters run right or down from the first, so the first and the last cell bound the answer.
+    const long long last = answer.Length() - 1;
+    const long long endX = answer.IsVertical() ? answer.X() : answer.X() + last;
+    const long long endY = answer.IsVertical() ? answer.Y() + last : answer.Y();
+    if (last >= 0 && (answer.X() < 0 || answer.Y() < 0 || endX >= width || endY >= height)) {
+      return "answer \"" + answer.Word() + "\" leaves the grid";
+    }
+  }
+  return {};
+}
+
 std::string CrossPuzzleData::Dump() const { return DumpPuzzleJson(ToJSON()); }
 
 std::optional<CrossAnswerData> CrossPuzzleData::CoinAnswers() const {

@@ -85,9 +85,15 @@ struct CrossSpellStep {
 // snapshot JSON ("width", "height", answers as objects), which is the by-name form of the members.
 class CrossPuzzleData : public BasePuzzleData {
  public:
+  // Refuses bigger grids: no level comes near it, and a damaged size must not exhaust memory.
+  static constexpr long long MAX_GRID_CELLS = 1 << 16;
+
   // A level whose answers do not read leaves the data without answers and LevelError() set; the
   // level cannot be played (the model builds no grid for it).
   void Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) override;
+  // A snapshot whose grid cannot be built (a size out of range, an answer leaving the grid) is
+  // refused like an unreadable one: id and smallId -1, so the level is started afresh.
+  void FromSnapshot(const Nivra::Json& json) override;
   Nivra::Json ToJSON() const override { return Nivra::JSDUtils::SerializeToJSON(*this); }
   bool FromJSON(const Nivra::Json* json) override { return Nivra::JSDUtils::Load(json, *this); }
   // Diagnostics only: the readable snapshot JSON between two frame lines.
@@ -96,6 +102,8 @@ class CrossPuzzleData : public BasePuzzleData {
   // Empty unless the last Init met a level it could not read.
   const std::string& LevelError() const { return levelError; }
   bool IsLevelValid() const { return levelError.empty(); }
+  // Why the grid cannot be built from these answers, or empty when it can.
+  std::string GridError() const;
 
   void AddHintStep(int cellX, int cellY) { hintSteps.push_back({cellX, cellY}); }
   void AddSpellStep(int cellX, int cellY) { spellSteps.push_back({cellX, cellY}); }

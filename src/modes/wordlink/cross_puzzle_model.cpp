@@ -3,6 +3,7 @@
 #include "core/game_utils.h"
 #include "data/letter_block.h"
 #include "engine/log.h"
+#include "modes/wordlink/answer_match.h"
 #include "modes/wordlink/mode_user_data.h"
 
 namespace {
@@ -32,12 +33,9 @@ bool CrossPuzzleModel::MapModel::Init(const CrossPuzzleData& puzzle, std::string
     return false;
   };
   data.clear();
+  if (std::string reason = puzzle.GridError(); !reason.empty()) return fail(reason);
   width = puzzle.Width();
   height = puzzle.Height();
-  if (width < 0 || height < 0 || static_cast<long long>(width) * height > MAX_CELLS) {
-    return fail("grid " + std::to_string(puzzle.Width()) + " x " + std::to_string(puzzle.Height()) +
-                " is out of range");
-  }
   data.assign(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
 
   for (const CrossAnswerData& answer : puzzle.Answers()) {
@@ -45,7 +43,6 @@ bool CrossPuzzleModel::MapModel::Init(const CrossPuzzleData& puzzle, std::string
     for (int i = 0; i < static_cast<int>(units.size()); ++i) {
       int x = 0, y = 0;
       CellOf(answer, i, x, y);
-      if (IsOutMap(x, y)) return fail("answer \"" + answer.Word() + "\" leaves the grid");
       LetterModelPtr& cell = data[static_cast<size_t>(x) * height + y];
       if (cell) {
         // A shared cell keeps the letter and coin of the earlier answer.
@@ -221,10 +218,9 @@ bool CrossPuzzleModel::HasTwoLettersAnswer() const {
 CrossPuzzleModel::LinkResult CrossPuzzleModel::CheckResult(const std::string& word) const {
   LinkResult result;
   if (CrossPuzzleData* cross = PuzzleData()) {
-    for (const CrossAnswerData& answer : cross->Answers()) {
-      if (!answer.IsRight(word)) continue;
-      result.type = IsAnswerFilled(answer) ? LinkResultType::DuplicateSpelled : LinkResultType::Right;
-      result.answer = answer;
+    if (const CrossAnswerData* answer = FirstMatch(cross->Answers(), word, *this)) {
+      result.type = IsAnswerFilled(*answer) ? LinkResultType::DuplicateSpelled : LinkResultType::Right;
+      result.answer = *answer;
       return result;
     }
   }

@@ -62,8 +62,7 @@ class CrossPuzzleModel : public BasePuzzleModel {
   // The grid: width x height slots, each a cell or none (a blank square).
   class MapModel {
    public:
-    // Refuses bigger grids: no level comes near it, and a damaged size must not exhaust memory.
-    static constexpr long long MAX_CELLS = 1 << 16;
+    static constexpr long long MAX_CELLS = CrossPuzzleData::MAX_GRID_CELLS;
 
     // Builds the grid from the data; use Init to learn whether that worked.
     explicit MapModel(const CrossPuzzleData& data);
@@ -133,7 +132,7 @@ class CrossPuzzleModel : public BasePuzzleModel {
   std::vector<CrossAnswerData> GetHintSolvedAnswers() const;
   bool HasTwoLettersAnswer() const;
 
-  // Judges a spelled word; changes nothing.
+  // Judges a spelled word; changes nothing. A word of two answers names the first one not filled.
   LinkResult CheckResult(const std::string& word) const;
   // Fills the answer's empty cells (one spell step each) and records the word as found. The coin of
   // a newly filled cell is the screen's to pay.

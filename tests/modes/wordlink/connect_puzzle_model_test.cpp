@@ -4,6 +4,7 @@
 
 #include "data/scripted_random.h"
 #include "modes/mode_fixture.h"
+#include "modes/wordlink/cross_puzzle_data.h"
 
 namespace {
 
@@ -199,9 +200,49 @@ TEST_F(ConnectTest, UnreadableAnswersLeaveNoRows) {
     Load(level);
     EXPECT_FALSE(data.IsLevelValid());
     EXPECT_TRUE(model.GetMapData().empty());
+    EXPECT_FALSE(model.IsFillCompleted()) << "a level that never read is not finished";
     EXPECT_FALSE(model.UseHint(HintType::Hint1, 0, 0).success);
   }
   EXPECT_TRUE(log.Contains("is not word:coin"));
+
+  CrossPuzzleData cross;
+  cross.Init(PuzzleType::MainCross, 4, 0, Json{{"w", 3}, {"h", 1}, {"answers", {"0:0:0:SEA:0"}}});
+  model.Init(&cross);
+  EXPECT_TRUE(model.GetMapData().empty());
+  EXPECT_FALSE(model.IsFillCompleted()) << "another mode's level is no finished Connect level";
+}
+
+TEST_F(ConnectTest, ARepeatedAnswerInAnyCaseIsRightUntilBothRowsAreFilled) {
+  Load(Level({"SEA:0", "sea:0"}));
+  for (int row : {0, 1}) {
+    auto r = model.CheckResult("Sea");
+    EXPECT_EQ(r.type, Result::Right) << row;
+    ASSERT_TRUE(r.answer);
+    EXPECT_EQ(r.answer->AnswerIndex(), row);
+    model.SpellAnswer(*r.answer);
+  }
+  EXPECT_TRUE(model.IsFillCompleted());
+  EXPECT_EQ(model.CheckResult("SEA").type, Result::DuplicateSpelled);
+}
+
+TEST_F(ConnectTest, SavedAnswerIndicesThatAreNotTheirRowsAreMended) {
+  Load(Level({"SEA:0", "EAT:0", "TEAS:0"}));
+  Json snapshot = data.ToSnapshot();
+  snapshot["answers"][1]["answerIndex"] = 0;   // repeated
+  snapshot["answers"][2]["answerIndex"] = 99;  // outside the rows
+  ConnectPuzzleData restored;
+  restored.FromSnapshot(snapshot);
+  ConnectPuzzleModel again;
+  again.Init(&restored);
+  EXPECT_TRUE(log.Contains("were mended"));
+  for (const char* word : {"SEA", "EAT", "TEAS"}) {
+    auto r = again.CheckResult(word);
+    ASSERT_EQ(r.type, Result::Right) << word;
+    again.SpellAnswer(*r.answer);
+    EXPECT_TRUE(again.IsAnswerFilled(*r.answer)) << word;
+  }
+  EXPECT_TRUE(again.IsFillCompleted()) << "every row can be filled";
+  EXPECT_EQ(restored.Answers()[2].AnswerIndex(), 2);
 }
 
 TEST_F(ConnectTest, DumpAndUnreadableSnapshot) {

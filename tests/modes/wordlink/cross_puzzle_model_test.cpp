@@ -277,11 +277,57 @@ TEST_F(CrossTest, UnplayableLevelsBuildNoGrid) {
     EXPECT_FALSE(model.CanUseHint(Model::HintType::Hint1));
     EXPECT_FALSE(model.UseHint(Model::HintType::Hint1, 0, 0).success);
     EXPECT_EQ(data.Hint1(), 0);
+    // Without a grid no answer counts as filled, so the level can never look finished.
+    for (const CrossAnswerData& answer : data.Answers()) EXPECT_FALSE(model.IsAnswerFilled(answer));
     std::optional<CrossAnswerData> last;
-    model.GetLastAnswer(last);
+    EXPECT_EQ(model.GetLastAnswer(last), data.Answers().size() == 1);
+    EXPECT_EQ(last.has_value(), !data.Answers().empty());
   }
   EXPECT_TRUE(log.Contains("is not x:y:v:word:coin"));
   EXPECT_TRUE(log.Contains("leaves the grid"));
+}
+
+TEST_F(CrossTest, ARepeatedAnswerIsRightUntilBothAreFilled) {
+  // CAT across rows 0 and 2.
+  Load(Level(4, 4, {"0:0:0:CAT:0", "0:2:0:CAT:0"}));
+  for (int y : {0, 2}) {
+    auto r = model.CheckResult("CAT");
+    EXPECT_EQ(r.type, Result::Right) << y;
+    ASSERT_TRUE(r.answer);
+    EXPECT_EQ(r.answer->Y(), y);
+    model.SpellAnswer(*r.answer);
+  }
+  EXPECT_TRUE(model.GetMapModel()->IsFillCompleted());
+  auto again = model.CheckResult("CAT");
+  EXPECT_EQ(again.type, Result::DuplicateSpelled);
+  EXPECT_EQ(again.answer->Y(), 0);
+}
+
+TEST_F(CrossTest, ASnapshotWhoseAnswersLeaveTheGridIsRefused) {
+  Load(CrossingLevel());
+  const Json good = data.ToSnapshot();
+  struct Case {
+    const char* why;
+    void (*damage)(Json&);
+  };
+  const Case cases[] = {
+      {"grid too narrow", [](Json& j) { j["width"] = 2; }},
+      {"answer moved off the edge", [](Json& j) { j["answers"][2]["y"] = 3; }},
+      {"answer before the first column", [](Json& j) { j["answers"][0]["x"] = -1; }},
+      {"absurd size", [](Json& j) { j["height"] = 1e9; }},
+  };
+  for (const Case& c : cases) {
+    Json damaged = good;
+    c.damage(damaged);
+    CrossPuzzleData restored;
+    restored.FromSnapshot(damaged);
+    EXPECT_EQ(restored.GetId(), -1) << c.why;
+    EXPECT_EQ(restored.GetSmallId(), -1) << c.why;
+  }
+  EXPECT_TRUE(log.Contains("snapshot refused"));
+  CrossPuzzleData restored;
+  restored.FromSnapshot(good);
+  EXPECT_EQ(restored.GetId(), 9);
 }
 
 TEST_F(CrossTest, DumpFramesTheReadableJson) {
