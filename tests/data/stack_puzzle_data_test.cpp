@@ -53,7 +53,10 @@ TEST_F(StackPuzzleDataTest, ASnapshotWithoutAReadableDeskIsLaidOutAfresh) {
   damaged["deskData"]["stackList"] = 17;
   Nivra::Json missing = qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG"}, 5);
   missing.erase("deskData");
-  for (Nivra::Json snapshot : {damaged, missing}) {
+  // A desk without a column would lose every tile at its next reshuffle.
+  Nivra::Json noColumns = qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG"}, 5);
+  noColumns["deskData"]["maxCols"] = 0;
+  for (Nivra::Json snapshot : {damaged, missing, noColumns}) {
     snapshot["hint2"] = 3;
     snapshot["wordsFound"] = {"CAT"};
     qmtest::LogRecorder log;
@@ -66,6 +69,11 @@ TEST_F(StackPuzzleDataTest, ASnapshotWithoutAReadableDeskIsLaidOutAfresh) {
     for (const auto& col : data.GetDeskData().GetStackList()) tiles += static_cast<int>(col.size());
     EXPECT_EQ(tiles, 6);
     EXPECT_TRUE(log.Contains("afresh"));
+    EXPECT_EQ(data.GetDeskData().GetMaxCols(), 5) << "the level's own limit";
+    data.Shuffle();
+    tiles = 0;
+    for (const auto& col : data.GetDeskData().GetStackList()) tiles += static_cast<int>(col.size());
+    EXPECT_EQ(tiles, 6) << "a reshuffle keeps every tile";
   }
 }
 
