@@ -245,11 +245,11 @@ TEST(StackDeskLayout, EveryLevelCanBePlayedToTheEnd) {
   qmtest::LogRecorder quiet;  // each layout draws the desk to the log
   const std::vector<std::string> answers = {"SUN", "MOON", "STAR", "COMET", "PLANET", "SKY", "ORBIT"};
   const auto reverse = StackDeskLayout::MakeAnswerReverseMap(answers, std::vector<int>(answers.size(), 1));
+  int reshuffles = 0;
   for (std::uint32_t seed = 0; seed < 40; ++seed) {
     Seed(seed);
     Desk desk;
     StackDeskLayout(desk, 50, 50, reverse).LayOutLevel(7, answers, 3);
-    int reshuffles = 0;
     for (int step = 0; step < 20 && !desk.GetLeftAnswersWord().empty(); ++step) {
       auto line = desk.FindOneLeftAnswer();
       ASSERT_TRUE(line) << "seed " << seed << desk.Dump();
@@ -272,6 +272,7 @@ TEST(StackDeskLayout, EveryLevelCanBePlayedToTheEnd) {
     EXPECT_TRUE(desk.GetLeftAnswersWord().empty()) << "seed " << seed;
     EXPECT_EQ(desk.Rows(), 0);
   }
+  EXPECT_GT(reshuffles, 0) << "some seed must reach a desk that reads nothing, or the reshuffle went untried";
 }
 
 }  // namespace
