@@ -71,6 +71,7 @@ void RenderTexture::SetPixels(std::vector<std::uint32_t> rgba) {
     return;
   }
   pixels_ = std::move(rgba);
+  ++pixelsVersion_;
   Redraw::Request();
 }
 

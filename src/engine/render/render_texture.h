@@ -39,6 +39,8 @@ class RenderTexture {
   void SetPixels(std::vector<std::uint32_t> rgba);
   // How many times a camera rendered into it (headless renders count too).
   int renderCount() const { return renderCount_; }
+  // Grows with every SetPixels, so a drawing backend knows when to upload again.
+  int pixelsVersion() const { return pixelsVersion_; }
   void NoteRendered() { ++renderCount_; }
 
   static constexpr int kMaxSize = 8192;
@@ -51,6 +53,7 @@ class RenderTexture {
   bool temporary_ = false;
   bool released_ = false;
   int renderCount_ = 0;
+  int pixelsVersion_ = 0;
   std::vector<std::uint32_t> pixels_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -91,6 +93,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(re
 
 SdlPainter::~SdlPainter() {
   for (auto& [key, entry] : sprites_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
 }
 
 void SdlPainter::Sweep() {
@@ -102,6 +105,47 @@ void SdlPainter::Sweep() {
       ++it;
     }
   }
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (it->second.picture.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<RenderTexture>& picture) {
+  if (!picture || picture->pixels().empty()) return nullptr;
+  auto it = pictures_.find(picture.get());
+  if (it != pictures_.end() && it->second.picture.lock() != picture) {
+    SDL_DestroyTexture(it->second.texture);
+    pictures_.erase(it);
+    it = pictures_.end();
+  }
+  const int w = picture->width(), h = picture->height();
+  if (it == pictures_.end()) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+      Log::Warning("Render", std::string("Render texture could not be uploaded: ") + SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    it = pictures_.emplace(picture.get(), PictureTexture{picture, t, -1}).first;
+  }
+  if (it->second.version != picture->pixelsVersion()) {
+    // Pictures keep the bottom row first; textures the top row.
+    const auto& src = picture->pixels();
+    std::vector<std::uint32_t> flipped(src.size());
+    for (int y = 0; y < h; ++y) {
+      std::copy_n(src.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w), w,
+                  flipped.begin() + static_cast<std::ptrdiff_t>(y * w));
+    }
+    SDL_UpdateTexture(it->second.texture, nullptr, flipped.data(), w * 4);
+    it->second.version = picture->pixelsVersion();
+  }
+  return it->second.texture;
 }
 
 SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<Sprite>& sprite) {
@@ -146,6 +190,24 @@ void SdlPainter::AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& c
   }
 }
 
+void SdlPainter::AddTriangles(SDL_Texture* texture, const std::optional<SDL_Rect>& clip,
+                              const std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
+  if (batch_.texture != texture || !SameClip(batch_.clip, clip)) {
+    Flush();
+    batch_.texture = texture;
+    batch_.clip = clip;
+  }
+  const int base = static_cast<int>(batch_.vertices.size());
+  const int count = static_cast<int>(v.size());
+  batch_.vertices.insert(batch_.vertices.end(), v.begin(), v.end());
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    // A bad index would read outside the vertices: the triangle is dropped.
+    if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+    batch_.indices.insert(batch_.indices.end(), {base + a, base + b, base + c});
+  }
+}
+
 void SdlPainter::Flush() {
   if (batch_.indices.empty()) return;
   if (batch_.clip) {
@@ -169,14 +231,21 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
   if (CanvasRenderer* cr = graphic.canvasRenderer()) tint = cr->GetColor();
   tint.a *= CanvasGroup::InheritedAlpha(go);
   if (tint.a <= 0.0f) return;
-  std::vector<UIVertex> mesh = graphic.BuildMesh();
-  if (mesh.empty()) return;
   const Affine m = view * graphic.transform()->LocalToWorld();
-
   auto vertex = [&](const UIVertex& v, float u, float t) {
     Vector3 p = m.Point(v.position);
     return SDL_Vertex{{p.x, p.y}, ToSdl(v.color * tint), {u, t}};
   };
+
+  if (UITriangles triangles; graphic.PopulateTriangles(triangles)) {
+    std::vector<SDL_Vertex> out;
+    out.reserve(triangles.vertices.size());
+    for (const auto& v : triangles.vertices) out.push_back(vertex(v, v.uv.x, 1.0f - v.uv.y));
+    AddTriangles(nullptr, clip, out, triangles.indices);
+    return;
+  }
+  std::vector<UIVertex> mesh = graphic.BuildMesh();
+  if (mesh.empty()) return;
 
   if (auto* text = dynamic_cast<Text*>(&graphic)) {
     std::vector<CharacterQuad> quads = text->characterQuads();
@@ -201,12 +270,16 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
   }
 
   std::shared_ptr<Sprite> sprite;
+  SDL_Texture* texture = nullptr;
   if (auto* image = dynamic_cast<Image*>(&graphic)) {
     sprite = image->sprite();
   } else if (auto* ps = dynamic_cast<ParticleSystem*>(&graphic)) {
     sprite = ps->sprite();
+  } else if (auto* raw = dynamic_cast<RawImage*>(&graphic)) {
+    texture = TextureFor(raw->texture());
+    if (!texture) return;
   }
-  SDL_Texture* texture = TextureFor(sprite);
+  if (!texture) texture = TextureFor(sprite);
   std::vector<SDL_Vertex> out;
   out.reserve(mesh.size());
   // Mesh uv has v up; textures have v down.

@@ -14,6 +14,7 @@ namespace engine {
 
 class Camera;
 class Graphic;
+class RenderTexture;
 class Sprite;
 
 // Draws the scene with one SDL renderer (a window's, or a software renderer over a picture): canvases
@@ -50,8 +51,11 @@ class SdlPainter {
   };
   void DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height);
   void AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count);
+  void AddTriangles(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const std::vector<SDL_Vertex>& v,
+                    const std::vector<int>& indices);
   void Flush();
   SDL_Texture* TextureFor(const std::shared_ptr<Sprite>& sprite);
+  SDL_Texture* TextureFor(const std::shared_ptr<RenderTexture>& picture);
   void Sweep();
 
   SDL_Renderer* renderer_;
@@ -61,6 +65,12 @@ class SdlPainter {
     SDL_Texture* texture = nullptr;
   };
   std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+  struct PictureTexture {
+    std::weak_ptr<RenderTexture> picture;
+    SDL_Texture* texture = nullptr;
+    int version = -1;
+  };
+  std::unordered_map<const RenderTexture*, PictureTexture> pictures_;
   Batch batch_;
   int drawCalls_ = 0;
   int frames_ = 0;

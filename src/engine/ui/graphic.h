@@ -20,6 +20,12 @@ struct UIVertex {
   Vector2 uv;
 };
 
+// A mesh of any shape: three indices into `vertices` per triangle, in the graphic's local space.
+struct UITriangles {
+  std::vector<UIVertex> vertices;
+  std::vector<int> indices;
+};
+
 // Implemented by components that change the mesh of the graphic on their object (gradients, bends)
 // each time it is built.
 class IMeshModifier {
@@ -56,6 +62,10 @@ class Graphic : public Component {
 
   // The mesh, built on read: OnPopulateMesh, then every mesh modifier on the object in order.
   std::vector<UIVertex> BuildMesh() const;
+  // Graphics that are not made of quads (a layer with a hole) fill `out` and return true; the
+  // renderer then draws these triangles, untextured in their vertex colours, instead of the quad
+  // mesh, and mesh modifiers do not apply.
+  virtual bool PopulateTriangles(UITriangles& out) const { return false; }
   // Layout sizes of the graphic (text and images know theirs).
   virtual float preferredWidth() const { return 0.0f; }
   virtual float preferredHeight() const { return 0.0f; }

@@ -1,0 +1,132 @@
+#include "engine/ui/hole_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/render/redraw.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+
+// Distance from p (inside r) to r's edge along the unit direction d.
+float DistanceToRectEdge(const Rect& r, Vector2 p, Vector2 d) {
+  float t = 1e30f;
+  if (d.x > 1e-6f) t = std::min(t, (r.xMax() - p.x) / d.x);
+  if (d.x < -1e-6f) t = std::min(t, (r.xMin() - p.x) / d.x);
+  if (d.y > 1e-6f) t = std::min(t, (r.yMax() - p.y) / d.y);
+  if (d.y < -1e-6f) t = std::min(t, (r.yMin() - p.y) / d.y);
+  return std::max(0.0f, t);
+}
+
+}  // namespace
+
+void HoleOverlay::SetHole(Shape shape, Vector2 center, Vector2 size, float cornerRadius) {
+  Redraw::Assign(shape_, shape);
+  Redraw::Assign(center_, center);
+  Redraw::Assign(size_, Vector2(std::max(0.0f, size.x), std::max(0.0f, size.y)));
+  Redraw::Assign(cornerRadius_, std::max(0.0f, cornerRadius));
+}
+
+void HoleOverlay::SetSoftness(float units) { Redraw::Assign(softness_, std::max(0.0f, units)); }
+
+float HoleOverlay::EdgeDistance(Vector2 d) const {
+  const float a = size_.x * 0.5f, b = size_.y * 0.5f;
+  const float ax = std::fabs(d.x), ay = std::fabs(d.y);
+  switch (shape_) {
+    case Shape::None:
+      return 0.0f;
+    case Shape::Circle: {
+      return std::min(a, b);
+    }
+    case Shape::Ellipse: {
+      if (a <= 0 || b <= 0) return 0.0f;
+      return 1.0f / std::sqrt((d.x / a) * (d.x / a) + (d.y / b) * (d.y / b));
+    }
+    case Shape::Rectangle:
+    case Shape::RoundedRectangle: {
+      float t = std::min(ax > 1e-6f ? a / ax : 1e30f, ay > 1e-6f ? b / ay : 1e30f);
+      const float c = shape_ == Shape::RoundedRectangle ? std::min(cornerRadius_, std::min(a, b)) : 0.0f;
+      if (c <= 0) return t;
+      // Past the straight part of the edge the ray meets the corner's circle.
+      const float x = ax * t, y = ay * t;
+      if (x <= a - c || y <= b - c) return t;
+      const float cx = a - c, cy = b - c;
+      // |s (ax, ay) - (cx, cy)| = c, the larger root.
+      const float dot = ax * cx + ay * cy;
+      const float disc = dot * dot - (cx * cx + cy * cy - c * c);
+      return dot + std::sqrt(std::max(0.0f, disc));
+    }
+  }
+  return 0.0f;
+}
+
+bool HoleOverlay::InHole(Vector2 local) const {
+  if (shape_ == Shape::None) return false;
+  Vector2 v = local - center_;
+  float len = std::sqrt(v.x * v.x + v.y * v.y);
+  if (len < 1e-6f) return size_.x > 0 && size_.y > 0;
+  return len <= EdgeDistance(Vector2(v.x / len, v.y / len));
+}
+
+bool HoleOverlay::IsRaycastLocationValid(Vector2 screenPoint) const {
+  RectTransform* rt = rectTransform();
+  Vector2 local;
+  if (!rt || !ScreenPointToLocalPointInRectangle(*rt, screenPoint, &local)) return true;
+  return !InHole(local);
+}
+
+bool HoleOverlay::PopulateTriangles(UITriangles& out) const {
+  out.vertices.clear();
+  out.indices.clear();
+  RectTransform* rt = rectTransform();
+  if (!rt) return true;
+  const Rect r = rt->rect();
+  const Color solid = color();
+  Color clear = solid;
+  clear.a = 0.0f;
+  auto add = [&](Vector2 p, Color c) {
+    out.vertices.push_back({Vector3(p.x, p.y, 0), c, {0, 0}});
+    return static_cast<int>(out.vertices.size()) - 1;
+  };
+  if (shape_ == Shape::None || size_.x <= 0 || size_.y <= 0) {
+    int a = add({r.xMin(), r.yMax()}, solid), b = add({r.xMax(), r.yMax()}, solid);
+    int c = add({r.xMax(), r.yMin()}, solid), d = add({r.xMin(), r.yMin()}, solid);
+    out.indices = {a, b, c, a, c, d};
+    return true;
+  }
+  const Vector2 centre(std::clamp(center_.x, r.xMin(), r.xMax()), std::clamp(center_.y, r.yMin(), r.yMax()));
+  // Rays from the hole's centre: evenly spread, plus one through each corner of the layer so the
+  // outer ring follows its edges exactly.
+  std::vector<float> angles;
+  angles.reserve(kSegments + 4);
+  for (int i = 0; i < kSegments; ++i) angles.push_back(2.0f * std::numbers::pi_v<float> * i / kSegments);
+  for (Vector2 corner : {r.min(), r.max(), Vector2(r.xMin(), r.yMax()), Vector2(r.xMax(), r.yMin())}) {
+    float a = std::atan2(corner.y - centre.y, corner.x - centre.x);
+    angles.push_back(a < 0 ? a + 2.0f * std::numbers::pi_v<float> : a);
+  }
+  std::sort(angles.begin(), angles.end());
+  // Per ray: the hole's edge (clear), the end of the soft edge and the layer's edge (both solid).
+  for (float a : angles) {
+    Vector2 d(std::cos(a), std::sin(a));
+    float outer = DistanceToRectEdge(r, centre, d);
+    float inner = std::min(EdgeDistance(d), outer);
+    float soft = std::min(inner + softness_, outer);
+    add(centre + d * inner, clear);
+    add(centre + d * soft, solid);
+    add(centre + d * outer, solid);
+  }
+  const int n = static_cast<int>(angles.size());
+  for (int i = 0; i < n; ++i) {
+    int p = i * 3, q = ((i + 1) % n) * 3;
+    for (int ring = 0; ring < 2; ++ring) {
+      int a0 = p + ring, a1 = p + ring + 1, b0 = q + ring, b1 = q + ring + 1;
+      out.indices.insert(out.indices.end(), {a0, b0, b1, a0, b1, a1});
+    }
+  }
+  return true;
+}
+
+}  // namespace engine

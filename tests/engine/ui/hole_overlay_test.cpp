@@ -1,0 +1,108 @@
+#include "engine/ui/hole_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include "../render/render_test_scene.h"
+#include "engine/render/sdl_offscreen.h"
+#include "engine/ui/button.h"
+#include "support/scene_fixture.h"
+#include "support/ui_driver.h"
+#include "ui_test_helpers.h"
+
+namespace engine {
+namespace {
+
+using qmtest::SmallCanvas;
+
+class HoleOverlayTest : public qmtest::SceneTest {
+ protected:
+  // A black layer over the whole 540 x 960 screen (canvas units are two pixels).
+  HoleOverlay* MakeLayer() {
+    Screen::SetSize(540, 960);
+    GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+    RectTransform* rt = qmtest::MakeRect("Layer", root->transform(), {0, 0});
+    rt->SetAnchors({0, 0}, {1, 1});
+    auto* layer = rt->gameObject()->AddComponent<HoleOverlay>();
+    layer->SetColor(Color::Black());
+    return layer;
+  }
+  std::vector<std::uint32_t> Draw() {
+    Step();
+    SdlOffscreen out;
+    EXPECT_TRUE(out.Resize(540, 960));
+    out.DrawFrame(Color::White());
+    return out.ReadPixels();
+  }
+  // The red channel at a canvas point: 1 where the hole shows the white below, 0 on the layer.
+  static float At(const std::vector<std::uint32_t>& px, Vector2 canvas) {
+    return SmallCanvas::At(px, 540, 270 + static_cast<int>(canvas.x / 2), 480 + static_cast<int>(canvas.y / 2)).r;
+  }
+  qmtest::ScreenSizeGuard screenGuard_;
+};
+
+TEST_F(HoleOverlayTest, EachShapeCutsItsOwnHole) {
+  using Shape = HoleOverlay::Shape;
+  struct Probe {
+    Vector2 at;
+    bool clear;
+  };
+  struct Case {
+    Shape shape;
+    std::vector<Probe> probes;
+  } cases[] = {
+      // A 400 x 200 hole at the centre.
+      {Shape::Rectangle, {{{190, 90}, true}, {{0, 120}, false}, {{215, 0}, false}}},
+      {Shape::Ellipse, {{{190, 90}, false}, {{150, 0}, true}, {{0, 90}, true}, {{150, 75}, false}}},
+      {Shape::Circle, {{{150, 0}, false}, {{0, 90}, true}, {{60, 60}, true}}},
+      {Shape::RoundedRectangle, {{{190, 90}, false}, {{190, 0}, true}, {{100, 95}, true}}},
+      {Shape::None, {{{0, 0}, false}}},
+  };
+  HoleOverlay* layer = MakeLayer();
+  for (const auto& c : cases) {
+    layer->SetHole(c.shape, {0, 0}, {400, 200}, 80);
+    auto px = Draw();
+    for (const auto& p : c.probes) {
+      EXPECT_NEAR(At(px, p.at), p.clear ? 1.0f : 0.0f, 0.05f)
+          << "shape " << static_cast<int>(c.shape) << " at " << p.at.x << "," << p.at.y;
+      EXPECT_EQ(layer->InHole(p.at), p.clear) << "shape " << static_cast<int>(c.shape);
+    }
+    // Far from the hole, every corner of the screen is covered.
+    EXPECT_NEAR(At(px, {-538, -958}), 0.0f, 0.05f);
+    EXPECT_NEAR(At(px, {538, 958}), 0.0f, 0.05f);
+  }
+}
+
+TEST_F(HoleOverlayTest, SoftEdgeFadesOutsideTheHoleAndAnOffCentreHoleStillCoversTheRest) {
+  HoleOverlay* layer = MakeLayer();
+  layer->SetHole(HoleOverlay::Shape::Circle, {300, -500}, {200, 200});
+  layer->SetSoftness(40);
+  auto px = Draw();
+  EXPECT_NEAR(At(px, {300, -500}), 1.0f, 0.05f);
+  EXPECT_NEAR(At(px, {300 + 98, -500}), 1.0f, 0.08f);   // just inside the edge
+  EXPECT_NEAR(At(px, {300 + 120, -500}), 0.5f, 0.12f);  // half way through the fade
+  EXPECT_NEAR(At(px, {300, -500 + 150}), 0.0f, 0.05f);  // past it
+  EXPECT_NEAR(At(px, {-500, 800}), 0.0f, 0.05f);
+}
+
+TEST_F(HoleOverlayTest, TouchesInsideTheHoleReachWhatLiesBelow) {
+  Screen::SetSize(1080, 1920);
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  auto* target = qmtest::MakeImage("Target", root->transform(), {1000, 1800})->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  target->onClick().AddListener([&] { ++clicks; });
+  RectTransform* rt = qmtest::MakeRect("Layer", root->transform(), {0, 0});
+  rt->SetAnchors({0, 0}, {1, 1});
+  auto* layer = rt->gameObject()->AddComponent<HoleOverlay>();
+  layer->SetHole(HoleOverlay::Shape::RoundedRectangle, {0, 200}, {300, 120}, 30);
+  qmtest::UIDriver ui([this] { Step(); });
+  ui.Tap({0, 200});
+  ui.Tap({147, 257});  // the layer's own corner of the rounded hole
+  ui.Tap({0, -200});
+  EXPECT_EQ(clicks, 1);
+  layer->ClearHole();
+  ui.Tap({0, 200});
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace engine
