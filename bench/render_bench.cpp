@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/render/glyph_cache.h"
 #include "engine/render/sdl_offscreen.h"
+#include "engine/render/sdl_window.h"
 #include "engine/render/sdl_painter.h"
 #include "engine/render/vector_sprite.h"
 #include "engine/ui/canvas.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
+#include "support/virtual_display.h"
 
 namespace {
 
@@ -79,5 +83,91 @@ void BM_SoftwareRenderer500Widgets(benchmark::State& state) {
   Screen::SetSize(1080, 1920);
 }
 BENCHMARK(BM_SoftwareRenderer500Widgets)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// One frame of the game's window under Xvfb with the 500 widgets on screen, as the app runs it:
+// the engine's frame, then drawing and presenting only when something shown changed. Arg 0: nothing
+// changes (goal: 1 % of a 16.7 ms frame, 0.17 ms); arg 1: one label changes every frame, for scale.
+void BM_WindowFrame500Widgets(benchmark::State& state) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) {
+    state.SkipWithError(("no virtual display: " + display.why()).c_str());
+    return;
+  }
+  qmtest::ScopedDisplayEnv env(display.name());
+  SdlWindow::Options options;
+  options.vsync = false;  // the frame's own cost, not the wait for the display
+  std::string error;
+  auto window = SdlWindow::Open(options, &error);
+  if (!window) {
+    SdlWindow::ShutDown();
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Build500Widgets();
+  auto* label = GameObject::Find("W4")->GetComponent<Text>();
+  window->PollEvents();
+  Engine::Get().Step(1.0 / 60.0);
+  window->DrawIfNeeded();
+  const bool changing = state.range(0) != 0;
+  long drawn = 0, frame = 0;
+  for (auto _ : state) {
+    if (changing) label->SetText(std::to_string(++frame % 100));
+    window->PollEvents();
+    Engine::Get().Step(1.0 / 60.0);
+    drawn += window->DrawIfNeeded() ? 1 : 0;
+  }
+  state.counters["drawnShare"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+  state.SetLabel(window->rendererName());
+  window.reset();
+  SdlWindow::ShutDown();  // before the display goes: the next run opens another
+  Engine::Get().Reset();
+  Screen::SetSize(1080, 1920);
+}
+BENCHMARK(BM_WindowFrame500Widgets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+int OpenFiles() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A label scale-tweened from 1 % to 300 % while the output is resized every 50 frames, drawn each
+// frame: the glyph cache's pages, faces and the process's open files must stay flat.
+void BM_GlyphCacheScaleTweenAndResize(benchmark::State& state) {
+  Screen::SetSize(540, 960);
+  Engine::Get().Reset();
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  auto* go = GameObject::CreateWith<RectTransform>("Label", root->transform());
+  go->transformAs<RectTransform>()->SetSizeDelta({1000, 400});
+  auto* label = go->AddComponent<Text>();
+  label->SetFontSize(120);
+  label->SetAlignment(TextAnchor::MiddleCenter);
+  label->SetText("Quillmoor 0123456789");
+  Engine::Get().Step(1.0 / 60.0);
+  SdlOffscreen out;
+  if (!out.Resize(540, 960)) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  out.DrawFrame(Color::Black());
+  const int filesBefore = OpenFiles();
+  int maxPages = 0, maxFaces = 0, maxFiles = 0, step = 0;
+  for (auto _ : state) {
+    step = step % 300 + 1;
+    go->transform()->SetLocalScale(Vector3(step / 100.0f, step / 100.0f, 1));
+    if (step % 50 == 0) out.Resize(540 + step, 960 + step);
+    Engine::Get().Step(1.0 / 60.0);
+    out.DrawFrame(Color::Black());
+    maxPages = std::max(maxPages, out.painter().glyphs().pageCount());
+    maxFaces = std::max(maxFaces, out.painter().glyphs().faceCount());
+    maxFiles = std::max(maxFiles, OpenFiles() - filesBefore);
+  }
+  state.counters["maxPages"] = maxPages;
+  state.counters["maxFaces"] = maxFaces;
+  state.counters["extraOpenFiles"] = maxFiles;
+  Engine::Get().Reset();
+  Screen::SetSize(1080, 1920);
+}
+BENCHMARK(BM_GlyphCacheScaleTweenAndResize)->Iterations(900)->Unit(benchmark::kMillisecond);
 
 }  // namespace

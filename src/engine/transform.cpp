@@ -54,7 +54,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Log::Error("Transform", "cannot parent \"" + gameObject()->name() + "\" under its own descendant");
     return;
   }
-  Redraw::Request();
+  Redraw::ListChanged();
   Vector3 worldPos = position();
   float worldRot = rotationZ();
   Vector3 worldScale = lossyScale();
@@ -92,7 +92,7 @@ void Transform::SetSiblingIndex(int index) {
   if (from < 0) return;
   int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == to) return;
-  Redraw::Request();
+  Redraw::ListChanged();
   auto moved = std::move(list[from]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(moved));

@@ -13,6 +13,13 @@ class Redraw {
  public:
   static void Request() { pending_ = true; }
   static bool pending() { return pending_; }
+  // What is drawn, or in which order, changed (a widget enabled or disabled, a canvas's sorting, a
+  // mask, a move in the hierarchy): the canvases' draw list is built again. Raises the mark too.
+  static void ListChanged() {
+    ++listVersion_;
+    pending_ = true;
+  }
+  static unsigned long listVersion() { return listVersion_; }
   // The window drew the frame.
   static void Clear() { pending_ = false; }
 
@@ -26,6 +33,7 @@ class Redraw {
 
  private:
   static inline bool pending_ = true;
+  static inline unsigned long listVersion_ = 1;
 };
 
 }  // namespace engine

@@ -110,6 +110,13 @@ void SdlWindow::Draw() {
 
 bool SdlWindow::NeedsDraw() { return Redraw::pending(); }
 
+bool SdlWindow::DrawIfNeeded() {
+  if (!NeedsDraw()) return false;
+  Draw();
+  Present();
+  return true;
+}
+
 void SdlWindow::Present() { SDL_RenderPresent(renderer_); }
 
 int SdlWindow::lastDrawCalls() const { return painter_->drawCalls(); }

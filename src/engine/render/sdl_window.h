@@ -46,6 +46,8 @@ class SdlWindow {
   void Draw();
   // Whether anything shown changed since the last Draw (the engine's redraw mark).
   static bool NeedsDraw();
+  // Draws and presents when NeedsDraw; false when the frame was left as it was.
+  bool DrawIfNeeded();
   // Shows what Draw drew.
   void Present();
   // The back buffer's pixels (0xRRGGBBAA, row 0 at the bottom); call after Draw, before Present.

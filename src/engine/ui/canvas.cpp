@@ -94,10 +94,13 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-  Redraw::Request();
+  Redraw::ListChanged();
   RefreshRoot();
 }
-void Canvas::OnDisable() { Redraw::Request(); }
-void Canvas::OnDestroy() { UISystem::CanvasGone(this); }
+void Canvas::OnDisable() { Redraw::ListChanged(); }
+void Canvas::OnDestroy() {
+  Redraw::ListChanged();
+  UISystem::CanvasGone(this);
+}
 
 }  // namespace engine

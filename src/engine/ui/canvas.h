@@ -28,11 +28,20 @@ class Canvas : public Component {
   Canvas();
 
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { Redraw::Assign(sortingOrder_, order); }
+  void SetSortingOrder(int order) {
+    if (order != sortingOrder_) Redraw::ListChanged();
+    sortingOrder_ = order;
+  }
   bool overrideSorting() const { return overrideSorting_; }
-  void SetOverrideSorting(bool value) { Redraw::Assign(overrideSorting_, value); }
+  void SetOverrideSorting(bool value) {
+    if (value != overrideSorting_) Redraw::ListChanged();
+    overrideSorting_ = value;
+  }
   int sortingLayerID() const { return sortingLayerID_; }
-  void SetSortingLayerID(int id) { Redraw::Assign(sortingLayerID_, id); }
+  void SetSortingLayerID(int id) {
+    if (id != sortingLayerID_) Redraw::ListChanged();
+    sortingLayerID_ = id;
+  }
 
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;

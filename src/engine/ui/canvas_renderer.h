@@ -16,7 +16,10 @@ class CanvasRenderer : public Component {
   void SetAlpha(float a) { Redraw::Assign(color_.a, a); }
   // A renderer whose graphic is culled draws nothing and is not hit.
   bool cull() const { return cull_; }
-  void SetCull(bool v) { Redraw::Assign(cull_, v); }
+  void SetCull(bool v) {
+    if (v != cull_) Redraw::ListChanged();
+    cull_ = v;
+  }
 
  private:
   Color color_ = Color::White();

@@ -77,8 +77,8 @@ class Graphic : public Component {
   void SetVerticesDirty() { Redraw::Request(); }
 
   void Awake() override;
-  void OnEnable() override { Redraw::Request(); }
-  void OnDisable() override { Redraw::Request(); }
+  void OnEnable() override { Redraw::ListChanged(); }
+  void OnDisable() override { Redraw::ListChanged(); }
   void Update() override;
 
  protected:

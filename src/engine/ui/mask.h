@@ -17,8 +17,8 @@ class RectMask2D : public Component, public ICanvasRaycastFilter {
   Rect ClipRect() const;
   bool IsRaycastLocationValid(Vector2 screenPoint) const override;
   RectTransform* rectTransform() const;
-  void OnEnable() override { Redraw::Request(); }
-  void OnDisable() override { Redraw::Request(); }
+  void OnEnable() override { Redraw::ListChanged(); }
+  void OnDisable() override { Redraw::ListChanged(); }
 };
 
 // A mask shaped by the graphic on its object. Our masks clip to the rectangle; the graphic itself

@@ -19,9 +19,16 @@ namespace engine {
 
 namespace {
 
+// A mask above some graphics: its rectangle, cut by the masks above it (`parent`, -1: none).
+struct ClipLink {
+  int parent;
+  Ref<RectMask2D> mask;
+};
+
 struct Group {
   const Canvas* canvas;
   std::vector<DrawEntry> entries;
+  std::vector<int> clips;  // per entry: its innermost mask in Registry::clips, -1 when unclipped
 };
 
 struct Registry {
@@ -29,11 +36,18 @@ struct Registry {
   std::uint64_t nextOrder = 1;
   int inputHandler = 0;
   int layoutHandler = 0;
-  // Storage reused by every build, so a frame allocates nothing once the scene has settled.
+  // The draw list is kept while nothing in it changes (Redraw::listVersion): only the masks'
+  // rectangles are read again, since masks move with their screens. Storage is reused by every
+  // build, so a frame allocates nothing once the scene has settled.
   std::vector<Group> groups;
   std::size_t groupCount = 0;
   std::vector<DrawEntry> drawList;
-  // The list pointer events hit-test against while the input phase runs: built at the first hit
+  std::vector<int> drawClips;
+  std::vector<Ref<Graphic>> drawRefs;
+  std::vector<ClipLink> clips;
+  std::vector<std::optional<Rect>> clipRects;
+  unsigned long builtVersion = 0;
+  // The list pointer events hit-test against while the input phase runs: taken at the first hit
   // test, with handles because a handler may destroy what a later event would reach.
   bool hitTesting = false;
   bool hitListValid = false;
@@ -66,11 +80,11 @@ std::size_t NewGroup(const Canvas* canvas) {
   Group& g = s.groups[s.groupCount];
   g.canvas = canvas;
   g.entries.clear();
+  g.clips.clear();
   return s.groupCount++;
 }
 
-void Collect(GameObject* object, const Canvas* current, std::optional<Rect> clip, std::vector<Group>& groups,
-             std::size_t groupIndex) {
+void Collect(GameObject* object, const Canvas* current, int clip, std::vector<Group>& groups, std::size_t groupIndex) {
   if (!object->activeInHierarchy()) return;
   if (auto* c = object->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c != current &&
                                                  c->sortingCanvas() == c) {
@@ -78,22 +92,86 @@ void Collect(GameObject* object, const Canvas* current, std::optional<Rect> clip
     current = c;
   }
   if (auto* m = object->GetComponent<RectMask2D>(); m && m->isActiveAndEnabled()) {
-    Rect r = m->ClipRect();
-    if (clip) {
-      float x0 = std::max(clip->xMin(), r.xMin()), y0 = std::max(clip->yMin(), r.yMin());
-      float x1 = std::min(clip->xMax(), r.xMax()), y1 = std::min(clip->yMax(), r.yMax());
+    auto& clips = State().clips;
+    clips.push_back({clip, m});
+    clip = static_cast<int>(clips.size()) - 1;
+  }
+  // One pass over the components, no list made: this runs for every object of every canvas.
+  const CanvasRenderer* renderer = nullptr;
+  bool rendererFound = false;
+  for (const auto& comp : object->components()) {
+    auto* g = dynamic_cast<Graphic*>(comp.get());
+    if (!g || !g->enabled() || !g->IsAlive()) continue;
+    if (!rendererFound) {
+      renderer = g->canvasRenderer();
+      rendererFound = true;
+    }
+    if (renderer && renderer->cull()) continue;
+    groups[groupIndex].entries.push_back({g, current, current->sortingOrder(), std::nullopt});
+    groups[groupIndex].clips.push_back(clip);
+  }
+  for (const auto& child : object->children()) Collect(child.get(), current, clip, groups, groupIndex);
+}
+
+// The kept list still stands when nothing was listed as changed and everything in it lives.
+bool KeptListValid() {
+  auto& s = State();
+  if (s.builtVersion != Redraw::listVersion()) return false;
+  for (const auto& r : s.drawRefs) {
+    if (!r.Get()) return false;
+  }
+  for (const auto& c : s.clips) {
+    if (!c.mask.Get()) return false;
+  }
+  return true;
+}
+
+void Rebuild() {
+  auto& s = State();
+  s.groupCount = 0;
+  s.clips.clear();
+  for (auto& ref : s.canvases) {
+    Canvas* c = ref.Get();
+    if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
+    std::size_t index = NewGroup(c);
+    Collect(c->gameObject(), c, -1, s.groups, index);
+  }
+  auto end = s.groups.begin() + static_cast<std::ptrdiff_t>(s.groupCount);
+  std::stable_sort(s.groups.begin(), end, [](const Group& a, const Group& b) {
+    if (a.canvas->sortingLayerID() != b.canvas->sortingLayerID())
+      return a.canvas->sortingLayerID() < b.canvas->sortingLayerID();
+    if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+    return a.canvas->creationOrder() < b.canvas->creationOrder();
+  });
+  s.drawList.clear();
+  s.drawClips.clear();
+  s.drawRefs.clear();
+  for (auto it = s.groups.begin(); it != end; ++it) {
+    s.drawList.insert(s.drawList.end(), it->entries.begin(), it->entries.end());
+    s.drawClips.insert(s.drawClips.end(), it->clips.begin(), it->clips.end());
+  }
+  for (const auto& e : s.drawList) s.drawRefs.emplace_back(e.graphic);
+  s.builtVersion = Redraw::listVersion();
+}
+
+void RefreshClips() {
+  auto& s = State();
+  s.clipRects.assign(s.clips.size(), std::nullopt);
+  // Parents come before their children in the list.
+  for (std::size_t i = 0; i < s.clips.size(); ++i) {
+    Rect r = s.clips[i].mask.Get()->ClipRect();
+    if (int p = s.clips[i].parent; p >= 0) {
+      const Rect& outer = *s.clipRects[p];
+      float x0 = std::max(outer.xMin(), r.xMin()), y0 = std::max(outer.yMin(), r.yMin());
+      float x1 = std::min(outer.xMax(), r.xMax()), y1 = std::min(outer.yMax(), r.yMax());
       r = Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
     }
-    clip = r;
+    s.clipRects[i] = r;
   }
-  for (Graphic* g : object->GetComponents<Graphic>()) {
-    if (!g->enabled()) continue;
-    CanvasRenderer* cr = g->canvasRenderer();
-    if (cr && cr->cull()) continue;
-    groups[groupIndex].entries.push_back({g, current, current->sortingOrder(), clip});
+  for (std::size_t k = 0; k < s.drawList.size(); ++k) {
+    int c = s.drawClips[k];
+    s.drawList[k].clip = c < 0 ? std::nullopt : s.clipRects[c];
   }
-  // Copy the child list: nothing may change it here, but a handle list keeps this safe to read.
-  for (const auto& child : object->children()) Collect(child.get(), current, clip, groups, groupIndex);
 }
 
 }  // namespace
@@ -134,24 +212,9 @@ void UISystem::CanvasGone(Canvas* canvas) {
 
 const std::vector<DrawEntry>& UISystem::BuildDrawList() {
   Prune();
-  auto& s = State();
-  s.groupCount = 0;
-  for (auto& ref : s.canvases) {
-    Canvas* c = ref.Get();
-    if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
-    std::size_t index = NewGroup(c);
-    Collect(c->gameObject(), c, std::nullopt, s.groups, index);
-  }
-  auto end = s.groups.begin() + static_cast<std::ptrdiff_t>(s.groupCount);
-  std::stable_sort(s.groups.begin(), end, [](const Group& a, const Group& b) {
-    if (a.canvas->sortingLayerID() != b.canvas->sortingLayerID())
-      return a.canvas->sortingLayerID() < b.canvas->sortingLayerID();
-    if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) return a.canvas->sortingOrder() < b.canvas->sortingOrder();
-    return a.canvas->creationOrder() < b.canvas->creationOrder();
-  });
-  s.drawList.clear();
-  for (auto it = s.groups.begin(); it != end; ++it) s.drawList.insert(s.drawList.end(), it->entries.begin(), it->entries.end());
-  return s.drawList;
+  if (!KeptListValid()) Rebuild();
+  RefreshClips();
+  return State().drawList;
 }
 
 void UISystem::BeginHitTests() {
@@ -173,8 +236,7 @@ std::vector<RaycastResult> UISystem::RaycastAll(Vector2 screenPoint) {
   if (s.hitTesting) {
     if (!s.hitListValid) {
       s.hitList = BuildDrawList();
-      s.hitRefs.clear();
-      for (const auto& e : s.hitList) s.hitRefs.emplace_back(e.graphic);
+      s.hitRefs = s.drawRefs;
       s.hitListValid = true;
     }
     list = &s.hitList;
@@ -187,13 +249,15 @@ std::vector<RaycastResult> UISystem::RaycastAll(Vector2 screenPoint) {
     if (s.hitTesting && !s.hitRefs[i].Get()) continue;
     const DrawEntry& e = (*list)[i];
     Graphic* g = e.graphic;
-    if (!g->raycastTarget() || !g->IsActiveForRaycast()) continue;
+    if (!g->raycastTarget()) continue;
     if (const auto& c = e.clip;
         c && (world.x < c->xMin() || world.x > c->xMax() || world.y < c->yMin() || world.y > c->yMax())) {
       continue;
     }
-    // The rectangle test inside Raycast is the cheap one; the raycaster walk comes after it.
-    if (!g->Raycast(screenPoint)) continue;
+    // Cheapest first: the rectangle, before any look-up of components (Raycast tests the rectangle
+    // before its filters).
+    if (RectTransform* rt = g->rectTransform(); !rt || !RectangleContainsScreenPoint(*rt, screenPoint)) continue;
+    if (!g->IsActiveForRaycast() || !g->Raycast(screenPoint)) continue;
     Canvas* own = g->canvas();
     auto* raycaster = own ? own->GetComponent<GraphicRaycaster>() : nullptr;
     if (!raycaster || !raycaster->isActiveAndEnabled()) continue;

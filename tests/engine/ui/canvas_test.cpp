@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -138,6 +139,44 @@ TEST_F(CanvasTest, HitsFallThroughGroupsThatDoNotBlockAndStopAtMasks) {
   root->GetComponent<GraphicRaycaster>()->SetEnabled(false);
   EXPECT_TRUE(ui_.ListUnder({0, 0}).empty());
   EXPECT_EQ(UISystem::BuildDrawList().size(), 3u);
+}
+
+TEST_F(CanvasTest, KeptDrawListFollowsEveryChangeBetweenFrames) {
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  RectTransform* window = MakeRect("Window", root->transform(), {100, 100});
+  window->gameObject()->AddComponent<RectMask2D>();
+  Image* a = MakeImage("A", window, {400, 400});
+  Image* b = MakeImage("B", root->transform(), {50, 50});
+  auto names = [] {
+    std::vector<std::string> out;
+    for (const auto& e : UISystem::BuildDrawList()) out.push_back(e.graphic->gameObject()->name());
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));  // kept, same answer
+
+  window->SetAnchoredPosition({200, 0});  // a mask that moves clips where it is now
+  EXPECT_EQ(*UISystem::BuildDrawList().front().clip, Rect(150, -50, 100, 100));
+  b->transform()->SetAsFirstSibling();
+  EXPECT_EQ(names(), (std::vector<std::string>{"B", "A"}));
+  a->SetEnabled(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B"}));
+  a->SetEnabled(true);
+  window->gameObject()->SetActive(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B"}));
+  window->gameObject()->SetActive(true);
+  b->transform()->SetParent(window);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(UISystem::BuildDrawList().back().clip.has_value());
+  a->canvasRenderer()->SetCull(true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B"}));
+  DestroyImmediate(b->gameObject());
+  EXPECT_TRUE(names().empty());
+  MakeImage("C", root->transform(), {50, 50});
+  window->GetComponent<RectMask2D>()->SetEnabled(false);
+  a->canvasRenderer()->SetCull(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_FALSE(UISystem::BuildDrawList().front().clip.has_value());
 }
 
 TEST_F(CanvasTest, AlphaThresholdLetsTransparentPixelsThrough) {
