@@ -259,7 +259,7 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
       const Font* face = font.get();
       if (q.face > 0 && q.face <= static_cast<int>(font->fallbacks().size())) face = font->fallbacks()[q.face - 1].get();
       int px = static_cast<int>(std::lround(q.fontSize * scale));
-      GlyphCache::Glyph g = glyphs_.Get(*face, px, q.code);
+      GlyphCache::Glyph g = glyphs_.Get(*face, px, q.code, q.bold);
       if (!g.page) continue;
       const UIVertex* v = &mesh[i * 4];
       SDL_Vertex out[4] = {vertex(v[0], g.u0, g.v0), vertex(v[1], g.u1, g.v0), vertex(v[2], g.u1, g.v1),

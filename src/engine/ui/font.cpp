@@ -70,6 +70,7 @@ std::shared_ptr<Font> Font::Open(const std::string& path, long faceIndex) {
   TTF_SetFontKerning(face, 1);
   std::shared_ptr<Font> font(new Font());
   font->path_ = path;
+  font->faceIndex_ = faceIndex;
   font->name_ = BaseName(path);
   font->face_ = face;
   const float ref = static_cast<float>(kReferenceSize);
@@ -126,6 +127,24 @@ const std::string& Font::DefaultFontPath() { return DefaultPath(); }
 
 void Font::AddFallback(std::shared_ptr<Font> fallback) {
   if (fallback && fallback.get() != this) fallbacks_.push_back(std::move(fallback));
+  boldVariant_.reset();  // made again with the new chain
+}
+
+Font& Font::Bold() {
+  if (bold_ || !face_) return *this;
+  if (!boldVariant_) {
+    auto b = Open(path_, faceIndex_);
+    if (!b) return *this;
+    TTF_SetFontStyle(static_cast<TTF_Font*>(b->face_), TTF_STYLE_BOLD);
+    b->bold_ = true;
+    b->name_ = name_ + " bold";
+    for (const auto& fb : fallbacks_) {
+      Font& fbBold = fb->Bold();
+      b->fallbacks_.push_back(&fbBold == fb.get() ? fb : fb->boldVariant_);
+    }
+    boldVariant_ = std::move(b);
+  }
+  return *boldVariant_;
 }
 
 GlyphMetrics Font::OwnGlyph(char32_t code) {

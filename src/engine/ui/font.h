@@ -54,6 +54,12 @@ class Font {
   float Kerning(char32_t left, char32_t right);
   bool HasCharacter(char32_t code);
 
+  // The same face drawn bold (SDL2_ttf emboldens the outlines, so metrics grow with the ink), its
+  // fallbacks bold too, in the same order. Made on first use and owned by this font; a font that
+  // cannot be made bold (the stand-in) answers itself.
+  Font& Bold();
+  bool bold() const { return bold_; }
+
   // Fallbacks are asked, in order, for characters this face lacks.
   void AddFallback(std::shared_ptr<Font> fallback);
   const std::vector<std::shared_ptr<Font>>& fallbacks() const { return fallbacks_; }
@@ -70,6 +76,9 @@ class Font {
 
   std::string path_;
   std::string name_;
+  long faceIndex_ = 0;
+  bool bold_ = false;
+  std::shared_ptr<Font> boldVariant_;
   void* face_ = nullptr;  // TTF_Font*
   float ascent_ = 0.8f, descent_ = -0.2f, lineHeight_ = 1.15f;
   std::vector<std::shared_ptr<Font>> fallbacks_;

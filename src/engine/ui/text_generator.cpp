@@ -26,6 +26,7 @@ struct Item {
   bool newline = false;
   std::optional<Color> color;
   int sizeOverride = 0;
+  bool bold = false;
   float size = 0;  // resolved for the current pass
   GlyphMetrics glyph;
 };
@@ -50,6 +51,7 @@ class Layouter {
  public:
   Layouter(std::string_view text, const TextGenerationSettings& s) : settings_(s) {
     font_ = s.font ? s.font : Font::Default();
+    const bool boldText = s.fontStyle == FontStyle::Bold || s.fontStyle == FontStyle::BoldAndItalic;
     auto rich = ParseRichText(text, s.richText);
     items_.resize(rich.size());
     for (std::size_t i = 0; i < rich.size(); ++i) {
@@ -60,12 +62,19 @@ class Layouter {
       it.newline = !it.tag && it.code == U'\n';
       it.color = rich[i].color;
       it.sizeOverride = rich[i].sizeOverride;
-      if (!it.tag && !it.newline) it.glyph = font_->Glyph(it.code);
+      it.bold = boldText || rich[i].bold;
+      if (!it.tag && !it.newline) it.glyph = FontOf(it).Glyph(it.code);
     }
   }
 
   const std::vector<Item>& items() const { return items_; }
   Font& font() { return *font_; }
+  Font& FontOf(const Item& it) { return it.bold ? font_->Bold() : *font_; }
+  // Kerning within one face: none across a change between bold and regular.
+  float Kern(const Item* prev, const Item& it) {
+    if (!prev || prev->bold != it.bold) return 0.0f;
+    return FontOf(it).Kerning(prev->code, it.code) * it.size;
+  }
 
   // Breaks the text into lines at base size `size`; `wrapWidth` < 0 means no wrapping.
   Pass Run(float size, float wrapWidth) {
@@ -82,7 +91,7 @@ class Layouter {
       Line line;
       line.start = lineStart;
       float pen = 0;
-      char32_t prev = 0;
+      const Item* prev = nullptr;
       bool hasInk = false;  // a non-space character is on the line
       int breakAt = -1;     // where a new line may start
       i = lineStart;
@@ -97,7 +106,7 @@ class Layouter {
           closed = true;
           break;
         }
-        float kern = prev ? font_->Kerning(prev, it.code) * it.size : 0.0f;
+        float kern = Kern(prev, it);
         float advance = it.glyph.advance * it.size;
         bool space = IsSpace(it.code);
         if (wrapWidth >= 0 && !space && hasInk && pen + kern + advance > wrapWidth + kEpsilon) {
@@ -110,7 +119,7 @@ class Layouter {
         pen += kern;
         pass.penX[i] = pen;
         pen += advance;
-        prev = it.code;
+        prev = &it;
         if (space) {
           breakAt = i + 1;
         } else {
@@ -155,14 +164,13 @@ class Layouter {
     float maxSize = 0;
     float width = 0;
     float pen = 0;
-    char32_t prev = 0;
+    const Item* prev = nullptr;
     for (int k = line->start; k < line->end; ++k) {
       const Item& it = items_[k];
       if (it.tag || it.newline) continue;
       maxSize = std::max(maxSize, it.size);
-      float kern = prev ? font_->Kerning(prev, it.code) * it.size : 0.0f;
-      pen += kern + it.glyph.advance * it.size;
-      prev = it.code;
+      pen += Kern(prev, it) + it.glyph.advance * it.size;
+      prev = &it;
       if (!IsSpace(it.code)) width = pen;
     }
     if (maxSize <= 0) {
@@ -263,6 +271,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
       q.byteIndex = it.byteIndex;
       q.line = li;
       q.face = it.glyph.face;
+      q.bold = it.bold;
       q.fontSize = it.size * k;
       q.color = it.color ? *it.color : s.color;
       float pen = x0 + pass.penX[i];

@@ -48,6 +48,7 @@ struct CharacterQuad {
   std::size_t byteIndex = 0;  // where the character starts in the UTF-8 source
   int line = 0;
   int face = 0;               // which face of the font's fallback chain draws it
+  bool bold = false;          // drawn emboldened (the text's style or a <b> tag)
   float fontSize = 0;         // the size it is drawn at, in the generator's units
   bool visible = false;       // false for tags, white space, line breaks and truncated lines
   Vector2 Center() const {

@@ -91,5 +91,27 @@ TEST_F(SdlPainterTest, GroupAlphaTintsTransformsAndPolylinesReachThePixels) {
   EXPECT_GT(SmallCanvas::Count(px, w, 270, 580, 420, 680, Color::White()), 300);
 }
 
+TEST_F(SdlPainterTest, BoldLabelsDrawHeavierInk) {
+  SmallCanvas::Build();
+  auto* label = GameObject::Find("Label")->GetComponent<Text>();
+  label->SetText("HIM");
+  SdlOffscreen out;
+  ASSERT_TRUE(out.Resize(540, 960));
+  auto ink = [&] {
+    Step();
+    out.DrawFrame(SmallCanvas::kBackground);
+    return SmallCanvas::Count(out.ReadPixels(), 540, 50, 380, 490, 580, SmallCanvas::kLabel);
+  };
+  const int regular = ink();
+  label->SetFontStyle(FontStyle::Bold);
+  const int bold = ink();
+  label->SetFontStyle(FontStyle::Normal);
+  label->SetText("<b>HIM</b>");
+  const int tagged = ink();
+  EXPECT_GT(regular, 1000);
+  EXPECT_GT(bold, regular * 1.15);
+  EXPECT_EQ(tagged, bold);
+}
+
 }  // namespace
 }  // namespace engine

@@ -37,6 +37,31 @@ TEST(TextGenerator, TaggedAndUntaggedTextsHaveTheSameWidth) {
   EXPECT_GT(gen.GetPreferredWidth("Hel<color=#FF000000>lo W</color>orld", s), plain);
 }
 
+TEST(TextGenerator, BoldStyleAndTagsWidenTheirCharactersAndMarkThemBold) {
+  TextGenerator gen;
+  auto s = Settings(2000, 200);
+  const float plain = gen.GetPreferredWidth("Hello World", s);
+  s.fontStyle = FontStyle::Bold;
+  const float bold = gen.GetPreferredWidth("Hello World", s);
+  EXPECT_GT(bold, plain);
+  s.fontStyle = FontStyle::Normal;
+  const float tagged = gen.GetPreferredWidth("<b>Hello</b> World", s);
+  EXPECT_GT(tagged, plain);
+  EXPECT_LT(tagged, bold);
+
+  gen.Populate("a<b>b</b>c中", s);
+  std::vector<bool> marks;
+  for (const auto& q : gen.quads()) {
+    if (q.visible) marks.push_back(q.bold);
+  }
+  EXPECT_EQ(marks, (std::vector<bool>{false, true, false, false}));
+  s.fontStyle = FontStyle::BoldAndItalic;
+  gen.Populate("a中", s);
+  EXPECT_TRUE(gen.quads()[0].bold);
+  EXPECT_TRUE(gen.quads().back().bold);  // the fallback face is drawn bold too
+  EXPECT_TRUE(Font::Default()->Bold().fallbacks().at(0)->bold());
+}
+
 TEST(TextGenerator, OneQuadPerCharacterInStringOrder) {
   TextGenerator gen;
   auto s = Settings(2000, 200);
