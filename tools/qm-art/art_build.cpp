@@ -161,6 +161,8 @@ void RunJobs(std::vector<Job>& jobs, int threads, std::vector<std::string>* erro
   for (int t = 1; t < std::max(1, threads); ++t) pool.emplace_back(work);
   work();
   for (auto& t : pool) t.join();
+  // The same broken sources give the same report, whichever thread met them first.
+  std::sort(errors->begin(), errors->end());
 }
 
 Surface Scaled(cairo_surface_t* source, int width, int height) {
