@@ -40,6 +40,11 @@ struct Job {
   Recolour recolour;
   double scale = 1.0;
   std::optional<Rendered> result;
+  // Backgrounds only: encoded as soon as they are drawn, so that twenty full-screen pictures are
+  // never held at once; the thumbnail stays for the contact sheet.
+  std::string png;
+  Surface thumb;
+  std::string thumbPng;
 };
 
 std::optional<std::string> Slurp(const fs::path& p) { return engine::ReadFile(p); }
@@ -138,7 +143,20 @@ std::map<std::string, std::vector<std::pair<std::string, Recolour>>> ReadVariant
   return out;
 }
 
-void RunJobs(std::vector<Job>& jobs, int threads, std::vector<std::string>* errors) {
+Surface Scaled(cairo_surface_t* source, int width, int height) {
+  Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  cairo_t* cr = cairo_create(out.get());
+  cairo_scale(cr, static_cast<double>(width) / cairo_image_surface_get_width(source),
+              static_cast<double>(height) / cairo_image_surface_get_height(source));
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(out.get());
+  return out;
+}
+
+void RunJobs(std::vector<Job>& jobs, int threads, int thumbWidth, std::vector<std::string>* errors) {
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
   auto work = [&] {
@@ -150,6 +168,14 @@ void RunJobs(std::vector<Job>& jobs, int threads, std::vector<std::string>* erro
         error = job.file.string() + ": unreadable";
       } else {
         job.result = RenderSvg(job.file.string(), *text, job.recolour, job.scale, &error);
+      }
+      if (job.result && job.atlas.empty()) {
+        cairo_surface_t* full = job.result->surface.get();
+        const int th = static_cast<int>(std::lround(static_cast<double>(thumbWidth) * job.result->height / job.result->width));
+        job.png = EncodePng(full);
+        job.thumb = Scaled(full, thumbWidth, std::max(1, th));
+        job.thumbPng = EncodePng(job.thumb.get());
+        job.result->surface.reset();
       }
       if (!job.result) {
         std::lock_guard lock(mutex);
@@ -163,19 +189,6 @@ void RunJobs(std::vector<Job>& jobs, int threads, std::vector<std::string>* erro
   for (auto& t : pool) t.join();
   // The same broken sources give the same report, whichever thread met them first.
   std::sort(errors->begin(), errors->end());
-}
-
-Surface Scaled(cairo_surface_t* source, int width, int height) {
-  Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  cairo_t* cr = cairo_create(out.get());
-  cairo_scale(cr, static_cast<double>(width) / cairo_image_surface_get_width(source),
-              static_cast<double>(height) / cairo_image_surface_get_height(source));
-  cairo_set_source_surface(cr, source, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(out.get());
-  return out;
 }
 
 ordered_json SpriteRef(const std::string& atlas, const std::string& name) {
@@ -198,10 +211,10 @@ bool BuildArt(const BuildOptions& options, std::vector<std::string>* errors) {
       sources.insert(base);
       auto v = variants.find(base);
       if (v == variants.end()) {
-        jobs.push_back({atlas, base, file, {}, 1.0, {}});
+        jobs.push_back({atlas, base, file, {}, 1.0, {}, {}, {}, {}});
         continue;
       }
-      for (const auto& [name, recolour] : v->second) jobs.push_back({atlas, name, file, recolour, 1.0, {}});
+      for (const auto& [name, recolour] : v->second) jobs.push_back({atlas, name, file, recolour, 1.0, {}, {}, {}, {}});
     }
     for (const auto& [base, list] : variants) {
       if (!sources.count(base)) errors->push_back((folder / "variants.json").string() + ": no source " + base + ".svg");
@@ -209,7 +222,7 @@ bool BuildArt(const BuildOptions& options, std::vector<std::string>* errors) {
   }
   const std::size_t spriteJobs = jobs.size();
   for (const auto& file : Listed(art / "backgrounds", ".svg")) {
-    jobs.push_back({"", file.stem().string(), file, {}, options.backgroundScale, {}});
+    jobs.push_back({"", file.stem().string(), file, {}, options.backgroundScale, {}, {}, {}, {}});
   }
 
   // ---- Names: one sprite per name across every atlas, so an image can ask by name alone ----
@@ -305,7 +318,7 @@ bool BuildArt(const BuildOptions& options, std::vector<std::string>* errors) {
   if (!errors->empty()) return false;
 
   // ---- Rendering ----
-  RunJobs(jobs, options.jobs, errors);
+  RunJobs(jobs, options.jobs, options.thumbWidth, errors);
   if (!errors->empty()) return false;
 
   // ---- Packing ----
@@ -368,15 +381,11 @@ bool BuildArt(const BuildOptions& options, std::vector<std::string>* errors) {
     write(out / "Sprites" / (name + ".json"),
           ordered_json{{"texture", name + ".png"}, {"sprites", list}}.dump(1) + "\n");
   }
-  std::vector<Surface> thumbs;
   for (std::size_t i = spriteJobs; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
-    write(out / "Backgrounds" / (job.name + ".png"), EncodePng(job.result->surface.get()));
-    const int tw = options.thumbWidth;
-    const int th = static_cast<int>(std::lround(static_cast<double>(tw) * job.result->height / job.result->width));
-    thumbs.push_back(Scaled(job.result->surface.get(), tw, th));
-    write(out / "Textures" / "Thumbs" / (job.name + ".png"), EncodePng(thumbs.back().get()));
-    sheet.push_back({"Backgrounds/" + job.name, thumbs.back().get(), {}});
+    write(out / "Backgrounds" / (job.name + ".png"), job.png);
+    write(out / "Textures" / "Thumbs" / (job.name + ".png"), job.thumbPng);
+    sheet.push_back({"Backgrounds/" + job.name, job.thumb.get(), {}});
   }
   for (const auto& [name, data] : setOutputs) write(out / "Resources" / "Scriptables" / name, data.dump(1) + "\n");
   write(out / "Sprites" / "style.json", *styleText);
