@@ -48,11 +48,13 @@ class Component : public Object {
   // this component as its tasks are.
   TaskHandle Delay(double seconds, std::function<void()> fn, TimeKind kind = TimeKind::Game);
 
+  // The engine stops calling Update and LateUpdate of a component that does not override them: the
+  // defaults mark it so the first time they run. (An override calls its own base's, never these.)
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { needsUpdate_ = false; }
+  virtual void LateUpdate() { needsLateUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -72,6 +74,8 @@ class Component : public Object {
   bool started_ = false;
   bool enableNotified_ = false;
   bool destroying_ = false;
+  bool needsUpdate_ = true;
+  bool needsLateUpdate_ = true;
   int registryIndex_ = -1;
 };
 

@@ -2,14 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/animation/animation.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/native_messages.h"
 #include "engine/preferences.h"
+#include "engine/render/camera.h"
+#include "engine/render/redraw.h"
 #include "engine/resources.h"
 #include "engine/task.h"
 #include "engine/time.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/layout_rebuilder.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_system.h"
+#include "engine/web/web_client.h"
 
 namespace engine {
 
@@ -18,13 +27,20 @@ Engine& Engine::Get() {
   return engine;
 }
 
-Engine::Engine() = default;
+// The subsystems made with the engine, in this order. The tween and clip lists are kept for the whole
+// process on purpose (their callbacks may hold objects that die late in static teardown); the engine
+// steps and resets them like the rest.
+Engine::Engine() : tasks_(std::make_unique<TaskScheduler>()) {
+  Screen::SetSizeListener(UISystem::RefreshRootCanvases);
+}
 
 Engine::~Engine() {
   // Process exit with a live scene: free it without callbacks, which could reach services that are
-  // already gone.
+  // already gone; then what the engine owns, in reverse order.
   exiting_ = true;
   roots_.clear();
+  tasks_->Clear();
+  tasks_.reset();
 }
 
 void Engine::AddResetHandler(std::function<void()> handler) { resetHandlers_.push_back(std::move(handler)); }
@@ -87,20 +103,42 @@ void Engine::RunPhase(FramePhase phase) {
   std::erase_if(handlers_, [](const auto& h) { return h->removed; });
 }
 
+// The frame, in order. Everything the engine runs in a frame is called from here.
 void Engine::Step(double deltaSeconds) {
-  if (!builtInsRegistered_) {
-    AddPhaseHandler(FramePhase::FrameStart, [] { NativeMessages::DeliverPending(); }, -1000,
-                    HandlerLifetime::Process);
-    AddPhaseHandler(FramePhase::FrameStart, [] { Resources::CompletePending(); }, -900, HandlerLifetime::Process);
-    builtInsRegistered_ = true;
-  }
   inFrame_ = true;
   Time::BeginFrame(deltaSeconds);
+  const double dt = Time::deltaTime(), unscaledDt = Time::unscaledDeltaTime();
+
+  NativeMessages::DeliverPending();  // what arrived from outside since the last frame
+  Resources::CompletePending();
+  if (WebClient* web = WebClient::IfMade()) web->PollIfBusy();
   RunPhase(FramePhase::FrameStart);
+
+  EventSystem::Get().Process();  // pointer and key events, delivered to the canvases
   RunPhase(FramePhase::Input);
 
+  RunStarts();
+  RunUpdates();
+  tasks_->ResumeReady();
+  TweenManager::Step(static_cast<float>(dt), static_cast<float>(unscaledDt));
+  RunPhase(FramePhase::Tweens);
+  Animation::StepAll(dt, unscaledDt);
+  RunPhase(FramePhase::Clips);
+  RunLateUpdates();
+  tasks_->ResumeEndOfFrame();
+  FlushDestroys();
+  CompactRegistry();
+
+  LayoutRebuilder::RebuildDirty();
+  RunPhase(FramePhase::Layout);
+  Camera::RenderTargets();
+  RunPhase(FramePhase::Render);
+  inFrame_ = false;
+}
+
+void Engine::RunStarts() {
   ++iterating_;
-  size_t n = registry_.size();
+  const size_t n = registry_.size();  // components added meanwhile start next frame
   for (size_t i = 0; i < n; ++i) {
     Component* c = registry_[i];
     if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
@@ -108,30 +146,27 @@ void Engine::Step(double deltaSeconds) {
       c->Start();
     }
   }
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = registry_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
-  }
   --iterating_;
+}
 
-  TaskScheduler::Get().ResumeReady();
-  RunPhase(FramePhase::Tweens);
-  RunPhase(FramePhase::Clips);
-
+void Engine::RunUpdates() {
   ++iterating_;
-  n = registry_.size();
+  const size_t n = registry_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = registry_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (c && c->needsUpdate_ && c->started_ && c->isActiveAndEnabled()) c->Update();
   }
   --iterating_;
+}
 
-  TaskScheduler::Get().ResumeEndOfFrame();
-  FlushDestroys();
-  CompactRegistry();
-  RunPhase(FramePhase::Layout);
-  RunPhase(FramePhase::Render);
-  inFrame_ = false;
+void Engine::RunLateUpdates() {
+  ++iterating_;
+  const size_t n = registry_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = registry_[i];
+    if (c && c->needsLateUpdate_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+  --iterating_;
 }
 
 void Engine::FlushDestroys() {
@@ -170,6 +205,8 @@ void Engine::Quit() {
   Preferences::Save();
 }
 
+// One reset, in order: the scene first (its OnDestroy may still use every subsystem), then what the
+// scene left running, then the clocks, then the game's own reset handlers.
 void Engine::Reset() {
   // Tear the scene down root by root; a root's OnDestroy may create or destroy others.
   for (int round = 0; round < 64 && !roots_.empty(); ++round) {
@@ -180,10 +217,15 @@ void Engine::Reset() {
     }
   }
   pendingDestroys_.clear();
-  TaskScheduler::Get().Clear();
-  std::erase_if(handlers_, [](const auto& h) { return h->lifetime == HandlerLifetime::Run; });
+  tasks_->Clear();
+  TweenManager::Clear();
+  Animation::ClearAll();
+  if (WebClient* web = WebClient::IfMade()) web->AbortAll();  // nothing may complete into the next run
   NativeMessages::Clear();
   Resources::ClearPending();
+  EventSystem::Get().Reset();
+  LayoutRebuilder::Clear();
+  std::erase_if(handlers_, [](const auto& h) { return h->lifetime == HandlerLifetime::Run; });
   registry_.clear();
   registryHoles_ = 0;
   paused_ = false;
@@ -193,6 +235,7 @@ void Engine::Reset() {
   runInBackground_ = true;
   Time::Reset();
   Time::SetTimeScale(1.0);
+  Redraw::Request();  // the next run starts from a fresh picture
   for (auto& handler : resetHandlers_) handler();
 }
 

@@ -11,16 +11,22 @@ namespace engine {
 class Component;
 class GameObject;
 
-// The stages of a frame that subsystems outside the object core run in. A frame is:
-// FrameStart (native messages, web completions, async loads) -> Input -> Starts -> Update -> resumed
-// tasks -> Tweens -> Clips -> LateUpdate -> end-of-frame tasks -> deferred destroys -> Layout -> Render.
+class TaskScheduler;
+
+// The stages of a frame, each after the engine's own work of that stage. A frame is:
+// FrameStart (native messages, async loads, web completions) -> Input (pointer events) -> Starts ->
+// Update -> resumed tasks -> Tweens -> Clips -> LateUpdate -> end-of-frame tasks -> deferred destroys
+// -> Layout -> Render (cameras into their textures, then handlers: the window draws after Step).
 enum class FramePhase { FrameStart, Input, Tweens, Clips, Layout, Render };
 
 // How long a phase handler stays: for the current run (dropped by Reset, as game code and tests
-// want) or for the whole process (the engine's own subsystems, which hook in once).
+// want) or for the whole process.
 enum class HandlerLifetime { Run, Process };
 
 // The frame loop and the scene. One instance for the process; tests Reset() it between cases.
+//
+// The engine owns the frame: Step runs its subsystems from one list in engine.cpp, Reset clears them
+// in one order, and the subsystems it owns are made with it and destroyed with it in reverse order.
 class Engine {
  public:
   static Engine& Get();
@@ -28,8 +34,9 @@ class Engine {
   // Runs one frame that advances the clocks by deltaSeconds of unscaled time.
   void Step(double deltaSeconds);
 
-  // Handlers run in the order of `order`, then of registration. A handler added during its phase
-  // runs from the next frame; one removed during it is not called again.
+  // For game code and tests that need a stage of the frame; the engine's subsystems never hook in
+  // here. Handlers run in the order of `order`, then of registration. A handler added during its
+  // phase runs from the next frame; one removed during it is not called again.
   using PhaseHandler = std::function<void()>;
   int AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order = 0,
                       HandlerLifetime lifetime = HandlerLifetime::Run);
@@ -47,8 +54,8 @@ class Engine {
   void SetRunInBackground(bool run) { runInBackground_ = run; }
   bool runInBackground() const { return runInBackground_; }
 
-  // Destroys every object and task, clears phase handlers added since start-up and resets the clocks.
-  // Handlers of process lifetime (the engine's own subsystems) stay.
+  // Destroys every object and task, drops every tween, clip, transfer, message and pending load,
+  // clears phase handlers of run lifetime and resets the clocks.
   void Reset();
   // Called at the end of every Reset (a new run begins): process-wide state that belongs to a run,
   // such as the "destroyed" mark of singletons, clears itself here.
@@ -57,6 +64,8 @@ class Engine {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   int frameCount() const;
   bool inFrame() const { return inFrame_; }
+
+  TaskScheduler& tasks() { return *tasks_; }
 
  private:
   friend class GameObject;
@@ -69,6 +78,9 @@ class Engine {
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
   void RunPhase(FramePhase phase);
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
   void FlushDestroys();
   void CompactRegistry();
   void Broadcast(const std::function<void(Component*)>& fn);
@@ -95,9 +107,9 @@ class Engine {
   bool inFrame_ = false;
   int targetFrameRate_ = 60;
   bool runInBackground_ = true;
-  bool builtInsRegistered_ = false;
   bool exiting_ = false;
   std::vector<std::function<void()>> resetHandlers_;
+  std::unique_ptr<TaskScheduler> tasks_;
 };
 
 }  // namespace engine

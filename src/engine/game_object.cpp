@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render/redraw.h"
 
 namespace engine {
 namespace {
@@ -41,6 +42,8 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 GameObject* GameObject::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
   GameObject* raw = object.get();
+  Redraw::Request();
+  ++hierarchyVersion_;
   if (parent) {
     GameObject* p = parent->gameObject();
     raw->parent_ = p;
@@ -118,6 +121,8 @@ void GameObject::SetParentObject(GameObject* newParent) {
   if (it == from.end()) return;
   std::unique_ptr<GameObject> self = std::move(*it);
   from.erase(it);
+  Redraw::Request();
+  ++hierarchyVersion_;
   parent_ = newParent;
   SiblingList().push_back(std::move(self));
   bool nowActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
@@ -133,6 +138,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActive(bool nowActive) {
+  Redraw::Request();
   // Flags for the whole subtree first, so every callback sees the final state of the tree.
   std::vector<Ref<GameObject>> changed;
   std::vector<GameObject*> stack{this};
@@ -266,6 +272,8 @@ void DestroyImmediate(Object* object) {
     auto& list = go->SiblingList();
     auto it = std::find_if(list.begin(), list.end(), [go](const auto& p) { return p.get() == go; });
     if (it != list.end()) {
+      Redraw::Request();
+      ++GameObject::hierarchyVersion_;
       std::unique_ptr<GameObject> doomed = std::move(*it);
       list.erase(it);
       doomed.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,7 +34,11 @@ class GameObject final : public Object {
   Transform* transform() const { return transform_; }
   template <class T>
   T* transformAs() const {
-    return dynamic_cast<T*>(transform_);
+    if constexpr (std::is_same_v<T, RectTransform>) {
+      return transform_->asRectTransform();
+    } else {
+      return dynamic_cast<T*>(transform_);
+    }
   }
 
   void SetActive(bool active);
@@ -69,6 +74,9 @@ class GameObject final : public Object {
   // "root/child/grandchild".
   std::string Path() const;
 
+  // Moves whenever an object is made, destroyed or moved to another parent anywhere in the scene.
+  static std::uint64_t hierarchyVersion() { return hierarchyVersion_; }
+
  private:
   friend class Transform;
   friend class Scene;
@@ -102,6 +110,7 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   bool destroying_ = false;
   int layer_ = 0;
+  static inline std::uint64_t hierarchyVersion_ = 1;
 };
 
 // Destroys the object (a GameObject with everything below it, or one component) at the end of the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -94,10 +95,7 @@ WaitAwaiter WaitUntilDestroyed(Ref<Object> object) {
   return WaitUntil([o = std::move(object)] { return !o.Get(); });
 }
 
-TaskScheduler& TaskScheduler::Get() {
-  static TaskScheduler scheduler;
-  return scheduler;
-}
+TaskScheduler& TaskScheduler::Get() { return Engine::Get().tasks(); }
 
 TaskHandle TaskScheduler::Start(Component* owner, Task task) {
   if (!task.Valid()) return {};

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class RectTransform;
+
 // Position, z rotation and scale of an object relative to its parent. The hierarchy itself lives on
 // GameObject; these are views of it. World values are computed on read from the parent chain.
 // Subclasses (RectTransform) may compute the local position from their own layout data.
@@ -60,6 +62,8 @@ class Transform : public Component {
   // A descendant by a "a/b/c" path of names, or nullptr.
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform* ancestor) const;
+  // The canvas transform this is, without a dynamic_cast: it is read on every layout and hit test.
+  virtual RectTransform* asRectTransform() { return nullptr; }
 
  protected:
   // Called after the parent changed (layout-driven transforms recompute from the new parent).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -18,15 +17,6 @@ constexpr const char* TAG = "Animation";
 std::vector<Ref<Animation>>& Players() {
   static auto* players = new std::vector<Ref<Animation>>();
   return *players;
-}
-
-void EnsureHooked() {
-  static const bool hooked = (Engine::Get().AddPhaseHandler(
-                                  FramePhase::Clips,
-                                  [] { Animation::StepAll(Time::deltaTime(), Time::unscaledDeltaTime()); }, 0,
-                                  HandlerLifetime::Process),
-                              true);
-  (void)hooked;
 }
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
@@ -69,7 +59,6 @@ void AnimationState::SetNormalizedTime(float t) { SetTime(t * length()); }
 // --- Animation ---
 
 Animation::Animation() {
-  EnsureHooked();
   Players().emplace_back(this);
 }
 
@@ -411,5 +400,7 @@ void Animation::StepAll(double deltaTime, double unscaledDeltaTime) {
   }
   if (anyGone) std::erase_if(players, [](const Ref<Animation>& r) { return !r; });
 }
+
+void Animation::ClearAll() { Players().clear(); }
 
 }  // namespace engine

@@ -113,6 +113,8 @@ class Animation : public Component {
   void Advance(double deltaTime);
   // The clip phase: every live player on an active object, by its clock.
   static void StepAll(double deltaTime, double unscaledDeltaTime);
+  // Forgets every player (engine reset, after the scene is gone).
+  static void ClearAll();
 
  protected:
   void Start() override;

@@ -82,7 +82,6 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-  Graphic::Update();
   Simulate(static_cast<float>(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()));
   if (!particles_.empty()) Redraw::Request();
 }

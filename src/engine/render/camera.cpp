@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/render/graphics.h"
 #include "engine/render/redraw.h"
@@ -15,7 +14,6 @@ namespace {
 
 struct Registry {
   std::vector<Ref<Camera>> enabled;
-  int renderHandler = 0;
 };
 
 Registry& State() {
@@ -23,31 +21,25 @@ Registry& State() {
   return r;
 }
 
-// Cameras with a target draw into it every frame, after the layout.
-void RenderTargets() {
+}  // namespace
+
+void Camera::RenderTargets() {
+  if (State().enabled.empty()) return;
   for (Camera* c : Camera::allCameras()) {
     if (c->targetTexture()) c->Render();
   }
 }
-
-}  // namespace
 
 void Camera::OnEnable() {
   Redraw::Request();
   auto& s = State();
   std::erase_if(s.enabled, [](const Ref<Camera>& c) { return !c.Get(); });
   s.enabled.emplace_back(this);
-  if (!s.renderHandler) s.renderHandler = Engine::Get().AddPhaseHandler(FramePhase::Render, RenderTargets, -100);
 }
 
 void Camera::OnDisable() {
   Redraw::Request();
-  auto& s = State();
-  std::erase_if(s.enabled, [this](const Ref<Camera>& c) { return !c.Get() || c.Get() == this; });
-  if (s.enabled.empty() && s.renderHandler) {
-    Engine::Get().RemovePhaseHandler(s.renderHandler);
-    s.renderHandler = 0;
-  }
+  std::erase_if(State().enabled, [this](const Ref<Camera>& c) { return !c.Get() || c.Get() == this; });
 }
 
 void Camera::Render() {

@@ -56,6 +56,8 @@ class Camera : public Component {
   static Camera* main();
   // Enabled cameras of active objects, by depth (ties: the one enabled first).
   static std::vector<Camera*> allCameras();
+  // The frame's render stage: every camera with a target texture draws into it.
+  static void RenderTargets();
 
   void OnEnable() override;
   void OnDisable() override;

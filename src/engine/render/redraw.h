@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 
 namespace engine {
@@ -11,15 +12,21 @@ namespace engine {
 // that writes the same value every frame stays idle.
 class Redraw {
  public:
-  static void Request() { pending_ = true; }
+  static void Request() {
+    pending_ = true;
+    ++version_;
+  }
   static bool pending() { return pending_; }
   // What is drawn, or in which order, changed (a widget enabled or disabled, a canvas's sorting, a
   // mask, a move in the hierarchy): the canvases' draw list is built again. Raises the mark too.
   static void ListChanged() {
     ++listVersion_;
-    pending_ = true;
+    Request();
   }
   static unsigned long listVersion() { return listVersion_; }
+  // Moves with every mark and is never cleared: work that only a change can invalidate (layout)
+  // compares it with the version it last saw.
+  static std::uint64_t version() { return version_; }
   // The window drew the frame.
   static void Clear() { pending_ = false; }
 
@@ -34,6 +41,7 @@ class Redraw {
  private:
   static inline bool pending_ = true;
   static inline unsigned long listVersion_ = 1;
+  static inline std::uint64_t version_ = 1;
 };
 
 }  // namespace engine

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/time.h"
 
 namespace engine {
 
@@ -14,20 +12,6 @@ std::vector<std::shared_ptr<TweenNode>>& Roots() {
   // Never destroyed: a node's callbacks may hold scene objects that die after static teardown.
   static auto* roots = new std::vector<std::shared_ptr<TweenNode>>();
   return *roots;
-}
-
-// Hooked in once for the process; a reset ends the run, and the tweens of its scene with it.
-void EnsureHooked() {
-  static const bool hooked = [] {
-    Engine& engine = Engine::Get();
-    engine.AddPhaseHandler(
-        FramePhase::Tweens,
-        [] { TweenManager::Step(static_cast<float>(Time::deltaTime()), static_cast<float>(Time::unscaledDeltaTime())); },
-        0, HandlerLifetime::Process);
-    engine.AddResetHandler([] { TweenManager::Clear(); });
-    return true;
-  }();
-  (void)hooked;
 }
 
 bool Gone(const std::shared_ptr<TweenNode>& n) { return n->killed() || n->nested(); }
@@ -54,7 +38,6 @@ void Compact() {
 
 void TweenManager::Add(std::shared_ptr<TweenNode> node) {
   if (!node) return;
-  EnsureHooked();
   Roots().push_back(std::move(node));
 }
 

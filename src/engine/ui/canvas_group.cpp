@@ -12,8 +12,9 @@ float CanvasGroup::InheritedAlpha(const GameObject* object) {
   float alpha = 1.0f;
   for (const GameObject* o = object; o; o = o->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : o->components()) {
+      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      if (!g || !g->enabled() || !g->IsAlive()) continue;
       alpha *= g->alpha_;
       stop = stop || g->ignoreParentGroups_;
     }
@@ -25,8 +26,9 @@ float CanvasGroup::InheritedAlpha(const GameObject* object) {
 bool CanvasGroup::AllowsInteraction(const GameObject* object) {
   for (const GameObject* o = object; o; o = o->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : o->components()) {
+      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      if (!g || !g->enabled() || !g->IsAlive()) continue;
       if (!g->interactable_) return false;
       stop = stop || g->ignoreParentGroups_;
     }

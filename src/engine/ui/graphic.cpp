@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
-#include "engine/time.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_renderer.h"
@@ -67,33 +67,21 @@ bool Graphic::Raycast(Vector2 screenPoint) const {
 void Graphic::CrossFadeColor(Color target, float duration, bool useAlpha) {
   CanvasRenderer* cr = canvasRenderer();
   if (!cr) return;
+  fade_.Kill();
   Color to = useAlpha ? target : Color(target.r, target.g, target.b, cr->GetColor().a);
   if (duration <= 0 || !isActiveAndEnabled()) {
-    fading_ = false;
     cr->SetColor(to);
     return;
   }
-  fading_ = true;
-  fadeFrom_ = cr->GetColor();
-  fadeTo_ = to;
-  fadeStart_ = Time::unscaledTime();
-  fadeDuration_ = duration;
-}
-
-void Graphic::Update() {
-  if (!fading_) return;
-  CanvasRenderer* cr = canvasRenderer();
-  if (!cr) {
-    fading_ = false;
-    return;
-  }
-  double t = (Time::unscaledTime() - fadeStart_) / fadeDuration_;
-  if (t >= 1.0) {
-    fading_ = false;
-    cr->SetColor(fadeTo_);
-  } else {
-    cr->SetColor(Color::Lerp(fadeFrom_, fadeTo_, static_cast<float>(std::max(0.0, t))));
-  }
+  const Color from = cr->GetColor();
+  fade_ = Tweens::Float(
+              this, [] { return 0.0f; },
+              [this, from, to](float t) {
+                if (CanvasRenderer* r = canvasRenderer()) r->SetColor(Color::Lerp(from, to, t));
+              },
+              1.0f, duration)
+              .SetEase(Ease::Linear)
+              .SetUpdate(UpdateType::Unscaled);
 }
 
 std::vector<UIVertex> Graphic::BuildMesh() const {

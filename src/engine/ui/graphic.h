@@ -5,6 +5,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/render/redraw.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 
@@ -79,7 +80,6 @@ class Graphic : public Component {
   void Awake() override;
   void OnEnable() override { Redraw::ListChanged(); }
   void OnDisable() override { Redraw::ListChanged(); }
-  void Update() override;
 
  protected:
   // A quad covering the rectangle, by default.
@@ -90,10 +90,7 @@ class Graphic : public Component {
  private:
   Color color_ = Color::White();
   bool raycastTarget_ = true;
-  // A running tint.
-  bool fading_ = false;
-  Color fadeFrom_, fadeTo_;
-  double fadeStart_ = 0, fadeDuration_ = 0;
+  Tween fade_;  // a running tint
 };
 
 }  // namespace engine

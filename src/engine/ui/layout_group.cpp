@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/render/redraw.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
@@ -15,6 +16,7 @@ struct RebuildState {
   std::vector<Ref<HorizontalOrVerticalLayoutGroup>> dirty;
   std::vector<Ref<HorizontalOrVerticalLayoutGroup>> live;
   int rebuilding = 0;
+  std::uint64_t checkedVersion = 0;  // the scene's change mark at the last signature walk
 };
 RebuildState& State() {
   static RebuildState s;
@@ -55,6 +57,11 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rt) {
 
 void LayoutRebuilder::RebuildDirty() {
   auto& s = State();
+  // Sizes, texts, sprites, activation and the hierarchy all raise the change mark: without a change
+  // since the last walk no signature can differ, and an idle frame skips the walk. A rebuild's own
+  // changes move the mark, so the groups it resized are looked at in the next frame.
+  if (s.dirty.empty() && Redraw::version() == s.checkedVersion) return;
+  s.checkedVersion = Redraw::version();
   std::erase_if(s.live, [](const Ref<HorizontalOrVerticalLayoutGroup>& g) { return !g.Get(); });
   for (auto& r : s.live) {
     if (auto* g = r.Get(); g->isActiveAndEnabled() && g->SignatureChanged()) {
@@ -100,6 +107,7 @@ bool LayoutRebuilder::HasDirty() { return !State().dirty.empty(); }
 void LayoutRebuilder::Clear() {
   State().dirty.clear();
   State().live.clear();
+  State().checkedVersion = 0;
 }
 
 // ---- sizes --------------------------------------------------------------------------------

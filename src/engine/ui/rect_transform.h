@@ -54,6 +54,7 @@ class RectTransform : public Transform {
 
   Vector3 localPosition() const override;
   void SetLocalPosition(Vector3 p) override;
+  RectTransform* asRectTransform() override { return this; }
 
   // A root canvas drives its rectangle: the screen's size in canvas units, centred on the world origin.
   void SetDrivenSize(std::optional<Vector2> size);

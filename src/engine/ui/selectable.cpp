@@ -58,6 +58,8 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
   groupsAllowed_ = CanvasGroup::AllowsInteraction(gameObject());
+  seenGroups_ = CanvasGroup::interactionVersion();
+  seenTree_ = GameObject::hierarchyVersion();
   DoStateTransition(true);
 }
 
@@ -67,7 +69,11 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::Update() {
-  // Canvas groups have no change notification: notice their interactivity flipping here.
+  // The walk up the groups is redone only when a group or the hierarchy changed since the last one.
+  const std::uint64_t groups = CanvasGroup::interactionVersion(), tree = GameObject::hierarchyVersion();
+  if (groups == seenGroups_ && tree == seenTree_) return;
+  seenGroups_ = groups;
+  seenTree_ = tree;
   bool allowed = CanvasGroup::AllowsInteraction(gameObject());
   if (allowed != groupsAllowed_) {
     groupsAllowed_ = allowed;

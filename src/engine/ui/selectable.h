@@ -64,6 +64,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   Vector3 normalScale_;       // the scale when the press began
   State shown_ = State::Normal;
   bool groupsAllowed_ = true;
+  std::uint64_t seenGroups_ = 0, seenTree_ = 0;  // the versions the last group walk saw
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_renderer.h"
@@ -34,8 +33,6 @@ struct Group {
 struct Registry {
   std::vector<Ref<Canvas>> canvases;
   std::uint64_t nextOrder = 1;
-  int inputHandler = 0;
-  int layoutHandler = 0;
   // The draw list is kept while nothing in it changes (Redraw::listVersion): only the masks'
   // rectangles are read again, since masks move with their screens. Storage is reused by every
   // build, so a frame allocates nothing once the scene has settled.
@@ -186,29 +183,21 @@ std::vector<Canvas*> UISystem::Canvases() {
 }
 
 void UISystem::CanvasAwoke(Canvas* canvas) {
-  auto& s = State();
   Prune();
-  s.canvases.emplace_back(canvas);
-  if (s.canvases.size() == 1) {
-    Engine& e = Engine::Get();
-    s.inputHandler = e.AddPhaseHandler(FramePhase::Input, [] { EventSystem::Get().Process(); });
-    s.layoutHandler = e.AddPhaseHandler(FramePhase::Layout, [] { LayoutRebuilder::RebuildDirty(); });
-    Screen::SetSizeListener(RefreshRoots);
-  }
+  State().canvases.emplace_back(canvas);
 }
 
 void UISystem::CanvasGone(Canvas* canvas) {
   auto& s = State();
   std::erase_if(s.canvases, [&](const Ref<Canvas>& c) { return !c.Get() || c.Get() == canvas; });
-  if (s.canvases.empty() && s.inputHandler) {
-    Engine& e = Engine::Get();
-    e.RemovePhaseHandler(s.inputHandler);
-    e.RemovePhaseHandler(s.layoutHandler);
-    s.inputHandler = s.layoutHandler = 0;
+  if (s.canvases.empty()) {
+    // Nothing is left to point at or lay out: drop the pointers and marks that belonged to the last UI.
     EventSystem::Get().Reset();
     LayoutRebuilder::Clear();
   }
 }
+
+void UISystem::RefreshRootCanvases() { RefreshRoots(); }
 
 const std::vector<DrawEntry>& UISystem::BuildDrawList() {
   Prune();

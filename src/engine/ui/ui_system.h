@@ -30,9 +30,8 @@ struct RaycastResult {
   Vector3 worldPosition;
 };
 
-// The canvases of the scene and the frame work they need: it hooks the pointer delivery into the
-// engine's input phase and the layout rebuild into its layout phase while at least one canvas lives,
-// and keeps the root canvases sized to the screen.
+// The canvases of the scene. The engine runs the pointer delivery and the layout rebuild in its
+// frame and calls RefreshRootCanvases when the screen changes size.
 class UISystem {
  public:
   // Every graphic that draws this frame, bottom first. Valid until the scene changes or the next
@@ -53,6 +52,8 @@ class UISystem {
   static void CanvasAwoke(Canvas* canvas);
   static void CanvasGone(Canvas* canvas);
   static std::uint64_t NextCanvasOrder();
+  // Sizes every root canvas to the screen again.
+  static void RefreshRootCanvases();
 };
 
 }  // namespace engine

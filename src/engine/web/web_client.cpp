@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -76,24 +75,31 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 
 }  // namespace
 
+namespace {
+WebClient* g_client = nullptr;  // once made
+}
+
 WebClient& WebClient::Get() {
   static WebClient client;
   return client;
 }
 
+WebClient* WebClient::IfMade() { return g_client; }
+
 WebClient::WebClient() {
   GlobalInit();
   multi_ = curl_multi_init();
-  // A reset ends the run: nothing in flight may complete into the next one.
-  Engine::Get().AddResetHandler([this] {
-    AbortAll();
-    framePollId_ = 0;
-  });
+  g_client = this;
 }
 
 WebClient::~WebClient() {
+  g_client = nullptr;
   AbortAll();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void WebClient::PollIfBusy() {
+  if (!transfers_.empty()) Poll();
 }
 
 std::size_t WebClient::InFlight() const { return transfers_.size(); }
@@ -160,7 +166,6 @@ void WebClient::Send(std::shared_ptr<WebRequest> request, Completion onComplete,
     }
   }
   transfers_.push_back(std::move(t));
-  EnsureFramePoll();
 }
 
 void WebClient::Finish(Transfer& t, int curlCode) {
@@ -242,7 +247,6 @@ void WebClient::Poll() {
     curl_slist_free_all(t->headerList);
     transfers_.erase(it);
   }
-  if (transfers_.empty()) DropFramePoll();
 
   delivering_ = &deliveries;
   for (std::size_t i = 0; i < deliveries.size(); ++i) {
@@ -276,25 +280,10 @@ void WebClient::Abort(const std::shared_ptr<WebRequest>& request) {
   t.request->result_ = WebResult::Aborted;
   t.request->error_ = "aborted";
   transfers_.erase(it);
-  if (transfers_.empty()) DropFramePoll();
 }
 
 void WebClient::AbortAll() {
   while (!transfers_.empty()) Abort(transfers_.front()->request);
-}
-
-// The poll runs in the frame's start phase only while something is in flight. It is re-registered
-// with every Send, because Engine::Reset drops the handlers it did not build in.
-void WebClient::EnsureFramePoll() {
-  Engine& engine = Engine::Get();
-  if (framePollId_) engine.RemovePhaseHandler(framePollId_);
-  framePollId_ = engine.AddPhaseHandler(FramePhase::FrameStart, [this] { Poll(); });
-}
-
-void WebClient::DropFramePoll() {
-  if (!framePollId_) return;
-  Engine::Get().RemovePhaseHandler(framePollId_);
-  framePollId_ = 0;
 }
 
 }  // namespace engine

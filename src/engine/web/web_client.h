@@ -41,8 +41,11 @@ class WebClient {
   void AbortAll();
 
   // Moves every transfer on and delivers the completions of those that ended, in the order they
-  // ended. Registered with the frame's start phase while anything is in flight.
+  // ended. The engine calls PollIfBusy at the start of every frame.
   void Poll();
+  void PollIfBusy();
+  // The client when something has used it (the engine polls and resets only a client that exists).
+  static WebClient* IfMade();
 
   std::size_t InFlight() const;
 
@@ -59,13 +62,10 @@ class WebClient {
     RequesterAlive requesterAlive;
   };
   void Finish(Transfer& t, int curlCode);
-  void EnsureFramePoll();
-  void DropFramePoll();
 
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::vector<Delivery>* delivering_ = nullptr;
-  int framePollId_ = 0;
 };
 
 }  // namespace engine
