@@ -1,5 +1,10 @@
 #include "core/file_util_ex.h"
 
+#include <sys/stat.h>
+
+#include <mutex>
+#include <unordered_map>
+
 #include "core/encryptor_decryptor.h"
 #include "core/json_text.h"
 #include "engine/log.h"
@@ -17,8 +22,57 @@ fs::path WithSuffix(const fs::path& path, const char* suffix) {
   return out;
 }
 
+FileUtilEx::SaveCrashHook g_saveCrashHook = nullptr;
+
+// The files this process wrote or read whole, as they were then. A save trusts such a file as the
+// next backup without reading it again; any change since (size, time, or another file moved in)
+// sends it through the full check.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+};
+
+std::optional<FileStamp> StampOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+std::mutex g_knownMutex;
+std::unordered_map<std::string, FileStamp>& KnownFiles() {
+  static std::unordered_map<std::string, FileStamp> files;
+  return files;
+}
+
+void Remember(const fs::path& path) {
+  auto stamp = StampOf(path);
+  std::lock_guard lock(g_knownMutex);
+  if (stamp) KnownFiles()[path.string()] = *stamp;
+  else KnownFiles().erase(path.string());
+}
+
+void Forget(const fs::path& path) {
+  std::lock_guard lock(g_knownMutex);
+  KnownFiles().erase(path.string());
+}
+
+bool KnownGood(const fs::path& path) {
+  auto stamp = StampOf(path);
+  if (!stamp) return false;
+  std::lock_guard lock(g_knownMutex);
+  auto it = KnownFiles().find(path.string());
+  if (it == KnownFiles().end()) return false;
+  const FileStamp& known = it->second;
+  return known.device == stamp->device && known.inode == stamp->inode && known.size == stamp->size &&
+         known.modified.tv_sec == stamp->modified.tv_sec && known.modified.tv_nsec == stamp->modified.tv_nsec;
+}
+
 // One file's tree, without any fallback; the reason in *error on failure.
-std::optional<Nivra::Json> LoadOne(const fs::path& path, bool decrypt, std::string* error) {
+std::optional<Nivra::Json> LoadOne(const fs::path& path, bool decrypt, std::string* error = nullptr) {
+  std::string ignored;
+  if (!error) error = &ignored;
   auto bytes = engine::ReadFile(path);
   if (!bytes) {
     *error = "cannot read the file";
@@ -109,19 +163,26 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool e
   bytes.append(kBom);
   bytes.append(text);
 
-  if (Exists(path)) {
-    // Keep the last good file; a damaged one goes aside instead of replacing a good backup.
-    std::string ignored;
-    const bool good = LoadOne(path, encrypt, &ignored).has_value();
-    std::error_code ec;
-    fs::rename(path, good ? BackupPath(path) : WithSuffix(path, ".bad"), ec);
-    if (ec) engine::Log::Warning("Could not keep the previous " + path.string() + ": " + ec.message());
-  }
+  // The new file is written and flushed first; only then does the previous one become the backup
+  // and the new one take its place, so a crash at any moment leaves a readable file or backup.
+  auto keepPrevious = [&] {
+    if (g_saveCrashHook && g_saveCrashHook(SaveStep::NewFileFlushed)) return false;
+    if (Exists(path)) {
+      // A damaged file goes aside instead of replacing a good backup.
+      const bool good = KnownGood(path) || LoadOne(path, encrypt).has_value();
+      Forget(path);
+      std::error_code ec;
+      fs::rename(path, good ? BackupPath(path) : WithSuffix(path, ".bad"), ec);
+      if (ec) engine::Log::Warning("Could not keep the previous " + path.string() + ": " + ec.message());
+    }
+    return !(g_saveCrashHook && g_saveCrashHook(SaveStep::PreviousKept));
+  };
   std::string error;
-  if (!engine::AtomicWriteFile(path, bytes, engine::FileAccess::OwnerOnly, &error)) {
+  if (!engine::AtomicWriteFile(path, bytes, engine::FileAccess::OwnerOnly, &error, keepPrevious)) {
     engine::Log::Error("Failed to save file: " + path.string() + ", error: " + error);
     return false;
   }
+  Remember(path);
   return true;
 }
 
@@ -129,7 +190,11 @@ std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decry
   const fs::path backup = BackupPath(path);
   if (Exists(path)) {
     std::string error;
-    if (auto tree = LoadOne(path, decrypt, &error)) return tree;
+    Forget(path);
+    if (auto tree = LoadOne(path, decrypt, &error)) {
+      Remember(path);
+      return tree;
+    }
     engine::Log::Error("Failed to load file: " + path.string() + ", error: " + error);
   } else if (!Exists(backup)) {
     return std::nullopt;
@@ -144,7 +209,10 @@ std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decry
   return std::nullopt;
 }
 
+void FileUtilEx::SetSaveCrashHookForTesting(SaveCrashHook hook) { g_saveCrashHook = hook; }
+
 void FileUtilEx::DelFile(const fs::path& filePath) {
+  Forget(filePath);
   std::error_code ec;
   fs::remove(filePath, ec);
   fs::remove(BackupPath(filePath), ec);

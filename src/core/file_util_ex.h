@@ -13,10 +13,13 @@
 // unit by unit with the save mask (EncryptorDecryptor::SaveMask). Callers pass a full path: the
 // persistent data folder followed by a name that begins with "/".
 //
-// Every write replaces the file atomically (owner-only) and first keeps the previous good file as
-// <path>.bak; a read that finds the main file missing or unreadable falls back to that backup and
-// logs that it did, so neither a crash mid-save nor a damaged file loses the player's progress. A
-// main file that no longer reads is kept as <path>.bad rather than overwritten.
+// Every write flushes the new file to a temporary first, then keeps the previous good file as
+// <path>.bak and renames the new one into place, so a crash leaves either the old file, or the
+// backup with the new file not yet in place. A read that finds the main file missing or
+// unreadable falls back to that backup and logs that it did, so neither a crash mid-save nor a
+// damaged file loses the player's progress. A main file that no longer reads is kept as
+// <path>.bad rather than overwritten. A previous file this process wrote or read, unchanged since,
+// becomes the backup without being read again.
 class FileUtilEx {
  public:
   enum class EncodeType { UTF8 = 0, DEFAULT = 1, UTF8BOM = 2 };
@@ -34,6 +37,12 @@ class FileUtilEx {
   static void DelFile(const std::filesystem::path& filePath);
 
   static std::filesystem::path BackupPath(const std::filesystem::path& path);
+
+  // Test hook: called at each step of a save; returning true stops the save there, as a crash at
+  // that moment would.
+  enum class SaveStep { NewFileFlushed, PreviousKept };
+  using SaveCrashHook = bool (*)(SaveStep step);
+  static void SetSaveCrashHookForTesting(SaveCrashHook hook);
 
   // ---- plain file helpers (folder + name joined with "/", backslashes turned to "/") ----------
   static bool CheckFileExits(const std::filesystem::path& path);

@@ -19,9 +19,21 @@ const Json* JSDUtils::Find(const Json& object, std::string_view key) {
 void JSDUtils::Set(Json& object, std::string_view key, std::optional<Json> node) {
   if (!node) return;
   if (!object.is_object()) return;
-  std::string k(key);
-  object.erase(k);
-  object.emplace(std::move(k), std::move(*node));
+  auto& members = object.get_ref<Json::object_t&>();
+  // One scan: an old entry of the key goes, and the new one is appended after the rest.
+  for (auto it = members.begin(); it != members.end(); ++it) {
+    if (it->first == key) {
+      members.erase(it);
+      break;
+    }
+  }
+  Append(object, std::string(key), std::move(*node));
+}
+
+void JSDUtils::Append(Json& object, std::string key, Json node) {
+  auto& members = object.get_ref<Json::object_t&>();
+  using Entries = Json::object_t::Container;
+  static_cast<Entries&>(members).emplace_back(std::move(key), std::move(node));
 }
 
 int64_t JSDUtils::ToInt64(const Json& node) {

@@ -107,6 +107,8 @@ class JSDUtils {
   static const Json* Find(const Json& object, std::string_view key);
   // Sets a key, removing any existing entry of it first; an absent node adds nothing.
   static void Set(Json& object, std::string_view key, std::optional<Json> node);
+  // Adds a key known not to be in the object node yet, without looking for it.
+  static void Append(Json& object, std::string key, Json node);
 
   // Value conversions shared with the hand-written JSON forms (level records).
   static int64_t ToInt64(const Json& node);  // number -> its integer value (clamped), else 0
@@ -145,6 +147,20 @@ struct Probe {
 
 template <class T>
 concept DataObject = std::is_class_v<T> && requires(T& t, Probe& p) { t.VisitJSD(p); };
+
+// Counts the members a visit hands over.
+struct MemberCounter {
+  std::size_t count = 0;
+  template <class T>
+  void operator()(std::string_view, T&) {
+    ++count;
+  }
+  template <class G, class S>
+  void Property(std::string_view, G&&, S&&) {
+    ++count;
+  }
+};
+constexpr std::size_t kHandWrittenKeys = 8;
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -320,11 +336,20 @@ template <class T>
 Json JSDUtils::SerializeToJSON(const T& obj, Json* root) {
   using namespace jsd_detail;
   if constexpr (MapLike<T>) {
+    // The keys of a map are distinct, and so are their texts: into a new object they go in one pass.
+    const bool fresh = !root;
     Json out = root ? std::move(*root) : Json::object();
-    for (const auto& [key, element] : obj) Set(out, KeyToText(key), ToJSON(element));
+    if (fresh) out.get_ref<Json::object_t&>().reserve(obj.size());
+    for (const auto& [key, element] : obj) {
+      auto node = ToJSON(element);
+      if (!node) continue;
+      if (fresh) Append(out, KeyToText(key), std::move(*node));
+      else Set(out, KeyToText(key), std::move(node));
+    }
     return out;
   } else if constexpr (IsVector<T>::value) {
     Json out = root ? std::move(*root) : Json::array();
+    out.get_ref<Json::array_t&>().reserve(out.size() + obj.size());
     for (const auto& element : obj) {
       if (auto node = ToJSON(static_cast<const typename T::value_type&>(element)))
         out.push_back(std::move(*node));
@@ -332,6 +357,11 @@ Json JSDUtils::SerializeToJSON(const T& obj, Json* root) {
     return out;
   } else if constexpr (DataObject<T>) {
     Json out = root ? std::move(*root) : Json::object();
+    // Room for every member and the few keys some classes add by hand: a growing object copies
+    // its entries (their keys are const), subtrees and all.
+    MemberCounter counter;
+    const_cast<T&>(obj).VisitJSD(counter);
+    out.get_ref<Json::object_t&>().reserve(out.size() + counter.count + kHandWrittenKeys);
     JSDWriter writer(out);
     const_cast<T&>(obj).VisitJSD(writer);
     return out;

@@ -1,15 +1,18 @@
 #include "engine/storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
+
+#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -43,6 +46,26 @@ AtomicWriteCrashHook g_crashHook = nullptr;
 
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
+constexpr std::string_view kTempMark = ".tmp";
+
+// The writer's process id when name is "<target>.tmp<pid>.<n>", AtomicWriteFile's naming.
+std::optional<pid_t> TempWriterPid(std::string_view name) {
+  const size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  std::string_view rest = name.substr(mark + kTempMark.size());
+  const size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = rest.substr(0, dot);
+  const std::string_view count = rest.substr(dot + 1);
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() <= 10 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid) || !digits(count)) return std::nullopt;
+  const long value = std::stol(std::string(pid));
+  if (value <= 0 || value > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return static_cast<pid_t>(value);
+}
+
 }  // namespace
 
 const fs::path& Storage::PersistentDataPath() {
@@ -53,6 +76,7 @@ const fs::path& Storage::PersistentDataPath() {
     fs::create_directories(*state.data, ec);
     fs::permissions(*state.data, fs::perms::owner_all, fs::perm_options::replace, ec);
     state.dataCreated = true;
+    SweepStaleTemporaries(*state.data);
   }
   return *state.data;
 }
@@ -70,14 +94,15 @@ const fs::path& Storage::StreamingAssetsPath() {
 
 void Storage::SetStreamingAssetsPath(fs::path path) { State().assets = std::move(path); }
 
-bool AtomicWriteFile(const fs::path& path, std::string_view bytes, FileAccess access, std::string* error) {
+bool AtomicWriteFile(const fs::path& path, std::string_view bytes, FileAccess access, std::string* error,
+                     const BeforeReplace& beforeReplace) {
   static std::atomic<unsigned> counter{0};
   auto fail = [&](std::string reason) {
     if (error) *error = std::move(reason);
     return false;
   };
   fs::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  temp += std::string(kTempMark) + std::to_string(::getpid()) + "." + std::to_string(counter++);
   mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return fail(Errno("open"));
@@ -103,6 +128,7 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, FileAccess ac
   }
   ::close(fd);
   if (g_crashHook && g_crashHook(path)) return fail("simulated crash before rename");
+  if (beforeReplace && !beforeReplace()) return fail("abandoned before rename");
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     std::string reason = Errno("rename");
     ::unlink(temp.c_str());
@@ -111,15 +137,45 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, FileAccess ac
   return true;
 }
 
+int SweepStaleTemporaries(const fs::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    const auto pid = TempWriterPid(entry.path().filename().string());
+    // A live writer (another instance of the game) may still rename its temporary into place.
+    if (!pid || *pid == ::getpid() || ::kill(*pid, 0) == 0 || errno == EPERM) continue;
+    if (fs::remove(entry.path(), ec)) ++removed;
+  }
+  if (removed > 0)
+    Log::Info("Removed " + std::to_string(removed) + " unfinished temporary files from " + folder.string());
+  return removed;
+}
+
 void SetAtomicWriteCrashHookForTesting(AtomicWriteCrashHook hook) { g_crashHook = hook; }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::string out;
+  // One read into a buffer of the file's size; files that do not know their size are read on.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.resize(static_cast<size_t>(st.st_size));
+  size_t used = 0;
+  for (;;) {
+    if (used == out.size()) out.resize(std::max<size_t>(out.size() * 2, 4096));
+    const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(used);
+  return out;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,11 +25,21 @@ class Storage {
 
 enum class FileAccess { OwnerOnly, Shared };
 
-// The one way any file is written: the bytes go to a temporary file in the same folder, are
-// flushed to disk, and the temporary replaces the target by rename. A failed write leaves the old
-// file as it was. Returns false (and the reason in *error) on failure.
+// Called once the new bytes are flushed to the temporary and before it replaces the target, so a
+// caller can set the old file aside with nothing of the new one at risk. Returning false abandons
+// the write there, as a crash would (the temporary is left behind).
+using BeforeReplace = std::function<bool()>;
+
+// The one way any file is written: the bytes go to a temporary file in the same folder
+// (<name>.tmp<pid>.<n>), are flushed to disk, and the temporary replaces the target by rename. A
+// failed write leaves the old file as it was. Returns false (and the reason in *error) on failure.
 bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes,
-                     FileAccess access = FileAccess::OwnerOnly, std::string* error = nullptr);
+                     FileAccess access = FileAccess::OwnerOnly, std::string* error = nullptr,
+                     const BeforeReplace& beforeReplace = {});
+
+// Deletes the temporaries a killed writer left in folder (those of AtomicWriteFile's naming whose
+// process is gone); returns how many went. Runs when the persistent data folder is first opened.
+int SweepStaleTemporaries(const std::filesystem::path& folder);
 
 // Test hook: called after the temporary file is written and before the rename; returning true
 // abandons the write there, as a crash at that moment would (the temporary is left behind).

@@ -63,21 +63,55 @@ TEST(FileUtilEx, MissingFilesAndNullTreesAreQuiet) {
   EXPECT_FALSE(std::filesystem::exists(FileUtilEx::BackupPath(path)));
 }
 
-TEST(FileUtilEx, CrashDuringSaveKeepsTheLastGoodData) {
+// A crash at each step of a save: the new data is flushed before the old file moves, so the read
+// afterwards gives the last saved data, or the one before it from the backup, never nothing.
+TEST(FileUtilEx, CrashAtEachStepOfASaveKeepsReadableData) {
+  using Step = FileUtilEx::SaveStep;
+  struct Case {
+    const char* name;
+    bool (*hook)(Step);
+    int coinsRead;
+    bool fromBackup;
+  };
+  const Case cases[] = {
+      {"after the new file is flushed", [](Step s) { return s == Step::NewFileFlushed; }, 2, false},
+      {"after the old file became the backup", [](Step s) { return s == Step::PreviousKept; }, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qmtest::ScopedDataFolder folder;
+    qmtest::LogRecorder log;
+    const auto path = DataFile("/userdata.dat");
+    ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 1}}, true));
+    ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 2}}, true));
+    FileUtilEx::SetSaveCrashHookForTesting(c.hook);
+    const bool saved = FileUtilEx::WriteJSON(path, Json{{"coins", 3}}, true);
+    FileUtilEx::SetSaveCrashHookForTesting(nullptr);
+    EXPECT_FALSE(saved);  // reported, not passed off as success
+    EXPECT_TRUE(log.Contains("Failed to save file: " + path + ", error: "));
+    EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", c.coinsRead}}));
+    EXPECT_EQ(log.Contains("Read the backup"), c.fromBackup);
+    // The flushed temporary is left as a kill would leave it; the next opening sweeps it.
+    EXPECT_EQ(FileUtilEx::SearchSimilarityFiles(folder.Path(), "userdata.dat.tmp").size(), 1u);
+    ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 4}}, true));
+    EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", 4}}));
+    std::filesystem::remove(path);
+    EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", c.coinsRead}}));
+  }
+}
+
+// The previous file is trusted as the backup only while it is the one this process wrote or read.
+TEST(FileUtilEx, FileChangedBehindOurBackIsCheckedBeforeItBecomesTheBackup) {
   qmtest::ScopedDataFolder folder;
   qmtest::LogRecorder log;
   const auto path = DataFile("/userdata.dat");
   ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 1}}, true));
   ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 2}}, true));
-  engine::SetAtomicWriteCrashHookForTesting([](const std::filesystem::path&) { return true; });
-  const bool saved = FileUtilEx::WriteJSON(path, Json{{"coins", 3}}, true);
-  engine::SetAtomicWriteCrashHookForTesting(nullptr);
-  EXPECT_FALSE(saved);  // reported, not passed off as success
-  EXPECT_TRUE(log.Contains("Failed to save file: " + path + ", error: "));
-  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", 2}}));
-  EXPECT_TRUE(log.Contains("Read the backup"));
-  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 4}}, true));
-  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", 4}}));
+  ASSERT_TRUE(engine::AtomicWriteFile(path, "\xEF\xBB\xBF{"));  // damaged without a read in between
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 3}}, true));
+  std::filesystem::remove(path);
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", 1}}));
+  EXPECT_EQ(engine::ReadFile(path + ".bad").value_or(""), "\xEF\xBB\xBF{");
 }
 
 TEST(FileUtilEx, DamagedFileFallsBackToTheBackup) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/preferences.h"
 #include "support/temp_dir.h"
@@ -32,6 +33,37 @@ TEST(AtomicWrite, CrashBeforeRenameLeavesOldFileIntact) {
   engine::SetAtomicWriteCrashHookForTesting(nullptr);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadFile(path).value_or(""), "good data");
+}
+
+TEST(AtomicWrite, OpeningTheDataFolderSweepsTemporariesOfDeadWriters) {
+  qmtest::ScopedDataFolder dir;
+  const auto live = "save.dat.tmp" + std::to_string(::getpid()) + ".0";
+  const std::vector<std::string> stale = {"userdata.dat.tmp999999999.3", "a.tmp2147483646.0"};
+  const std::vector<std::string> kept = {live, "notes.tmp", "x.tmp12", "x.tmp12.", "x.tmp.3", "y.tmp1a.2", ".tmp5.5"};
+  for (const auto& name : stale) ASSERT_TRUE(AtomicWriteFile(dir.Path() / name, "half"));
+  for (const auto& name : kept) ASSERT_TRUE(AtomicWriteFile(dir.Path() / name, "mine"));
+  engine::Storage::SetPersistentDataPath(dir.Path());  // opened again, as at the next start
+  EXPECT_EQ(engine::Storage::PersistentDataPath(), dir.Path());
+  for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(dir.Path() / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.Path() / name)) << name;
+  EXPECT_EQ(engine::SweepStaleTemporaries(dir.Path()), 0);
+}
+
+TEST(AtomicWrite, BeforeReplaceRunsOnceTheNewBytesAreFlushed) {
+  qmtest::TempDir dir;
+  auto path = dir.Path() / "save.dat";
+  ASSERT_TRUE(AtomicWriteFile(path, "old"));
+  std::string seen;
+  ASSERT_TRUE(AtomicWriteFile(path, "new", engine::FileAccess::OwnerOnly, nullptr, [&] {
+    seen = ReadFile(path).value_or("");
+    return true;
+  }));
+  EXPECT_EQ(seen, "old");
+  EXPECT_EQ(ReadFile(path).value_or(""), "new");
+  std::string error;
+  EXPECT_FALSE(AtomicWriteFile(path, "abandoned", engine::FileAccess::OwnerOnly, &error, [] { return false; }));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadFile(path).value_or(""), "new");
 }
 
 TEST(AtomicWrite, MissingFolderFailsWithReason) {
