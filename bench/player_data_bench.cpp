@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -48,7 +49,18 @@ void BM_UserDataSaveToFile(benchmark::State& state) {
   const std::string path = (folder.Path() / "userdata.dat").string();
   UserData data;
   FillPlayer(data);
+  auto cpuUs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); };
+  rusage before{};
+  getrusage(RUSAGE_THREAD, &before);
   for (auto _ : state) data.SaveToFile(path);
+  rusage after{};
+  getrusage(RUSAGE_THREAD, &after);
+  // The CPU of a save, against its goal of 1 ms, split into our own work and the kernel's (the
+  // flush and the two renames that keep a save crash-safe).
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["user_cpu_us"] = (cpuUs(after.ru_utime) - cpuUs(before.ru_utime)) / n;
+  state.counters["kernel_cpu_us"] = (cpuUs(after.ru_stime) - cpuUs(before.ru_stime)) / n;
+  state.counters["goal_cpu_us"] = 1000.0;
 }
 BENCHMARK(BM_UserDataSaveToFile)->Unit(benchmark::kMicrosecond);
 

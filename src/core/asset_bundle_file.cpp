@@ -12,11 +12,7 @@ bool Fail(std::string* error, std::string reason) {
 }
 
 bool IsUtf8(std::span<const uint8_t> bytes) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::string again;
-  again.reserve(text.size());
-  for (const auto& cp : engine::DecodeUtf8(text)) engine::AppendUtf8(again, cp.code);
-  return again == text;
+  return engine::IsValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,36 +37,59 @@ class BaseBinaryLevelsData {
 };
 
 // Level records by key in insertion order, so that writing a read file gives its bytes back.
-// Setting a key that is there replaces its record in place.
+// Setting a key that is there replaces its record in place. Each key is held once: the lookup
+// table holds the entries' positions, not copies of their keys.
 template <class Record>
 class LevelsMap {
  public:
   using Entry = std::pair<std::string, Record>;
 
   void Set(std::string key, Record record) {
-    if (auto it = index_.find(key); it != index_.end()) {
-      entries_[it->second].second = std::move(record);
+    if (entries_.size() + 1 > slots_.size() / 2) Rehash(std::max<size_t>(16, slots_.size() * 2));
+    uint32_t& slot = slots_[Probe(key)];
+    if (slot != kFree) {
+      entries_[slot].second = std::move(record);
       return;
     }
-    index_.emplace(key, entries_.size());
+    slot = static_cast<uint32_t>(entries_.size());
     entries_.emplace_back(std::move(key), std::move(record));
   }
   const Record* Find(std::string_view key) const {
-    auto it = index_.find(std::string(key));
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    if (slots_.empty()) return nullptr;
+    const uint32_t slot = slots_[Probe(key)];
+    return slot == kFree ? nullptr : &entries_[slot].second;
+  }
+  // Room for count records without growing.
+  void reserve(size_t count) {
+    entries_.reserve(count);
+    if (count + 1 > slots_.size() / 2) Rehash(std::bit_ceil((count + 1) * 2));
   }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   void clear() {
     entries_.clear();
-    index_.clear();
+    slots_.clear();
   }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 
  private:
+  static constexpr uint32_t kFree = std::numeric_limits<uint32_t>::max();
+
+  // The slot holding key's position, or the free slot where it would go.
+  size_t Probe(std::string_view key) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == kFree || entries_[slots_[i]].first == key) return i;
+    }
+  }
+  void Rehash(size_t slotCount) {
+    slots_.assign(slotCount, kFree);
+    for (size_t e = 0; e < entries_.size(); ++e) slots_[Probe(entries_[e].first)] = static_cast<uint32_t>(e);
+  }
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t> index_;
+  std::vector<uint32_t> slots_;  // positions in entries_, a power of two long, at most half full
 };
 
 // The layout every mode's level file shares: a count, then count times a key text and a record.
@@ -84,6 +111,7 @@ class BinaryLevelsTable : public BaseBinaryLevelsData {
     auto count = BinaryUtils::ReadInt(bytes, index);
     // Each level takes at least a key count and one int of its record.
     bool ok = count && BinaryUtils::CountFits(bytes, index, *count, 8);
+    if (ok) levelsData.reserve(levelsData.size() + static_cast<size_t>(*count));
     for (int32_t i = 0; ok && i < *count; ++i) {
       auto key = BinaryUtils::ReadString(bytes, index);
       Record record;

@@ -194,8 +194,10 @@ std::unique_ptr<StackBinaryLevelsData> PuzzleManager::LoadBinaryLevelsData(Nivra
   };
   auto asset = bundle.Load<Nivra::TextAsset>(name);
   if (!asset) return fail("not in the bundle");
-  std::vector<uint8_t> bytes(asset->bytes().begin(), asset->bytes().end());
-  if (encrypt) XOREncryption::EncryptorDecryptor::EncryptDecryptBytesInPlace(bytes, XOREncryption::EncryptorDecryptor::SaveMask());
+  // The entry is shared with the bundle: one pass copies and unscrambles it.
+  const auto bytes = encrypt ? XOREncryption::EncryptorDecryptor::EncryptDecryptBytes(
+                                   asset->bytes(), XOREncryption::EncryptorDecryptor::SaveMask())
+                             : std::vector<uint8_t>(asset->bytes().begin(), asset->bytes().end());
   auto table = std::make_unique<StackBinaryLevelsData>();
   int index = 0;
   if (!table->ReadFromBinary(bytes, index)) return fail("damaged, or scrambled with another mask");

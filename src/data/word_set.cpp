@@ -1,15 +1,40 @@
 #include "data/word_set.h"
 
-WordSet::WordSet(std::string_view text) {
+#include <algorithm>
+#include <bit>
+#include <functional>
+
+WordSet::WordSet(std::string_view text) : text_(text) {
+  // Every line but the last ends at a separator: an upper bound on the words, so the table is
+  // sized once.
+  const auto separators = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }));
+  slots_.resize(std::bit_ceil(std::max<size_t>((separators + 1) * 2, 16)));
   size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      allWords.emplace(text.substr(start));
-      break;
+  while (start < text_.size()) {
+    size_t end = text_.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text_.size();
+    const std::string_view word(text_.data() + start, end - start);
+    Slot& slot = slots_[Probe(word)];
+    if (slot.offset == kFree) {
+      slot = Slot{static_cast<uint32_t>(start), static_cast<uint32_t>(word.size())};
+      ++count_;
     }
-    allWords.emplace(text.substr(start, end - start));
+    if (end == text_.size()) break;
     start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    if (text_[end] == '\r' && start < text_.size() && text_[start] == '\n') ++start;
   }
+}
+
+size_t WordSet::Probe(std::string_view word) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = std::hash<std::string_view>{}(word) & mask;
+  for (;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.offset == kFree) return i;
+    if (slot.length == word.size() && std::string_view(text_.data() + slot.offset, slot.length) == word) return i;
+  }
+}
+
+bool WordSet::HasWord(std::string_view word) const {
+  return !slots_.empty() && slots_[Probe(word)].offset != kFree;
 }

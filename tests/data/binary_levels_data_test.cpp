@@ -92,6 +92,23 @@ TEST(StackBinaryLevelsData, RepeatedKeyKeepsTheLastRecordInFirstPlace) {
   EXPECT_EQ(table.levelsData.begin()->first, "7");
 }
 
+TEST(LevelsMap, FindsEveryKeyInInsertionOrderAcrossGrowthAndCopies) {
+  LevelsMap<int> map;
+  EXPECT_EQ(map.Find("1"), nullptr);
+  for (int i = 1; i <= 3000; ++i) map.Set(std::to_string(i), i);
+  map.Set("17", -17);  // replaced in place
+  LevelsMap<int> copy = map;
+  map.clear();
+  EXPECT_EQ(map.Find("17"), nullptr);
+  map.Set("a", 1);
+  EXPECT_EQ(*map.Find("a"), 1);
+  ASSERT_EQ(copy.size(), 3000u);
+  for (int i = 1; i <= 3000; ++i) ASSERT_EQ(*copy.Find(std::to_string(i)), i == 17 ? -17 : i) << i;
+  for (const char* absent : {"0", "3001", "", "01"}) EXPECT_EQ(copy.Find(absent), nullptr) << absent;
+  int expected = 1;
+  for (const auto& [key, value] : copy) EXPECT_EQ(key, std::to_string(expected++));
+}
+
 TEST(StackBinaryLevelsData, DamagedFilesFailCleanly) {
   const Bytes file = TwoLevelFile();
   // Every cut of the file fails without reading outside it and leaves no half table behind.

@@ -1,5 +1,8 @@
 #include "engine/ui/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -57,6 +60,30 @@ std::vector<Utf8CodePoint> DecodeUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Runs of plain ASCII, the bulk of the game's texts, eight bytes at a time.
+    if (text.size() - i >= 8) {
+      std::uint64_t chunk = 0;
+      std::memcpy(&chunk, text.data() + i, 8);
+      if ((chunk & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t len = DecodeOne(text, i, &cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

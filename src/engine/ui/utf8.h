@@ -16,6 +16,9 @@ struct Utf8CodePoint {
 // Decodes UTF-8; a malformed or truncated sequence yields U+FFFD for its first byte and decoding
 // goes on with the next byte, so hostile text never stops a layout.
 std::vector<Utf8CodePoint> DecodeUtf8(std::string_view text);
+// Whether every sequence is well-formed: no overlong form, surrogate, value past U+10FFFF or
+// truncated sequence.
+bool IsValidUtf8(std::string_view text);
 // A surrogate or a value past U+10FFFF is written as U+FFFD.
 void AppendUtf8(std::string& out, char32_t code);
 // Number of code points (what a player counts as characters).

@@ -1,0 +1,35 @@
+#include "data/word_set.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(WordSet, LinesAreWordsExactlyAsWritten) {
+  // LF, CR and CRLF endings; a blank line; trailing blanks; a repeated word; no final newline.
+  const WordSet set("CAT\nDOG\r\nEMU\rcat \n\nFOX\nCAT\nGNU");
+  for (const char* word : {"CAT", "DOG", "EMU", "cat ", "", "FOX", "GNU"}) EXPECT_TRUE(set.HasWord(word)) << word;
+  for (const char* word : {"cat", "DOG\r", "EMU\rcat", "CA", "CATS", "GN", "GNUX"}) EXPECT_FALSE(set.HasWord(word)) << word;
+  EXPECT_EQ(set.Count(), 7u);
+
+  EXPECT_FALSE(WordSet().HasWord(""));
+  EXPECT_FALSE(WordSet("").HasWord(""));
+  EXPECT_EQ(WordSet("A\n").Count(), 1u);  // a final line feed ends the last word, it adds none
+}
+
+TEST(WordSet, LargeListFindsEveryWordAndNothingElse) {
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += "W" + std::to_string(i * 7) + "\n";
+  const WordSet set(text);
+  EXPECT_EQ(set.Count(), 50000u);
+  for (int i = 0; i < 50000; ++i) ASSERT_TRUE(set.HasWord("W" + std::to_string(i * 7))) << i;
+  int misses = 0;
+  for (int i = 0; i < 50000 * 7; ++i)
+    if (i % 7 != 0 && set.HasWord("W" + std::to_string(i))) ++misses;
+  EXPECT_EQ(misses, 0);
+  // One copy of the text and a table of 8-byte places: far below a set of strings.
+  EXPECT_LT(set.HeapBytes(), text.size() + 50000 * 4 * 8);
+}
+
+}  // namespace
