@@ -1,6 +1,8 @@
 #include "runtime/game_runtime.h"
 
+#include "core/ads_events.h"
 #include "core/asset_bundle_file.h"
+#include "core/game_event_component.h"
 #include "core/game_utils.h"
 #include "data/project_config.h"
 #include "data/stack_puzzle_model.h"
@@ -10,6 +12,7 @@
 #include "engine/storage.h"
 #include "engine/time.h"
 #include "engine/ui/input.h"
+#include "runtime/ad_manager.h"
 
 GameRuntime::GameRuntime() : account(Account::Create()), userData(std::make_unique<UserData>()) {
   userData->SetAccountProvider([this] { return &account; });
@@ -94,6 +97,19 @@ void GameRuntime::GetHBConfig(const std::string& hbKey, GameServerCalls::HBConfi
 void GameRuntime::GetDebugPermission(const std::string& permission, const std::string& pwd,
                                      std::function<void(bool)> onResult) {
   GameServerCalls::GetDebugPermission(account, permission, pwd, std::move(onResult));
+}
+
+// ---- ads ---------------------------------------------------------------------------------------
+
+void GameRuntime::CheckAndSetInterstitialAdState() {
+  bool hasAds = true;
+  GetEventComp()->Send(AdsEvents::HasAds::Create([&hasAds](bool shown, bool) { hasAds = shown; }));
+  if (AdManager* ads = AdManager::Instance()) ads->SetIsInterstitialAdEnabled(hasAds);
+}
+
+void GameRuntime::InitAds() {
+  if (AdManager* ads = AdManager::Instance()) ads->Init();
+  CheckAndSetInterstitialAdState();
 }
 
 void GameRuntime::Awake() {

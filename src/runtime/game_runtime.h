@@ -75,6 +75,13 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
     return GameServerCalls::TryFindName(data);
   }
 
+  // ---- ads -----------------------------------------------------------------------------------
+  // The ad manager's interstitial switch from the ads logic's answer (on when nobody answers).
+  void CheckAndSetInterstitialAdState();
+  void CheckAndSetBannerAdState() {}
+  // The start-up step "ad": the ad manager starts, then the interstitial switch is set.
+  void InitAds();
+
   void Awake() override;
 
  private:

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/deploy_settings.h"
 #include "core/file_util_ex.h"
 #include "core/netwrok_manager.h"
 #include "engine/log.h"
@@ -23,6 +24,7 @@ constexpr const char* kDeviceFile = "desktop_device_id";
 // The identity the stand-in account platform issued, kept like the game keeps its account file.
 constexpr const char* kSessionFile = "desktop_session.dat";
 constexpr const char* kPlatformObject = "Platform";
+constexpr const char* kAdObject = "AdManager";
 
 class Forwarder final : public INativeObject {
  public:
@@ -88,8 +90,13 @@ void DesktopNativePlugin::ScriptLoginAnswer(bool success, std::string text) {
 
 void DesktopNativePlugin::ScriptPayAnswer(std::string message) { payScript_.push_back(std::move(message)); }
 
+void DesktopNativePlugin::ScriptAdAnswer(std::string call, std::vector<AdAnswer> answers) {
+  adScript_.emplace_back(std::move(call), std::move(answers));
+}
+
 void DesktopNativePlugin::ResetForTesting() {
   calls_.clear();
+  adScript_.clear();
   loginScript_.clear();
   payScript_.clear();
   loginServer_ = "http://127.0.0.1:8787";
@@ -143,6 +150,11 @@ std::string DesktopNativePlugin::Handle(const std::string& target, const std::st
     AnswerPay(args);
     return {};
   }
+  if (method == "initAdBox" || method == "LoadRewardedVideo" || method == "ShowRewardedVideo" ||
+      method == "LoadInterstitialAd" || method == "ShowInsterstitialAd" || method == "LoadBanner") {
+    AnswerAdBox(method);
+    return {};
+  }
   // Everything else is recorded; the side effects a phone would show go to the log.
   if (method == "scheduleNotifications" || method == "cancelAllNotifications" || method == "share" ||
       method == "sendEmail" || method == "rateApp") {
@@ -191,6 +203,37 @@ void DesktopNativePlugin::GuestLogin() {
     if (!FileUtilEx::WriteJSON(sessionPath, session, true)) engine::Log::Warning("Desktop", "session not kept");
     engine::NativeMessages::Post(kPlatformObject, "onLoginSuccess", info.dump());
   });
+}
+
+void DesktopNativePlugin::AnswerAdBox(const std::string& method) {
+  for (auto it = adScript_.begin(); it != adScript_.end(); ++it) {
+    if (it->first != method) continue;
+    std::vector<AdAnswer> answers = std::move(it->second);
+    adScript_.erase(it);
+    for (auto& a : answers) engine::NativeMessages::Post(kAdObject, std::move(a.method), std::move(a.argument));
+    return;
+  }
+  const bool failLoads = DeploySettings::GetBool("desktop_ads_fail_load", false);
+  const std::string failure = "no fill (desktop_ads_fail_load)";
+  auto post = [](const char* name, std::string argument = {}) {
+    engine::NativeMessages::Post(kAdObject, name, std::move(argument));
+  };
+  if (method == "initAdBox") {
+    post("onInitializationSuccess");
+  } else if (method == "LoadRewardedVideo") {
+    failLoads ? post("onRewardedVideoLoadFailure", failure) : post("onRewardedVideoLoadSuccess");
+  } else if (method == "ShowRewardedVideo") {
+    post("onRewardedVideoStarted");
+    post("onRewardedVideoCompleted");
+    post("onRewardedVideoClosed");
+  } else if (method == "LoadInterstitialAd") {
+    failLoads ? post("onInterstitialFailed", failure) : post("onInterstitialLoaded");
+  } else if (method == "ShowInsterstitialAd") {
+    post("onInterstitialShown");
+    post("onInterstitialClosed");
+  } else if (method == "LoadBanner") {
+    failLoads ? post("onBannerFailed", failure) : post("onBannerLoaded");
+  }
 }
 
 void DesktopNativePlugin::AnswerPay(const std::vector<std::string>& args) {

@@ -10,9 +10,11 @@
 // The desktop stand-in of the native plug-in. Device answers come from this machine (the device id
 // is kept in the data folder, so it is stable per data folder; language and country from the locale
 // environment). The guest login asks our game server for an identity and answers "onLoginSuccess"
-// with {"userId","authorCode"}; social logins fail. Pay, notifications, share, e-mail, rating and the
-// ad box are recorded and logged; their answers (the pay result) are scripted, for now by tests, and
-// always arrive on a later frame through the engine's native message queue.
+// with {"userId","authorCode"}; social logins fail. The ad box answers to "AdManager" as the phone's
+// does: loads succeed (or fail, with the deployment setting "desktop_ads_fail_load"), a video is
+// watched to the end and closed, an interstitial shown and closed. Pay, notifications, share, e-mail
+// and rating are recorded and logged; the pay result is scripted, for now by tests. Every answer
+// arrives on a later frame through the engine's native message queue.
 class DesktopNativePlugin {
  public:
   static DesktopNativePlugin& Get();
@@ -36,6 +38,13 @@ class DesktopNativePlugin {
   // The next Pay answers "OnPayCallback" to "PayManager" with this message ("1" success; for a
   // success the order is first recorded on the game server as paid).
   void ScriptPayAnswer(std::string message);
+  // The next call of the ad box method `call` ("LoadRewardedVideo", "ShowRewardedVideo", ...) answers
+  // with these messages instead; none at all stands for a lost answer.
+  struct AdAnswer {
+    std::string method;
+    std::string argument;
+  };
+  void ScriptAdAnswer(std::string call, std::vector<AdAnswer> answers);
   // Forgets scripts, calls, the login server and the cached session (tests).
   void ResetForTesting();
 
@@ -49,12 +58,14 @@ class DesktopNativePlugin {
   std::string DeviceId(const std::string& fresh);
   void GuestLogin();
   void AnswerPay(const std::vector<std::string>& args);
+  void AnswerAdBox(const std::string& method);
 
   std::unique_ptr<INativeObject> agent_;
   std::unique_ptr<INativeObject> activity_;
   std::vector<Call> calls_;
   std::deque<std::pair<bool, std::string>> loginScript_;
   std::deque<std::string> payScript_;
+  std::deque<std::pair<std::string, std::vector<AdAnswer>>> adScript_;
   std::string loginServer_ = "http://127.0.0.1:8787";
 };
 
