@@ -1,0 +1,20 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+// The template "Dialogs/Main_Waiting_Dialog": a dimmed full-screen blocker, the spinner, the message
+// line and the close button in the top-right corner.
+class MainWaitingDialogTemplate {
+ public:
+  static void Register();
+  static engine::GameObject* Build(engine::Transform* parent);
+};
+
+// The UI shell's templates, registered at start-up.
+class UIDialogs {
+ public:
+  static void Register();
+};
