@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/date_time.h"
 #include "core/game_runtime_base.h"
 #include "data/account.h"
@@ -81,6 +83,16 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   void CheckAndSetBannerAdState() {}
   // The start-up step "ad": the ad manager starts, then the interstitial switch is set.
   void InitAds();
+
+  // ---- analytics property sets (game_runtime_analytics.cpp) ----------------------------------
+  // The base properties of a product-analytics event; `seq` is the caller's counter, read and then
+  // incremented. The player part (coins, energy, Stack levels) only with `all`.
+  static nlohmann::ordered_json getBaseEventProperties(bool all, int& seq);
+  static int IncreaseSequence(int& seq) { return seq++; }
+  nlohmann::ordered_json GetBaseProps(bool all);
+  nlohmann::ordered_json GetAssetProps(bool all);
+  // Base, then asset properties, then the play statistics; a later key replaces an earlier one.
+  nlohmann::ordered_json GetAllUserProps(bool all);
 
   void Awake() override;
 
