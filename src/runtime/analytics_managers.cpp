@@ -28,6 +28,8 @@ std::string Date(const DateTime& value) {
   return buf;
 }
 
+std::string ScreenSize() { return std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()); }
+
 std::string Text(const Map& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_boolean()) return GameUtils::ToText(value.get<bool>());
@@ -41,8 +43,6 @@ std::string Text(const Map& value) {
 namespace {
 
 using Map = AnalyticsValue::Map;
-
-std::string ScreenSize() { return std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void GAManager::LogEvent(const std::string& name, const std::optional<Map>& para
   AddParam("sequence", std::to_string(globalSeq));
   AddParam("unix_timestamp", std::to_string(GameUtils::GetUnixTimestamp()));
   AddParam("timezone", GameUtils::GetTimeZone());
-  AddParam("screen_size", ScreenSize());
+  AddParam("screen_size", AnalyticsValue::ScreenSize());
   Map json = Map::object();
   for (const auto& [k, v] : param) json[k] = v;
   param.clear();

@@ -20,6 +20,8 @@ using Map = nlohmann::ordered_json;
 Map Float(float value);
 // "yyyy-MM-dd HH:mm:ss" of the instant in UTC.
 std::string Date(const DateTime& value);
+// "{width}x{height}" of the screen in pixels.
+std::string ScreenSize();
 // A value's text form as the plug-in and the attribution SDK take it ("True"/"False" for flags).
 std::string Text(const Map& value);
 }  // namespace AnalyticsValue

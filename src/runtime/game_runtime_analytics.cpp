@@ -2,7 +2,6 @@
 
 #include "core/game_utils.h"
 #include "data/project_config.h"
-#include "engine/ui/screen.h"
 #include "platform/platform.h"
 #include "runtime/analytics_managers.h"
 #include "runtime/game_runtime.h"
@@ -10,8 +9,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string ScreenSize() { return std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()); }
 
 // The platform bridge's answers; empty texts when there is no bridge.
 struct DeviceFacts {
@@ -50,7 +47,7 @@ Json GameRuntime::getBaseEventProperties(bool all, int& seq) {
   props["current_system_language"] = f.language;
   props["current_country_code"] = f.country;
   props["current_timezone"] = GameUtils::GetTimeZone();
-  props["current_screen_size"] = ScreenSize();
+  props["current_screen_size"] = AnalyticsValue::ScreenSize();
   props["current_udid"] = f.udid;
   if (all) {
     GameRuntime* runtime = InstanceIfExists();
@@ -69,7 +66,7 @@ Json GameRuntime::GetBaseProps(bool /*all*/) {
   props["init_version_code"] = userData->FirstInstallVersion();
   props["version_code"] = ProjectConfig::VERSION_CODE;
   props["device"] = f.device;
-  props["screen_size"] = ScreenSize();
+  props["screen_size"] = AnalyticsValue::ScreenSize();
   props["platform"] = f.platform;
   props["platform_version"] = f.platformVersion;
   props["system_language"] = f.language;
