@@ -8,9 +8,12 @@
 #include "core/netwrok_manager.h"
 #include "core/singleton.h"
 #include "engine/game_object.h"
+#include "engine/storage.h"
+#include "engine/time.h"
 #include "engine/web/web_client.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "platform/native_plugin.h"
+#include "support/log_recorder.h"
 #include "support/loopback_http_server.h"
 #include "support/scene_fixture.h"
 
@@ -186,6 +189,42 @@ TEST_F(DesktopPluginTest, LocaleFromTheEnvironment) {
     EXPECT_EQ(l.language, c.language) << c.value;
     EXPECT_EQ(l.country, c.country) << c.value;
   }
+}
+
+TEST_F(DesktopPluginTest, NotificationsAreRecordedUntilCancelled) {
+  qmtest::LogRecorder log;
+  NotifyObjectList list;
+  NotifyObject a;
+  a.type = 1;
+  a.title = "Come back";
+  a.content = "Your words wait";
+  a.time = 60000;
+  list.list.push_back(a);
+  a.type = 2;
+  a.time = 120000;
+  list.list.push_back(a);
+  platform->ScheduleNotifications(list);
+  auto read = [] {
+    auto text = engine::ReadFile(DesktopNativePlugin::NotificationsFile());
+    return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  };
+  nlohmann::json pending = read();
+  ASSERT_TRUE(pending.is_array());
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(pending[1]["id"], 2);
+  EXPECT_EQ(pending[1]["fireAtUtcMillis"], engine::Time::UtcNowMillis() + 120000);
+  EXPECT_EQ(pending[0]["title"], "Come back");
+  EXPECT_EQ(pending[0]["text"], "Your words wait");
+  EXPECT_TRUE(log.Contains("2 notifications scheduled"));
+
+  platform->CancelNotifications();
+  EXPECT_EQ(read(), nlohmann::json::array());
+  EXPECT_TRUE(log.Contains("notifications cancelled"));
+
+  // A damaged list keeps nothing and says so.
+  DesktopNativePlugin::Get().agent()->Call("scheduleNotifications", {"{not json"});
+  EXPECT_EQ(read(), nlohmann::json::array());
+  EXPECT_TRUE(log.Contains("unreadable list"));
 }
 
 TEST_F(DesktopPluginTest, ScriptedLoginAnswersOnALaterFrame) {

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/native_messages.h"
 #include "engine/storage.h"
+#include "engine/time.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr const char* kDeviceFile = "desktop_device_id";
 constexpr const char* kSessionFile = "desktop_session.dat";
 constexpr const char* kPlatformObject = "Platform";
 constexpr const char* kAdObject = "AdManager";
+// What a phone would show later: the pending notifications (id, firing time, title, text).
+constexpr const char* kNotificationsFile = "desktop_notifications.json";
 
 class Forwarder final : public INativeObject {
  public:
@@ -155,12 +158,57 @@ std::string DesktopNativePlugin::Handle(const std::string& target, const std::st
     AnswerAdBox(method);
     return {};
   }
+  if (method == "scheduleNotifications") {
+    RecordNotifications(Arg(args, 0));
+    return {};
+  }
+  if (method == "cancelAllNotifications") {
+    RecordNotifications({});
+    return {};
+  }
   // Everything else is recorded; the side effects a phone would show go to the log.
-  if (method == "scheduleNotifications" || method == "cancelAllNotifications" || method == "share" ||
+  if (method == "share" ||
       method == "sendEmail" || method == "rateApp") {
     engine::Log::Info("Desktop", method + " recorded");
   }
   return {};
+}
+
+std::filesystem::path DesktopNativePlugin::NotificationsFile() {
+  return engine::Storage::PersistentDataPath() / kNotificationsFile;
+}
+
+void DesktopNativePlugin::RecordNotifications(const std::string& payload) {
+  Json pending = Json::array();
+  if (!payload.empty()) {
+    Json list = Json::parse(payload, nullptr, false);
+    if (list.is_discarded() || !list.is_object() || !list.contains("list") || !list["list"].is_array()) {
+      engine::Log::Warning("Desktop", "scheduleNotifications: unreadable list, nothing scheduled");
+      return;
+    }
+    const std::int64_t now = engine::Time::UtcNowMillis();
+    for (const Json& n : list["list"]) {
+      if (!n.is_object()) continue;
+      Json entry = Json::object();
+      entry["id"] = n.value("type", 0);
+      const auto delay = n.contains("time") && n["time"].is_number_integer() ? n["time"].get<std::int64_t>() : 0;
+      entry["fireAtUtcMillis"] = now + delay;
+      entry["title"] = n.value("title", std::string());
+      entry["text"] = n.value("content", std::string());
+      pending.push_back(std::move(entry));
+    }
+  }
+  std::string error;
+  if (!engine::AtomicWriteFile(NotificationsFile(), pending.dump(2, ' ', false, Json::error_handler_t::replace),
+                               engine::FileAccess::OwnerOnly, &error)) {
+    engine::Log::Warning("Desktop", "notifications not recorded: " + error);
+  }
+  if (payload.empty()) {
+    engine::Log::Info("Desktop", "notifications cancelled");
+  } else {
+    engine::Log::Info("Desktop", std::to_string(pending.size()) + " notifications scheduled, recorded in " +
+                                     NotificationsFile().filename().string());
+  }
 }
 
 void DesktopNativePlugin::GuestLogin() {

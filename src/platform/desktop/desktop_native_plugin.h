@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,12 +52,17 @@ class DesktopNativePlugin {
   // The account-platform address given to InitAloneSDK; the guest login goes there.
   const std::string& loginServer() const { return loginServer_; }
 
+  // The notifications scheduled and not cancelled, as a JSON array in the data folder.
+  static std::filesystem::path NotificationsFile();
+
   std::string Handle(const std::string& target, const std::string& method, const std::vector<std::string>& args);
 
  private:
   DesktopNativePlugin();
   std::string DeviceId(const std::string& fresh);
   void GuestLogin();
+  // An empty payload is a cancel.
+  void RecordNotifications(const std::string& payload);
   void AnswerPay(const std::vector<std::string>& args);
   void AnswerAdBox(const std::string& method);
 
