@@ -17,6 +17,8 @@
 #include "engine/render/sdl_window.h"
 #include "engine/storage.h"
 #include "engine/time.h"
+#include "data/project_config.h"
+#include "runtime/ai_logic.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ struct Options {
   std::string screenshot;
   std::string dataDir;
   std::string assetsDir;
+  bool autoplay = false;
 };
 
 constexpr long kHeadlessDefaultFrames = 600;
@@ -71,11 +74,18 @@ bool Parse(int argc, char** argv, Options& o) {
       const char* v = next("--assets");
       if (!v) return false;
       o.assetsDir = v;
+    } else if (a == "--autoplay") {
+      if constexpr (ProjectConfig::BUILD_MODE != BuildMode::Debug) {
+        std::fprintf(stderr, "quillmoor: --autoplay needs a Debug build\n");
+        return false;
+      }
+      o.autoplay = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
-          "usage: quillmoor [--headless | --window] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR]\n"
+          "usage: quillmoor [--headless | --window] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR] [--autoplay]\n"
           "  without --headless the game opens a window when a display is present\n"
-          "  --screenshot FILE writes a PNG of frame N (--frames, default 1) and exits\n");
+          "  --screenshot FILE writes a PNG of frame N (--frames, default 1) and exits\n"
+          "  --autoplay (Debug build) plays by itself once loading has finished\n");
       std::exit(0);
     } else {
       std::fprintf(stderr, "quillmoor: unknown option %s\n", a.c_str());
@@ -165,6 +175,9 @@ int main(int argc, char** argv) {
   } else if (!std::getenv("QM_ASSETS_DIR")) {
     engine::Storage::SetStreamingAssetsPath(QM_DEFAULT_ASSETS_DIR);
   }
+
+  // Waits for the runtime's end of loading, then switches auto-play on.
+  if (options.autoplay) AutoPlayStarter::Create();
 
   std::unique_ptr<engine::SdlWindow> window;
   if (options.mode != Mode::Headless) {

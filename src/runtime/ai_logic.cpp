@@ -2,8 +2,12 @@
 
 #include "core/ai_events.h"
 #include "core/game_dialog_base.h"
+#include "core/event_manager.h"
 #include "core/game_event_component.h"
 #include "core/ui_manager.h"
+#include "data/project_config.h"
+#include "engine/log.h"
+#include "runtime/game_runtime.h"
 
 void AILogic::registerEvents() {
   GameEventComponent* holder = GetEventComp();
@@ -29,4 +33,22 @@ engine::Task AILogic::DoAutoPlay() {
     StepOnce();
     co_await engine::WaitForSeconds(executeInterval);
   }
+}
+
+AutoPlayStarter* AutoPlayStarter::Create() {
+  return engine::GameObject::Create("AutoPlayStarter")->AddComponent<AutoPlayStarter>();
+}
+
+void AutoPlayStarter::Update() {
+  if constexpr (ProjectConfig::BUILD_MODE != BuildMode::Debug) {
+    engine::Log::Warning("AI", "auto-play exists only in a Debug build");
+    engine::Destroy(gameObject());
+    return;
+  }
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (!runtime || !runtime->LoadingComplete()) return;
+  if (!runtime->GetComponentInChildren<AILogic>()) runtime->AddLogic<AILogic>();
+  engine::Log::Info("AI", "loading finished: auto-play on");
+  EventManager::Instance()->Send(AIEvents::StartAutoPlay::Create());
+  engine::Destroy(gameObject());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/component_base.h"
 #include "core/logic_base.h"
 #include "engine/task.h"
 
@@ -17,4 +18,13 @@ class AILogic : public LogicBase {
 
  protected:
   void registerEvents() override;
+};
+
+// Switches auto-play on once the runtime reports loading complete (the command-line option of a
+// headless run). Attaches AILogic to the runtime when the start-up has not; a Release build has no
+// auto-play, so there it only logs and removes itself.
+class AutoPlayStarter : public ComponentBase {
+ public:
+  static AutoPlayStarter* Create();
+  void Update() override;
 };

@@ -5,6 +5,7 @@
 #include "core/ai_events.h"
 #include "core/dialog_fixture.h"
 #include "core/event_manager.h"
+#include "runtime/game_runtime.h"
 
 namespace {
 
@@ -70,6 +71,24 @@ TEST_F(AILogicTest, ReportsItsStateWhenAsked) {
   Send(AIEvents::CurrentAutoPlayState::Create([&](bool on) { answers.push_back(on); }));
   Send(AIEvents::CurrentAutoPlayState::Create(nullptr));  // no onResult: nothing happens
   EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}
+
+TEST_F(AILogicTest, TheStarterSwitchesAutoPlayOnOnceLoadingHasFinished) {
+  GameRuntime* runtime = GameRuntime::Instance();
+  SteppedDialog* hall = PushStepped("Hall");
+  AutoPlayStarter::Create();
+  StepSeconds(1.0);
+  EXPECT_EQ(hall->steps, 0);
+  EXPECT_EQ(runtime->GetComponentInChildren<AILogic>(), nullptr);
+
+  runtime->SetLoadingComplete(true);
+  StepSeconds(1.0);
+  AILogic* attached = runtime->GetComponentInChildren<AILogic>();
+  ASSERT_NE(attached, nullptr);
+  EXPECT_TRUE(attached->isAutoPlayEnabled);
+  EXPECT_GT(hall->steps, 0);
+  EXPECT_TRUE(logic->isAutoPlayEnabled) << "every listener hears the switch";
+  EXPECT_EQ(engine::GameObject::Find("AutoPlayStarter"), nullptr) << "its work is done";
 }
 
 }  // namespace
