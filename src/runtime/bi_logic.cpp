@@ -32,6 +32,14 @@ Map Reason(const E& e) {
   return m;
 }
 
+template <class E>
+Map Coins(const E& e) {
+  Map m = Map::object();
+  m["num"] = e.num;
+  m["reason"] = ToString(e.reason);
+  return m;
+}
+
 // "lv", "cost_time", then "<prefix>_hint1".. for the hint counts the mode has.
 template <class E>
 Map Pass(const E& e, const char* prefix, std::initializer_list<int> hints) {
@@ -84,18 +92,8 @@ void BILogic::registerEvents() {
                           [](const LogConnectPassLevel& e) { return Pass(e, "connect", {e.hint1, e.hint2, e.hint3}); });
   On<LogSpellPassLevel>(h, true, [](const LogSpellPassLevel& e) { return Pass(e, "spell", {e.hint1, e.hint2}); });
   On<LogStackPassLevel>(h, true, [](const LogStackPassLevel& e) { return Pass(e, "stack", {e.hint1, e.hint2, e.hint3}); });
-  On<LogCoinGet>(h, false, [](const LogCoinGet& e) {
-    Map m = Map::object();
-    m["num"] = e.num;
-    m["reason"] = ToString(e.reason);
-    return m;
-  });
-  On<LogCoinCost>(h, false, [](const LogCoinCost& e) {
-    Map m = Map::object();
-    m["num"] = e.num;
-    m["reason"] = ToString(e.reason);
-    return m;
-  });
+  On<LogCoinGet>(h, false, Coins<LogCoinGet>);
+  On<LogCoinCost>(h, false, Coins<LogCoinCost>);
   On<LogTapRvCoinBtn>(h, false, None<LogTapRvCoinBtn>);
   On<LogTapRvCoinGameBtn>(h, false, None<LogTapRvCoinGameBtn>);
   On<LogRewardAd>(h, true, Reason<LogRewardAd>);
