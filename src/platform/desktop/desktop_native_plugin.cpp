@@ -167,8 +167,7 @@ std::string DesktopNativePlugin::Handle(const std::string& target, const std::st
     return {};
   }
   // Everything else is recorded; the side effects a phone would show go to the log.
-  if (method == "share" ||
-      method == "sendEmail" || method == "rateApp") {
+  if (method == "share" || method == "sendEmail" || method == "rateApp") {
     engine::Log::Info("Desktop", method + " recorded");
   }
   return {};
