@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bi_events.h"
+#include "core/singleton.h"
+#include "data/order.h"
+#include "engine/native_messages.h"
+#include "engine/task.h"
+
+// Takes a store purchase to the native pay platform and reconciles the orders the game server keeps.
+// One payment is out at a time; its result comes back as the native message "OnPayCallback" to this
+// object ("PayManager"), or as a time-out after `timeout` seconds, armed when the payment starts.
+// Delivery goes through DeliverOrder, which records the order with the goods in one save before the
+// server is told, so a kill at any point neither loses nor repeats a delivery.
+class PayManager : public Singleton<PayManager>, public engine::INativeMessageReceiver {
+ public:
+  using Reason = BIEvents::IAPFinish::Reason;
+  using PayCallback = std::function<void(bool success, std::string result, Reason reason)>;
+  using OrderCallback = std::function<void(bool ok, const Order& order)>;
+
+  float timeout = 60.0f;
+
+  void Init();
+  void Pay(const std::string& price, const std::string& prodCount, const std::string& prodId,
+           const std::string& productName, const std::string& userId, const std::string& gameId,
+           const std::string& payType, PayCallback callback, const std::string& cpOrderId = {});
+  void DoPay(const std::string& price, const std::string& prodCount, const std::string& prodId,
+             const std::string& productName, const std::string& userId, const std::string& gameId,
+             const std::string& payType, PayCallback callback, const std::string& cpOrderId = {});
+  void OnPayCallback(const std::string& msg);
+
+  void GetOrderData(const std::string& orderId, OrderCallback callback);
+  void MarkOrder(const std::string& orderId);
+  void CheckReplenishment();
+  void DoShipments(std::vector<Order> orders);
+  void GetOrdersData() {}
+
+  // Delivers a paid order once: an order already in the player's record is only marked again.
+  // Otherwise `grantGoods` adds the goods to the player's data, the order is recorded beside them and
+  // both are saved at once, then the server is told. True when the goods were granted now.
+  bool DeliverOrder(const Order& order, const std::function<void()>& grantGoods);
+
+  bool Paying() const { return paying; }
+  bool Checking() const { return checking; }
+  const std::string& CpOrderId() const { return cpOrderId; }
+
+  // Reason of a native pay result message.
+  static Reason ReasonOf(const std::string& msg);
+
+  void OnNativeMessage(std::string_view method, std::string_view argument) override;
+
+ private:
+  engine::Task CheckPayTimeout(std::string orderId);
+  engine::Task DebugPay(PayCallback callback);
+
+  bool inited = false;
+  bool checking = false;
+  bool paying = false;
+  std::string cpOrderId;
+  PayCallback callback;
+  engine::TaskHandle timeoutTask;
+};

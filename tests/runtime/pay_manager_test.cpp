@@ -1,0 +1,191 @@
+#include "runtime/pay_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/event_manager.h"
+#include "engine/web/web_client.h"
+#include "framework/body_cipher.h"
+#include "platform/desktop/desktop_native_plugin.h"
+#include "runtime/game_runtime.h"
+#include "runtime/game_server_calls.h"
+#include "runtime/shipping_events.h"
+#include "support/core_scene_test.h"
+#include "support/loopback_http_server.h"
+
+namespace {
+
+using Json = GameServerCalls::Json;
+using Reason = PayManager::Reason;
+
+class PayManagerTest : public qmtest::CoreSceneTest {
+ protected:
+  PayManagerTest() {
+    DesktopNativePlugin::Get().ResetForTesting();
+    NetwrokManager::Instance();
+    server.server().Post(R"(/api/quillmoor/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      auto envelope = Json::parse(req.body);
+      std::string secret = envelope["secret"].get<std::string>();
+      seen.emplace_back(req.matches[1], Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
+                                            secret, Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV)));
+      res.set_content(reply, "application/json");
+    });
+    server.Start();
+    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
+    runtime = GameRuntime::Instance();
+    Account account = Account::Create();
+    account.SetUserId(42);
+    account.SetAuthorCode("code-42");
+    account.SetIsLogin(true);
+    runtime->SetAccount(account);
+    pay = PayManager::Instance();
+    pay->Init();
+  }
+  ~PayManagerTest() override {
+    engine::WebClient::Get().AbortAll();
+    GameServerCalls::baseUrlForTesting.clear();
+    DesktopNativePlugin::Get().ResetForTesting();
+  }
+  std::size_t Seen() {
+    std::lock_guard lock(mutex);
+    return seen.size();
+  }
+  void StepUntilSeen(std::size_t n) {
+    ASSERT_TRUE(qmtest::PollUntil([&] { return Seen() >= n; }, [this] { Step(); }));
+    for (int i = 0; i < 20; ++i) qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.002);
+  }
+  struct Result {
+    bool success;
+    std::string text;
+    Reason reason;
+  };
+  void Buy(std::vector<Result>& out, const std::string& userId = "42") {
+    pay->DoPay("0.99", "1", "coins_1", "Coins", userId, "game", "google",
+               [&out](bool ok, std::string text, Reason r) { out.push_back({ok, std::move(text), r}); });
+  }
+
+  qmtest::LoopbackHttpServer server;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, Json>> seen;
+  std::string reply = "{\"code\":0,\"data\":null}";
+  GameRuntime* runtime = nullptr;
+  PayManager* pay = nullptr;
+};
+
+TEST_F(PayManagerTest, EachResultMessageGivesItsOutcomeOnce) {
+  const std::vector<std::tuple<std::string, bool, Reason>> cases = {
+      {"1", true, Reason::SUCC},
+      {"2", false, Reason::PAY_CANCEL},
+      {"3", false, Reason::GOOGLE_PAY_GET_BILLING_POINT_FAILED},
+      {"5", false, Reason::GOOGLE_PAY_QEURYSKU_SERVICE_CONNECT_FAILED},
+      {"6", false, Reason::PAY_FAILED},
+      {"0,time out", false, Reason::PAY_FAILED},
+      {"", false, Reason::PAY_FAILED},
+  };
+  for (const auto& [msg, success, reason] : cases) {
+    SCOPED_TRACE(msg);
+    std::vector<Result> results;
+    Buy(results);
+    ASSERT_TRUE(pay->Paying());
+    const std::string orderId = pay->CpOrderId();
+    EXPECT_EQ(DesktopNativePlugin::Get().Calls().back().args.back(), orderId);
+    Buy(results);  // one payment at a time: ignored without an answer
+    EXPECT_EQ(pay->CpOrderId(), orderId);
+    engine::NativeMessages::Post("PayManager", "OnPayCallback", msg);
+    engine::NativeMessages::Post("PayManager", "OnPayCallback", "1");  // a duplicate
+    Step();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].success, success);
+    EXPECT_EQ(results[0].text, orderId);
+    EXPECT_EQ(results[0].reason, reason);
+    EXPECT_FALSE(pay->Paying());
+  }
+  std::vector<Result> results;
+  Buy(results, "-1");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].reason, Reason::NO_LOGIN);
+  EXPECT_FALSE(pay->Paying());
+}
+
+TEST_F(PayManagerTest, AResultThatNeverComesTimesOutAndFreesTheNextPurchase) {
+  std::vector<Result> results;
+  Buy(results);
+  StepSeconds(pay->timeout - 1.0);
+  EXPECT_TRUE(pay->Paying());
+  EXPECT_TRUE(results.empty());
+  StepSeconds(1.1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0].success);
+  EXPECT_EQ(results[0].reason, Reason::PAY_FAILED);
+  Buy(results);
+  EXPECT_TRUE(pay->Paying());
+  engine::NativeMessages::Post("PayManager", "OnPayCallback", "1");
+  Step();
+  EXPECT_EQ(results.size(), 2u);
+  // The first payment's time-out does not end the second.
+  Buy(results);
+  StepSeconds(pay->timeout / 2);
+  EXPECT_TRUE(pay->Paying());
+}
+
+TEST_F(PayManagerTest, ReconciliationDeliversOnlyWhatWasNeverRecordedHere) {
+  UserData& user = runtime->GetUserData();
+  Order recorded;
+  recorded.orderId = "done-here";
+  recorded.state = 1;
+  user.AddShippedOrder(recorded);
+  Order known;
+  known.orderId = "known";
+  known.state = 1;
+  user.AddShippedOrder(known);
+  reply = R"({"code":0,"data":[
+    {"orderId":"new","prodId":"coins_1","platformOrder":"p1","prodPrice":0.99,"prodCount":"1","state":0},
+    {"orderId":"done-here","prodId":"coins_1","platformOrder":"p2","prodPrice":0.99,"prodCount":"1","state":0},
+    {"orderId":"known","prodId":"coins_1","platformOrder":"p3","prodPrice":0.99,"prodCount":"1","state":1},
+    {"orderId":"elsewhere","prodId":"coins_1","platformOrder":"p4","prodPrice":0.99,"prodCount":"1","state":1}]})";
+  std::vector<std::string> delivered;
+  int dialogs = 0;
+  auto probe = EventManager::Instance()->Listen<SceneEvents::OpenShippingDialog>(
+      [&](const SceneEvents::OpenShippingDialog& e) {
+        ++dialogs;
+        for (const auto& o : e.orders) delivered.push_back(o.orderId);
+      });
+  pay->CheckReplenishment();
+  pay->CheckReplenishment();  // one check at a time
+  StepUntilSeen(2);           // the list, then the mark of the order delivered here
+  EXPECT_EQ(delivered, std::vector<std::string>{"new"});
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(user.HasShippedOrder("known"));
+  EXPECT_TRUE(user.HasShippedOrder("done-here"));
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, "get_orders_data");
+  EXPECT_EQ(seen[0].second["authorCode"], "code-42");
+  EXPECT_EQ(seen[1].first, "mark_order");
+  EXPECT_EQ(seen[1].second["orderId"], "done-here");
+}
+
+TEST_F(PayManagerTest, ADeliveryIsSavedWithItsGoodsBeforeTheMarkAndNeverRepeated) {
+  Order order;
+  order.orderId = "o-1";
+  order.prodId = "coins_1";
+  int goods = 0;
+  EXPECT_TRUE(pay->DeliverOrder(order, [&] { ++goods; }));
+  // What is on disk already holds the record, before any mark reply.
+  UserData fromDisk;
+  fromDisk.Init(GameRuntime::GetUserDataFilePath());
+  EXPECT_TRUE(fromDisk.HasShippedOrder("o-1"));
+  EXPECT_FALSE(pay->DeliverOrder(order, [&] { ++goods; }));
+  EXPECT_EQ(goods, 1);
+  StepUntilSeen(2);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seen[0].first, "mark_order");
+  EXPECT_EQ(seen[1].first, "mark_order");
+}
+
+}  // namespace
