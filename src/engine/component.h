@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,16 @@ namespace engine {
 
 class GameObject;
 class Transform;
+
+// The kinds of component the scene looks up on every draw, hit test and layout. An object keeps the
+// union of its components' kinds, so asking it for a kind it lacks costs no walk and no dynamic_cast.
+namespace ComponentKind {
+inline constexpr std::uint32_t Canvas = 1u << 0;
+inline constexpr std::uint32_t CanvasGroup = 1u << 1;
+inline constexpr std::uint32_t Graphic = 1u << 2;
+inline constexpr std::uint32_t LayoutGroup = 1u << 3;
+inline constexpr std::uint32_t RectMask = 1u << 4;
+}  // namespace ComponentKind
 
 enum class TimeKind { Game, Real };
 
@@ -59,6 +70,9 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
+
+  // Its ComponentKind bits; a type of a kind declares `static constexpr std::uint32_t kKind` too.
+  virtual std::uint32_t kinds() const { return 0; }
 
  protected:
   Component() = default;

@@ -74,9 +74,9 @@ void Engine::CompactRegistry() {
   registryHoles_ = 0;
 }
 
-int Engine::AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order, HandlerLifetime lifetime) {
+int Engine::AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order) {
   int id = nextHandlerId_++;
-  handlers_.push_back(std::make_unique<Handler>(Handler{id, phase, order, std::move(handler), false, lifetime}));
+  handlers_.push_back(std::make_unique<Handler>(Handler{id, phase, order, std::move(handler), false}));
   handlersDirty_ = true;
   return id;
 }
@@ -225,7 +225,7 @@ void Engine::Reset() {
   Resources::ClearPending();
   EventSystem::Get().Reset();
   LayoutRebuilder::Clear();
-  std::erase_if(handlers_, [](const auto& h) { return h->lifetime == HandlerLifetime::Run; });
+  handlers_.clear();
   registry_.clear();
   registryHoles_ = 0;
   paused_ = false;

@@ -19,10 +19,6 @@ class TaskScheduler;
 // -> Layout -> Render (cameras into their textures, then handlers: the window draws after Step).
 enum class FramePhase { FrameStart, Input, Tweens, Clips, Layout, Render };
 
-// How long a phase handler stays: for the current run (dropped by Reset, as game code and tests
-// want) or for the whole process.
-enum class HandlerLifetime { Run, Process };
-
 // The frame loop and the scene. One instance for the process; tests Reset() it between cases.
 //
 // The engine owns the frame: Step runs its subsystems from one list in engine.cpp, Reset clears them
@@ -38,8 +34,8 @@ class Engine {
   // here. Handlers run in the order of `order`, then of registration. A handler added during its
   // phase runs from the next frame; one removed during it is not called again.
   using PhaseHandler = std::function<void()>;
-  int AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order = 0,
-                      HandlerLifetime lifetime = HandlerLifetime::Run);
+  // Reset drops every handler: each belongs to the run that added it.
+  int AddPhaseHandler(FramePhase phase, PhaseHandler handler, int order = 0);
   void RemovePhaseHandler(int id);
 
   // Application life cycle, delivered to every awoken component of an active object.
@@ -55,7 +51,7 @@ class Engine {
   bool runInBackground() const { return runInBackground_; }
 
   // Destroys every object and task, drops every tween, clip, transfer, message and pending load,
-  // clears phase handlers of run lifetime and resets the clocks.
+  // drops every phase handler and resets the clocks.
   void Reset();
   // Called at the end of every Reset (a new run begins): process-wide state that belongs to a run,
   // such as the "destroyed" mark of singletons, clears itself here.
@@ -91,7 +87,6 @@ class Engine {
     int order;
     PhaseHandler fn;
     bool removed = false;
-    HandlerLifetime lifetime = HandlerLifetime::Run;
   };
 
   std::vector<std::unique_ptr<GameObject>> roots_;

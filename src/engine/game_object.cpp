@@ -70,6 +70,7 @@ GameObject* GameObject::FindIncludingInactive(std::string_view name) {
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
+  kinds_ |= c->kinds();
   components_.push_back(std::move(component));
   Engine::Get().RegisterComponent(c);
   if (!activeInHierarchy_) return;
@@ -292,6 +293,8 @@ void DestroyImmediate(Object* object) {
     if (it != list.end()) {
       std::unique_ptr<Component> doomed = std::move(*it);
       list.erase(it);
+      owner->kinds_ = 0;
+      for (const auto& rest : list) owner->kinds_ |= rest->kinds();
       doomed.reset();
     }
   }

@@ -64,6 +64,8 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Whether a component of one of these ComponentKind bits may be on this object.
+  bool MayHave(std::uint32_t kinds) const { return (kinds_ & kinds) != 0; }
 
   GameObject* parent() const { return parent_; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -99,6 +101,15 @@ class GameObject final : public Object {
 
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+  // False when T is a kind of component this object has none of.
+  template <class T>
+  bool MayHaveType() const {
+    if constexpr (requires { T::kKind; }) {
+      return (kinds_ & T::kKind) != 0;
+    } else {
+      return true;
+    }
+  }
 
   std::string name_;
   Transform* transform_ = nullptr;
@@ -110,6 +121,7 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   bool destroying_ = false;
   int layer_ = 0;
+  std::uint32_t kinds_ = 0;  // the union of the components' kinds
   static inline std::uint64_t hierarchyVersion_ = 1;
 };
 
@@ -142,6 +154,7 @@ T* GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
+  if (!MayHaveType<T>()) return nullptr;
   for (const auto& c : components_) {
     if (c->destroying_) continue;
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -152,6 +165,7 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
+  if (!MayHaveType<T>()) return out;
   for (const auto& c : components_) {
     if (c->destroying_) continue;
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -181,9 +195,11 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
-  for (const auto& c : components_) {
-    if (c->destroying_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  if (MayHaveType<T>()) {
+    for (const auto& c : components_) {
+      if (c->destroying_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
   }
   for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
 }

@@ -198,6 +198,32 @@ TEST_F(GameObjectTest, LookupsInParentsAndChildren) {
   EXPECT_EQ(b->Path(), "root/a/b");
 }
 
+// A component of a looked-up kind, and one derived from it.
+struct Kinded : Component {
+  static constexpr std::uint32_t kKind = engine::ComponentKind::Graphic;
+  std::uint32_t kinds() const override { return kKind; }
+};
+struct KindedChild : Kinded {};
+
+TEST_F(GameObjectTest, LookupsByKindFollowComponentsAddedAndRemoved) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* leaf = GameObject::Create("leaf", root->transform());
+  EXPECT_EQ(leaf->GetComponent<Kinded>(), nullptr);
+  auto* child = leaf->AddComponent<KindedChild>();
+  leaf->AddComponent<Probe>();
+  EXPECT_EQ(leaf->GetComponent<Kinded>(), child);
+  EXPECT_EQ(leaf->GetComponent<KindedChild>(), child);
+  EXPECT_EQ(root->GetComponentInChildren<Kinded>(), child);
+  EXPECT_EQ(root->GetComponentsInChildren<Kinded>().size(), 1u);
+  auto* second = leaf->AddComponent<Kinded>();
+  engine::DestroyImmediate(child);
+  EXPECT_EQ(leaf->GetComponent<Kinded>(), second);
+  EXPECT_EQ(leaf->GetComponent<KindedChild>(), nullptr);
+  engine::DestroyImmediate(second);
+  EXPECT_EQ(leaf->GetComponent<Kinded>(), nullptr);
+  EXPECT_NE(leaf->GetComponent<Probe>(), nullptr);
+}
+
 TEST_F(GameObjectTest, SiblingOrderAndReparenting) {
   GameObject* p = GameObject::Create("p");
   GameObject* x = GameObject::Create("x", p->transform());

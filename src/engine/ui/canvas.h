@@ -21,6 +21,9 @@ class Transform;
 // below), then by hierarchy order inside the canvas.
 class Canvas : public Component {
  public:
+  static constexpr std::uint32_t kKind = ComponentKind::Canvas;
+  std::uint32_t kinds() const override { return kKind; }
+
   // A root canvas object with a canvas scaler (reference 1080 x 1920) and a raycaster, or a nested
   // canvas with its own sorting and raycaster when `parent` is given.
   static GameObject* CreateCanvasObject(std::string name, int sortingOrder, Transform* parent = nullptr);

@@ -11,6 +11,7 @@ void CanvasGroup::SetAlpha(float a) { Redraw::Assign(alpha_, std::clamp(a, 0.0f,
 float CanvasGroup::InheritedAlpha(const GameObject* object) {
   float alpha = 1.0f;
   for (const GameObject* o = object; o; o = o->parent()) {
+    if (!o->MayHave(ComponentKind::CanvasGroup)) continue;
     bool stop = false;
     for (const auto& c : o->components()) {
       auto* g = dynamic_cast<CanvasGroup*>(c.get());
@@ -25,6 +26,7 @@ float CanvasGroup::InheritedAlpha(const GameObject* object) {
 
 bool CanvasGroup::AllowsInteraction(const GameObject* object) {
   for (const GameObject* o = object; o; o = o->parent()) {
+    if (!o->MayHave(ComponentKind::CanvasGroup)) continue;
     bool stop = false;
     for (const auto& c : o->components()) {
       auto* g = dynamic_cast<CanvasGroup*>(c.get());

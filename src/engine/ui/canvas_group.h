@@ -14,6 +14,9 @@ class GameObject;
 // unless `ignoreParentGroups` is set.
 class CanvasGroup : public Component, public ICanvasRaycastFilter {
  public:
+  static constexpr std::uint32_t kKind = ComponentKind::CanvasGroup;
+  std::uint32_t kinds() const override { return kKind; }
+
   float alpha() const { return alpha_; }
   void SetAlpha(float a);
   bool interactable() const { return interactable_; }

@@ -39,6 +39,9 @@ class IMeshModifier {
 // from the rectangle. The object gets a CanvasRenderer when the graphic wakes.
 class Graphic : public Component {
  public:
+  static constexpr std::uint32_t kKind = ComponentKind::Graphic;
+  std::uint32_t kinds() const override { return kKind; }
+
   Color color() const { return color_; }
   virtual void SetColor(Color c);
   float alpha() const { return color_.a; }

@@ -31,6 +31,9 @@ class LayoutElement : public Component {
 // by its own changes, a child's size change, a child added, removed or (de)activated, or SetDirty.
 class HorizontalOrVerticalLayoutGroup : public Component {
  public:
+  static constexpr std::uint32_t kKind = ComponentKind::LayoutGroup;
+  std::uint32_t kinds() const override { return kKind; }
+
   RectOffset padding() const { return padding_; }
   void SetPadding(RectOffset p);
   float spacing() const { return spacing_; }

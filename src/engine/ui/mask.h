@@ -13,6 +13,9 @@ class RectTransform;
 // rectangle does not reach the graphics inside.
 class RectMask2D : public Component, public ICanvasRaycastFilter {
  public:
+  static constexpr std::uint32_t kKind = ComponentKind::RectMask;
+  std::uint32_t kinds() const override { return kKind; }
+
   // The world-space rectangle its children are clipped to.
   Rect ClipRect() const;
   bool IsRaycastLocationValid(Vector2 screenPoint) const override;
