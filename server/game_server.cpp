@@ -252,6 +252,12 @@ std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) con
   return Nivra::BodyCipher::DecryptFromBase64(secret, options_.bodyKey, options_.bodyIv);
 }
 
+std::pair<int, std::string> GameServer::Answer(const std::string& endpoint, const std::string& body,
+                                              const std::string& peer) {
+  Reply reply = Handle(endpoint, body, peer);
+  return {reply.status, std::move(reply.text)};
+}
+
 GameServer::Reply GameServer::Code(ReplyCode code, int status) {
   Reply r;
   r.status = status;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class GameServer {
 
   // The decrypted body text of an envelope, or nullopt for anything else (tests use it too).
   std::optional<std::string> OpenEnvelope(const std::string& body) const;
+  // The status and text the server answers to a body posted to an endpoint, without a connection
+  // (the fuzz harness drives every endpoint through it).
+  std::pair<int, std::string> Answer(const std::string& endpoint, const std::string& body, const std::string& peer);
 
  private:
   struct Reply {
