@@ -98,20 +98,40 @@ bool HoleOverlay::PopulateTriangles(UITriangles& out) const {
     return true;
   }
   const Vector2 centre(std::clamp(center_.x, r.xMin(), r.xMax()), std::clamp(center_.y, r.yMin(), r.yMax()));
-  // Rays from the hole's centre: evenly spread, plus one through each corner of the layer so the
-  // outer ring follows its edges exactly.
+  // The hole with its soft edge fits a box; outside it the layer is four plain strips, inside it a
+  // ring of rays from the hole's centre. Keeping the thin triangles of the ring off the layer's own
+  // edges keeps its corners covered (thin slivers at a target's edge lose pixels).
+  const Vector2 reach(size_.x * 0.5f + softness_, size_.y * 0.5f + softness_);
+  const Rect box = Rect::MinMax(std::max(r.xMin(), centre.x - reach.x), std::max(r.yMin(), centre.y - reach.y),
+                                std::min(r.xMax(), centre.x + reach.x), std::min(r.yMax(), centre.y + reach.y));
+  // Each strip is a fan around its middle: SDL's software renderer takes two triangles that make an
+  // upright rectangle for a whole-pixel rectangle and loses the last column of a fractional one.
+  auto quad = [&](float x0, float y0, float x1, float y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    int m = add({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f}, solid);
+    int a = add({x0, y1}, solid), b = add({x1, y1}, solid), c = add({x1, y0}, solid), d = add({x0, y0}, solid);
+    out.indices.insert(out.indices.end(), {m, a, b, m, b, c, m, c, d, m, d, a});
+  };
+  quad(r.xMin(), r.yMin(), box.xMin(), r.yMax());
+  quad(box.xMax(), r.yMin(), r.xMax(), r.yMax());
+  quad(box.xMin(), r.yMin(), box.xMax(), box.yMin());
+  quad(box.xMin(), box.yMax(), box.xMax(), r.yMax());
+  // Rays: evenly spread, plus one through each corner of the box so the ring follows its edges.
   std::vector<float> angles;
   angles.reserve(kSegments + 4);
   for (int i = 0; i < kSegments; ++i) angles.push_back(2.0f * std::numbers::pi_v<float> * i / kSegments);
-  for (Vector2 corner : {r.min(), r.max(), Vector2(r.xMin(), r.yMax()), Vector2(r.xMax(), r.yMin())}) {
+  for (Vector2 corner : {box.min(), box.max(), Vector2(box.xMin(), box.yMax()), Vector2(box.xMax(), box.yMin())}) {
     float a = std::atan2(corner.y - centre.y, corner.x - centre.x);
     angles.push_back(a < 0 ? a + 2.0f * std::numbers::pi_v<float> : a);
   }
   std::sort(angles.begin(), angles.end());
-  // Per ray: the hole's edge (clear), the end of the soft edge and the layer's edge (both solid).
+  // A corner on one of the even rays would give a ring piece of no area.
+  angles.erase(std::unique(angles.begin(), angles.end(), [](float x, float y) { return y - x < 1e-4f; }), angles.end());
+  // Per ray: the hole's edge (clear), the end of the soft edge and the box's edge (both solid).
+  const int first = static_cast<int>(out.vertices.size());
   for (float a : angles) {
     Vector2 d(std::cos(a), std::sin(a));
-    float outer = DistanceToRectEdge(r, centre, d);
+    float outer = DistanceToRectEdge(box, centre, d);
     float inner = std::min(EdgeDistance(d), outer);
     float soft = std::min(inner + softness_, outer);
     add(centre + d * inner, clear);
@@ -120,7 +140,7 @@ bool HoleOverlay::PopulateTriangles(UITriangles& out) const {
   }
   const int n = static_cast<int>(angles.size());
   for (int i = 0; i < n; ++i) {
-    int p = i * 3, q = ((i + 1) % n) * 3;
+    int p = first + i * 3, q = first + ((i + 1) % n) * 3;
     for (int ring = 0; ring < 2; ++ring) {
       int a0 = p + ring, a1 = p + ring + 1, b0 = q + ring, b1 = q + ring + 1;
       out.indices.insert(out.indices.end(), {a0, b0, b1, a0, b1, a1});

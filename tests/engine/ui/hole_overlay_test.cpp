@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../render/render_test_scene.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/sdl_offscreen.h"
 #include "engine/ui/button.h"
 #include "support/scene_fixture.h"
@@ -76,12 +79,25 @@ TEST_F(HoleOverlayTest, SoftEdgeFadesOutsideTheHoleAndAnOffCentreHoleStillCovers
   HoleOverlay* layer = MakeLayer();
   layer->SetHole(HoleOverlay::Shape::Circle, {300, -500}, {200, 200});
   layer->SetSoftness(40);
+  layer->SetColor(Color(0, 0, 0, 0.8f));
   auto px = Draw();
+  if (const char* dump = std::getenv("QM_DUMP_PNG")) ImageCodec::WritePng(dump, 540, 960, px);
+  layer->SetColor(Color::Black());
+  px = Draw();
   EXPECT_NEAR(At(px, {300, -500}), 1.0f, 0.05f);
   EXPECT_NEAR(At(px, {300 + 98, -500}), 1.0f, 0.08f);   // just inside the edge
   EXPECT_NEAR(At(px, {300 + 120, -500}), 0.5f, 0.12f);  // half way through the fade
   EXPECT_NEAR(At(px, {300, -500 + 150}), 0.0f, 0.05f);  // past it
   EXPECT_NEAR(At(px, {-500, 800}), 0.0f, 0.05f);
+  // Every pixel of the layer's edges is covered, the corners too.
+  for (int x = 0; x < 540; ++x) {
+    ASSERT_NEAR(SmallCanvas::At(px, 540, x, 0).r, 0.0f, 0.05f) << x;
+    ASSERT_NEAR(SmallCanvas::At(px, 540, x, 959).r, 0.0f, 0.05f) << x;
+  }
+  for (int y = 0; y < 960; ++y) {
+    ASSERT_NEAR(SmallCanvas::At(px, 540, 0, y).r, 0.0f, 0.05f) << y;
+    ASSERT_NEAR(SmallCanvas::At(px, 540, 539, y).r, 0.0f, 0.05f) << y;
+  }
 }
 
 TEST_F(HoleOverlayTest, TouchesInsideTheHoleReachWhatLiesBelow) {
