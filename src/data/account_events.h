@@ -89,16 +89,20 @@ class GetCloudUserData : public GameEventBase<GetCloudUserData> {
   }
 };
 
-// `userData`: the data to upload; none uploads nothing.
+// `userData`: the data to upload; none uploads nothing. `callback` (may be empty) gets whether the
+// server stored it, once the reply is in.
 class SaveCloudUserData : public GameEventBase<SaveCloudUserData> {
  public:
   Account* account{};
   UserData* userData{};
+  std::function<void(bool)> callback;
 
-  static std::unique_ptr<SaveCloudUserData> Create(Account* account, UserData* userData) {
+  static std::unique_ptr<SaveCloudUserData> Create(Account* account, UserData* userData,
+                                                   std::function<void(bool)> callback = nullptr) {
     auto e = GameEventBase::Create();
     e->account = account;
     e->userData = userData;
+    e->callback = std::move(callback);
     return e;
   }
 };

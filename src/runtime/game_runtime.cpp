@@ -4,6 +4,9 @@
 #include "core/asset_bundle_file.h"
 #include "core/game_event_component.h"
 #include "core/game_utils.h"
+#include "core/event_manager.h"
+#include "core/page_tracker.h"
+#include "core/user_data_events.h"
 #include "data/project_config.h"
 #include "data/stack_puzzle_model.h"
 #include "engine/engine.h"
@@ -110,6 +113,22 @@ void GameRuntime::CheckAndSetInterstitialAdState() {
 void GameRuntime::InitAds() {
   if (AdManager* ads = AdManager::Instance()) ads->Init();
   CheckAndSetInterstitialAdState();
+}
+
+// ---- saving the player data ----
+
+void GameRuntime::RecordPageTrackerData() {
+  userData->GetStatistics().TrySetTrackPageData(
+      PageTracker::SnapshotPageStayDurations(), PageTracker::SnapshotPageOpenTimes(),
+      PageTracker::TotalPageStayDurations(), PageTracker::TotalPageOpenTimes(), PageTracker::LastPage(),
+      PageTracker::LastPageStayDuration());
+  userData->MarkDirty();
+}
+
+void GameRuntime::OnApplicationPause(bool paused) {
+  if (!paused || !loadingComplete) return;
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::LocalAndServer));
 }
 
 void GameRuntime::Awake() {

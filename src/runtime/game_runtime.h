@@ -94,6 +94,13 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // Base, then asset properties, then the play statistics; a later key replaces an earlier one.
   nlohmann::ordered_json GetAllUserProps(bool all);
 
+  // ---- saving the player data -----------------------------------------------------------------
+  // Folds the page tracker's figures into the play statistics and marks the data dirty; called
+  // before every save and by the cloud merge.
+  void RecordPageTrackerData();
+  // A pause after the end of loading saves the file at once and uploads when logged in.
+  void OnApplicationPause(bool paused) override;
+
   void Awake() override;
 
  private:

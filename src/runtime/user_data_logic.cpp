@@ -1,0 +1,119 @@
+#include "runtime/user_data_logic.h"
+
+#include "core/game_event_component.h"
+#include "data/account_events.h"
+#include "data/user_data.h"
+#include "engine/log.h"
+#include "runtime/game_runtime.h"
+
+using SaveType = UserDataEvents::ForceSaveUserData::SaveType;
+
+void UserDataLogic::Awake() {
+  LogicBase::Awake();
+  if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) {
+    listenedData_ = &runtime->GetUserData();
+    dirtyListener_ = listenedData_->AddDirtyListener([this] {
+      if (folding_) return;
+      dirtyLocal = true;
+      dirtyServer = true;
+    });
+  }
+  StartCoroutine(AutoSaveToLocal());
+  StartCoroutine(AutoSaveToServer());
+}
+
+void UserDataLogic::OnDestroy() {
+  // The runtime (and its data) may already be going: only a live runtime's data is touched.
+  if (listenedData_ && GameRuntime::InstanceIfExists()) listenedData_->RemoveDirtyListener(dirtyListener_);
+  listenedData_ = nullptr;
+}
+
+void UserDataLogic::registerEvents() {
+  GetEventComp()->Listen<UserDataEvents::ForceSaveUserData>(
+      [this](const UserDataEvents::ForceSaveUserData& e) { OnForceSave(e.type); });
+}
+
+engine::Task UserDataLogic::AutoSaveToLocal() {
+  while (true) {
+    if (dirtyLocal) ForceSaveToLocal();
+    co_await engine::WaitForSecondsRealtime(AUTO_SAVE_TO_LOCAL_INTERVAL);
+  }
+}
+
+engine::Task UserDataLogic::AutoSaveToServer() {
+  while (true) {
+    if (dirtyServer && !uploading_) ForceSaveToServer();
+    co_await engine::WaitForSecondsRealtime(AUTO_SAVE_TO_SERVER_INTERVAL);
+  }
+}
+
+void UserDataLogic::OnForceSave(SaveType type) {
+  switch (type) {
+    case SaveType::Local:
+      ForceSaveToLocal();
+      break;
+    case SaveType::Server:
+      ForceSaveToServer();
+      break;
+    case SaveType::LocalAndServer:
+      ForceSaveToLocal();
+      ForceSaveToServer();
+      break;
+    default:
+      break;
+  }
+}
+
+void UserDataLogic::ForceSaveToLocal() {
+  dirtyLocal = false;
+  DoSaveToLocal();
+}
+
+// The flag is cleared first: an upload that has to wait for the one in flight sets it again.
+void UserDataLogic::ForceSaveToServer() {
+  dirtyServer = false;
+  DoSaveToServer();
+}
+
+void UserDataLogic::RecordPageTrackerData() {
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (!runtime) return;
+  folding_ = true;
+  runtime->RecordPageTrackerData();
+  folding_ = false;
+}
+
+void UserDataLogic::DoSaveToLocal() {
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (!runtime) return;
+  RecordPageTrackerData();
+  runtime->GetUserData().SaveToFile(GameRuntime::GetUserDataFilePath());
+}
+
+void UserDataLogic::DoSaveToServer() {
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (!runtime || !runtime->GetAccount().IsLogin()) return;
+  if (uploading_) {
+    // The copy in flight is older than this one: it goes once that reply is in.
+    dirtyServer = true;
+    return;
+  }
+  EventManager* bus = GetEventComp()->eventManager();
+  if (!bus || bus->ListenerCount(EventTypeOf<AccountEvents::SaveCloudUserData>()) == 0) return;
+  RecordPageTrackerData();
+  uploading_ = true;
+  engine::Ref<UserDataLogic> self(this);
+  GetEventComp()->Send(AccountEvents::SaveCloudUserData::Create(
+      &runtime->GetAccount(), &runtime->GetUserData(), [self](bool stored) {
+        UserDataLogic* me = self.Get();
+        if (!me) return;
+        me->uploading_ = false;
+        if (!stored) me->dirtyServer = true;
+      }));
+}
+
+void UserDataLogic::OnApplicationQuit() {
+  if (!dirtyLocal) return;
+  engine::Log::Info("UserData", "saving the player data on quit");
+  ForceSaveToLocal();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/logic_base.h"
+#include "core/user_data_events.h"
+#include "engine/task.h"
+
+class UserData;
+
+// Writes the player data to the user-data file and to the cloud. It never decides what changed: the
+// data's dirty notification sets both flags, and two real-time timers save when their flag is set,
+// locally within a second and to the cloud within twenty. The page-tracking fold that comes with each
+// save marks the data dirty too; that mark is the save's own and does not ask for another save, so
+// an idle game writes nothing. A failed upload keeps the cloud flag set and is sent again, and only
+// one upload is in flight at a time (an older copy never lands after a newer one). Quitting writes a
+// pending change at once.
+class UserDataLogic : public LogicBase {
+ public:
+  static constexpr float AUTO_SAVE_TO_LOCAL_INTERVAL = 1.0f;
+  static constexpr float AUTO_SAVE_TO_SERVER_INTERVAL = 20.0f;
+
+  void ForceSaveToLocal();
+  void ForceSaveToServer();
+  void DoSaveToLocal();
+  void DoSaveToServer();
+
+  bool DirtyLocal() const { return dirtyLocal; }
+  bool DirtyServer() const { return dirtyServer; }
+
+ protected:
+  void registerEvents() override;
+  void Awake() override;
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+
+ private:
+  engine::Task AutoSaveToLocal();
+  engine::Task AutoSaveToServer();
+  void OnForceSave(UserDataEvents::ForceSaveUserData::SaveType type);
+  // The runtime's page-tracking fold, without counting its mark as a change to save.
+  void RecordPageTrackerData();
+
+  bool dirtyLocal = false;
+  bool dirtyServer = false;
+  bool folding_ = false;
+  bool uploading_ = false;
+  int dirtyListener_ = 0;
+  UserData* listenedData_ = nullptr;
+};
