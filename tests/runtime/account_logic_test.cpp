@@ -1,0 +1,283 @@
+#include "runtime/account_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include "core/event_manager.h"
+#include "core/scene_events.h"
+#include "core/ui_events.h"
+#include "data/account_events.h"
+#include "data/user_data.h"
+#include "engine/web/web_client.h"
+#include "framework/body_cipher.h"
+#include "platform/desktop/desktop_native_plugin.h"
+#include "platform/platform.h"
+#include "runtime/game_runtime.h"
+#include "runtime/game_server_calls.h"
+#include "runtime/user_data_logic.h"
+#include "support/core_scene_test.h"
+#include "support/log_recorder.h"
+#include "support/loopback_http_server.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Progress and change counter of a data copy.
+void Shape(UserData& data, int clearedLevel, std::int64_t version) {
+  data.GenNew();
+  data.GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(clearedLevel);
+  while (data.Version() < version) data.IncreaseVersion();
+}
+
+Account AccountOf(int userId) {
+  Account a = Account::Create();
+  a.SetUserId(userId);
+  return a;
+}
+
+TEST(AccountMerge, TheCopyWithMoreProgressWins) {
+  struct Case {
+    const char* name;
+    int storedId, newId;
+    int localLevel;
+    std::int64_t localVersion;
+    int cloudLevel;
+    std::int64_t cloudVersion;
+    bool isCreate;
+    bool cloudWins;
+  };
+  const Case cases[] = {
+      {"no cloud data", 7, 7, 12, 300, 0, 5, true, false},
+      {"first login", -1, 7, 3, 40, 0, 5, true, false},
+      {"cloud ahead", 7, 7, 12, 300, 20, 100, false, true},
+      {"local ahead", 7, 7, 20, 100, 12, 300, false, false},
+      {"equal", 7, 7, 12, 300, 12, 300, false, false},
+      {"same level, cloud counted more", 7, 7, 12, 300, 12, 301, false, true},
+      // One account on two devices: the one that ran longer must not overwrite the other's progress.
+      {"two devices, long-running one behind", 7, 7, 30, 200, 25, 90000, false, false},
+      {"two devices, long-running one ahead", 7, 7, 25, 90000, 30, 200, false, true},
+      {"reinstall (no stored account)", -1, 7, 0, 3, 30, 200, false, true},
+      {"another player's data on the device", 7, 9, 30, 900, 2, 10, false, true},
+      {"new user id without cloud data", 7, 9, 30, 900, 0, 5, true, false},
+  };
+  for (const Case& c : cases) {
+    UserData local, cloud;
+    Shape(local, c.localLevel, c.localVersion);
+    Shape(cloud, c.cloudLevel, c.cloudVersion);
+    EXPECT_EQ(AccountLogic::CloudWins(AccountOf(c.storedId), AccountOf(c.newId), local, cloud, c.isCreate),
+              c.cloudWins)
+        << c.name;
+  }
+}
+
+// The account logic on the runtime object, the platform bridge answering through the desktop stand-in
+// (scripted answers) and a loopback game server whose replies the test sets per endpoint.
+class AccountLogicTest : public qmtest::CoreSceneTest {
+ protected:
+  AccountLogicTest() {
+    DesktopNativePlugin::Get().ResetForTesting();
+    NetwrokManager::Instance();
+    runtime = GameRuntime::Instance();
+    platform = engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
+    server.server().Post(R"(/api/quillmoor/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      auto envelope = Json::parse(req.body);
+      auto plain = Nivra::BodyCipher::DecryptFromBase64(envelope["secret"].get<std::string>(),
+                                                        Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV);
+      seen.emplace_back(req.matches[1], Json::parse(*plain));
+      auto it = replies.find(req.matches[1]);
+      res.set_content(it == replies.end() ? R"({"code":0,"data":null})" : it->second, "application/json");
+    });
+    server.server().Post("/api/account/guest_login", server.NeverAnswer());
+    server.Start();
+    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
+    EventManager::Instance()->Listen<AccountEvents::SyncAccountSuccess>(
+        [this](const AccountEvents::SyncAccountSuccess&) { ++syncs; });
+    EventManager::Instance()->Listen<UIEvents::ShowPromptText>(
+        [this](const UIEvents::ShowPromptText&) { ++prompts; });
+    EventManager::Instance()->Listen<SceneEvents::SwitchToGameHallDialog>(
+        [this](const SceneEvents::SwitchToGameHallDialog& e) { hallSwitches += e.fade ? 1 : 100; });
+    logic = runtime->AddLogic<AccountLogic>();
+  }
+  ~AccountLogicTest() override {
+    server.Release();
+    engine::WebClient::Get().AbortAll();
+    GameServerCalls::baseUrlForTesting.clear();
+    DesktopNativePlugin::Get().ResetForTesting();
+  }
+
+  void Reply(const std::string& endpoint, std::string text) {
+    std::lock_guard lock(mutex);
+    replies[endpoint] = std::move(text);
+  }
+  std::size_t Seen(const std::string& endpoint) {
+    std::lock_guard lock(mutex);
+    std::size_t n = 0;
+    for (auto& [e, body] : seen) n += e == endpoint;
+    return n;
+  }
+  // Logs in with a scripted native answer; the result the callback got (-1: none yet).
+  int LoginWith(bool ok, const std::string& text, Account::LoginType type = Account::kvGuest) {
+    DesktopNativePlugin::Get().ScriptLoginAnswer(ok, text);
+    int result = -1;
+    logic->Login(type, [&result](bool r) { result = r; });
+    qmtest::PollUntil([&] { return result != -1; }, [this] { Step(); });
+    return result;
+  }
+  std::size_t NativeLogins() { return DesktopNativePlugin::Get().CountCalls("Login"); }
+
+  GameRuntime* runtime = nullptr;
+  Platform* platform = nullptr;
+  AccountLogic* logic = nullptr;
+  qmtest::LoopbackHttpServer server;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, Json>> seen;
+  std::map<std::string, std::string> replies;
+  int syncs = 0, prompts = 0, hallSwitches = 0;
+};
+
+const std::string kGuest = R"({"userId":"7","authorCode":"code-7"})";
+
+TEST_F(AccountLogicTest, FirstLoginKeepsTheLocalDataStoresTheAccountAndStampsTheServerTime) {
+  runtime->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(4);
+  Reply("get_base_game_data", R"({"code":0,"timestamp":1800000000,"data":null})");
+  ASSERT_EQ(LoginWith(true, kGuest), 1);
+  EXPECT_EQ(logic->state(), AccountLogic::State::logged);
+  EXPECT_TRUE(logic->IsLogin());
+  EXPECT_EQ(syncs, 1);
+  EXPECT_EQ(prompts, 0);
+  EXPECT_EQ(runtime->GetUserData().GetTotalPassedLevel(), 4);
+  EXPECT_EQ(runtime->GetUserData().CreatedTimestamp().time_since_epoch().count(), 1800000000);
+  EXPECT_TRUE(runtime->IsRealServerTime());
+  EXPECT_TRUE(runtime->GetAccount().IsLogin());
+  EXPECT_EQ(runtime->GetAccount().UserId(), 7);
+  Account stored = Account::Create();
+  stored.LoadFromFile(GameRuntime::GetAccountFilePath());
+  EXPECT_EQ(stored.UserId(), 7);
+  EXPECT_EQ(stored.AuthorCode(), "code-7");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seen[0].second["userId"], 7);
+  EXPECT_EQ(seen[0].second["authorCode"], "code-7");
+}
+
+TEST_F(AccountLogicTest, ACloudWinReplacesTheDataAndShowsTheHallOnlyAfterLoading) {
+  UserData cloud;
+  Shape(cloud, 25, 500);
+  cloud.SetUserName("ann@example.com");
+  Reply("get_base_game_data", Json{{"code", 0}, {"data", cloud.ToJSON()}}.dump());
+  qmtest::LogRecorder log;
+  ASSERT_EQ(LoginWith(true, kGuest), 1);
+  EXPECT_EQ(runtime->GetUserData().GetTotalPassedLevel(), 25);
+  EXPECT_EQ(runtime->GetUserData().UserName(), "ann@example.com");
+  EXPECT_EQ(prompts, 1);
+  // The reply is the player's data: its size and version are logged, never its content.
+  EXPECT_FALSE(log.Contains("ann@example.com"));
+  EXPECT_TRUE(log.Contains("bytes, version "));
+  // The loading screen is still up: its end of loading must not be cleared away.
+  Step(30);
+  EXPECT_EQ(hallSwitches, 0);
+  runtime->SetLoadingComplete(true);
+  Step(2);
+  EXPECT_EQ(hallSwitches, 1) << "one switch to the hall, with fade";
+}
+
+TEST_F(AccountLogicTest, FailedLoginsAreRetriedEveryFiveSecondsExceptSocialOnesAndUnusableIds) {
+  struct Case {
+    const char* name;
+    bool nativeOk;
+    std::string text;
+    AccountLogic::State state;
+    bool retried;
+  };
+  const Case cases[] = {
+      {"no user id", true, R"({"authorCode":"c"})", AccountLogic::State::loginFailed, true},
+      {"not a number", true, R"({"userId":"7x","authorCode":"c"})", AccountLogic::State::loginFailed, false},
+      {"2^31", true, R"({"userId":"2147483648","authorCode":"c"})", AccountLogic::State::loginFailed, false},
+      {"native failure", false, "network down", AccountLogic::State::loginFailed, true},
+      {"five characters", false, "socai", AccountLogic::State::loginFailed, true},
+      {"social failure", false, "socail", AccountLogic::State::socailLoginFailed, false},
+      {"social failure, long", false, "socail login cancelled", AccountLogic::State::socailLoginFailed, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(LoginWith(c.nativeOk, c.text), 0) << c.name;
+    EXPECT_EQ(logic->state(), c.state) << c.name;
+    EXPECT_FALSE(logic->IsLogin()) << c.name;
+    const std::size_t before = NativeLogins();
+    // The retry succeeds when it comes.
+    DesktopNativePlugin::Get().ScriptLoginAnswer(true, kGuest);
+    StepSeconds(5.5);
+    EXPECT_EQ(NativeLogins() - before, c.retried ? 1u : 0u) << c.name;
+    if (c.retried) {
+      qmtest::PollUntil([&] { return logic->state() == AccountLogic::State::logged && syncs > 0; }, [this] { Step(); });
+      EXPECT_TRUE(logic->IsLogin()) << c.name;
+    }
+    DesktopNativePlugin::Get().ResetForTesting();
+    syncs = 0;
+  }
+  EXPECT_EQ(Seen("get_base_game_data"), 3u);
+}
+
+TEST_F(AccountLogicTest, ACloudFetchFailureFailsTheLoginAndLeavesTheDataAlone) {
+  runtime->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(9);
+  Reply("get_base_game_data", R"({"code":401,"data":null})");
+  EXPECT_EQ(LoginWith(true, kGuest), 0);
+  EXPECT_EQ(logic->state(), AccountLogic::State::loginFailed);
+  EXPECT_FALSE(runtime->GetAccount().IsLogin());
+  EXPECT_EQ(runtime->GetUserData().GetTotalPassedLevel(), 9);
+  EXPECT_EQ(syncs, 0);
+}
+
+TEST_F(AccountLogicTest, ANativeLoginThatNeverAnswersTimesOutAsAFailure) {
+  platform->InitLoginSdk(server.Url(""), "true");
+  int result = -1;
+  logic->Login(Account::kvGuest, [&result](bool r) { result = r; });
+  StepSeconds(AccountLogic::LOGIN_TIMEOUT - 1);
+  EXPECT_EQ(logic->state(), AccountLogic::State::logging);
+  EXPECT_EQ(result, -1);
+  StepSeconds(2);
+  EXPECT_EQ(logic->state(), AccountLogic::State::loginFailed);
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(AccountLogicTest, AFailedUploadIsReportedAndSentAgain) {
+  Reply("get_base_game_data", R"({"code":0,"data":null})");
+  runtime->AddLogic<UserDataLogic>();
+  ASSERT_EQ(LoginWith(true, kGuest), 1);
+  Reply("update_base_game_data", R"({"code":500,"data":null})");
+  ASSERT_TRUE(qmtest::PollUntil([&] { return Seen("update_base_game_data") >= 1; }, [this] { Step(); }));
+  {
+    std::lock_guard lock(mutex);
+    const Json& body = seen.back().second;
+    std::vector<std::string> keys;
+    for (auto& [k, v] : body.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"userId", "clientId", "authorCode", "base_geme_data"}));
+  }
+  Reply("update_base_game_data", R"({"code":0,"data":null})");
+  StepSeconds(AccountLogic::RELOGIN_INTERVAL);
+  // The failure was heard: the next cloud tick sends it again, though nothing changed.
+  StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL);
+  ASSERT_TRUE(qmtest::PollUntil([&] { return Seen("update_base_game_data") >= 2; }, [this] { Step(); }));
+  StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL * 2);
+  qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.2);
+  EXPECT_EQ(Seen("update_base_game_data"), 2u) << "stored: nothing more to send while nothing changes";
+}
+
+TEST_F(AccountLogicTest, ALoginTypeSwitchLogsOutTheOldTypeAndSyncsTheNewOne) {
+  Reply("get_base_game_data", R"({"code":0,"data":null})");
+  int result = -1;
+  DesktopNativePlugin::Get().ScriptLoginAnswer(true, R"({"userId":"9","authorCode":"fb","purl":"http://p","userName":"Ann"})");
+  EventManager::GlobalSend(AccountEvents::LogOutEvent::Create(Account::kvGuest));
+  EventManager::GlobalSend(AccountEvents::RequestLoginEvent::Create(Account::facebook, [&result](bool r) { result = r; }));
+  ASSERT_TRUE(qmtest::PollUntil([&] { return result != -1; }, [this] { Step(); }));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(DesktopNativePlugin::Get().CountCalls("LogOutSocail"), 1u);
+  EXPECT_EQ(runtime->GetAccount().mLoginType(), Account::facebook);
+  EXPECT_EQ(runtime->GetAccount().NickName(), "Ann");
+  EXPECT_EQ(runtime->GetAccount().AvatarUrl(), "http://p");
+  EXPECT_EQ(syncs, 1);
+}
+
+}  // namespace
