@@ -24,6 +24,7 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kDeviceFile = "desktop_device_id";
 // The identity the stand-in account platform issued, kept like the game keeps its account file.
 constexpr const char* kSessionFile = "desktop_session.dat";
+constexpr const char* kAccountFile = "account.dat";
 constexpr const char* kPlatformObject = "Platform";
 constexpr const char* kAdObject = "AdManager";
 // What a phone would show later: the pending notifications (id, firing time, title, text).
@@ -219,7 +220,11 @@ void DesktopNativePlugin::GuestLogin() {
   Json body = Json::object();
   body["deviceId"] = DeviceId({});
   auto sessionPath = engine::Storage::PersistentDataPath() / kSessionFile;
-  if (auto session = FileUtilEx::ReadJSON(sessionPath, true); session && session->is_object()) {
+  auto session = FileUtilEx::ReadJSON(sessionPath, true);
+  // Without a session of its own (a fresh data folder) the stand-in logs in as the game's stored
+  // account, as a phone's account platform remembers its player.
+  if (!session || !session->is_object()) session = FileUtilEx::ReadJSON(engine::Storage::PersistentDataPath() / kAccountFile, true);
+  if (session && session->is_object()) {
     if (session->contains("userId")) body["userId"] = (*session)["userId"];
     if (session->contains("authorCode")) body["authorCode"] = (*session)["authorCode"];
   }

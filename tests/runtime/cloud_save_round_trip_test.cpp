@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/netwrok_manager.h"
+#include "data/user_data.h"
+#include "engine/storage.h"
+#include "engine/web/web_client.h"
+#include "platform/desktop/desktop_native_plugin.h"
+#include "platform/platform.h"
+#include "runtime/account_logic.h"
+#include "runtime/game_runtime.h"
+#include "runtime/game_server_calls.h"
+#include "runtime/user_data_logic.h"
+#include "server/server_fixture.h"
+#include "support/core_scene_test.h"
+
+namespace {
+
+// A guest on the desktop stand-in against our game server: the progress survives a restart, and a
+// fresh data folder holding only the account record gets it back from the cloud.
+class CloudSaveRoundTripTest : public qmtest::CoreSceneTest {
+ protected:
+  ~CloudSaveRoundTripTest() override {
+    engine::WebClient::Get().AbortAll();
+    GameServerCalls::baseUrlForTesting.clear();
+    DesktopNativePlugin::Get().ResetForTesting();
+  }
+  // One run of the game up to a finished login, the data loaded from the folder first.
+  AccountLogic* Boot() {
+    engine::Engine::Get().Reset();
+    SingletonRegistry::ResetAllForTesting();
+    DesktopNativePlugin::Get().ResetForTesting();
+    NetwrokManager::Instance();
+    GameServerCalls::baseUrlForTesting = "http://127.0.0.1:" + std::to_string(fx.server->port()) + "/api/quillmoor/";
+    auto* platform = engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
+    platform->InitLoginSdk("http://127.0.0.1:" + std::to_string(fx.server->port()), "true");
+    GameRuntime* runtime = GameRuntime::Instance();
+    runtime->GetAccount().Init(GameRuntime::GetAccountFilePath());
+    runtime->GetUserData().Init(GameRuntime::GetUserDataFilePath());
+    runtime->AddLogic<UserDataLogic>();
+    auto* logic = runtime->AddLogic<AccountLogic>();
+    int result = -1;
+    logic->Login(Account::kvGuest, [&result](bool r) { result = r; });
+    EXPECT_TRUE(qmtest::PollUntil([&] { return result != -1; }, [this] { Step(); }));
+    EXPECT_EQ(result, 1);
+    return logic;
+  }
+  int Level() { return GameRuntime::Instance()->GetUserData().GetTotalPassedLevel(); }
+
+  qmtest::ThreadSafeLogRecorder log;
+  qmtest::ServerFixture fx;
+};
+
+TEST_F(CloudSaveRoundTripTest, ProgressSurvivesARestartAndComesBackFromTheCloud) {
+  ASSERT_TRUE(fx.ok);
+  Boot();
+  const int userId = GameRuntime::Instance()->GetAccount().UserId();
+  ASSERT_GT(userId, 0);
+  GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(17);
+  StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL + 1);
+  qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.5);
+
+  Boot();
+  EXPECT_EQ(Level(), 17) << "restart";
+  EXPECT_EQ(GameRuntime::Instance()->GetAccount().UserId(), userId);
+
+  // A fresh folder with only the account record.
+  const auto folder = engine::Storage::PersistentDataPath();
+  const auto account = folder / GameRuntime::ACCOUNT_FILE_NAME;
+  const auto kept = fx.dir.Path() / "account.kept";
+  engine::Engine::Get().Reset();
+  std::filesystem::copy_file(account, kept);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kept, account);
+  Boot();
+  EXPECT_EQ(GameRuntime::Instance()->GetAccount().UserId(), userId);
+  EXPECT_EQ(Level(), 17) << "from the cloud";
+}
+
+}  // namespace
