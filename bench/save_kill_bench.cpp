@@ -1,7 +1,8 @@
 // Killing the game while it saves: a child process writes the player data over and over, telling the
 // parent after each completed write; the parent kills it at a random moment and then reads the file
 // back. A kill loses nothing when the file (or its backup) reads and holds at least the last copy the
-// child finished writing. The counters report the kills and the losses.
+// child finished writing. The counters report the kills, the losses and the kills that left only
+// the backup to read.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -35,7 +37,7 @@ void BM_KillMidSave(benchmark::State& state) {
   const std::string path = (dir.Path() / "userdata.dat").string();
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delayMicros(200, 4000);
-  std::int64_t kills = 0, losses = 0, unreadable = 0;
+  std::int64_t kills = 0, losses = 0, unreadable = 0, mainMissing = 0;
   for (auto _ : state) {
     FileUtilEx::DelFile(path);
     int fds[2];
@@ -63,6 +65,7 @@ void BM_KillMidSave(benchmark::State& state) {
     ::waitpid(child, nullptr, 0);
     ++kills;
 
+    if (!std::filesystem::exists(path)) ++mainMissing;
     const auto tree = FileUtilEx::ReadJSON(path, true);
     if (!tree || !tree->is_object()) {
       ++unreadable;
@@ -76,6 +79,8 @@ void BM_KillMidSave(benchmark::State& state) {
   state.counters["kills"] = static_cast<double>(kills);
   state.counters["losses"] = static_cast<double>(losses);
   state.counters["unreadable"] = static_cast<double>(unreadable);
+  // Kills that came after the last file moved to the backup and before the new one arrived.
+  state.counters["main_missing"] = static_cast<double>(mainMissing);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runtime/user_data_logic.h"
 #include "server/server_fixture.h"
 #include "support/core_scene_test.h"
+#include "support/loopback_http_server.h"
 
 namespace {
 
