@@ -15,6 +15,7 @@
 #include "data/user_data.h"
 #include "engine/log.h"
 #include "platform/platform.h"
+#include "runtime/ad_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/game_server_calls.h"
 
@@ -251,6 +252,9 @@ engine::Task AccountLogic::ShowHallAfterCloudWin() {
   });
   if (UIManager* ui = UIManager::InstanceIfExists()) ui->ClearAllDialogs(false);
   GetEventComp()->Send(SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, true));
+  if (AdManager* ads = AdManager::InstanceIfExists(); ads && ads->IsBannerAdAvaliable() && ads->IsBannerShowing()) {
+    ads->HideBannerAd();
+  }
 }
 
 void AccountLogic::SaveCloudUserData(const Account& account, const UserData* userData, Callback onStored) {
