@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/deploy_settings.h"
 #include "core/event_manager.h"
 #include "engine/web/web_client.h"
 #include "framework/body_cipher.h"
@@ -131,6 +132,18 @@ TEST_F(PayManagerTest, AResultThatNeverComesTimesOutAndFreesTheNextPurchase) {
   Buy(results);
   StepSeconds(pay->timeout / 2);
   EXPECT_TRUE(pay->Paying());
+}
+
+TEST_F(PayManagerTest, TheDesktopFailsPaymentsWhenItsDeploymentSaysSo) {
+  DeploySettings::SetOverrideForTesting("desktop_pay_fail", "true");
+  std::vector<Result> results;
+  Buy(results);
+  Step();
+  DeploySettings::SetOverrideForTesting("desktop_pay_fail", "false");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0].success);
+  EXPECT_EQ(results[0].reason, Reason::PAY_FAILED);
+  EXPECT_FALSE(pay->Paying());
 }
 
 TEST_F(PayManagerTest, ReconciliationDeliversOnlyWhatWasNeverRecordedHere) {

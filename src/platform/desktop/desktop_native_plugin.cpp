@@ -289,7 +289,13 @@ void DesktopNativePlugin::AnswerAdBox(const std::string& method) {
 }
 
 void DesktopNativePlugin::AnswerPay(const std::vector<std::string>& args) {
-  if (payScript_.empty()) return;  // the on-screen pay layer answers it
+  if (payScript_.empty()) {
+    // A deployment can make every payment fail, so the failure paths can be seen.
+    if (DeploySettings::GetBool("desktop_pay_fail", false)) {
+      engine::NativeMessages::Post("PayManager", "OnPayCallback", "0,pay failed (desktop_pay_fail)");
+    }
+    return;  // otherwise the on-screen pay layer answers it
+  }
   std::string message = payScript_.front();
   payScript_.pop_front();
   auto* net = NetwrokManager::Instance();

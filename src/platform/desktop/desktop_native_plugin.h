@@ -14,7 +14,8 @@
 // with {"userId","authorCode"}; social logins fail. The ad box answers to "AdManager" as the phone's
 // does: loads succeed (or fail, with the deployment setting "desktop_ads_fail_load"), a video is
 // watched to the end and closed, an interstitial shown and closed. Pay, notifications, share, e-mail
-// and rating are recorded and logged; the pay result is scripted, for now by tests. Every answer
+// and rating are recorded and logged; the pay result is scripted, for now by tests, or a failure
+// with the deployment setting "desktop_pay_fail". Every answer
 // arrives on a later frame through the engine's native message queue.
 class DesktopNativePlugin {
  public:
