@@ -25,6 +25,8 @@ class UserDataLogic : public LogicBase {
 
   bool DirtyLocal() const { return dirtyLocal; }
   bool DirtyServer() const { return dirtyServer; }
+  // An upload is waiting for its reply.
+  bool Uploading() const { return uploading_; }
 
  protected:
   void registerEvents() override;

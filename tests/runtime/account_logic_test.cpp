@@ -244,10 +244,16 @@ TEST_F(AccountLogicTest, ANativeLoginThatNeverAnswersTimesOutAsAFailure) {
 
 TEST_F(AccountLogicTest, AFailedUploadIsReportedAndSentAgain) {
   Reply("get_base_game_data", R"({"code":0,"data":null})");
-  runtime->AddLogic<UserDataLogic>();
+  UserDataLogic* saver = runtime->AddLogic<UserDataLogic>();
   ASSERT_EQ(LoginWith(true, kGuest), 1);
   Reply("update_base_game_data", R"({"code":500,"data":null})");
-  ASSERT_TRUE(qmtest::PollUntil([&] { return Seen("update_base_game_data") >= 1; }, [this] { Step(); }));
+  // Each reply is waited for in real time before the fake clock moves on past the request's time-out.
+  auto awaitUpload = [&](std::size_t n) {
+    ASSERT_TRUE(qmtest::PollUntil([&] { return Seen("update_base_game_data") >= n && !saver->Uploading(); },
+                                  [this] { Step(); }));
+  };
+  awaitUpload(1);
+  EXPECT_TRUE(saver->DirtyServer()) << "the refused upload stays due";
   {
     std::lock_guard lock(mutex);
     const Json& body = seen.back().second;
@@ -256,12 +262,13 @@ TEST_F(AccountLogicTest, AFailedUploadIsReportedAndSentAgain) {
     EXPECT_EQ(keys, (std::vector<std::string>{"userId", "clientId", "authorCode", "base_geme_data"}));
   }
   Reply("update_base_game_data", R"({"code":0,"data":null})");
-  StepSeconds(AccountLogic::RELOGIN_INTERVAL);
-  // The failure was heard: the next cloud tick sends it again, though nothing changed.
-  StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL);
-  ASSERT_TRUE(qmtest::PollUntil([&] { return Seen("update_base_game_data") >= 2; }, [this] { Step(); }));
-  StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL * 2);
-  qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.2);
+  // The next cloud tick sends it again, though nothing changed.
+  awaitUpload(2);
+  EXPECT_FALSE(saver->DirtyServer());
+  for (int i = 0; i < 3; ++i) {
+    StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL);
+    qmtest::PollUntil([&] { return !saver->Uploading(); }, [this] { Step(); });
+  }
   EXPECT_EQ(Seen("update_base_game_data"), 2u) << "stored: nothing more to send while nothing changes";
 }
 

@@ -39,7 +39,7 @@ class CloudSaveRoundTripTest : public qmtest::CoreSceneTest {
     GameRuntime* runtime = GameRuntime::Instance();
     runtime->GetAccount().Init(GameRuntime::GetAccountFilePath());
     runtime->GetUserData().Init(GameRuntime::GetUserDataFilePath());
-    runtime->AddLogic<UserDataLogic>();
+    saver = runtime->AddLogic<UserDataLogic>();
     auto* logic = runtime->AddLogic<AccountLogic>();
     int result = -1;
     logic->Login(Account::kvGuest, [&result](bool r) { result = r; });
@@ -49,6 +49,7 @@ class CloudSaveRoundTripTest : public qmtest::CoreSceneTest {
   }
   int Level() { return GameRuntime::Instance()->GetUserData().GetTotalPassedLevel(); }
 
+  UserDataLogic* saver = nullptr;
   qmtest::ThreadSafeLogRecorder log;
   qmtest::ServerFixture fx;
 };
@@ -60,7 +61,7 @@ TEST_F(CloudSaveRoundTripTest, ProgressSurvivesARestartAndComesBackFromTheCloud)
   ASSERT_GT(userId, 0);
   GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(17);
   StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL + 1);
-  qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.5);
+  ASSERT_TRUE(qmtest::PollUntil([&] { return !saver->Uploading() && !saver->DirtyServer(); }, [this] { Step(); }));
 
   Boot();
   EXPECT_EQ(Level(), 17) << "restart";
