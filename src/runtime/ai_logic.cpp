@@ -52,3 +52,20 @@ void AutoPlayStarter::Update() {
   EventManager::Instance()->Send(AIEvents::StartAutoPlay::Create());
   engine::Destroy(gameObject());
 }
+
+namespace AIStep {
+
+bool PuzzleHint(bool inPlayState, bool hintUsable, int coins, const std::function<void()>& pressHint) {
+  if (!inPlayState || !hintUsable) return false;
+  if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) runtime->GetUserData().AddCoin(coins, DEBUG_COIN_REASON);
+  if (pressHint) pressHint();
+  return true;
+}
+
+bool LevelClear(int nextLevel, int clearedLevel, const std::function<void()>& pressContinue) {
+  if (nextLevel == clearedLevel) return false;
+  if (pressContinue) pressContinue();
+  return true;
+}
+
+}  // namespace AIStep

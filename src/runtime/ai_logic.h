@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/component_base.h"
 #include "core/logic_base.h"
 #include "engine/task.h"
@@ -28,3 +30,18 @@ class AutoPlayStarter : public ComponentBase {
   static AutoPlayStarter* Create();
   void Update() override;
 };
+
+// The steps the dialogs take in DoAIStep, by kind of dialog; a dialog not listed takes none. The
+// rate-us and cash-reward pop-ups close themselves (with their animation, as their close button).
+namespace AIStep {
+// Debug coins added before the hint is pressed: hint 1 of the Stack and Spell puzzle screens, hint 3
+// of the Cross and Connect ones.
+constexpr int HINT1_DEBUG_COINS = 100;
+constexpr int HINT3_DEBUG_COINS = 300;
+constexpr const char* DEBUG_COIN_REASON = "debug";
+// A puzzle screen: in its play state with the hint usable, adds the coins and presses the hint.
+// Returns whether the step was taken.
+bool PuzzleHint(bool inPlayState, bool hintUsable, int coins, const std::function<void()>& pressHint);
+// A level-clear screen: presses continue unless the next level is the cleared one (the last level).
+bool LevelClear(int nextLevel, int clearedLevel, const std::function<void()>& pressContinue);
+}  // namespace AIStep

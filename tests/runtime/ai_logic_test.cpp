@@ -91,4 +91,27 @@ TEST_F(AILogicTest, TheStarterSwitchesAutoPlayOnOnceLoadingHasFinished) {
   EXPECT_EQ(engine::GameObject::Find("AutoPlayStarter"), nullptr) << "its work is done";
 }
 
+TEST_F(AILogicTest, PuzzleAndLevelClearStepsTakeTheirTurnOnlyWhenTheyCan) {
+  UserData& user = GameRuntime::Instance()->GetUserData();
+  struct Case {
+    bool inPlay, usable;
+    bool taken;
+  } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    const int coins = user.Coin();
+    int presses = 0;
+    EXPECT_EQ(AIStep::PuzzleHint(c.inPlay, c.usable, AIStep::HINT1_DEBUG_COINS, [&] {
+                EXPECT_EQ(user.Coin(), coins + AIStep::HINT1_DEBUG_COINS) << "the coins come first";
+                ++presses;
+              }),
+              c.taken);
+    EXPECT_EQ(presses, c.taken ? 1 : 0);
+    EXPECT_EQ(user.Coin(), coins + (c.taken ? AIStep::HINT1_DEBUG_COINS : 0));
+  }
+  int continues = 0;
+  EXPECT_FALSE(AIStep::LevelClear(30, 30, [&] { ++continues; })) << "the last level stays";
+  EXPECT_TRUE(AIStep::LevelClear(31, 30, [&] { ++continues; }));
+  EXPECT_EQ(continues, 1);
+}
+
 }  // namespace
