@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/log.h"
+#include "data/project_config.h"
 #include "framework/body_cipher.h"
 
 namespace qmserver {
@@ -176,6 +177,21 @@ bool GameServer::Open(std::string* error) {
   } else {
     engine::Log::Warning("Server", "no dictionary at " + options_.dictionaryPath);
   }
+
+  for (int group = 0; group < 4; ++group) {
+    const std::string path = options_.tablesPath + "/" + std::to_string(group) + "/hb_reward.txt";
+    std::ifstream table(path, std::ios::binary);
+    if (!table) continue;
+    std::stringstream text;
+    text << table.rdbuf();
+    try {
+      curves_[group].LoadTable(text.str());
+    } catch (const std::exception& e) {
+      curves_.erase(group);
+      engine::Log::Warning("Server", "cash curve " + path + " is unreadable: " + e.what());
+    }
+  }
+  if (curves_.empty()) engine::Log::Warning("Server", "no cash curve under " + options_.tablesPath + "; cash-outs are refused");
 
   router_ = std::make_unique<Router>();
   router_->set_payload_max_length(options_.maxBodyBytes);
@@ -373,9 +389,38 @@ GameServer::Reply GameServer::CashOut(const Json& body) {
       !account || !email) {
     return Code(ReplyCode::BadRequest);
   }
+  // The amount must be one the form offers, and the total cashed out may not pass what the saved
+  // progress has earned; the client's own idea of its balance counts for nothing here.
+  bool offered = false;
+  for (int dollars : ProjectConfig::CASH_OUT_OFFER_DOLLARS) offered = offered || *amount == dollars * 100LL;
+  if (!offered) return Code(ReplyCode::BadRequest);
+  std::int64_t cashed = 0;
+  for (const auto& r : store_.CashOuts(*user)) {
+    if (r.state != 2) cashed += r.amount;
+  }
+  if (cashed + *amount > EarnedCent(*user)) return Code(ReplyCode::NotEarned);
   CashOutRecord record{static_cast<int>(*type), *amount, *account, *email, Now(), 0};
   if (!store_.AddCashOut(*user, record, *index)) return Code(ReplyCode::Conflict);
   return Data(CashOutsJson(store_.CashOuts(*user)));
+}
+
+std::int64_t GameServer::EarnedCent(std::int64_t userId) {
+  auto stored = store_.GetGameData(userId);
+  if (!stored) return 0;
+  auto saved = Json::parse(*stored, nullptr, false);
+  if (!saved.is_object()) return 0;
+  auto group = IntField(saved, "groupId");
+  auto curve = curves_.find(group ? static_cast<int>(*group) : 0);
+  if (curve == curves_.end()) return 0;
+  auto record = saved.find("mainStackRecord");
+  if (record == saved.end() || !record->is_object()) return 0;
+  auto cleared = IntField(*record, "maxClearLevel");
+  if (!cleared) return 0;
+  const auto& entries = curve->second.entries();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if ((*it)->Lv() <= *cleared) return (*it)->Total();
+  }
+  return 0;
 }
 
 GameServer::Reply GameServer::GetCashOutList(const Json& body) {

@@ -15,6 +15,7 @@
 
 #include "server/http_front.h"
 #include "server/server_options.h"
+#include "data/tables/table_hb_reward.h"
 #include "server/server_store.h"
 
 namespace qmserver {
@@ -29,6 +30,7 @@ enum class ReplyCode : int {
   ServerError = 5,
   BadEnvelope = 6,   // not {"secret": ...}, not Base64, wrong key, or not a JSON object inside
   RateLimited = 7,   // too many new accounts from one device or address lately
+  NotEarned = 8,     // a cash-out beyond what the saved progress has earned on the curve
 };
 
 // The game server: every request is a POST to /api/<project>/<endpoint> whose body is the encrypted
@@ -88,12 +90,17 @@ class GameServer {
   Reply GuestLogin(const Json& body, const std::string& peer);
   Reply CreateOrder(const Json& body);
 
+  // Cents the curve pays for the progress in the user's saved cloud data (0 without any).
+  std::int64_t EarnedCent(std::int64_t userId);
+
   static Json CashOutsJson(const std::vector<CashOutRecord>& records);
   static Json OrderJson(const OrderRecord& order);
 
   ServerOptions options_;
   ServerStore store_;
   std::map<std::string, std::vector<std::string>> dictionary_;
+  // The cash curve of each A/B group, read once at Open.
+  std::map<int, TableHbReward> curves_;
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpFront> front_;
   std::thread thread_;

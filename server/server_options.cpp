@@ -16,7 +16,8 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
     const std::string& a = args[i];
     auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     const std::string* v = nullptr;
-    if (a == "--port" || a == "--db" || a == "--host" || a == "--settings" || a == "--dictionary") {
+    if (a == "--port" || a == "--db" || a == "--host" || a == "--settings" || a == "--dictionary" ||
+        a == "--tables") {
       v = value();
       if (!v) {
         if (error) *error = a + " needs a value";
@@ -41,6 +42,8 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
       o.settingsPath = *v;
     } else if (a == "--dictionary") {
       o.dictionaryPath = *v;
+    } else if (a == "--tables") {
+      o.tablesPath = *v;
     } else {
       if (error) *error = "unknown option: " + a;
       return std::nullopt;

@@ -45,6 +45,8 @@ class ProjectConfig {
   static constexpr bool DEBUG_IAP = false;
   static constexpr bool HAS_DEBUG = true;
   static constexpr bool IS_RICE_MODE = true;
+  // The amounts the cash-out form offers, in whole dollars; the server accepts no others.
+  static constexpr int CASH_OUT_OFFER_DOLLARS[3] = {20, 40, 60};
   static constexpr bool FB_ENABLE = false;
   static constexpr bool APPLE_ENABLE = false;
   static constexpr bool CHECK_DEBUG_PERMISSION = true;

@@ -13,8 +13,11 @@
 #include "data/base_puzzle_data.h"
 #include "data/map_data.h"
 #include "data/user_data.h"
+#include "engine/math.h"
 #include "engine/object.h"
+#include "runtime/bg_info.h"
 #include "runtime/game_server_calls.h"
+#include "runtime/runtime_hooks.h"
 #include "runtime/server_clock.h"
 
 class MainLoadingDialog;
@@ -101,9 +104,73 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // A pause after the end of loading saves the file at once and uploads when logged in.
   void OnApplicationPause(bool paused) override;
 
+  // ---- energy, coins and the daily bonus (game_runtime_economy.cpp) ----------------------------
+  // These rules read the server clock and row 1 of the tuning table at the moment of use.
+  bool IsEnergyMode() const;
+  // Refills energy by whole steps of server time up to the cap, starts or stops the countdown, and
+  // announces the energy value.
+  void RefreshEnergy();
+  // The level gate: takes one energy unit. None left: opens the energy offer with `from` and returns
+  // false (onCompleted is not called). Else onCompleted(flyEnergy) once the energy has flown (at once
+  // when it does not fly or nobody flies it).
+  bool CheckAndConsumeEnergy(const std::string& from, bool flyEnergy, engine::Vector3 energyFlyTo,
+                             std::function<void(bool)> onCompleted, std::function<void()> onWaitEnergyAnim,
+                             std::function<void()> onGetEnergy);
+  // Credits coinNum coins (nothing at all for coinNum <= 0), then flies coinFlyCount coins toward the
+  // coin display (or toPos).
+  void RewardAndPlayCoinAnim(engine::Vector3 worldPosition, int coinNum, int coinFlyCount, const std::string& reason,
+                             std::function<void()> onComplete, bool explode);
+  void RewardAndPlayCoinAnim(engine::Vector3 worldPosition, int coinNum, int coinFlyCount, engine::Vector3 toPos,
+                             const std::string& reason, std::function<void()> onComplete, bool explode);
+  // The flight alone: the shown balance counts up from fromCoin to toCoin, one step per landed coin.
+  // onComplete is always called: after the last landing, or at once when nothing can fly.
+  void FlyCoinCommon(int fromCoin, int toCoin, int flyCount, engine::Vector3 worldPosFrom,
+                     std::function<void()> onComplete, bool explode);
+  void FlyCoinCommon(int fromCoin, int toCoin, int flyCount, engine::Vector3 worldPosFrom, engine::Vector3 toPos,
+                     std::function<void()> onComplete, bool explode);
+  // Pays coins; too few: opens the coin offer and returns false.
+  bool CommonComsumeCoin(int coin, const std::string& reason);
+  // Opens the daily bonus when it is due (a real server clock, a hall screen on top, no tutorial,
+  // not collected on today's local date; never on the first launch).
+  void CheckDailyBonus();
+
+  // ---- cash reward (game_runtime_cash.cpp) -------------------------------------------------------
+  // onClose(false) at once unless the cleared level carries a curve entry that counts.
+  void CheckPopCashReward(int newPassedLevel, std::function<void(bool)> onClose);
+  // onResult(balanceCent, gainedCent) from the curve at the highest cleared level; not called while the
+  // curve is not loaded.
+  void GetBalance(std::function<void(int, int)> onResult);
+  // Levels still to clear to reach the next entry; -1 when none (or the curve is not loaded).
+  int GetMoreLevelForCashReward();
+  int GetHBAdjustStartLevel() const;
+  // Needs a login (else onResult(false)); on success the records are replaced by the server's list.
+  void CashOut(int cashoutType, int cashCent, const std::string& ppAccount, const std::string& email4gift, int index,
+               std::function<void(bool)> onResult);
+  // Needs a login; onResult(true) only on success (failures are silent).
+  void GetCashOutListFromServer(std::function<void(bool)> onResult);
+  static bool CanUsePaypal() { return false; }
+  // Replaces the transaction records with a reply's "data" list when every record reads; false (and
+  // the records untouched) otherwise.
+  bool RebuildTransactionRecords(const GameServerCalls::Json& data);
+
+  // ---- lookups and platform shortcuts (game_runtime_lookups.cpp) ---------------------------------
+  // The background with that id, else row 1; null when neither exists.
+  std::shared_ptr<BGInfo> GetBackgroundInfo(int bgId) const;
+  // "r.g.b" with decimal parts 0..255; anything else is opaque white.
+  static engine::Color ParseColor(const std::string& colorStr);
+  void ShareDefault();
+  void RateUs();
+  // Called at once with the built-in avatar, and again with the social picture when the player uses it.
+  void GetUserProfilePhoto(RuntimeHooks::SpriteCallback callback);
+  static bool HasIntertAfterAd(int level);
+  static bool HasBannerAd(int level);
+
   void Awake() override;
 
  private:
+  // The server clock now, whole seconds.
+  UserData::DateTime ServerNowSeconds() const;
+
   MainLoadingDialog* loadingDialog = nullptr;
   Account account;
   // Held by pointer so that its address stays put for the providers handed to the data layer.

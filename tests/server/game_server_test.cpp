@@ -86,8 +86,17 @@ TEST_F(GameServerTest, AdCountersCount) {
   EXPECT_EQ(fx.Post("add_inter_count", ServerFixture::Identity(g))["data"], 1);
 }
 
+// Saves cloud data whose Stack record has cleared `level` (group 0's shipped curve: level 800 has
+// earned 2006 cents, the curve ends at 3044).
+void SaveProgress(ServerFixture& fx, const ServerFixture::Guest& g, int level) {
+  json save = ServerFixture::Identity(g);
+  save["base_geme_data"] = {{"groupId", 0}, {"mainStackRecord", {{"level", level + 1}, {"maxClearLevel", level}}}};
+  ASSERT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
+}
+
 TEST_F(GameServerTest, CashOutRecordsAndStaleIndex) {
   auto g = fx.NewGuest();
+  SaveProgress(fx, g, 800);
   json req = ServerFixture::Identity(g);
   req.update({{"cashoutType", 1}, {"amount", 2000}, {"ppAccount", "p@example.com"}, {"email4gift", "g@example.com"}, {"index", 0}});
   auto reply = fx.Post("cash_out", req);
@@ -99,12 +108,31 @@ TEST_F(GameServerTest, CashOutRecordsAndStaleIndex) {
   auto list = fx.Post("get_cash_out_list", ServerFixture::Identity(g));
   EXPECT_EQ(list["code"], 0);
   EXPECT_EQ(list["data"].size(), 1u);
-  for (auto bad : {json{{"amount", -5}}, json{{"amount", "2000"}}, json{{"cashoutType", 7}}, json{{"ppAccount", 3}}}) {
+  for (auto bad : {json{{"amount", -5}}, json{{"amount", "2000"}}, json{{"cashoutType", 7}}, json{{"ppAccount", 3}},
+                   json{{"amount", 2500}}, json{{"amount", 1}}}) {
     json r = req;
     r["index"] = 1;
     r.update(bad);
     EXPECT_EQ(fx.Post("cash_out", r)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest)) << bad.dump();
   }
+}
+
+TEST_F(GameServerTest, ACashOutBeyondTheSavedProgressIsRefused) {
+  const int notEarned = static_cast<int>(qmserver::ReplyCode::NotEarned);
+  auto g = fx.NewGuest();
+  json req = ServerFixture::Identity(g);
+  req.update({{"cashoutType", 1}, {"amount", 2000}, {"ppAccount", "p@example.com"}, {"email4gift", ""}, {"index", 0}});
+  EXPECT_EQ(fx.Post("cash_out", req)["code"], notEarned) << "no saved progress";
+  SaveProgress(fx, g, 700);
+  EXPECT_EQ(fx.Post("cash_out", req)["code"], notEarned) << "1915 cents earned";
+  SaveProgress(fx, g, 3000);
+  req["amount"] = 4000;
+  EXPECT_EQ(fx.Post("cash_out", req)["code"], notEarned) << "the whole curve pays 3044";
+  req["amount"] = 2000;
+  ASSERT_EQ(fx.Post("cash_out", req)["code"], 0);
+  req["index"] = 1;
+  EXPECT_EQ(fx.Post("cash_out", req)["code"], notEarned) << "2000 cashed, 1044 left";
+  EXPECT_EQ(fx.Post("get_cash_out_list", ServerFixture::Identity(g))["data"].size(), 1u);
 }
 
 TEST_F(GameServerTest, WordDefinitions) {

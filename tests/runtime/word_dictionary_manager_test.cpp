@@ -1,0 +1,86 @@
+#include "runtime/word_dictionary_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "core/singleton.h"
+#include "engine/web/web_client.h"
+#include "framework/body_cipher.h"
+#include "runtime/game_server_calls.h"
+#include "support/loopback_http_server.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using Json = WordDictionaryManager::Json;
+
+// A definition server that knows "toad" (written in lower case, whatever was asked).
+class WordDictionaryTest : public qmtest::SceneTest {
+ protected:
+  WordDictionaryTest() {
+    SingletonRegistry::ResetAllForTesting();
+    NetwrokManager::Instance();
+    server.server().Post(R"(/api/quillmoor/get_word_df)", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      auto envelope = Json::parse(req.body);
+      auto body = Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
+          envelope["secret"].get<std::string>(), Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV));
+      std::string word = body["word"].get<std::string>();
+      for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (word == "toad") {
+        res.set_content(R"({"code":0,"data":{"word":"toad","df":["A frog of dry land."]}})", "application/json");
+      } else {
+        res.set_content(R"({"code":3,"data":null})", "application/json");
+      }
+    });
+    server.Start();
+    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
+  }
+  ~WordDictionaryTest() override {
+    engine::WebClient::Get().AbortAll();
+    GameServerCalls::baseUrlForTesting.clear();
+  }
+  // The answers of one lookup: (word, had a definition).
+  std::vector<std::pair<std::string, bool>> Lookup(const std::string& word) {
+    std::vector<std::pair<std::string, bool>> got;
+    WordDictionaryManager::Instance()->GetWordDF(
+        word, [&](const std::string& w, const Json* df) { got.emplace_back(w, df != nullptr); });
+    qmtest::PollUntil([&] { return !got.empty(); }, [this] { Step(); });
+    return got;
+  }
+
+  qmtest::LoopbackHttpServer server;
+  std::atomic<int> requests{0};
+};
+
+TEST_F(WordDictionaryTest, ADefinitionIsFetchedOnceThenAnsweredFromTheCache) {
+  EXPECT_EQ(Lookup("toad"), (std::vector<std::pair<std::string, bool>>{{"toad", true}}));
+  EXPECT_EQ(requests.load(), 1);
+  const Json* cached = WordDictionaryManager::Instance()->GetWordDFFromCache("toad");
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ((*cached)["df"][0], "A frog of dry land.");
+
+  // Answered within the call, with no request.
+  bool answered = false;
+  WordDictionaryManager::Instance()->GetWordDF("toad", [&](const std::string&, const Json* df) { answered = df; });
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(requests.load(), 1);
+}
+
+TEST_F(WordDictionaryTest, TheCacheIsKeyedByTheServersWord) {
+  EXPECT_EQ(Lookup("TOAD"), (std::vector<std::pair<std::string, bool>>{{"toad", true}}));
+  EXPECT_EQ(WordDictionaryManager::Instance()->GetWordDFFromCache("TOAD"), nullptr);
+  EXPECT_NE(WordDictionaryManager::Instance()->GetWordDFFromCache("toad"), nullptr);
+}
+
+TEST_F(WordDictionaryTest, AFailedLookupIsReportedAndNotCached) {
+  EXPECT_EQ(Lookup("zzzq"), (std::vector<std::pair<std::string, bool>>{{"zzzq", false}}));
+  EXPECT_EQ(WordDictionaryManager::Instance()->GetWordDFFromCache("zzzq"), nullptr);
+  // No server at all: reported too.
+  GameServerCalls::baseUrlForTesting = "http://127.0.0.1:1/api/quillmoor/";
+  EXPECT_EQ(Lookup("toad"), (std::vector<std::pair<std::string, bool>>{{"toad", false}}));
+}
+
+}  // namespace
