@@ -394,8 +394,11 @@ GameServer::Reply GameServer::CashOut(const Json& body) {
   bool offered = false;
   for (int dollars : ProjectConfig::CASH_OUT_OFFER_DOLLARS) offered = offered || *amount == dollars * 100LL;
   if (!offered) return Code(ReplyCode::BadRequest);
+  // A repeated submission is stale before it is anything else (AddCashOut checks it again, atomically).
+  const auto history = store_.CashOuts(*user);
+  if (static_cast<std::int64_t>(history.size()) != *index) return Code(ReplyCode::Conflict);
   std::int64_t cashed = 0;
-  for (const auto& r : store_.CashOuts(*user)) {
+  for (const auto& r : history) {
     if (r.state != 2) cashed += r.amount;
   }
   if (cashed + *amount > EarnedCent(*user)) return Code(ReplyCode::NotEarned);
