@@ -24,8 +24,12 @@ void GameRuntime::CheckPopCashReward(int level, std::function<void(bool)> onClos
     for (const HBEntry& entry : curve->entries) {
       if (entry.Lv < level) continue;
       if (entry.Lv == level && (userData->LastRefreshFlag() || entry.RewardAdjust != 2)) {
-        EventManager::GlobalSend(SceneEvents::OpenCashRewardDialog::Create(std::move(onClose)));
-        return;
+        // Without a screen to open, the level-clear screen is told at once rather than left waiting.
+        EventManager* bus = EventManager::InstanceIfExists();
+        if (bus && bus->ListenerCount(EventTypeOf<SceneEvents::OpenCashRewardDialog>()) > 0) {
+          bus->Send(SceneEvents::OpenCashRewardDialog::Create(std::move(onClose)));
+          return;
+        }
       }
       break;
     }

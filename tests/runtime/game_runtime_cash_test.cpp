@@ -68,6 +68,11 @@ TEST_F(CashTest, TheCurveDecidesPopsLevelsToGoAndBalance) {
   LoadCurve({{1, 5, -1, 100}, {2, 10, -1, 250}, {3, 20, -1, 400}});
   ASSERT_TRUE(HBManager::Instance()->IsAvaliable());
   EXPECT_TRUE(Pops(10));
+  ASSERT_TRUE(pendingClose);
+  // No screen to open it: closed at once.
+  engine::Destroy(events->gameObject());
+  Step();
+  EXPECT_FALSE(Pops(10));
   EXPECT_FALSE(Pops(11));
   Cleared(11);
   EXPECT_EQ(runtime->GetMoreLevelForCashReward(), 9);
