@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "runtime/game_runtime.h"
 #include "runtime/game_server_calls.h"
-#include "runtime/shipping_events.h"
+#include "data/player_scene_events.h"
 
 namespace {
 

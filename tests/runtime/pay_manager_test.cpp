@@ -14,7 +14,7 @@
 #include "platform/desktop/desktop_native_plugin.h"
 #include "runtime/game_runtime.h"
 #include "runtime/game_server_calls.h"
-#include "runtime/shipping_events.h"
+#include "data/player_scene_events.h"
 #include "support/core_scene_test.h"
 #include "support/loopback_http_server.h"
 
