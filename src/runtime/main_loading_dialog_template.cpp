@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/template_kit.h"
 #include "engine/animation/animation.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
@@ -15,54 +16,8 @@
 
 namespace {
 
-using engine::Color;
 using engine::GameObject;
-using engine::RectTransform;
-using engine::Vector2;
-
-const Color kBackground{0.07f, 0.13f, 0.19f, 1.0f};
-const Color kBand{0.11f, 0.20f, 0.27f, 1.0f};
-const Color kTitle{0.98f, 0.92f, 0.78f, 1.0f};
-const Color kSubtitle{0.70f, 0.80f, 0.84f, 1.0f};
-const Color kBarBack{0.03f, 0.07f, 0.10f, 1.0f};
-const Color kBarFill{0.96f, 0.72f, 0.30f, 1.0f};
-
-// A rectangle centred on its parent, offset by `position`.
-GameObject* Centred(std::string name, engine::Transform* parent, Vector2 position, Vector2 size) {
-  GameObject* go = GameObject::CreateWith<RectTransform>(std::move(name), parent);
-  auto* rt = go->transformAs<RectTransform>();
-  rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return go;
-}
-
-GameObject* Stretched(std::string name, engine::Transform* parent) {
-  GameObject* go = GameObject::CreateWith<RectTransform>(std::move(name), parent);
-  auto* rt = go->transformAs<RectTransform>();
-  rt->SetAnchors({0, 0}, {1, 1});
-  rt->SetSizeDelta({0, 0});
-  return go;
-}
-
-engine::Image* AddImage(GameObject* go, Color colour, bool raycast = false) {
-  auto* image = go->AddComponent<engine::Image>();
-  image->SetColor(colour);
-  image->SetRaycastTarget(raycast);
-  return image;
-}
-
-engine::Text* AddText(GameObject* go, const std::string& text, int size, Color colour,
-                      engine::FontStyle style = engine::FontStyle::Normal) {
-  auto* label = go->AddComponent<engine::Text>();
-  label->SetText(text);
-  label->SetFontSize(size);
-  label->SetColor(colour);
-  label->SetFontStyle(style);
-  label->SetAlignment(engine::TextAnchor::MiddleCenter);
-  label->SetRaycastTarget(false);
-  return label;
-}
+using kit::Rect;
 
 engine::ClipPtr EndClip() {
   auto clip = std::make_shared<engine::AnimationClip>(MainLoadingDialogTemplate::END_CLIP,
@@ -78,28 +33,28 @@ engine::ClipPtr EndClip() {
 void MainLoadingDialogTemplate::Register() { engine::Resources::RegisterTemplate(PATH, &Build); }
 
 GameObject* MainLoadingDialogTemplate::Build(engine::Transform* parent) {
-  GameObject* root = Stretched(MainLoadingDialog::TEMPLATE_NAME, parent);
+  GameObject* root = kit::Stretch(MainLoadingDialog::TEMPLATE_NAME, parent);
 
   // The background takes every touch: nothing under the loading screen is pressable.
-  GameObject* bg = Stretched("Background", root->transform());
-  engine::Image* bgImage = AddImage(bg, kBackground, true);
-  AddImage(Centred("Band", bg->transform(), {0, 260}, {1080, 420}), kBand);
+  GameObject* bg = kit::Stretch("Background", root->transform());
+  engine::Image* bgImage = kit::Fill(bg, "night", 1.0f, true);
+  kit::Fill(Rect("Band", bg->transform(), {0, 260}, {1080, 420}), "grapeDark", 0.35f);
 
-  AddText(Centred("Title", root->transform(), {0, 300}, {1000, 220}), "Quillmoor", 136, kTitle,
-          engine::FontStyle::Bold);
-  AddText(Centred("Subtitle", root->transform(), {0, 150}, {1000, 80}), "words hidden in the stacks", 46,
-          kSubtitle);
+  kit::Label(Rect("Title", root->transform(), {0, 300}, {1000, 220}), "title", "Quillmoor", "cream")
+      ->SetFontSize(136);
+  kit::Label(Rect("Subtitle", root->transform(), {0, 150}, {1000, 80}), "body", "words hidden in the stacks",
+             "skyLight");
 
-  GameObject* loading = Centred("Loading", root->transform(), {0, -520}, {760, 200});
+  GameObject* loading = Rect("Loading", root->transform(), {0, -520}, {760, 200});
   loading->AddComponent<engine::CanvasGroup>();
-  AddText(Centred("Hint", loading->transform(), {0, 70}, {760, 60}), "Loading", 40, kSubtitle);
-  AddImage(Centred("BarBack", loading->transform(), {0, 0}, {720, 44}), kBarBack);
-  engine::Image* fill = AddImage(Centred("BarFill", loading->transform(), {0, 0}, {700, 28}), kBarFill);
+  kit::Label(Rect("Hint", loading->transform(), {0, 70}, {760, 60}), "body", "Loading", "skyLight");
+  kit::Fill(Rect("BarBack", loading->transform(), {0, 0}, {720, 44}), "ink");
+  engine::Image* fill = kit::Fill(Rect("BarFill", loading->transform(), {0, 0}, {700, 28}), "sun");
   fill->SetType(engine::Image::Type::Filled);
   fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
   fill->SetFillOrigin(static_cast<int>(engine::Image::OriginHorizontal::Left));
   fill->SetFillAmount(0.0f);
-  engine::Text* percent = AddText(Centred("Percent", loading->transform(), {0, -70}, {400, 60}), "0%", 44, kTitle);
+  engine::Text* percent = kit::Label(Rect("Percent", loading->transform(), {0, -70}, {400, 60}), "counter", "0%", "cream");
 
   auto* player = root->AddComponent<engine::Animation>();
   player->playAutomatically = false;

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/template_kit.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
@@ -14,25 +15,11 @@
 
 namespace {
 
-using engine::Color;
+using kit::Rect;
 using engine::GameObject;
-using engine::RectTransform;
 using engine::Vector2;
 
-// The art palette's ink (dimmed), cream and sun.
-const Color kDim{0.23f, 0.16f, 0.29f, 0.55f};
-const Color kCream{1.0f, 0.97f, 0.93f, 1.0f};
-const Color kSun{1.0f, 0.62f, 0.11f, 1.0f};
 constexpr int kSpinnerDots = 8;
-
-GameObject* Centred(std::string name, engine::Transform* parent, Vector2 position, Vector2 size) {
-  GameObject* go = GameObject::CreateWith<RectTransform>(std::move(name), parent);
-  auto* rt = go->transformAs<RectTransform>();
-  rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return go;
-}
 
 }  // namespace
 
@@ -41,51 +28,26 @@ void MainWaitingDialogTemplate::Register() { engine::Resources::RegisterTemplate
 void UIDialogs::Register() { MainWaitingDialogTemplate::Register(); }
 
 GameObject* MainWaitingDialogTemplate::Build(engine::Transform* parent) {
-  GameObject* root = GameObject::CreateWith<RectTransform>("Main_Waiting_Dialog", parent);
-  auto* rootRt = root->transformAs<RectTransform>();
-  rootRt->SetAnchors({0, 0}, {1, 1});
-  rootRt->SetSizeDelta({0, 0});
+  GameObject* root = kit::Stretch("Main_Waiting_Dialog", parent);
   // The dimmed background takes every touch: nothing under the overlay can be pressed.
-  auto* dim = root->AddComponent<engine::Image>();
-  dim->SetColor(kDim);
-  dim->SetRaycastTarget(true);
+  kit::Fill(root, "ink", 0.55f, true);
 
-  GameObject* spinner = Centred("Anim", root->transform(), {0, 60}, {180, 180});
+  GameObject* spinner = Rect("Anim", root->transform(), {0, 60}, {180, 180});
   for (int i = 0; i < kSpinnerDots; ++i) {
     const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kSpinnerDots;
     const float size = 18.0f + 2.5f * static_cast<float>(i);
-    GameObject* dot = Centred("Dot" + std::to_string(i), spinner->transform(),
+    GameObject* dot = Rect("Dot" + std::to_string(i), spinner->transform(),
                               {70.0f * std::cos(angle), 70.0f * std::sin(angle)}, {size, size});
-    auto* image = dot->AddComponent<engine::Image>();
-    Color c = kSun;
-    c.a = 0.35f + 0.65f * static_cast<float>(i) / (kSpinnerDots - 1);
-    image->SetColor(c);
-    image->SetRaycastTarget(false);
+    kit::Fill(dot, "sun", 0.35f + 0.65f * static_cast<float>(i) / (kSpinnerDots - 1));
   }
 
-  GameObject* messageObj = Centred("Message", root->transform(), {0, -110}, {900, 90});
-  auto* message = messageObj->AddComponent<engine::Text>();
-  message->SetFontSize(44);
-  message->SetColor(kCream);
-  message->SetAlignment(engine::TextAnchor::MiddleCenter);
-  message->SetRaycastTarget(false);
+  GameObject* messageObj = Rect("Message", root->transform(), {0, -110}, {900, 90});
+  engine::Text* message = kit::Label(messageObj, "body", "", "cream");
 
-  GameObject* closeObj = GameObject::CreateWith<RectTransform>("CloseBtn", root->transform());
-  auto* closeRt = closeObj->transformAs<RectTransform>();
+  engine::Button* close = kit::IconButton("CloseBtn", root->transform(), {0, 0}, 110, "icon_close");
+  auto* closeRt = close->gameObject()->transformAs<engine::RectTransform>();
   closeRt->SetAnchors({1, 1}, {1, 1});
   closeRt->SetAnchoredPosition({-90, -150});
-  closeRt->SetSizeDelta({110, 110});
-  auto* closeImage = closeObj->AddComponent<engine::Image>();
-  closeImage->SetColor(kCream);
-  auto* close = closeObj->AddComponent<engine::Button>();
-  GameObject* cross = Centred("Label", closeObj->transform(), {0, 0}, {110, 110});
-  auto* crossText = cross->AddComponent<engine::Text>();
-  crossText->SetText("X");
-  crossText->SetFontSize(56);
-  crossText->SetColor(kSun);
-  crossText->SetFontStyle(engine::FontStyle::Bold);
-  crossText->SetAlignment(engine::TextAnchor::MiddleCenter);
-  crossText->SetRaycastTarget(false);
 
   auto* dialog = root->AddComponent<MainWaitingDialog>();
   dialog->message = message;

@@ -9,6 +9,7 @@
 #include "engine/render/texture_2d.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/screen.h"
 #include "runtime/main_loading_dialog.h"
 #include "runtime/main_loading_dialog_template.h"
@@ -75,7 +76,7 @@ TEST_F(LoadingScreenWindowTest, ScreenshotShowsTheLoadingScreenOverADialog) {
   EXPECT_TRUE(Near(at(300, -520), back));    // the rest of the bar
   EXPECT_TRUE(Near(at(-500, -800), view->bgImg->color()));
   int hallPixels = 0, titlePixels = 0;
-  const engine::Color title{0.98f, 0.92f, 0.78f, 1.0f};
+  const engine::Color title = loading->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>()->color();
   for (std::uint32_t p : shot.pixels) {
     engine::Color c = engine::UnpackColor(p);
     hallPixels += Near(c, hall) ? 1 : 0;

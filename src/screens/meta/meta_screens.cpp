@@ -1,0 +1,4 @@
+#include "screens/meta/meta_screens.h"
+
+void MetaScreens::Register() {
+}

@@ -1,0 +1,4 @@
+#include "screens/stack/stack_screens.h"
+
+void StackScreens::Register() {
+}
