@@ -11,6 +11,8 @@
 #include "core/ui_order_attachable.h"
 #include "engine/math.h"
 #include "engine/object.h"
+
+class GameEvent;
 #include "engine/task.h"
 #include "engine/tween/tween.h"
 
@@ -60,6 +62,9 @@ class GameDialogBase : public ComponentBase, public IUIOrderAttachable {
 
   // ---- hooks, with their defaults ----
   virtual void Initialize(const std::vector<std::any>& args) {}
+  // Scene routing calls this right after it pushed the dialog, with the request that opened it; a
+  // screen casts it to the request types it is opened by and runs its own Init from their fields.
+  virtual void OnSceneRouted(const GameEvent& request) {}
   // Enabling is refused while the dialog closes; disabling always works.
   virtual void SetTouchEnabled(bool enabled);
   virtual void OnTouchEnabled(bool enabled) {}
