@@ -11,10 +11,10 @@
 #include "core/ui_order_attachable.h"
 #include "engine/math.h"
 #include "engine/object.h"
-
-class GameEvent;
 #include "engine/task.h"
 #include "engine/tween/tween.h"
+
+class GameEvent;
 
 namespace engine {
 class Canvas;
