@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "data/stack_puzzle_desk_data.h"
+#include "engine/math.h"
+
+// The Stack puzzle screen's geometry as free functions: where the answer rows go and at which scale,
+// where the desk's blocks stand, and which block a drag ends at. Units are those of the answer
+// area's root and of the desk's root (the 1080 x 1920 reference canvas before their scales).
+namespace StackPuzzleLayout {
+
+// ---- Answer rows ----------------------------------------------------------------------------
+constexpr float ANSWER_CELL = 44.0f;
+constexpr float ANSWER_CELL_GAP = 2.0f;
+constexpr float ANSWER_GAP = 44.0f;
+constexpr float ANSWER_ROW_GAP = 15.0f;
+constexpr float ANSWER_AREA_WIDTH = 700.0f;
+constexpr float ANSWER_AREA_HEIGHT = 180.0f;
+constexpr float ANSWER_WIDTH_STEP = 50.0f;
+
+// The size of an answer row of n letters: 44-unit cells 2 units apart.
+engine::Vector2 AnswerSize(int letters);
+
+struct AnswerLayout {
+  float scale = 1.0f;
+  // One centre per answer, in the order given (which is row order).
+  std::vector<engine::Vector2> centres;
+  int rows = 0;
+};
+
+// Packs the answers into centred rows and shrinks the area until the rows fit its height. Retry k
+// packs into a width of 700 + 50k at scale 700 / (700 + 50k); the first try is already wide
+// enough for the widest answer, and an answer that still finds its row full starts a row of its
+// own, so every answer is placed and the search ends.
+AnswerLayout LayOutAnswers(const std::vector<engine::Vector2>& sizes);
+
+// ---- Desk -----------------------------------------------------------------------------------
+constexpr float BLOCK_PITCH = 178.0f;
+constexpr float BLOCK_SIZE = 176.0f;
+constexpr float DESK_INIT_Y = 88.0f;
+constexpr float DESK_SIDE_MARGIN = 40.0f;
+constexpr float DESK_TOP_BAR_AND_ANSWERS = 134.0f + 420.0f;
+// The desk never shrinks below this scale, however short the canvas: a block stays a block.
+constexpr float MIN_BLOCK_SCALE = 0.05f;
+
+struct DeskGrid {
+  float initX = 0;
+  float initY = DESK_INIT_Y;
+  float deltaX = BLOCK_PITCH;
+  float deltaY = BLOCK_PITCH;
+  float layoutWidth = 0;
+  float layoutHeight = 0;
+
+  // The centre of the block at column x, row y, in the desk root's units.
+  engine::Vector2 BlockPosition(int x, int y) const { return {initX + deltaX * x, initY + deltaY * y}; }
+};
+
+// The grid of a desk planned for maxCols columns and ceil(1.2 maxCols) rows, centred on x = 0 with
+// row 0's bottom edge on y = 0.
+DeskGrid MakeDeskGrid(int maxCols);
+// The desk's scale on a canvas of that size, clamped to MIN_BLOCK_SCALE.
+float BlockScale(const DeskGrid& grid, engine::Vector2 canvasSize);
+
+// ---- Line selection -------------------------------------------------------------------------
+using AnswerDir = StackPuzzleDeskData::AnswerDir;
+
+struct LineEnd {
+  int x = 0;
+  int y = 0;
+  AnswerDir dir = AnswerDir::NotDetermined;
+  bool operator==(const LineEnd&) const = default;
+};
+
+// Where a line started at (sx, sy) with direction dir should end for the pointer at `local` (desk
+// root units): along the axis of the line (chosen by the first clear move away from the start when
+// dir is NotDetermined), up to the pointer's cell, stopping at the last block before a gap.
+// hasBlock tells whether the desk has a block at (x, y); cols and rows bound the walk.
+LineEnd ClosestBlockInLine(const DeskGrid& grid, engine::Vector2 local, int sx, int sy, AnswerDir dir, int cols,
+                           int rows, const std::function<bool(int x, int y)>& hasBlock);
+
+// The step (dx, dy) of a direction; (0, 0) for NotDetermined.
+void DirStep(AnswerDir dir, int& dx, int& dy);
+// The length of the line from (sx, sy) to (x, y) in that direction; 0 for NotDetermined.
+int LineLength(AnswerDir dir, int sx, int sy, int x, int y);
+
+}  // namespace StackPuzzleLayout
