@@ -1,0 +1,41 @@
+#include "screens/stack/stack_screen_services.h"
+
+#include <filesystem>
+
+#include "data/skin_record.h"
+#include "engine/render/image_codec.h"
+#include "engine/storage.h"
+#include "runtime/game_runtime.h"
+
+namespace StackScreenServices {
+
+void SwitchTopBar(const std::string& tag, int state) {}
+
+void PushTopBar(const std::string& tag, int state) {}
+
+void PopTopBar(const std::string& tag) {}
+
+std::shared_ptr<BGInfo> UsedSkinInfo() {
+  GameRuntime* runtime = GameRuntime::Instance();
+  return runtime->GetBackgroundInfo(runtime->GetUserData().GetSkinRecord().GetUsedSkin());
+}
+
+std::shared_ptr<BGInfo> ShowUsedSkin() { return UsedSkinInfo(); }
+
+void ShowUsedSkinIfStale() {}
+
+std::shared_ptr<BGInfo> CurrentBgInfo() { return UsedSkinInfo(); }
+
+void FadeToBackground(const BGInfo& info) {}
+
+std::shared_ptr<engine::Sprite> LoadThumb(const std::string& resourceName) {
+  const auto path = engine::Storage::StreamingAssetsPath() / "Textures" / "Thumbs" / (resourceName + ".png");
+  if (!std::filesystem::exists(path)) return nullptr;
+  return engine::ImageCodec::LoadSprite(path.string());
+}
+
+void HideTabBar() {}
+
+void HideComboLayer() {}
+
+}  // namespace StackScreenServices
