@@ -42,16 +42,17 @@ GameObject* MainDialogTemplate::Build(engine::Transform* parent) {
   auto* group = root->AddComponent<engine::CanvasGroup>();
 
   GameObject* logo = Rect("Logo", root->transform(), {0, 430}, {1000, 360});
-  GameObject* logoArt = Rect("Art", logo->transform(), {0, 0}, {1000, 360});
-  kit::Label(Rect("Title", logoArt->transform(), {0, 40}, {1000, 220}), "title", "Quillmoor", "cream")->SetFontSize(150);
-  kit::Label(Rect("Subtitle", logoArt->transform(), {0, -110}, {900, 70}), "body", "words hidden in the stacks",
-             "cream");
+  GameObject* logoArt = Rect("Art", logo->transform(), {0, 0}, {900, 340});
+  kit::Sprite(logoArt, "panel_dark");
+  kit::Label(Rect("Title", logoArt->transform(), {0, 40}, {860, 200}), "title", "Quillmoor", "cream")->SetFontSize(150);
+  kit::Label(Rect("Subtitle", logoArt->transform(), {0, -100}, {800, 64}), "body", "words hidden in the stacks",
+             "sunLight");
   engine::Animation* logoIdle = Player(logo, IdleLoop(LOGO_IDLE_CLIP, "Art", 3.0f, 1.04f));
 
   // The level card: the mode's name above the button that enters the current level.
   GameObject* card = Rect("LevelCard", root->transform(), {0, -330}, {820, 470});
   kit::Sprite(card, "panel");
-  kit::Label(Rect("Mode", card->transform(), {0, 150}, {700, 80}), "title", "Word Stack")->SetFontSize(64);
+  kit::Label(Rect("Mode", card->transform(), {0, 150}, {700, 80}), "title", "Word Stack", "grapeDark")->SetFontSize(64);
   kit::Label(Rect("Hint", card->transform(), {0, 75}, {700, 56}), "caption", "Spell the words hidden in the blocks");
 
   engine::Button* levelButton =
@@ -71,7 +72,7 @@ GameObject* MainDialogTemplate::Build(engine::Transform* parent) {
   kit::Sprite(Rect("Icon", energyOn->transform(), {-36, 2}, {62, 62}), "icon_energy")->SetPreserveAspect(true);
   kit::Sprite(Rect("Paid", energyOn->transform(), {30, 2}, {60, 60}), "icon_check")->SetPreserveAspect(true);
 
-  engine::Button* cash = kit::IconButton("CashButton", root->transform(), {-400, 690}, 150, "icon_cash", "button_round");
+  engine::Button* cash = kit::IconButton("CashButton", root->transform(), {-400, 690}, 150, "icon_cash", "button_round_green");
   engine::Animation* cashIdle = Player(cash->gameObject(), IdleLoop(CASH_IDLE_CLIP, "Icon", 1.6f, 1.12f));
 
   auto* view = root->AddComponent<MainView>();

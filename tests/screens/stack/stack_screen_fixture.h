@@ -36,6 +36,12 @@ class StackScreenTest : public CoreSceneTest {
   StackScreenTest() : savedStreaming_(engine::Storage::StreamingAssetsPath()) {
     RuntimeHooks::Reset();
     engine::Storage::SetStreamingAssetsPath(streaming_.Path());
+    // The built art, sounds and backgrounds beside a level bundle of the test's own.
+    for (const char* folder : {"Sprites", "Textures", "Backgrounds", "Audio", "Resources"}) {
+      const std::filesystem::path built = std::filesystem::path(QM_ASSETS_DIR) / folder;
+      std::error_code ignored;
+      if (std::filesystem::exists(built)) std::filesystem::create_directory_symlink(built, streaming_.Path() / folder, ignored);
+    }
     for (const char* table : {"game_config", "string", "stack_chapter", "stack_section", "level_bg_reward",
                               "background", "level_config_gp"}) {
       EXPECT_TRUE(TableManager::Instance().LoadOneTable(table, ContentTable(table)).ok) << table;
