@@ -1,5 +1,7 @@
 #include "core/template_kit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,10 +19,13 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/storage.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 
@@ -335,6 +340,62 @@ engine::VerticalLayoutGroup* Column(GameObject* go, float spacing, engine::TextA
   group->SetChildForceExpandWidth(false);
   group->SetChildForceExpandHeight(false);
   return group;
+}
+
+// ---- Pop-ups ----
+
+Popup PopupFrame(GameObject* root, Vector2 size, std::string title) {
+  root->AddComponent<engine::CanvasGroup>();
+  auto* player = root->AddComponent<engine::Animation>();
+  player->playAutomatically = false;
+  auto [open, close] = PopClips(root->name() + "_open", root->name() + "_close", "Panel");
+  player->AddClip(open);
+  player->AddClip(close);
+
+  Popup popup;
+  popup.panel = Rect("Panel", root->transform(), {0, 0}, size);
+  // The panel takes the touches that miss its buttons, so they do not reach the mask behind it.
+  Sprite(popup.panel, "panel", Color{}, true);
+  GameObject* ribbon = Rect("Ribbon", popup.panel->transform(), {0, size.y / 2.0f - 8.0f}, {std::min(size.x - 40.0f, 720.0f), 150});
+  Sprite(ribbon, "ribbon");
+  popup.title = Label(Rect("Title", ribbon->transform(), {0, 14}, {std::min(size.x - 40.0f, 720.0f) - 220.0f, 84}),
+                      "title", std::move(title));
+  popup.title->SetSupportRichText(false);
+  popup.close = IconButton("CloseButton", popup.panel->transform(), {size.x / 2.0f - 30.0f, size.y / 2.0f - 30.0f},
+                           110, "icon_close", "button_round_pink");
+  return popup;
+}
+
+// ---- Scrolling text ----
+
+ScrollingText ScrollText(GameObject* go, std::string_view style) {
+  // The viewport catches drags in the gaps between the lines.
+  Fill(go, "white", 0.0f, true);
+  go->AddComponent<engine::RectMask2D>();
+  GameObject* content = nullptr;
+  auto* contentRt = NewRect(content, "Content", go->transform());
+  contentRt->SetAnchors({0, 1}, {1, 1});
+  contentRt->SetPivot({0.5f, 1});
+  contentRt->SetAnchoredPosition({0, 0});
+  contentRt->SetSizeDelta({0, go->transformAs<engine::RectTransform>()->rect().height});
+
+  ScrollingText made;
+  made.text = Label(Stretch("Text", content->transform()), style, "", engine::TextAnchor::UpperLeft, false);
+  made.text->SetSupportRichText(false);
+  made.scroll = go->AddComponent<engine::ScrollRect>();
+  made.scroll->SetHorizontal(false);
+  made.scroll->SetViewport(go->transformAs<engine::RectTransform>());
+  made.scroll->SetContent(contentRt);
+  return made;
+}
+
+void FitContentToText(engine::ScrollRect* scroll, engine::Text* text) {
+  if (!scroll || !text) return;
+  auto* viewport = scroll->gameObject()->transformAs<engine::RectTransform>();
+  auto* content = text->gameObject()->transform()->parent()->gameObject()->transformAs<engine::RectTransform>();
+  if (!viewport || !content) return;
+  const float height = std::max(viewport->rect().height, std::ceil(text->preferredHeight()));
+  content->SetSizeDelta({content->sizeDelta().x, height});
 }
 
 // ---- Clips ----

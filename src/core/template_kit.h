@@ -15,6 +15,7 @@ class Button;
 class GameObject;
 class HorizontalLayoutGroup;
 class Image;
+class ScrollRect;
 class Text;
 class Transform;
 class VerticalLayoutGroup;
@@ -103,6 +104,28 @@ engine::Button* IconButton(std::string name, Transform* parent, Vector2 position
 // ---- Layout ----
 engine::HorizontalLayoutGroup* Row(GameObject* go, float spacing, engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 engine::VerticalLayoutGroup* Column(GameObject* go, float spacing, engine::TextAnchor align = engine::TextAnchor::UpperCenter);
+
+// ---- Pop-ups ----
+// The frame of a pop-up dialog on `root`: a canvas group, the clip player with the open and close
+// clips ("<root name>_open" / "_close", PopClips on the panel), a panel of `size` at the centre with
+// a ribbon title over its top edge and a close button on its top-right corner.
+struct Popup {
+  GameObject* panel = nullptr;
+  engine::Text* title = nullptr;
+  engine::Button* close = nullptr;
+};
+Popup PopupFrame(GameObject* root, Vector2 size, std::string title = {});
+
+// ---- Scrolling text ----
+// A vertical scroll view on `go` (the clipped viewport) over a wrapped, top-aligned plain text.
+struct ScrollingText {
+  engine::ScrollRect* scroll = nullptr;
+  engine::Text* text = nullptr;
+};
+ScrollingText ScrollText(GameObject* go, std::string_view style);
+// Makes the scroll content as tall as the text needs (never shorter than the viewport); call it after
+// the text changed.
+void FitContentToText(engine::ScrollRect* scroll, engine::Text* text);
 
 // ---- Clips ----
 // A clip of `length` seconds; add tracks with its own builder calls (Alpha, Scale, LocalPosition ...).

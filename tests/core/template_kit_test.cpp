@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/template_kit.h"
+#include "engine/animation/animation.h"
 #include "engine/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -33,6 +36,29 @@ TEST(TemplateKitTest, RectanglesArePlacedFromTheirAnchor) {
   engine::Text* label = kit::Label(kit::Rect("Label", root->transform(), {0, 0}, {300, 80}), "caption", "hi", "sun");
   EXPECT_EQ(label->color(), kit::Theme::Get().color("sun"));
   EXPECT_EQ(label->fontSize(), 32);
+  engine::DestroyImmediate(root);
+}
+
+TEST(TemplateKitTest, PopupFrameAndScrollingTextFitTheirContent) {
+  engine::GameObject* root = kit::Rect("Box", nullptr, {0, 0}, {1080, 1920});
+  kit::Popup popup = kit::PopupFrame(root, {900, 800}, "Title");
+  ASSERT_NE(popup.close, nullptr);
+  EXPECT_EQ(popup.title->text(), "Title");
+  auto* player = root->GetComponent<engine::Animation>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_NE(player->GetState("Box_open"), nullptr);
+  EXPECT_NE(player->GetState("Box_close"), nullptr);
+
+  kit::ScrollingText area = kit::ScrollText(kit::Rect("Area", popup.panel->transform(), {0, 0}, {600, 300}), "body");
+  auto* content = area.text->gameObject()->transform()->parent()->gameObject()->transformAs<engine::RectTransform>();
+  area.text->SetText("short");
+  kit::FitContentToText(area.scroll, area.text);
+  EXPECT_FLOAT_EQ(content->rect().height, 300.0f);  // never shorter than the viewport
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "line\n";
+  area.text->SetText(lines);
+  kit::FitContentToText(area.scroll, area.text);
+  EXPECT_GT(content->rect().height, 900.0f);
   engine::DestroyImmediate(root);
 }
 

@@ -1,7 +1,17 @@
 #include "screens/meta/meta_screens.h"
 
+#include "screens/meta/common_message_dialog_template.h"
+#include "screens/meta/common_rule_dialog_template.h"
+#include "screens/meta/connect_socail_dialog_template.h"
+#include "screens/meta/rate_us_dialog_template.h"
 #include "screens/meta/rewarded_ad_templates.h"
+#include "screens/meta/user_agreement_dialog_template.h"
 
 void MetaScreens::Register() {
   RewardedAdTemplates::Register();
+  CommonMessageDialogTemplate::Register();
+  CommonRuleDialogTemplate::Register();
+  RateUsDialogTemplate::Register();
+  UserAgreementDialogTemplate::Register();
+  ConnectSocailDialogTemplate::Register();
 }
