@@ -60,6 +60,8 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   void TrySyncServerTime();
   void RetrySyncServerTime(float delay);
   DateTime GetServerTimeUTC() const;
+  // The server clock now, whole seconds, as the player data stores times.
+  UserData::DateTime ServerNowSeconds() const;
   DateTime GetUtcNow() const;
   DateTime GetLocalNowtime() const;
   bool IsRealServerTime() const;
@@ -168,9 +170,6 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   void Awake() override;
 
  private:
-  // The server clock now, whole seconds.
-  UserData::DateTime ServerNowSeconds() const;
-
   MainLoadingDialog* loadingDialog = nullptr;
   Account account;
   // Held by pointer so that its address stays put for the providers handed to the data layer.

@@ -5,6 +5,7 @@
 #include "core/template_kit.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 

@@ -3,6 +3,8 @@
 #include "core/template_kit.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "screens/meta/common_rule_dialog.h"
 
 using engine::GameObject;

@@ -4,6 +4,8 @@
 #include "data/localization_manager.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "screens/meta/connect_socail_dialog.h"
 
 using engine::GameObject;

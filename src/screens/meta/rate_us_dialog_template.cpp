@@ -6,6 +6,8 @@
 #include "data/localization_manager.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/ui/image.h"
 #include "screens/meta/rate_us_dialog.h"
 

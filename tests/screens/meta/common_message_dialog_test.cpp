@@ -66,8 +66,8 @@ TEST_F(CommonMessageDialogTest, EachButtonAnswersOnceAfterTheBoxHasGone) {
     ASSERT_TRUE(Tap(button));
     EXPECT_TRUE(answers.empty()) << "the callback waits for the close clip";
     // A second press of any button, or the back key, while the box closes changes nothing.
-    v->confirmButton->Click();
-    v->cancelButton->Click();
+    v->confirmButton->Press();
+    v->cancelButton->Press();
     box->OnBackKey();
     box->CloseWithAnim([this] { answers.push_back("again"); });
     Settle();

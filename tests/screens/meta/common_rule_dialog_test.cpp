@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/scene_events.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"

@@ -41,7 +41,7 @@ TEST_F(ConnectSocailDialogTest, ContinueStartsTheLinkAtOnceAndOnlyOnce) {
   ASSERT_TRUE(Tap(d->socailView()->connectButton.Get()));
   EXPECT_EQ(links, 1) << "not after the close clip";
   EXPECT_TRUE(d->IsClosing);
-  d->socailView()->connectButton->Click();
+  d->socailView()->connectButton->Press();
   Settle();
   EXPECT_EQ(links, 1);
   EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);

@@ -40,7 +40,7 @@ TEST_F(RateUsDialogTest, RateSavesTheChoiceThenOpensTheStorePageOnceThePromptHas
   EXPECT_GT(data->Version(), version);
   EXPECT_EQ(StorePages(), 0u) << "the store opens after the close clip";
   EXPECT_FALSE(d->IsTouchEnabled());
-  d->rateView()->rateButton->Click();  // a second tap while closing
+  d->rateView()->rateButton->Press();  // a second tap while closing
   Settle();
   EXPECT_EQ(StorePages(), 1u);
   EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);

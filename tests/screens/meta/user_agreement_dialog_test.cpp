@@ -51,7 +51,7 @@ TEST_F(UserAgreementDialogTest, RejectOnlyPromptsAndAcceptStillConfirmsOnceAfter
   ASSERT_TRUE(Tap(d->View()->acceptButton.Get()));
   EXPECT_TRUE(data.UserAgree());
   EXPECT_EQ(confirmed, 0) << "runs once the prompt has closed";
-  d->View()->acceptButton->Click();
+  d->View()->acceptButton->Press();
   Settle();
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
