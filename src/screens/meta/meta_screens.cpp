@@ -3,6 +3,7 @@
 #include "screens/meta/common_message_dialog_template.h"
 #include "screens/meta/common_rule_dialog_template.h"
 #include "screens/meta/connect_socail_dialog_template.h"
+#include "screens/meta/daily_bonus_dialog_template.h"
 #include "screens/meta/rate_us_dialog_template.h"
 #include "screens/meta/rewarded_ad_templates.h"
 #include "screens/meta/user_agreement_dialog_template.h"
@@ -14,4 +15,5 @@ void MetaScreens::Register() {
   RateUsDialogTemplate::Register();
   UserAgreementDialogTemplate::Register();
   ConnectSocailDialogTemplate::Register();
+  DailyBonusDialogTemplate::Register();
 }
