@@ -24,9 +24,9 @@ TEST_F(ConnectSocailDialogTest, TitleAndFacebookLineFollowTheLoginKind) {
     ASSERT_NE(d, nullptr);
     d->OnSceneRouted(*SceneEvents::OpenConnectSocailDialog::Create(c.type, [] {}));
     ConnectSocailView* v = d->socailView();
-    EXPECT_EQ(v->title->text(), c.title);
+    EXPECT_EQ(v->title->text(), Tr(c.title));
     EXPECT_EQ(v->fbItem->activeInHierarchy(), c.fbItem);
-    EXPECT_EQ(driver.ReadText(v->connectButton->gameObject()->Path()), "TID_UI_CONTINUE");
+    EXPECT_EQ(driver.ReadText(v->connectButton->gameObject()->Path()), Tr("TID_UI_CONTINUE"));
     d->CloseDialog();
     Settle();
   }

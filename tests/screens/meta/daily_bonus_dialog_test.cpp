@@ -23,8 +23,6 @@ class DailyBonusDialogTest : public qmtest::MetaScreenTest {
   static constexpr long T0 = 1800000000L;
 
   DailyBonusDialogTest() {
-    runtime = GameRuntime::Instance();
-    data = &runtime->GetUserData();
     runtime->SyncServerTime(T0, true);
     probe = engine::GameObject::Create("Probe");
     auto* events = GameEventComponent::Create(probe);
@@ -44,8 +42,6 @@ class DailyBonusDialogTest : public qmtest::MetaScreenTest {
   }
   int DialogCount() const { return UIManager::Instance()->DialogCount(); }
 
-  GameRuntime* runtime = nullptr;
-  UserData* data = nullptr;
   engine::GameObject* probe = nullptr;
   std::vector<int> rewards;
   int coinsLogged = 0;

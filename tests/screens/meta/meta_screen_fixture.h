@@ -7,23 +7,20 @@
 #include "core/ui_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "screens/meta/meta_screens.h"
-#include "support/core_scene_test.h"
+#include "screens/screens_fixture.h"
 #include "support/ui_driver.h"
 
 namespace qmtest {
 
-// The dialog stack with the meta screens' templates, a driver that taps through real pointer events
-// and a journal of the sounds the dialogs play.
-class MetaScreenTest : public CoreSceneTest {
+// The screens' fixture with a journal of the sounds the dialogs play and a few steps the meta
+// screens' tests share.
+class MetaScreenTest : public ScreensTest {
  protected:
   MetaScreenTest() {
-    MetaScreens::Register();
     GameDialogBase::SetSoundPlayer([this](const std::string& sound, float) {
       sounds.push_back(sound);
       return true;
     });
-    UIManager::Instance();
     Step(2);
   }
   ~MetaScreenTest() override {
@@ -39,7 +36,7 @@ class MetaScreenTest : public CoreSceneTest {
   }
   // Past any open clip, so the dialog takes touches.
   void Settle() { StepSeconds(1.0); }
-  bool Shown(const engine::Component* c) const { return c && c->gameObject()->activeInHierarchy(); }
+  static bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
   bool Tap(const engine::Component* c) {
     if (!c) return false;
     driver.Tap(UIDriver::CenterOf(c->gameObject()));
@@ -50,9 +47,9 @@ class MetaScreenTest : public CoreSceneTest {
     for (const auto& s : sounds) n += s == sound ? 1 : 0;
     return n;
   }
+  static std::string Tr(const std::string& key) { return LocalizationManager::Instance()->Translate(key); }
 
   std::vector<std::string> sounds;
-  UIDriver driver{[this] { Step(); }};
 };
 
 }  // namespace qmtest

@@ -14,11 +14,8 @@ namespace {
 class RateUsDialogTest : public qmtest::MetaScreenTest {
  protected:
   RateUsDialogTest() {
-    DesktopNativePlugin::Get().ResetForTesting();
     engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
-    data = &GameRuntime::Instance()->GetUserData();
   }
-  ~RateUsDialogTest() override { DesktopNativePlugin::Get().ResetForTesting(); }
 
   RateUsDialog* Open() {
     auto* d = Push<RateUsDialog>(RateUsDialog::TEMPLATE_NAME);
@@ -27,8 +24,6 @@ class RateUsDialogTest : public qmtest::MetaScreenTest {
     return d;
   }
   static std::size_t StorePages() { return DesktopNativePlugin::Get().CountCalls("rateApp"); }
-
-  UserData* data = nullptr;
 };
 
 TEST_F(RateUsDialogTest, RateSavesTheChoiceThenOpensTheStorePageOnceThePromptHasGone) {

@@ -23,15 +23,10 @@ class UserAgreementDialogTest : public qmtest::MetaScreenTest {
       opened.push_back(argv.back());
       return true;
     });
-    probe = engine::GameObject::Create("Probe");
-    GameEventComponent::Create(probe)->Listen<UIEvents::ShowPromptText>(
-        [this](const UIEvents::ShowPromptText& e) { prompts.push_back(e.text); });
   }
   ~UserAgreementDialogTest() override { engine::SetUrlLauncher({}); }
 
   std::vector<std::string> opened;
-  std::vector<std::string> prompts;
-  engine::GameObject* probe = nullptr;
 };
 
 TEST_F(UserAgreementDialogTest, RejectOnlyPromptsAndAcceptStillConfirmsOnceAfterClosing) {
@@ -40,16 +35,15 @@ TEST_F(UserAgreementDialogTest, RejectOnlyPromptsAndAcceptStillConfirmsOnceAfter
   int confirmed = 0;
   d->OnSceneRouted(*SceneEvents::OpenUserAgreementDialog::Create([&confirmed] { ++confirmed; }));
   Settle();
-  UserData& data = GameRuntime::Instance()->GetUserData();
 
   ASSERT_TRUE(Tap(d->View()->rejectButton.Get()));
   Settle();
-  EXPECT_EQ(prompts, std::vector<std::string>{"TID_CODE_USER_AGREEMENT_REJECTTEXT"});
+  EXPECT_EQ(prompts, std::vector<std::string>{Tr("TID_CODE_USER_AGREEMENT_REJECTTEXT")});
   EXPECT_EQ(UIManager::Instance()->GetTop(), d);
-  EXPECT_FALSE(data.UserAgree());
+  EXPECT_FALSE(data->UserAgree());
 
   ASSERT_TRUE(Tap(d->View()->acceptButton.Get()));
-  EXPECT_TRUE(data.UserAgree());
+  EXPECT_TRUE(data->UserAgree());
   EXPECT_EQ(confirmed, 0) << "runs once the prompt has closed";
   d->View()->acceptButton->Press();
   Settle();
