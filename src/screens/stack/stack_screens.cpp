@@ -1,7 +1,12 @@
 #include "screens/stack/stack_screens.h"
 
+#include "screens/stack/game_menu_dialog_template.h"
 #include "screens/stack/main_dialog_template.h"
+#include "screens/stack/main_stack_map_dialog_template.h"
 
 void StackScreens::Register() {
   MainDialogTemplate::Register();
+  MainStackMapDialogTemplate::Register();
+  GameMenuDialogTemplate::Register();
+  MainStackHowToPlayDialogTemplate::Register();
 }

@@ -110,6 +110,9 @@ class StackScreenTest : public CoreSceneTest {
     auto bytes = table.ToBytes();
     XOREncryption::EncryptorDecryptor::EncryptDecryptBytesInPlace(bytes, XOREncryption::EncryptorDecryptor::SaveMask());
     Nivra::AssetBundle bundle(PuzzleManager::BUNDLE_NAME);
+    std::string words;
+    for (const std::string& answer : answers) words += answer + "\n";
+    bundle.Add("wordlist", Nivra::AssetBundle::EntryKind::Text, {words.begin(), words.end()});
     bundle.Add("main_stack_levels", Nivra::AssetBundle::EntryKind::Bytes, std::move(bytes));
     BinaryUtils::Bytes out;
     ASSERT_TRUE(AssetBundleFile::Write(bundle, out));

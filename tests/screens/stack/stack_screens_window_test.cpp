@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "screens/stack/main_dialog.h"
+#include "screens/stack/main_stack_map_dialog.h"
 #include "screens/stack/stack_screen_services.h"
 #include "stack_screen_fixture.h"
 #include "support/virtual_display.h"
@@ -72,6 +73,7 @@ TEST_F(StackScreensWindowTest, HallMapAndLevelClear) {
   ASSERT_TRUE(window) << error;
   Background();
 
+  LoadLevels(40, {"QUILL", "MOOR", "INK", "NIB", "PAGE"});
   SetEnergyMode(true);
   SetProgress(23);
   auto* hall = UIManager::Instance()->PushDialog<MainDialog>(MainDialog::TEMPLATE_NAME);
@@ -79,6 +81,14 @@ TEST_F(StackScreensWindowTest, HallMapAndLevelClear) {
   hall->OnSceneRouted(*SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false));
   Step(90);
   ASSERT_TRUE(Shot(*window, "hall"));
+
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step();
+  auto* map = UIManager::Instance()->PushDialog<MainStackMapDialog>(MainStackMapDialog::TEMPLATE_NAME);
+  ASSERT_NE(map, nullptr);
+  map->OnSceneRouted(*SceneEvents::SwitchToMapDialog::Create(PuzzleType::MainStack, 23));
+  Step(60);
+  ASSERT_TRUE(Shot(*window, "map"));
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "screens/stack/game_menu_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/sprite_atlas.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "screens/stack/base_how_to_play_dialog.h"
+#include "stack_screen_fixture.h"
+
+namespace {
+
+class GameMenuDialogTest : public qmtest::StackScreenTest {
+ protected:
+  GameMenuDialogTest() {
+    probe->Listen<SceneEvents::SwitchToMapDialog>([this](const SceneEvents::SwitchToMapDialog& e) {
+      log.push_back("map " + std::to_string(static_cast<int>(e.puzzleType)) + " " + std::to_string(e.level));
+    });
+    probe->Listen<SceneEvents::OpenHowToPlayDialog>([this](const SceneEvents::OpenHowToPlayDialog& e) {
+      log.push_back("help " + std::to_string(static_cast<int>(e.puzzleType)));
+    });
+    probe->Listen<SceneEvents::OpenSettingDialog>([this](const auto&) { log.push_back("settings"); });
+    probe->Listen<SceneEvents::SwitchToGameHallDialog>([this](const auto&) { log.push_back("hall"); });
+  }
+  GameMenuDialog* OpenMenu(PuzzleType type, int level) {
+    auto* opened = UIManager::Instance()->PushDialog<GameMenuDialog>(GameMenuDialog::TEMPLATE_NAME);
+    EXPECT_NE(opened, nullptr);
+    if (!opened) return nullptr;
+    opened->OnSceneRouted(*SceneEvents::OpenGameMenuDialog::Create(type, level));
+    menu = opened;
+    Step(30);
+    return opened;
+  }
+  engine::Ref<GameMenuDialog> menu;
+  std::vector<std::string> log;
+};
+
+TEST_F(GameMenuDialogTest, ShowsTheModesLogoAndItsMapButtonOpensThatModesMap) {
+  GameMenuDialog* cross = OpenMenu(PuzzleType::MainCross, 17);
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(cross->View()->logoImage->sprite(), cross->View()->mainCrossLogoSprite);
+  EXPECT_NE(cross->View()->mainCrossLogoSprite, cross->View()->mainStackLogoSprite);
+  TapOn(cross->View()->mapButton.Get());
+  Step(30);
+  EXPECT_EQ(log, std::vector<std::string>{"map 1 17"});
+  EXPECT_FALSE(menu);
+}
+
+TEST_F(GameMenuDialogTest, HelpAndSettingsAskForTheirPageOnlyOnceTheMenuHasClosed) {
+  OpenMenu(PuzzleType::MainStack, 4);
+  TapOn(menu->View()->helpButton.Get());
+  StepSeconds(0.15);
+  EXPECT_TRUE(log.empty()) << "the menu's close clip is still playing";
+  Step(30);
+  EXPECT_EQ(log, std::vector<std::string>{"help 0"});
+
+  log.clear();
+  OpenMenu(PuzzleType::MainStack, 4);
+  TapOn(menu->View()->settingButton.Get());
+  Step(30);
+  EXPECT_EQ(log, std::vector<std::string>{"settings"});
+
+  log.clear();
+  OpenMenu(PuzzleType::MainStack, 4);
+  TapOn(menu->View()->closeButton.Get());
+  Step(30);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(menu);
+}
+
+TEST_F(GameMenuDialogTest, HowToPlayClosesByItsButtonAndIgnoresTheBackKey) {
+  auto* page = UIManager::Instance()->PushDialog<MainStackHowToPlayDialog>(MainStackHowToPlayDialog::TEMPLATE_NAME);
+  ASSERT_NE(page, nullptr);
+  engine::Ref<MainStackHowToPlayDialog> ref(page);
+  page->OnSceneRouted(*SceneEvents::OpenHowToPlayDialog::Create(PuzzleType::MainStack));
+  Step(30);
+  driver.PressBack();
+  Step(30);
+  ASSERT_TRUE(ref);
+  TapOn(page->View()->closeButton.Get());
+  Step(30);
+  EXPECT_FALSE(ref);
+}
+
+}  // namespace
