@@ -19,19 +19,10 @@ namespace {
 using engine::GameObject;
 using kit::Rect;
 
-// The pop-up root: a full-screen catcher (nothing below is pressed), a panel and its open and close
-// clips.
-GameObject* PopupRoot(const char* name, engine::Transform* parent, engine::Vector2 panelSize, GameObject*& panel) {
+// A pop-up root that takes every touch, so nothing below the pop-up is pressed.
+GameObject* PopupRoot(const char* name, engine::Transform* parent) {
   GameObject* root = kit::Stretch(name, parent);
-  root->AddComponent<engine::CanvasGroup>();
   kit::Fill(root, "ink", 0.0f, true);
-  panel = Rect("Panel", root->transform(), {0, 0}, panelSize);
-  kit::Sprite(panel, "panel");
-  auto [open, close] = kit::PopClips("anim_popup_open", "anim_popup_close", "Panel");
-  auto* player = root->AddComponent<engine::Animation>();
-  player->playAutomatically = false;
-  player->AddClip(open);
-  player->AddClip(close);
   return root;
 }
 
@@ -40,22 +31,20 @@ GameObject* PopupRoot(const char* name, engine::Transform* parent, engine::Vecto
 void GameMenuDialogTemplate::Register() { engine::Resources::RegisterTemplate(GameMenuDialog::PATH, &Build); }
 
 GameObject* GameMenuDialogTemplate::Build(engine::Transform* parent) {
-  GameObject* panel = nullptr;
-  GameObject* root = PopupRoot(GameMenuDialog::TEMPLATE_NAME, parent, {760, 1020}, panel);
-  engine::Transform* p = panel->transform();
+  GameObject* root = PopupRoot(GameMenuDialog::TEMPLATE_NAME, parent);
+  kit::Popup popup = kit::PopupFrame(root, {760, 1060}, "Menu");
+  engine::Transform* p = popup.panel->transform();
 
-  GameObject* logo = Rect("Logo", p, {0, 350}, {200, 200});
+  GameObject* logo = Rect("Logo", p, {0, 300}, {180, 180});
   engine::Image* logoImage = kit::Sprite(logo, "block_1");
   logoImage->SetPreserveAspect(true);
 
-  engine::Button* hall = kit::SpriteButton("HallButton", p, {0, 150}, {560, 130}, "button_green", "Home");
-  engine::Button* map = kit::SpriteButton("MapButton", p, {0, 0}, {560, 130}, "button_blue", "Level Map");
-  engine::Button* help = kit::SpriteButton("HelpButton", p, {0, -150}, {560, 130}, "button_orange", "How to Play");
-  engine::Button* setting = kit::SpriteButton("SettingButton", p, {0, -300}, {560, 130}, "button_purple", "Settings");
-  engine::Button* close = kit::IconButton("CloseButton", p, {330, 460}, 110, "icon_close", "button_round_pink");
-
+  engine::Button* hall = kit::SpriteButton("HallButton", p, {0, 120}, {560, 130}, "button_green", "Home");
+  engine::Button* map = kit::SpriteButton("MapButton", p, {0, -30}, {560, 130}, "button_blue", "Level Map");
+  engine::Button* help = kit::SpriteButton("HelpButton", p, {0, -180}, {560, 130}, "button_orange", "How to Play");
+  engine::Button* setting = kit::SpriteButton("SettingButton", p, {0, -330}, {560, 130}, "button_purple", "Settings");
   auto* view = root->AddComponent<GameMenuView>();
-  view->closeButton = close;
+  view->closeButton = popup.close;
   view->hallButton = hall;
   view->mapButton = map;
   view->helpButton = help;
@@ -74,10 +63,9 @@ void MainStackHowToPlayDialogTemplate::Register() {
 }
 
 GameObject* MainStackHowToPlayDialogTemplate::Build(engine::Transform* parent) {
-  GameObject* panel = nullptr;
-  GameObject* root = PopupRoot(MainStackHowToPlayDialog::TEMPLATE_NAME, parent, {900, 1100}, panel);
-  engine::Transform* p = panel->transform();
-  kit::Label(Rect("Title", p, {0, 440}, {760, 110}), "title", "How to Play", "grapeDark")->SetFontSize(76);
+  GameObject* root = PopupRoot(MainStackHowToPlayDialog::TEMPLATE_NAME, parent);
+  kit::Popup popup = kit::PopupFrame(root, {900, 1100}, "How to Play");
+  engine::Transform* p = popup.panel->transform();
 
   const char* steps[] = {
       "Drag a straight line over neighbouring blocks to spell a word.",
@@ -85,17 +73,15 @@ GameObject* MainStackHowToPlayDialogTemplate::Build(engine::Transform* parent) {
       "Stuck? The hints light up a word, reveal its letters or shuffle the blocks.",
   };
   for (int i = 0; i < 3; ++i) {
-    const float y = 230.0f - static_cast<float>(i) * 260.0f;
+    const float y = 260.0f - static_cast<float>(i) * 260.0f;
     GameObject* number = Rect("Step" + std::to_string(i + 1), p, {-330, y}, {110, 110});
     kit::Sprite(number, "button_round_orange");
     kit::Label(Rect("Number", number->transform(), {0, 6}, {80, 80}), "button", std::to_string(i + 1));
     kit::Label(Rect("Text" + std::to_string(i + 1), p, {70, y}, {620, 220}), "body", steps[i], "ink",
                engine::TextAnchor::MiddleLeft);
   }
-  engine::Button* close = kit::IconButton("CloseButton", p, {390, 520}, 110, "icon_close", "button_round_pink");
-
   auto* view = root->AddComponent<MainStackHowToPlayView>();
-  view->closeButton = close;
+  view->closeButton = popup.close;
   root->AddComponent<MainStackHowToPlayDialog>();
   return root;
 }
