@@ -24,3 +24,10 @@ void FloatLayerBase::SetSortingOrder(int order) {
   canvas->SetSortingOrder(order);
   UIOrder::RefreshUIOrder(transform());
 }
+
+void FloatLayerBase::SetSortingLayer(int layerId) {
+  auto* canvas = Canvas();
+  if (!canvas) return;
+  canvas->SetOverrideSorting(true);
+  canvas->SetSortingLayerID(layerId);
+}

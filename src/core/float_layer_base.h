@@ -16,6 +16,8 @@ class FloatLayerBase : public ComponentBase, public IUIOrderAttachable {
   int SortingOrder() const override;
   // Switches the canvas to its own sorting; a changed order refreshes the nested UIOrders.
   void SetSortingOrder(int order);
+  // Moves the canvas to another sorting layer (its own sorting switched on).
+  void SetSortingLayer(int layerId);
 
  protected:
   void Awake() override;

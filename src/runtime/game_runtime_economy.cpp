@@ -56,7 +56,9 @@ void GameRuntime::RefreshEnergy() {
         // Double: at today's epoch values single precision is off by minutes.
         const double now = static_cast<double>(GetServerTimeUTC().ReadingMillis()) / 1000.0;
         const double elapsed = now - static_cast<double>(data.GetLastEnergyTime().time_since_epoch().count());
-        if (elapsed > step) {
+        // The countdown fires when a whole step has passed; the refill must agree, or the two would wait
+        // on each other at the boundary.
+        if (elapsed >= step) {
           const long long n = static_cast<long long>(std::floor(elapsed / step));
           if (static_cast<long long>(data.Energy()) + n < cap) {
             data.RecordEnergyTime(data.GetLastEnergyTime() + std::chrono::seconds(static_cast<long long>(step) * n));

@@ -7,6 +7,7 @@
 
 #include "engine/math.h"
 #include "engine/ui/sprite.h"
+#include "runtime/tab_navigation_page.h"
 
 // What the runtime's rules ask of the layers above the runtime (the UI shell's displays and tutorial
 // overlay, the texture service). Each layer sets its hooks when it starts and clears them
@@ -25,6 +26,11 @@ struct RuntimeHooks {
   static inline std::function<std::shared_ptr<engine::Sprite>(const std::string&)> getAvatarSprite;
   // A downloaded picture by address, handed to the callback when it arrives; empty: never arrives.
   static inline std::function<void(const std::string&, SpriteCallback)> getNetImage;
+  // Tells the tab bar which page scene routing switched to (None hides it); empty: there is no tab bar.
+  static inline std::function<void(TabNavigationPage)> setTabPage;
+  // Hides the combo layer with its clip, unforced (scene routing, on the way to the hall); empty: there is no
+  // combo layer.
+  static inline std::function<void()> hideComboLayer;
 
   static void Reset() {
     coinIconWorldPosition = nullptr;
@@ -32,5 +38,7 @@ struct RuntimeHooks {
     isGuideShowing = nullptr;
     getAvatarSprite = nullptr;
     getNetImage = nullptr;
+    setTabPage = nullptr;
+    hideComboLayer = nullptr;
   }
 };

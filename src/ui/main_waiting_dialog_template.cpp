@@ -25,8 +25,6 @@ constexpr int kSpinnerDots = 8;
 
 void MainWaitingDialogTemplate::Register() { engine::Resources::RegisterTemplate(MainWaitingDialog::PATH, &Build); }
 
-void UIDialogs::Register() { MainWaitingDialogTemplate::Register(); }
-
 GameObject* MainWaitingDialogTemplate::Build(engine::Transform* parent) {
   GameObject* root = kit::Stretch("Main_Waiting_Dialog", parent);
   // The dimmed background takes every touch: nothing under the overlay can be pressed.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ui_dialogs.h"
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -11,10 +13,4 @@ class MainWaitingDialogTemplate {
  public:
   static void Register();
   static engine::GameObject* Build(engine::Transform* parent);
-};
-
-// The UI shell's templates, registered at start-up.
-class UIDialogs {
- public:
-  static void Register();
 };

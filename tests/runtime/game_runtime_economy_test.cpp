@@ -32,7 +32,7 @@ TEST_F(EconomyTest, RefillsWholeStepsOfServerTimeUpToTheCap) {
   const RefillCase cases[] = {
       {"two steps carry the rest", 2, true, 150, 4, true, 120},
       {"reaching the cap stops the countdown", 2, true, 300, 5, false, 0},
-      {"exactly one step is not yet a refill", 2, true, 60, 2, true, 0},
+      {"exactly one step refills, as the countdown ends there", 2, true, 60, 3, true, 60},
       {"one second past the step", 2, true, 61, 3, true, 60},
       {"above the cap only stops the countdown", 7, true, 600, 7, false, 0},
       {"below the cap without countdown starts it now", 3, false, 500, 3, true, 500},

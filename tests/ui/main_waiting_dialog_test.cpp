@@ -10,7 +10,7 @@
 #include "engine/ui/text.h"
 #include "support/core_scene_test.h"
 #include "support/ui_driver.h"
-#include "ui/main_waiting_dialog_template.h"
+#include "ui/ui_dialogs.h"
 
 namespace {
 
