@@ -47,6 +47,9 @@ class GameDialogBase : public ComponentBase, public IUIOrderAttachable {
   // The longest time input stays blocked while the dialog opens.
   float maxTouchBlockDuration = 0.5f;
 
+  // Sliding in or out (ShiftIn / ShiftOut under way).
+  bool IsShifting() const { return shiftTween.IsActive(); }
+
   DialogViewBase* view() const { return _view.Get(); }
   engine::Canvas* Canvas() const { return _canvas.Get(); }
   engine::GraphicRaycaster* raycaster() const { return _raycaster.Get(); }

@@ -311,12 +311,15 @@ bool CommonTopLayer::CanUseShiftAnim(int from, int to) {
 void CommonTopLayer::ShowLayer(bool immediately, bool force) {
   if (isShowing && !force) return;
   isShowing = true;
+  if (auto* group = GetComponent<engine::CanvasGroup>()) group->SetBlocksRaycasts(true);
   GameUtils::PlayAnimWithSuffix(gameObject(), "_show", false, immediately);
 }
 
 void CommonTopLayer::HideLayer(bool immediately, bool force) {
   if (!isShowing && !force) return;
   isShowing = false;
+  // The hidden bar lets taps through to the pop-up below it.
+  if (auto* group = GetComponent<engine::CanvasGroup>()) group->SetBlocksRaycasts(false);
   GameUtils::PlayAnimWithSuffix(gameObject(), "_hide", false, immediately);
 }
 

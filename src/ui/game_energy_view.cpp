@@ -12,7 +12,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "runtime/audio_manager.h"
+#include "engine/transform.h"
 #include "runtime/game_runtime.h"
+#include "runtime/runtime_hooks.h"
 #include "ui/expiration_timer.h"
 #include "ui/game_money_view.h"
 
@@ -37,6 +39,12 @@ void GameEnergyView::Awake() {
     });
   }
   GameEnergyViewStack.emplace_back(this);
+  // The runtime's flights aim at the newest display; the hook holds nothing that can go away.
+  RuntimeHooks::energyIconWorldPosition = []() -> std::optional<engine::Vector3> {
+    const GameEnergyView* view = Current();
+    if (!view) return std::nullopt;
+    return view->iconTrans ? view->iconTrans->position() : view->transform()->position();
+  };
 }
 
 void GameEnergyView::OnDestroy() {
@@ -49,6 +57,7 @@ void GameEnergyView::UpdateEnergyUI() {
   if (!runtime) return;
   UserData& data = runtime->GetUserData();
   const int energy = data.Energy();
+  SetEnergy(energy);
   auto row = TableManager::Instance().GetGameConfigByID(1);
   const int limit = row ? row->LightningRecoverlimitCount() : 0;
   const int step = row ? row->LightningRecoverTime() : 0;
@@ -64,7 +73,6 @@ void GameEnergyView::UpdateEnergyUI() {
     LocalizationManager* l10n = LocalizationManager::Instance();
     if (timerText) timerText->SetText(l10n ? l10n->Translate("TID_UI_FULL") : "TID_UI_FULL");
   }
-  SetEnergy(energy);
 }
 
 void GameEnergyView::SetEnergy(int value) {

@@ -14,7 +14,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "runtime/audio_manager.h"
+#include "engine/transform.h"
 #include "runtime/game_runtime.h"
+#include "runtime/runtime_hooks.h"
 
 void ZoomInOut(engine::Component* owner, engine::Transform* trans, engine::Tween& tween) {
   if (tween.IsActive() || !trans || !owner) return;
@@ -52,6 +54,12 @@ void GameMoneyView::Awake() {
     });
   }
   GameMoneyViewStack.emplace_back(this);
+  // The runtime's flights aim at the newest display; the hook holds nothing that can go away.
+  RuntimeHooks::coinIconWorldPosition = []() -> std::optional<engine::Vector3> {
+    const GameMoneyView* view = Current();
+    if (!view) return std::nullopt;
+    return view->iconTrans ? view->iconTrans->position() : view->transform()->position();
+  };
 }
 
 void GameMoneyView::OnDestroy() {

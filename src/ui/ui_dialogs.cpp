@@ -1,5 +1,13 @@
 #include "ui/ui_dialogs.h"
 
+#include "ui/common_prompt_layer_template.h"
+#include "ui/common_top_layer_template.h"
 #include "ui/main_waiting_dialog_template.h"
+#include "ui/tab_navigation_layer_template.h"
 
-void UIDialogs::Register() { MainWaitingDialogTemplate::Register(); }
+void UIDialogs::Register() {
+  MainWaitingDialogTemplate::Register();
+  CommonTopLayerTemplate::Register();
+  CommonPromptLayerTemplate::Register();
+  TabNavigationLayerTemplate::Register();
+}

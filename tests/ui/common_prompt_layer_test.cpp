@@ -1,0 +1,203 @@
+#include "ui/common_prompt_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/event_manager.h"
+#include "core/ui_events.h"
+#include "core/ui_manager.h"
+#include "data/localization_manager.h"
+#include "engine/animation/animation.h"
+#include "engine/game_object.h"
+#include "engine/resources.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "runtime/reusable_game_object_manager.h"
+#include "runtime/reusable_game_object_type.h"
+#include "support/core_scene_test.h"
+#include "support/log_recorder.h"
+#include "ui/ui_dialogs.h"
+
+namespace {
+
+using engine::Vector3;
+using Kind = ReusableGameObjectType;
+
+class CommonPromptLayerTest : public qmtest::CoreSceneTest {
+ protected:
+  CommonPromptLayerTest() {
+    UIDialogs::Register();
+    UIManager::Instance();
+    Step();
+    CommonPromptLayer::Load();
+    layer = FindLayer();
+    Step();
+  }
+
+  static CommonPromptLayer* FindLayer() {
+    engine::Transform* overlay = UIManager::Instance()->overlayTrans();
+    engine::Transform* t = overlay ? overlay->Find("Common_Prompt_Layer") : nullptr;
+    return t ? t->gameObject()->GetComponent<CommonPromptLayer>() : nullptr;
+  }
+  static void Send(std::unique_ptr<GameEvent> e) { EventManager::GlobalSend(std::move(e)); }
+  bool ToastShown() const { return layer->promptTextRoot->gameObject()->activeSelf(); }
+  // The toast's top edge relative to the screen's top edge (0: in place, its height: just above).
+  float ToastLift() const {
+    engine::Vector3 corners[4];
+    layer->promptTextRoot->GetWorldCorners(corners);
+    engine::Vector3 parent[4];
+    layer->promptTextRoot->parent()->asRectTransform()->GetWorldCorners(parent);
+    return corners[1].y - parent[1].y;
+  }
+
+  CommonPromptLayer* layer = nullptr;
+};
+
+TEST_F(CommonPromptLayerTest, ANewToastReplacesTheRunningOneAndShowsItsTextAsTyped) {
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->SortingOrder(), CommonPromptLayer::SORTING_ORDER);
+  EXPECT_FALSE(ToastShown());
+  Send(UIEvents::ShowPromptText::Create("first"));
+  EXPECT_TRUE(ToastShown());
+  StepSeconds(1.0);
+  EXPECT_NEAR(ToastLift(), 0.0f, 1.0f);
+
+  Send(UIEvents::ShowPromptText::Create("<color=red>mine</color>"));
+  EXPECT_EQ(layer->promptLabel->text(), "<color=red>mine</color>");
+  EXPECT_FALSE(layer->promptLabel->supportRichText());
+  // Back above the edge at once.
+  EXPECT_GT(ToastLift(), 100.0f);
+  StepSeconds(3.9);
+  EXPECT_TRUE(ToastShown());
+  StepSeconds(0.2);
+  EXPECT_FALSE(ToastShown());
+}
+
+TEST_F(CommonPromptLayerTest, TaskCardsShowOneAfterAnotherInArrivalOrder) {
+  LocalizationManager::Instance();
+  for (const char* text : {"one", "two", "three"}) Send(UIEvents::ShowTaskCompletePrompt::Create(nullptr, text, 50));
+  std::vector<std::string> shown;
+  double at = 0;
+  std::vector<double> starts;
+  while (at < 10.0) {
+    Step();
+    at += kFrame;
+    const std::string text = layer->taskContentText->text();
+    if (layer->IsTaskPromptShowing() && (shown.empty() || shown.back() != text)) {
+      shown.push_back(text);
+      starts.push_back(at);
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"one", "two", "three"}));
+  ASSERT_EQ(starts.size(), 3u);
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_GE(starts[i] - starts[i - 1], 2.8 - 1e-6);
+    EXPECT_LE(starts[i] - starts[i - 1], 2.9 + 2 * kFrame);
+  }
+  EXPECT_EQ(layer->taskRewardNumText->text(), LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {50}));
+  EXPECT_FALSE(layer->taskPromptGroup->gameObject()->activeSelf());
+}
+
+struct Landing {
+  std::vector<int> ends;
+  int completes = 0;
+};
+
+TEST_F(CommonPromptLayerTest, CoinsLandInOrderAndEndTheFlightOnce) {
+  for (bool explode : {false, true}) {
+    SCOPED_TRACE(explode);
+    Landing landing;
+    Send(UIEvents::PlayFlyCoinAnim::Create(
+        30, {0, 0, 0}, {300, 800, 0}, 0.5f, [&](int i) { landing.ends.push_back(i); }, [&] { ++landing.completes; }, 10,
+        explode));
+    StepSeconds(0.3);
+    EXPECT_EQ(landing.completes, 0);
+    StepSeconds(2.0);
+    EXPECT_EQ(landing.ends, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(landing.completes, 1);
+    // Every coin went back to its pool.
+    EXPECT_GE(ReusableGameObjectManager::Instance()->IdleCount("CoinFly_0"), 1);
+  }
+}
+
+TEST_F(CommonPromptLayerTest, AFlightWithoutAnythingToFlyStillEndsOnce) {
+  // No coin template: the coins land at once; a count of 0 completes at once.
+  ReusableGameObjectManager::Instance()->UnRegisterReusable(Kind::CoinFly, 0, nullptr);
+  qmtest::LogRecorder log;
+  Landing missing, none;
+  Send(UIEvents::PlayFlyCoinAnim::Create(5, {}, {100, 100, 0}, 0.5f, [&](int i) { missing.ends.push_back(i); },
+                                         [&] { ++missing.completes; }, 3, false));
+  Send(UIEvents::PlayFlyCoinAnim::Create(5, {}, {100, 100, 0}, 0.5f, [&](int i) { none.ends.push_back(i); },
+                                         [&] { ++none.completes; }, 0, false));
+  StepSeconds(1);
+  EXPECT_EQ(missing.ends, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(missing.completes, 1);
+  EXPECT_TRUE(none.ends.empty());
+  EXPECT_EQ(none.completes, 1);
+
+  int energy = 0, hints = 0;
+  ReusableGameObjectManager::Instance()->UnRegisterReusable(Kind::EnergyFly, 0, nullptr);
+  Send(UIEvents::PlayFlyEnergyAnim::Create({}, {10, 10, 0}, 0.25f, 0.36f, 0, 0.5f, [&] { ++energy; }));
+  Send(UIEvents::PlayFlyHintAnim::Create(Kind::Hint2Fly, nullptr, {}, 0.5f, nullptr, [&] { ++hints; }, 0));
+  EXPECT_EQ(energy, 1);
+  EXPECT_EQ(hints, 1);
+}
+
+TEST_F(CommonPromptLayerTest, AnSPathBetweenOnePointStaysFinite) {
+  for (const Vector3& p : CommonPromptLayer::GenSPath({40, 40, 0}, {40, 40, 0})) {
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LE(std::abs(p.x - 40), 20.0f);
+  }
+  // A real path bends one way and then the other around the line between its ends.
+  const auto path = CommonPromptLayer::GenSPath({0, 0, 0}, {0, 1000, 0});
+  ASSERT_EQ(path.size(), 5u);
+  EXPECT_GT(path[1].x, path[2].x - 40);
+  EXPECT_LT(path[3].x, path[2].x + 40);
+}
+
+TEST_F(CommonPromptLayerTest, EnergyPeaksAtFullSizeHalfwayAndHintsJumpAboveTheirStart) {
+  int landed = 0;
+  Send(UIEvents::PlayFlyEnergyAnim::Create({0, 0, 0}, {0, 500, 0}, 0.25f, 0.36f, 0, 0.5f, [&] { ++landed; }));
+  StepSeconds(0.25);
+  engine::Transform* effect = layer->effect.Get();
+  ASSERT_GT(effect->childCount(), 0);
+  EXPECT_NEAR(effect->GetChild(effect->childCount() - 1)->localScale().x, 1.0f, 0.05f);
+  StepSeconds(0.3);
+  EXPECT_EQ(landed, 1);
+
+  std::vector<int> ends;
+  int done = 0;
+  Send(UIEvents::ShowHintReceiver::Create(true));
+  Send(UIEvents::PlayFlyHintAnim::Create(Kind::Hint1Fly, nullptr, {0, -300, 0}, 0.7f, [&](int i) { ends.push_back(i); },
+                                         [&] { ++done; }, 3));
+  float highest = -1e9f;
+  for (int f = 0; f < 90; ++f) {
+    Step();
+    for (int c = 0; c < effect->childCount(); ++c) highest = std::max(highest, effect->GetChild(c)->localPosition().y);
+  }
+  EXPECT_EQ(ends, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(done, 1);
+  const Vector3 start = layer->ToLayer({0, -300, 0});
+  EXPECT_GT(highest, start.y + 50);
+}
+
+TEST_F(CommonPromptLayerTest, TheHintReceiverIgnoresRepeatedRequests) {
+  auto* anim = layer->hintReceiverAnim.Get();
+  Send(UIEvents::HideHintReceiver::Create());
+  EXPECT_FALSE(anim->isPlaying());
+  Send(UIEvents::ShowHintReceiver::Create(false));
+  EXPECT_TRUE(anim->IsPlaying("anim_HintReceiver_appear"));
+  StepSeconds(1);
+  Send(UIEvents::ShowHintReceiver::Create(false));
+  EXPECT_FALSE(anim->isPlaying());
+  Send(UIEvents::HideHintReceiver::Create());
+  EXPECT_TRUE(anim->IsPlaying("anim_HintReceiver_jump"));
+  StepSeconds(0.35);
+  EXPECT_TRUE(anim->IsPlaying("anim_HintReceiver_disappear"));
+}
+
+}  // namespace
