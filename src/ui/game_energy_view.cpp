@@ -61,7 +61,11 @@ void GameEnergyView::UpdateEnergyUI() {
   auto row = TableManager::Instance().GetGameConfigByID(1);
   const int limit = row ? row->LightningRecoverlimitCount() : 0;
   const int step = row ? row->LightningRecoverTime() : 0;
-  if (energy < limit) {
+  if (energy < limit && step <= 0) {
+    // No refill step: nothing to count down to (the runtime logs the bad tuning row).
+    if (timer) timer->StopTiming();
+    if (timerText) timerText->SetText("");
+  } else if (energy < limit) {
     if (ExpirationTimer* t = timer.Get()) {
       const DateTime end = DateTime::FromUtc(data.GetLastEnergyTime()).AddSeconds(step);
       t->Init(end, [] {

@@ -98,6 +98,15 @@ TEST_F(ShellWindowTest, ScreenshotsOfTheBarsOverABackgroundAndOfAToast) {
   EXPECT_FALSE(Near(bars.At(0, -900), meadow));
   EXPECT_FALSE(Near(bars.At(-330, 880), meadow));
 
+  // The puzzle screen's bar: back, help and map on the left, coins alone on the right.
+  CommonTopLayer::SwitchState("Main_Stack_Puzzle_Dialog", 1048589);
+  StepSeconds(1);
+  qmtest::WindowCapture puzzle;
+  ASSERT_TRUE(Take(*window, puzzle, "puzzle_top_bar.png"));
+  EXPECT_FALSE(Near(puzzle.At(-330, 880), meadow));
+
+  CommonTopLayer::SwitchState("Main_Dialog", TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW);
+  StepSeconds(1);
   EventManager::GlobalSend(UIEvents::ShowPromptText::Create("Not enough coins: watch a video for 50 more"));
   StepSeconds(1);
   qmtest::WindowCapture toast;
