@@ -23,6 +23,7 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/list_view.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -396,6 +397,23 @@ void FitContentToText(engine::ScrollRect* scroll, engine::Text* text) {
   if (!viewport || !content) return;
   const float height = std::max(viewport->rect().height, std::ceil(text->preferredHeight()));
   content->SetSizeDelta({content->sizeDelta().x, height});
+}
+
+// ---- Lists ----
+
+engine::ListView* List(GameObject* go, bool vertical) {
+  Fill(go, "white", 0.0f, true);
+  go->AddComponent<engine::RectMask2D>();
+  GameObject* content = nullptr;
+  auto* contentRt = NewRect(content, "Content", go->transform());
+  auto* scroll = go->AddComponent<engine::ScrollRect>();
+  scroll->SetViewport(go->transformAs<engine::RectTransform>());
+  scroll->SetContent(contentRt);
+  scroll->SetHorizontal(!vertical);
+  scroll->SetVertical(vertical);
+  auto* list = go->AddComponent<engine::ListView>();
+  list->vertical = vertical;
+  return list;
 }
 
 // ---- Clips ----

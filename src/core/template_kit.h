@@ -15,6 +15,7 @@ class Button;
 class GameObject;
 class HorizontalLayoutGroup;
 class Image;
+class ListView;
 class ScrollRect;
 class Text;
 class Transform;
@@ -126,6 +127,11 @@ ScrollingText ScrollText(GameObject* go, std::string_view style);
 // Makes the scroll content as tall as the text needs (never shorter than the viewport); call it after
 // the text changed.
 void FitContentToText(engine::ScrollRect* scroll, engine::Text* text);
+
+// ---- Lists ----
+// A virtualised list on `go` (the clipped viewport, which takes the drags) over a content rectangle;
+// add its templates and Init it from the screen.
+engine::ListView* List(GameObject* go, bool vertical);
 
 // ---- Clips ----
 // A clip of `length` seconds; add tracks with its own builder calls (Alpha, Scale, LocalPosition ...).

@@ -6,6 +6,7 @@
 #include "engine/animation/animation.h"
 #include "engine/game_object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/list_view.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "support/log_recorder.h"
@@ -59,6 +60,10 @@ TEST(TemplateKitTest, PopupFrameAndScrollingTextFitTheirContent) {
   area.text->SetText(lines);
   kit::FitContentToText(area.scroll, area.text);
   EXPECT_GT(content->rect().height, 900.0f);
+
+  engine::ListView* list = kit::List(kit::Rect("List", popup.panel->transform(), {0, 0}, {600, 300}), false);
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->vertical);
   engine::DestroyImmediate(root);
 }
 

@@ -4,6 +4,8 @@
 #include "screens/meta/common_rule_dialog_template.h"
 #include "screens/meta/connect_socail_dialog_template.h"
 #include "screens/meta/daily_bonus_dialog_template.h"
+#include "screens/meta/dictonary_dialog_template.h"
+#include "screens/meta/extra_word_dialog_template.h"
 #include "screens/meta/rate_us_dialog_template.h"
 #include "screens/meta/rewarded_ad_templates.h"
 #include "screens/meta/user_agreement_dialog_template.h"
@@ -16,4 +18,6 @@ void MetaScreens::Register() {
   UserAgreementDialogTemplate::Register();
   ConnectSocailDialogTemplate::Register();
   DailyBonusDialogTemplate::Register();
+  DictonaryDialogTemplate::Register();
+  ExtraWordDialogTemplate::Register();
 }
