@@ -20,11 +20,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "runtime/game_runtime.h"
-#include "screens/meta/top_bar_state.h"
+#include "ui/common_top_layer.h"
+#include "ui/top_flags.h"
 
 namespace {
 
-constexpr int kTopBarState = TopBarState::SHOP_SHOW | TopBarState::SHOP_DISABLE;
+constexpr int kTopBarState = TopFlags::SHOP_SHOW | TopFlags::SHOP_DISABLE;
 
 std::string CoinText(int num) {
   const LocalizationManager* texts = LocalizationManager::Instance();
@@ -60,7 +61,7 @@ void DailyBonusDialog::Init() {
   }
 }
 
-void DailyBonusDialog::InitTopBar() { TopBarState::Push(DialogName(), kTopBarState); }
+void DailyBonusDialog::InitTopBar() { CommonTopLayer::PushState(DialogName(), kTopBarState); }
 
 void DailyBonusDialog::ShuffleBoxes() {
   DailyBonusView* v = view_.Get();
@@ -185,7 +186,7 @@ void DailyBonusDialog::ExitDialog() {
   if (exiting) return;
   exiting = true;
   UIManager::Instance()->PopDialog(this, nullptr, ShiftDir::None);
-  TopBarState::Pop(DialogName());
+  CommonTopLayer::PopState(DialogName());
 }
 
 void DailyBonusDialog::OnRuleButtonClick() {
