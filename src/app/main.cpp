@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/game_app.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl_audio_backend.h"
 #include "engine/engine.h"
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
     engine::Storage::SetStreamingAssetsPath(QM_DEFAULT_ASSETS_DIR);
   }
 
+  // The runtime object runs the start-up sequence from its first frame: loading screen, then the hall.
+  GameApp::Boot();
   // Waits for the runtime's end of loading, then switches auto-play on.
   if (options.autoplay) AutoPlayStarter::Create();
 
@@ -205,6 +208,10 @@ int main(int argc, char** argv) {
     rc = RunHeadless(options.frames < 0 ? kHeadlessDefaultFrames : options.frames);
   }
   auto& eng = engine::Engine::Get();
+  // A closed window or a SIGTERM ends the run as a phone ends an app: it goes to the background
+  // first (the last pause is the save that counts), then quits, which writes any change still pending.
+  engine::Log::Info("App", g_stop ? "stopped by a signal" : "quit");
+  if (!eng.paused()) eng.SetPaused(true);
   eng.Quit();
   eng.Reset();
   // The window's textures and the audio device go before SDL shuts down.

@@ -176,7 +176,7 @@ int InitTask::DoneCount() { return Q().doneCount; }
 int InitTask::TotalCount() { return Q().totalCount; }
 std::size_t InitTask::PendingCount() { return Q().initTasks.size(); }
 
-void InitTask::ResetForTesting() {
+void InitTask::Clear() {
   Queue& q = Q();
   int generation = q.generation + 1;
   q = Queue{};

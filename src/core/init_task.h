@@ -65,8 +65,10 @@ class InitTask : public std::enable_shared_from_this<InitTask> {
   static int DoneCount();
   static int TotalCount();
   static std::size_t PendingCount();
-  // Empties the queue, the counters and the subscribers (tests).
-  static void ResetForTesting();
+  // Empties the queue, the counters and the subscribers; a running Execute ends at its next frame
+  // without a notification (a restarted start-up, or the end of its owner).
+  static void Clear();
+  static void ResetForTesting() { Clear(); }
 
   const InitFunc initFunc;
   State state = State::Start;

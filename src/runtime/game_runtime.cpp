@@ -125,12 +125,6 @@ void GameRuntime::RecordPageTrackerData() {
   userData->MarkDirty();
 }
 
-void GameRuntime::OnApplicationPause(bool paused) {
-  if (!paused || !loadingComplete) return;
-  EventManager::GlobalSend(
-      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::LocalAndServer));
-}
-
 void GameRuntime::Awake() {
   // Both build modes' filters let errors, warnings and plain lines through (they differ only on
   // exception lines, a level our log does not have).

@@ -1,26 +1,31 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/date_time.h"
 #include "core/game_runtime_base.h"
+#include "core/init_task.h"
 #include "data/account.h"
 #include "data/base_puzzle_data.h"
 #include "data/map_data.h"
+#include "data/project_config.h"
 #include "data/user_data.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "runtime/bg_info.h"
 #include "runtime/game_server_calls.h"
+#include "runtime/main_loading_dialog.h"
 #include "runtime/runtime_hooks.h"
 #include "runtime/server_clock.h"
 
-class MainLoadingDialog;
+struct TableLoadResult;
 
 // The application's runtime object: one instance on the main scene for the whole run. It owns the
 // account, the player's saved data and the Stack level map (others read them through it and keep
@@ -99,11 +104,60 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // Base, then asset properties, then the play statistics; a later key replaces an earlier one.
   nlohmann::ordered_json GetAllUserProps(bool all);
 
+  // ---- start-up and pause handling (game_runtime_startup.cpp) ---------------------------------
+  // Real seconds a start-up step may work before the player is told it is slow (it is still
+  // awaited). Longer than a server request's own time-out, so a request fails on its own first.
+  static constexpr double STEP_TIMEOUT = 45.0;
+  static constexpr const char* LOADING_FAILED_KEY = "TID_CODE_LOADING_FAILED";
+  static constexpr const char* LOADING_SLOW_KEY = "TID_CODE_LOADING_SLOW";
+  static constexpr const char* RETRY_KEY = "TID_UI_RETRY";
+  static constexpr const char* PLAYER_CHEATING_KEY = "TID_CODE_PLAYER_CHEATING";
+
+  // The engine calls StartImpl on the runtime's first frame only once the app has asked for the
+  // start-up (tests of single services keep a bare runtime).
+  static void EnableStartUp(bool enabled) { startUpEnabled = enabled; }
+  static bool StartUpEnabled() { return startUpEnabled; }
+
+  struct StartUpStep {
+    std::string tag;
+    int weight = 1;
+    InitTask::InitFunc work;
+  };
+  // The start-up steps in their order; "debug" only in a Debug build with the debug switch on.
+  std::vector<StartUpStep> StartUpSteps(BuildMode mode = ProjectConfig::BUILD_MODE,
+                                        bool hasDebug = ProjectConfig::HAS_DEBUG);
+
+  // Tests: the work of the step `tag` replaced from the next queueing on (a step that fails or never
+  // finishes, to see what the player is shown).
+  void ReplaceStepWorkForTesting(const std::string& tag, InitTask::InitFunc work) { stepWorkForTesting_[tag] = std::move(work); }
+
+  void StartImpl();
+  void InitTasks();
+  // Attaches the logic components as children named after their classes (once per run).
+  void AddLogicTasks(BuildMode mode = ProjectConfig::BUILD_MODE);
+  // (Re)loads every config table of the player's A/B group over frames, then onFinish with the result.
+  void LoadTableFromResources(std::function<void(const TableLoadResult&)> onFinish);
+  void LoadTable(std::function<void(const TableLoadResult&)> onFinish) { LoadTableFromResources(std::move(onFinish)); }
+  // The loading screen's end of loading (also when the screen went before it could say so).
+  void OnLoadingFinished();
+  // Pops the loading screen when it is still on the stack, forgets it, then onComplete (may be empty).
+  void DestroyLoadingDialog(std::function<void()> onComplete);
+  void OnSyncAccountSuccess();
+  // The app-duration figures and the user properties to analytics; nothing before the end of loading.
+  void ForceFlushTA();
+  void OnPlayCheating();
+  // A failed or slow step: the loading screen says so and offers a retry, which runs the whole
+  // start-up queue again.
+  void OnStartUpStepFailed(const std::string& tag, InitTask::FailureKind kind, const std::string& message);
+  void RetryLoading();
+  MainLoadingDialog* loadingScreen() const { return loadingDialog.Get(); }
+
   // ---- saving the player data -----------------------------------------------------------------
   // Folds the page tracker's figures into the play statistics and marks the data dirty; called
   // before every save and by the cloud merge.
   void RecordPageTrackerData();
-  // A pause after the end of loading saves the file at once and uploads when logged in.
+  // Resumed: the app-duration stopwatch starts again. Paused after the end of loading: the figures are
+  // recorded, the data saved at once (and uploaded when logged in), analytics flushed.
   void OnApplicationPause(bool paused) override;
 
   // ---- energy, coins and the daily bonus (game_runtime_economy.cpp) ----------------------------
@@ -168,9 +222,31 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   static bool HasBannerAd(int level);
 
   void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
 
  private:
-  MainLoadingDialog* loadingDialog = nullptr;
+  engine::Task DoWaitAndHideSplash();
+  // Ends the loading when the loading screen is gone before it could (cleared by someone else).
+  engine::Task WatchLoadingScreen();
+  void QueueStartUpSteps();
+  // The text of a key, or `fallback` while the string table cannot give it.
+  static std::string Localized(const char* key, const char* fallback);
+  void RecordAppDuration();
+
+  static inline bool startUpEnabled = false;
+  engine::Ref<MainLoadingDialog> loadingDialog;
+  engine::TaskHandle initQueue_;
+  engine::TaskHandle loadingWatch_;
+  int progressListener_ = 0;
+  int finishListener_ = 0;
+  int failListener_ = 0;
+  std::map<std::string, InitTask::InitFunc> stepWorkForTesting_;
+  bool started_ = false;
+  bool queueFinished_ = false;
+  bool logicsAttached_ = false;
+  bool floatLayersLoaded_ = false;
+  bool debugLayerLoaded_ = false;
   Account account;
   // Held by pointer so that its address stays put for the providers handed to the data layer.
   std::unique_ptr<UserData> userData;

@@ -27,6 +27,47 @@ void MainLoadingDialog::OnLoadComplete() {
   _targetProgress = 1.0f;
 }
 
+void MainLoadingDialog::ShowLoadingError(const std::string& message, const std::string& retryLabel,
+                                         std::function<void()> onRetry) {
+  _onRetry = std::move(onRetry);
+  LoadingView* v = loadingView();
+  if (!v) return;
+  if (auto* text = v->errorText.Get()) text->SetText(message);
+  if (auto* label = v->retryText.Get()) label->SetText(retryLabel);
+  if (auto* button = v->retryButton.Get()) {
+    button->onClick().RemoveAllListeners();
+    button->onClick().AddListener(this, [this] {
+      std::function<void()> retry = std::move(_onRetry);
+      _onRetry = nullptr;
+      HideLoadingError();
+      if (retry) retry();
+    });
+  }
+  if (auto* group = v->objError.Get()) group->SetActive(true);
+}
+
+void MainLoadingDialog::HideLoadingError() {
+  if (LoadingView* v = loadingView()) {
+    if (auto* group = v->objError.Get()) group->SetActive(false);
+  }
+}
+
+bool MainLoadingDialog::ShowingError() const {
+  LoadingView* v = loadingView();
+  auto* group = v ? v->objError.Get() : nullptr;
+  return group && group->activeSelf();
+}
+
+void MainLoadingDialog::RestartProgress() {
+  _state = State::Loading;
+  _progress = 0.0f;
+  _targetProgress = 0.0f;
+  if (LoadingView* v = loadingView()) {
+    if (auto* bar = v->progressBar.Get()) bar->SetFillAmount(0.0f);
+    if (auto* text = v->progressText.Get()) text->SetText(PercentText(0.0f));
+  }
+}
+
 void MainLoadingDialog::Start() {
   if (LoadingView* v = loadingView()) {
     if (auto* group = v->objLoading.Get()) group->SetActive(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/dialog_view_base.h"
 #include "core/game_dialog_base.h"
@@ -31,6 +32,14 @@ class MainLoadingDialog : public GameDialogBase, public IViewController {
   void UpdateBg();
   void HideProgressControl();
 
+  // The loading cannot go on (or is slow): the message and a retry button over the bar, which stays
+  // where it stopped. A press hides them again and calls onRetry.
+  void ShowLoadingError(const std::string& message, const std::string& retryLabel, std::function<void()> onRetry);
+  void HideLoadingError();
+  bool ShowingError() const;
+  // A restarted loading: the bar back to 0 and the screen waiting for the queue again.
+  void RestartProgress();
+
   // Called once the closing clip has played: the runtime's end of loading, which pops this screen.
   std::function<void()> onLoadingFinished;
 
@@ -49,4 +58,5 @@ class MainLoadingDialog : public GameDialogBase, public IViewController {
   float _progress = 0.0f;
   float _targetProgress = 0.0f;
   State _state = State::Loading;
+  std::function<void()> _onRetry;
 };

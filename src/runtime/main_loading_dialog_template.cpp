@@ -7,6 +7,7 @@
 #include "engine/animation/animation.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -56,6 +57,15 @@ GameObject* MainLoadingDialogTemplate::Build(engine::Transform* parent) {
   fill->SetFillAmount(0.0f);
   engine::Text* percent = kit::Label(Rect("Percent", loading->transform(), {0, -70}, {400, 60}), "counter", "0%", "cream");
 
+  // Over the bar when the loading cannot go on: what happened and a retry.
+  GameObject* error = Rect("Error", root->transform(), {0, -250}, {960, 360});
+  kit::Sprite(error, "panel_dark");
+  engine::Text* errorText =
+      kit::Label(Rect("Message", error->transform(), {0, 70}, {860, 170}), "body", "", "cream");
+  engine::Button* retry = kit::SpriteButton("RetryBtn", error->transform(), {0, -95}, {400, 130}, "button_green", "Retry");
+  engine::Text* retryText = retry->gameObject()->GetComponentInChildren<engine::Text>(true);
+  error->SetActive(false);
+
   auto* player = root->AddComponent<engine::Animation>();
   player->playAutomatically = false;
   player->AddClip(EndClip());
@@ -67,6 +77,10 @@ GameObject* MainLoadingDialogTemplate::Build(engine::Transform* parent) {
   view->progressBar = fill;
   view->bgImg = bgImage;
   view->progressText = percent;
+  view->objError = error;
+  view->errorText = errorText;
+  view->retryButton = retry;
+  view->retryText = retryText;
 
   root->AddComponent<MainLoadingDialog>();
   return root;

@@ -32,6 +32,14 @@ struct RuntimeHooks {
   // combo layer.
   static inline std::function<void()> hideComboLayer;
 
+  // ---- start-up: what the app (which links every layer) does at its steps ----
+  // Registers the templates of the layers above the runtime (step "preload", before the preload).
+  static inline std::function<void()> registerTemplates;
+  // Loads the floating layers, in their order (step "float layer"); empty: no layers.
+  static inline std::function<void()> loadFloatLayers;
+  // Loads the debug layer (step "debug" of a Debug build); empty: none.
+  static inline std::function<void()> loadDebugLayer;
+
   static void Reset() {
     coinIconWorldPosition = nullptr;
     energyIconWorldPosition = nullptr;
@@ -40,5 +48,8 @@ struct RuntimeHooks {
     getNetImage = nullptr;
     setTabPage = nullptr;
     hideComboLayer = nullptr;
+    registerTemplates = nullptr;
+    loadFloatLayers = nullptr;
+    loadDebugLayer = nullptr;
   }
 };

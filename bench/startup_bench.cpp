@@ -1,0 +1,121 @@
+// Start-up to the hall, headless, as the executable starts it: the config tables, the 3,000-level
+// bundle and the word list loaded, the loading screen's closing clip played, the hall request sent.
+// Frames are steps of 1/60 s; CPU is the process's CPU time over the whole start-up. The counters
+// per step ("ms_<tag>") say where the time goes (the queue's own time of each step).
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/game_app.h"
+#include "core/deploy_settings.h"
+#include "core/event_manager.h"
+#include "core/init_task.h"
+#include "core/scene_events.h"
+#include "core/singleton.h"
+#include "data/project_config.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/storage.h"
+#include "engine/web/web_client.h"
+#include "runtime/game_runtime.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+struct Run {
+  int frames = -1;
+  double cpuMs = 0;
+  std::map<std::string, double> stepMs;
+};
+
+// One start in the current data folder, up to the hall request.
+Run StartToHall() {
+  engine::Engine::Get().Reset();
+  SingletonRegistry::ResetAllForTesting();
+  InitTask::Clear();
+  Run run;
+  const int sink = engine::Log::AddSink([&run](engine::LogLevel, std::string_view line) {
+    // "task <tag> cost time: <s>s"
+    constexpr std::string_view head = "task ";
+    constexpr std::string_view mid = " cost time: ";
+    const auto at = line.find(head);
+    const auto m = line.find(mid);
+    if (at == std::string_view::npos || m == std::string_view::npos || m < at) return;
+    const std::string tag(line.substr(at + head.size(), m - at - head.size()));
+    run.stepMs[tag] += 1000.0 * std::stod(std::string(line.substr(m + mid.size())));
+  });
+  bool hall = false;
+  const double cpu0 = CpuMs();
+  GameApp::Boot();
+  auto listener = EventManager::Instance()->Listen<SceneEvents::SwitchToGameHallDialog>(
+      [&hall](const SceneEvents::SwitchToGameHallDialog&) { hall = true; });
+  for (int frame = 1; frame <= 600; ++frame) {
+    engine::Engine::Get().Step(1.0 / 60.0);
+    if (hall) {
+      run.frames = frame;
+      break;
+    }
+  }
+  run.cpuMs = CpuMs() - cpu0;
+  listener.reset();
+  engine::Log::RemoveSink(sink);
+  engine::WebClient::Get().AbortAll();
+  // Quitting writes what is pending, so the next start finds a saved folder.
+  engine::Engine::Get().Quit();
+  GameApp::Uninstall();
+  engine::Engine::Get().Reset();
+  InitTask::Clear();
+  return run;
+}
+
+void Report(benchmark::State& state, const Run& run) {
+  if (run.frames < 0) state.SkipWithError("the hall was not reached in 600 frames");
+  state.counters["frames"] = run.frames;
+  state.counters["cpu_ms"] = run.cpuMs;
+  for (const auto& [tag, ms] : run.stepMs) {
+    std::string name = "ms_" + tag;
+    for (char& c : name) c = c == ' ' ? '_' : c;
+    state.counters[name] = ms;
+  }
+}
+
+void Setup() {
+  engine::Log::SetConsoleEnabled(false);
+  engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
+  // No server: the start-up never waits for one, and the figure does not depend on a network.
+  for (const char* key : {"gameServerOrigin", "loginServerOrigin", "adboxServerOrigin"}) {
+    DeploySettings::SetOverrideForTesting(key, "\"http://127.0.0.1:9\"");
+  }
+  ProjectConfig::ReloadForTesting();
+}
+
+void BM_StartToHallFromAnEmptyDataFolder(benchmark::State& state) {
+  Setup();
+  Run last;
+  for (auto _ : state) {
+    state.PauseTiming();
+    qmtest::ScopedDataFolder folder;
+    state.ResumeTiming();
+    last = StartToHall();
+  }
+  Report(state, last);
+}
+BENCHMARK(BM_StartToHallFromAnEmptyDataFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartToHallFromASavedDataFolder(benchmark::State& state) {
+  Setup();
+  qmtest::ScopedDataFolder folder;
+  StartToHall();  // leaves the account, the player data and the preferences behind
+  Run last;
+  for (auto _ : state) last = StartToHall();
+  Report(state, last);
+}
+BENCHMARK(BM_StartToHallFromASavedDataFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/bi_events.h"
+#include "core/event_manager.h"
+#include "core/game_dialog_base.h"
+#include "core/init_task.h"
+#include "core/scene_events.h"
+#include "core/time_tracker.h"
+#include "core/ui_manager.h"
+#include "core/user_data_events.h"
+#include "data/account_events.h"
+#include "engine/engine.h"
+#include "engine/resources.h"
+#include "engine/storage.h"
+#include "engine/ui/rect_transform.h"
+#include "runtime/game_runtime.h"
+#include "runtime/main_loading_dialog.h"
+#include "runtime/runtime_hooks.h"
+#include "support/core_scene_test.h"
+#include "support/temp_dir.h"
+#include "support/ui_driver.h"
+
+namespace {
+
+// The hall is a higher layer's: here a plain dialog under its name, opened by the hall request as
+// scene routing opens it.
+class StandInHall : public GameDialogBase {};
+
+class StartUpTest : public qmtest::CoreSceneTest {
+ protected:
+  StartUpTest() {
+    InitTask::Clear();
+    RuntimeHooks::Reset();
+    engine::Resources::RegisterTemplate("Dialogs/Main_Dialog", [](engine::Transform* parent) {
+      auto* root = engine::GameObject::Create("Main_Dialog", parent);
+      root->AddComponent<engine::RectTransform>();
+      root->AddComponent<StandInHall>();
+      return root;
+    });
+  }
+  ~StartUpTest() override {
+    GameRuntime::EnableStartUp(false);
+    engine::Engine::Get().Reset();
+    InitTask::Clear();
+    RuntimeHooks::Reset();
+    engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
+  }
+
+  // The runtime with its start-up on, and the hall request answered as routing answers it.
+  GameRuntime* Boot() {
+    GameRuntime::EnableStartUp(true);
+    GameRuntime* runtime = GameRuntime::Instance();
+    hallListener_ = EventManager::Instance()->Listen<SceneEvents::SwitchToGameHallDialog>(
+        [this](const SceneEvents::SwitchToGameHallDialog&) {
+          ++hallRequests;
+          UIManager::Instance()->PushDialog<StandInHall>("Main_Dialog", ShiftDir::None, true);
+        });
+    return runtime;
+  }
+
+  // Frames until the hall is on top (or `limit` frames); the frames it took.
+  int StepToHall(int limit = 600) {
+    for (int frame = 1; frame <= limit; ++frame) {
+      Step();
+      if (HallOnTop()) return frame;
+    }
+    return -1;
+  }
+  static bool HallOnTop() {
+    UIManager* ui = UIManager::InstanceIfExists();
+    GameDialogBase* top = ui ? ui->GetTop() : nullptr;
+    return top && dynamic_cast<StandInHall*>(top) && ui->DialogCount() == 1;
+  }
+
+  int hallRequests = 0;
+  std::shared_ptr<EventListener> hallListener_;
+};
+
+std::vector<std::string> Tags(const std::vector<GameRuntime::StartUpStep>& steps) {
+  std::vector<std::string> tags;
+  for (const auto& s : steps) tags.push_back(s.tag + (s.weight == 1 ? "" : " x" + std::to_string(s.weight)));
+  return tags;
+}
+
+int TotalWeight(const std::vector<GameRuntime::StartUpStep>& steps) {
+  int total = 0;
+  for (const auto& s : steps) total += s.weight;
+  return total;
+}
+
+TEST_F(StartUpTest, TheStepsOfEachBuildInTheirOrder) {
+  GameRuntime* runtime = GameRuntime::Instance();
+  const std::vector<std::string> release = {
+      "login sdk", "AppsFlyer sdk", "remote assets manager", "preload", "game setting", "Audio", "account",
+      "user data", "table manager", "dictionary manager", "hb manager", "localization manager", "puzzle manager x6",
+      "level map", "ad", "pay", "facebook sdk", "textures", "the pool", "effects manager", "float layer", "logic 1",
+      "login"};
+  std::vector<std::string> debug = release;
+  debug.insert(debug.end() - 2, "debug");
+
+  struct Case {
+    BuildMode mode;
+    bool hasDebug;
+    const std::vector<std::string>& tags;
+    int weight;
+  };
+  for (const Case& c : {Case{BuildMode::Release, true, release, 28}, Case{BuildMode::Release, false, release, 28},
+                        Case{BuildMode::Debug, true, debug, 29}, Case{BuildMode::Debug, false, release, 28}}) {
+    SCOPED_TRACE(std::string(c.mode == BuildMode::Debug ? "Debug" : "Release") + (c.hasDebug ? " +debug" : ""));
+    const auto steps = runtime->StartUpSteps(c.mode, c.hasDebug);
+    EXPECT_EQ(Tags(steps), c.tags);
+    EXPECT_EQ(TotalWeight(steps), c.weight);
+  }
+}
+
+TEST_F(StartUpTest, LoadsFromAnEmptyDataFolderAndHandsOverToTheHall) {
+  std::vector<float> loadingEnd;
+  auto endListener = EventManager::Instance()->Listen<BIEvents::LogLoadingEnd>(
+      [&](const BIEvents::LogLoadingEnd& e) { loadingEnd.push_back(e.duration); });
+  GameRuntime* runtime = Boot();
+  const int weight = TotalWeight(runtime->StartUpSteps());
+
+  // Frame by frame: the queue finishes at most one step a frame, and the bar shows what it was sent.
+  std::vector<int> done;
+  std::vector<std::string> shown;
+  MainLoadingDialog* screen = nullptr;
+  for (int frame = 0; frame < 600 && !runtime->LoadingComplete(); ++frame) {
+    Step();
+    if (!screen) screen = runtime->loadingScreen();
+    done.push_back(InitTask::DoneCount());
+    if (MainLoadingDialog* d = runtime->loadingScreen()) shown.push_back(d->loadingView()->progressText->text());
+  }
+  ASSERT_TRUE(runtime->LoadingComplete());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_FALSE(done.empty());
+  int steps = 0;
+  for (std::size_t i = 1; i < done.size(); ++i) {
+    ASSERT_GE(done[i], done[i - 1]);
+    const int gained = done[i] - done[i - 1];
+    EXPECT_TRUE(gained == 0 || gained == 1 || gained == 6) << "frame " << i << " finished weight " << gained;
+    if (gained > 0) ++steps;
+  }
+  EXPECT_EQ(done.back(), weight);
+  EXPECT_GE(steps + 1, static_cast<int>(runtime->StartUpSteps().size()));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "0%");
+  EXPECT_EQ(shown.back(), "100%");
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GE(std::stoi(shown[i]), std::stoi(shown[i - 1]));
+
+  ASSERT_GT(StepToHall(), 0);
+  EXPECT_EQ(hallRequests, 1);
+  EXPECT_EQ(runtime->loadingScreen(), nullptr);
+  EXPECT_EQ(loadingEnd.size(), 1u);
+  EXPECT_EQ(runtime->GetUserData().GetStatistics().total_app_times, 1);
+
+  // The logic components, in their order, as children named after their classes.
+  std::vector<std::string> children;
+  for (int i = 0; i < runtime->transform()->childCount(); ++i) {
+    children.push_back(runtime->transform()->GetChild(i)->gameObject()->name());
+  }
+  std::vector<std::string> logic = {"UserDataLogic", "AccountLogic", "GameLogic",  "BILogic",
+                                    "NotificationLogic", "AdsLogic"};
+  if (ProjectConfig::BUILD_MODE == BuildMode::Debug) logic.push_back("AILogic");
+  EXPECT_EQ(children, logic);
+  EXPECT_GT(runtime->GetMapData(PuzzleType::MainStack)->chapterDatas.size(), 0u);
+}
+
+TEST_F(StartUpTest, AFailingStepShowsTheMessageAndRetryLoadsAgain) {
+  // No config tables at all: the table step fails.
+  qmtest::TempDir emptyAssets;
+  engine::Storage::SetStreamingAssetsPath(emptyAssets.Path());
+  GameRuntime* runtime = Boot();
+  for (int i = 0; i < 120 && !(runtime->loadingScreen() && runtime->loadingScreen()->ShowingError()); ++i) Step();
+  MainLoadingDialog* screen = runtime->loadingScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->ShowingError());
+  EXPECT_EQ(screen->loadingView()->errorText->text(), "The game could not finish loading. Please try again.");
+  EXPECT_EQ(screen->loadingView()->retryText->text(), "Retry");
+  // It stays there: no end of loading behind the player's back.
+  Step(120);
+  EXPECT_FALSE(runtime->LoadingComplete());
+  EXPECT_TRUE(screen->ShowingError());
+
+  // The tables are back; the player presses Retry and the whole loading runs again to the hall.
+  engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
+  qmtest::UIDriver ui([this] { Step(); });
+  ui.Tap(qmtest::UIDriver::CenterOf(screen->loadingView()->retryButton->gameObject()));
+  EXPECT_FALSE(screen->ShowingError());
+  ASSERT_GT(StepToHall(), 0);
+  EXPECT_TRUE(runtime->LoadingComplete());
+  EXPECT_EQ(hallRequests, 1);
+}
+
+TEST_F(StartUpTest, AStalledStepIsReportedAndGoesOnWhenItFinishes) {
+  GameRuntime* runtime = GameRuntime::Instance();
+  std::shared_ptr<InitTask> stalled;
+  runtime->ReplaceStepWorkForTesting("hb manager", [&stalled](const std::shared_ptr<InitTask>& task) { stalled = task; });
+  Boot();
+  for (int i = 0; i < 60 && !stalled; ++i) Step();
+  ASSERT_TRUE(stalled);
+  MainLoadingDialog* screen = runtime->loadingScreen();
+  ASSERT_NE(screen, nullptr);
+  Step(10);
+  EXPECT_FALSE(screen->ShowingError());
+
+  clock().Advance(GameRuntime::STEP_TIMEOUT);
+  Step(2);
+  ASSERT_TRUE(screen->ShowingError());
+  EXPECT_EQ(screen->loadingView()->errorText->text(),
+            "Loading is taking longer than it should. You can wait, or try again.");
+
+  // The late answer still counts: the message goes and the loading ends in the hall.
+  stalled->Done();
+  Step();
+  EXPECT_FALSE(screen->ShowingError());
+  EXPECT_GT(StepToHall(), 0);
+}
+
+TEST_F(StartUpTest, TheHallComesEvenWhenTheLoadingScreenIsClearedAway) {
+  GameRuntime* runtime = Boot();
+  for (int i = 0; i < 5; ++i) Step();
+  ASSERT_NE(runtime->loadingScreen(), nullptr);
+  // A cloud merge (or anything else) clears the stack while loading.
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step();
+  EXPECT_EQ(runtime->loadingScreen(), nullptr);
+  EXPECT_GT(StepToHall(), 0);
+  EXPECT_TRUE(runtime->LoadingComplete());
+  EXPECT_EQ(hallRequests, 1);
+}
+
+TEST_F(StartUpTest, DestroyLoadingDialogAfterItWasPoppedOnlyCompletes) {
+  GameRuntime* runtime = GameRuntime::Instance();
+  int completions = 0;
+  runtime->DestroyLoadingDialog([&] { ++completions; });
+  EXPECT_EQ(completions, 1);
+  runtime->DestroyLoadingDialog(nullptr);
+  EXPECT_EQ(completions, 1);
+}
+
+class PauseTest : public StartUpTest {
+ protected:
+  std::vector<UserDataEvents::ForceSaveUserData::SaveType> saves;
+  std::shared_ptr<EventListener> saveListener = EventManager::Instance()->Listen<UserDataEvents::ForceSaveUserData>(
+      [this](const UserDataEvents::ForceSaveUserData& e) { saves.push_back(e.type); });
+};
+
+TEST_F(PauseTest, APauseDuringLoadingRecordsAndSavesNothing) {
+  GameRuntime* runtime = Boot();
+  Step(3);
+  ASSERT_FALSE(runtime->LoadingComplete());
+  const auto version = runtime->GetUserData().Version();
+  engine::Engine::Get().SetPaused(true);
+  engine::Engine::Get().SetPaused(false);
+  EXPECT_TRUE(saves.empty());
+  EXPECT_EQ(runtime->GetUserData().Version(), version);
+  EXPECT_FLOAT_EQ(runtime->GetUserData().GetStatistics().total_app_duration, 0.0f);
+}
+
+TEST_F(PauseTest, APauseAfterLoadingRecordsTheTimeAndSavesOnceToFileAndServer) {
+  GameRuntime* runtime = Boot();
+  ASSERT_GT(StepToHall(), 0);
+  saves.clear();
+  StepSeconds(2.0);
+  engine::Engine::Get().SetPaused(true);
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0], UserDataEvents::ForceSaveUserData::SaveType::LocalAndServer);
+  Statistics& stats = runtime->GetUserData().GetStatistics();
+  const float firstSpan = stats.total_app_duration;
+  EXPECT_GT(firstSpan, 2.0f);
+  // The save is on disk at once, and the time in the background is not counted.
+  UserData stored;
+  stored.Init(GameRuntime::GetUserDataFilePath());
+  EXPECT_EQ(stored.GetStatistics().total_app_times, 1);
+  clock().Advance(600);
+  engine::Engine::Get().SetPaused(false);
+  StepSeconds(1.0);
+  engine::Engine::Get().SetPaused(true);
+  EXPECT_EQ(saves.size(), 2u);
+  EXPECT_NEAR(stats.total_app_duration, firstSpan + 1.0f, 0.1f);
+}
+
+TEST_F(PauseTest, AnAccountSyncBeforeTheEndOfLoadingFlushesNothing) {
+  GameRuntime* runtime = Boot();
+  Step(3);
+  ASSERT_FALSE(runtime->LoadingComplete());
+  EventManager::Instance()->Send<AccountEvents::SyncAccountSuccess>();
+  EXPECT_FLOAT_EQ(runtime->GetUserData().GetStatistics().total_app_duration, 0.0f);
+  // The app-duration stopwatch was not restarted by a flush.
+  EXPECT_GT(TimeTracker::TimeGet(TimeTag::APP_DURATION), 0.0f);
+}
+
+}  // namespace
