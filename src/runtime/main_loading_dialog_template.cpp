@@ -58,11 +58,11 @@ GameObject* MainLoadingDialogTemplate::Build(engine::Transform* parent) {
   engine::Text* percent = kit::Label(Rect("Percent", loading->transform(), {0, -70}, {400, 60}), "counter", "0%", "cream");
 
   // Over the bar when the loading cannot go on: what happened and a retry.
-  GameObject* error = Rect("Error", root->transform(), {0, -250}, {960, 360});
+  GameObject* error = Rect("Error", root->transform(), {0, -190}, {960, 340});
   kit::Sprite(error, "panel_dark");
   engine::Text* errorText =
-      kit::Label(Rect("Message", error->transform(), {0, 70}, {860, 170}), "body", "", "cream");
-  engine::Button* retry = kit::SpriteButton("RetryBtn", error->transform(), {0, -95}, {400, 130}, "button_green", "Retry");
+      kit::Label(Rect("Message", error->transform(), {0, 65}, {860, 160}), "body", "", "cream");
+  engine::Button* retry = kit::SpriteButton("RetryBtn", error->transform(), {0, -90}, {400, 130}, "button_green", "Retry");
   engine::Text* retryText = retry->gameObject()->GetComponentInChildren<engine::Text>(true);
   error->SetActive(false);
 

@@ -14,6 +14,7 @@
 #include "engine/web/web_client.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "runtime/account_logic.h"
+#include "data/tables/table_manager.h"
 #include "runtime/game_runtime.h"
 #include "server/server_fixture.h"
 #include "support/core_scene_test.h"
@@ -37,7 +38,8 @@ class HeadlessStartTest : public qmtest::CoreSceneTest {
     engine::Engine::Get().Reset();
     InitTask::Clear();
     DesktopNativePlugin::Get().ResetForTesting();
-    UseOrigin("http://127.0.0.1:8787");
+    UseOrigin("http://127.0.0.1:8787");    // The tables are the process's: later tests in this program start from none, as before.
+    for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
   }
   static void UseOrigin(const std::string& origin) {
     for (const char* key : {"gameServerOrigin", "loginServerOrigin", "adboxServerOrigin"}) {

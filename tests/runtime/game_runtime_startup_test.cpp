@@ -16,6 +16,7 @@
 #include "engine/resources.h"
 #include "engine/storage.h"
 #include "engine/ui/rect_transform.h"
+#include "data/tables/table_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/main_loading_dialog.h"
 #include "runtime/runtime_hooks.h"
@@ -46,7 +47,8 @@ class StartUpTest : public qmtest::CoreSceneTest {
     engine::Engine::Get().Reset();
     InitTask::Clear();
     RuntimeHooks::Reset();
-    engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
+    engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);    // The tables are the process's: later tests in this program start from none, as before.
+    for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
   }
 
   // The runtime with its start-up on, and the hall request answered as routing answers it.
