@@ -5,13 +5,22 @@
 #include "runtime/runtime_hooks.h"
 #include "screens/meta/meta_screens.h"
 #include "screens/stack/stack_screens.h"
-#include "ui/main_waiting_dialog_template.h"
+#include "ui/common_prompt_layer.h"
+#include "ui/common_top_layer.h"
+#include "ui/tab_navigation_layer.h"
+#include "ui/ui_dialogs.h"
 
 void GameApp::Install() {
   RuntimeHooks::registerTemplates = [] {
     UIDialogs::Register();
     StackScreens::Register();
     MetaScreens::Register();
+  };
+  // In the order they lie in: the tab bar lowest, then the top bar, then the toasts and flights.
+  RuntimeHooks::loadFloatLayers = [] {
+    TabNavigationLayer::Load();
+    CommonTopLayer::Load();
+    CommonPromptLayer::Load();
   };
   ModeUserData::SetProvider([]() -> UserData* {
     GameRuntime* runtime = GameRuntime::InstanceIfExists();

@@ -34,6 +34,7 @@
 #include "runtime/notification_logic.h"
 #include "runtime/pay_manager.h"
 #include "runtime/reusable_game_object_manager.h"
+#include "runtime/scene_logic.h"
 #include "runtime/runtime_dialogs.h"
 #include "runtime/social_login_managers.h"
 #include "runtime/user_data_logic.h"
@@ -314,6 +315,7 @@ void GameRuntime::AddLogicTasks(BuildMode mode) {
   AddLogic<UserDataLogic>();
   AddLogic<AccountLogic>();
   AddLogic<GameLogic>();
+  AddLogic<SceneLogic>();
   AddLogic<BILogic>();
   AddLogic<NotificationLogic>();
   AddLogic<AdsLogic>();

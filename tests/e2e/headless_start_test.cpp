@@ -4,25 +4,20 @@
 
 #include "app/game_app.h"
 #include "core/deploy_settings.h"
-#include "core/event_manager.h"
 #include "core/init_task.h"
-#include "core/scene_events.h"
 #include "core/ui_manager.h"
 #include "data/project_config.h"
-#include "engine/resources.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/web/web_client.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "runtime/account_logic.h"
 #include "data/tables/table_manager.h"
 #include "runtime/game_runtime.h"
+#include "screens/stack/main_dialog.h"
 #include "server/server_fixture.h"
 #include "support/core_scene_test.h"
 #include "support/loopback_http_server.h"
 
 namespace {
-
-class StandInHall : public GameDialogBase {};
 
 // The game as the executable starts it, headless, from an empty data folder, with the server origins
 // pointed where the test says.
@@ -38,7 +33,8 @@ class HeadlessStartTest : public qmtest::CoreSceneTest {
     engine::Engine::Get().Reset();
     InitTask::Clear();
     DesktopNativePlugin::Get().ResetForTesting();
-    UseOrigin("http://127.0.0.1:8787");    // The tables are the process's: later tests in this program start from none, as before.
+    UseOrigin("http://127.0.0.1:8787");
+    // The tables are the process's: later tests in this program start from none, as before.
     for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
   }
   static void UseOrigin(const std::string& origin) {
@@ -48,36 +44,17 @@ class HeadlessStartTest : public qmtest::CoreSceneTest {
     ProjectConfig::ReloadForTesting();
   }
 
-  GameRuntime* Boot() {
-    GameRuntime* runtime = GameApp::Boot();
-    // Until scene routing is attached by the start-up, the hall request is answered here (with a
-    // plain dialog when the hall's own template is not built yet).
-    hall_ = EventManager::Instance()->Listen<SceneEvents::SwitchToGameHallDialog>(
-        [](const SceneEvents::SwitchToGameHallDialog&) {
-          if (!engine::Resources::Load("Dialogs/Main_Dialog")) {
-            engine::Resources::RegisterTemplate("Dialogs/Main_Dialog", [](engine::Transform* parent) {
-              auto* root = engine::GameObject::Create("Main_Dialog", parent);
-              root->AddComponent<engine::RectTransform>();
-              root->AddComponent<StandInHall>();
-              return root;
-            });
-          }
-          UIManager::Instance()->PushDialog<GameDialogBase>("Main_Dialog", ShiftDir::None, true);
-        });
-    return runtime;
-  }
-  // Frames until "Main_Dialog" is the only dialog; -1 when it is not within `limit`.
+  GameRuntime* Boot() { return GameApp::Boot(); }
+  // Frames until the hall is the only dialog; -1 when it is not within `limit`.
   int StepToHall(int limit = 600) {
     for (int frame = 1; frame <= limit; ++frame) {
       Step();
       UIManager* ui = UIManager::InstanceIfExists();
       GameDialogBase* top = ui ? ui->GetTop() : nullptr;
-      if (top && top->gameObject()->name() == "Main_Dialog" && ui->DialogCount() == 1) return frame;
+      if (dynamic_cast<MainDialog*>(top) && ui->DialogCount() == 1) return frame;
     }
     return -1;
   }
-
-  std::shared_ptr<EventListener> hall_;
 };
 
 TEST_F(HeadlessStartTest, ReachesTheHallWithNoServerAnswering) {

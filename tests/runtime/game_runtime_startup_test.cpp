@@ -26,8 +26,7 @@
 
 namespace {
 
-// The hall is a higher layer's: here a plain dialog under its name, opened by the hall request as
-// scene routing opens it.
+// The hall is a higher layer's: here a plain dialog under its name, which scene routing opens.
 class StandInHall : public GameDialogBase {};
 
 class StartUpTest : public qmtest::CoreSceneTest {
@@ -51,15 +50,12 @@ class StartUpTest : public qmtest::CoreSceneTest {
     for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
   }
 
-  // The runtime with its start-up on, and the hall request answered as routing answers it.
+  // The runtime with its start-up on; the hall requests are counted.
   GameRuntime* Boot() {
     GameRuntime::EnableStartUp(true);
     GameRuntime* runtime = GameRuntime::Instance();
     hallListener_ = EventManager::Instance()->Listen<SceneEvents::SwitchToGameHallDialog>(
-        [this](const SceneEvents::SwitchToGameHallDialog&) {
-          ++hallRequests;
-          UIManager::Instance()->PushDialog<StandInHall>("Main_Dialog", ShiftDir::None, true);
-        });
+        [this](const SceneEvents::SwitchToGameHallDialog&) { ++hallRequests; });
     return runtime;
   }
 
@@ -163,8 +159,8 @@ TEST_F(StartUpTest, LoadsFromAnEmptyDataFolderAndHandsOverToTheHall) {
   for (int i = 0; i < runtime->transform()->childCount(); ++i) {
     children.push_back(runtime->transform()->GetChild(i)->gameObject()->name());
   }
-  std::vector<std::string> logic = {"UserDataLogic", "AccountLogic", "GameLogic",  "BILogic",
-                                    "NotificationLogic", "AdsLogic"};
+  std::vector<std::string> logic = {"UserDataLogic", "AccountLogic",      "GameLogic", "SceneLogic",
+                                    "BILogic",       "NotificationLogic", "AdsLogic"};
   if (ProjectConfig::BUILD_MODE == BuildMode::Debug) logic.push_back("AILogic");
   EXPECT_EQ(children, logic);
   EXPECT_GT(runtime->GetMapData(PuzzleType::MainStack)->chapterDatas.size(), 0u);
