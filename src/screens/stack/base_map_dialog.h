@@ -26,6 +26,7 @@
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
 #include "screens/stack/map_list_items.h"
+#include "screens/stack/map_node_view.h"
 #include "screens/stack/stack_screen_services.h"
 
 // The references every mode's level map has, set by its template.
@@ -77,6 +78,16 @@ class BaseMapDialog : public GameViewDialogBase<TView>, public IMapListener {
   void TryEnterGame();
   void EnterGame();
   bool IsLeaving() const { return leaving; }
+  // For node-style map items; the chapter list shows none.
+  MapNodeView* GetMapNodeView(int index) const {
+    TView* v = this->View();
+    engine::ListViewItem* item = v && v->listView2 ? v->listView2->GetShownItem(index) : nullptr;
+    return item ? item->gameObject()->template GetComponent<MapNodeView>() : nullptr;
+  }
+  engine::Vector3 GetMapNodeSlotWorldPosition(int index) const {
+    MapNodeView* node = GetMapNodeView(index);
+    return node ? node->GetSlotWorldPosition() : engine::Vector3{};
+  }
 
   PuzzleType puzzleType{};
   int level = 0;

@@ -91,6 +91,9 @@ class BaseSettlementDialog : public GameViewDialogBase<TView> {
   }
   // The enter sequence has reached its idle end.
   bool EnterAnimFinished() const { return enterAnimFinished; }
+  // The cash reward service's answer (popCash: a cash reward dialog was shown and has closed):
+  // rate-us after a cash reward, then the interstitial check.
+  void AfterCash(bool popCash);
 
   PuzzleType puzzleType{};
   int level = 0;
@@ -108,8 +111,6 @@ class BaseSettlementDialog : public GameViewDialogBase<TView> {
 
  protected:
   engine::Task DoEnterAnim();
-  // The cash reward's close: rate-us after a cash reward, then the interstitial check.
-  void AfterCash(bool popCash);
 
  private:
   void AdvanceSection();

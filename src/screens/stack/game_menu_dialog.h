@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/component_base.h"
 #include "core/dialog_view_base.h"
 #include "core/game_view_dialog_base.h"
 #include "data/base_puzzle_data.h"
@@ -11,6 +12,7 @@ namespace engine {
 class Button;
 class Image;
 class Sprite;
+class Text;
 }  // namespace engine
 
 class GameMenuView : public DialogViewBase {
@@ -53,4 +55,11 @@ class GameMenuDialog : public GameViewDialogBase<GameMenuView> {
  private:
   // Pops the menu, then sends `request` and gives up the menu's top-bar state.
   void CloseThen(std::function<void()> request);
+};
+
+// A header with a name and a button that templates may carry; no behaviour of its own.
+class HeaderView : public ComponentBase {
+ public:
+  engine::Ref<engine::Text> nameText;
+  engine::Ref<engine::Button> button;
 };

@@ -4,6 +4,7 @@
 
 #include "data/skin_record.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/storage.h"
 #include "runtime/game_runtime.h"
 
@@ -32,6 +33,12 @@ std::shared_ptr<engine::Sprite> LoadThumb(const std::string& resourceName) {
   const auto path = engine::Storage::StreamingAssetsPath() / "Textures" / "Thumbs" / (resourceName + ".png");
   if (!std::filesystem::exists(path)) return nullptr;
   return engine::ImageCodec::LoadSprite(path.string());
+}
+
+std::shared_ptr<engine::Sprite> StarSprite(int id) {
+  constexpr int STARS = 5;
+  const int index = ((id - 1) % STARS + STARS) % STARS;
+  return engine::SpriteAtlas::Find("star_" + std::to_string(index + 1));
 }
 
 void HideTabBar() {}

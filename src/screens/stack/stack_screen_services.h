@@ -44,6 +44,9 @@ void FadeToBackground(const BGInfo& info);
 // The thumbnail "Textures/Thumbs/<resourceName>" of a background; none when it is missing.
 std::shared_ptr<engine::Sprite> LoadThumb(const std::string& resourceName);
 
+// The star picture of a map section: number (id - 1) modulo the number of star pictures.
+std::shared_ptr<engine::Sprite> StarSprite(int id);
+
 // Hides the tab bar (animated, forced).
 void HideTabBar();
 // Hides the combo widget at once, forced.

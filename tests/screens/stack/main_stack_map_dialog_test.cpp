@@ -8,7 +8,9 @@
 #include "engine/ui/list_view.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/image.h"
 #include "screens/stack/main_stack_map_dialog_template.h"
+#include "screens/stack/stack_screen_services.h"
 #include "stack_screen_fixture.h"
 
 namespace {
@@ -267,6 +269,45 @@ TEST_F(MapEntryTest, ALevelTappedWhileTheMapClosesByBackIsIgnoredAndBackFromNoLe
   Step(60);
   EXPECT_TRUE(puzzleRequests.empty());
   EXPECT_EQ(hallRequests, 1);
+}
+
+class NodeRecorder : public IMapNodeListener {
+ public:
+  void OnSelect(MapNodeView* node) override { selected.push_back(node->GetItemData().id); }
+  std::vector<int> selected;
+};
+
+TEST_F(MainStackMapDialogTest, ANodeShowsItsKindAndReportsTapsOnlyWhenUnlocked) {
+  engine::GameObject* canvas = engine::Canvas::CreateCanvasObject("Root", 0);
+  auto* go = engine::GameObject::CreateWith<engine::RectTransform>("Node", canvas->transform());
+  go->transformAs<engine::RectTransform>()->SetSizeDelta({200, 200});
+  auto* node = go->AddComponent<MapNodeView>();
+  auto part = [&](const char* name) { return engine::GameObject::CreateWith<engine::RectTransform>(name, go->transform()); };
+  node->levelGo = part("Level");
+  node->sectionGo = part("Section");
+  node->onGo = part("On");
+  node->offGo = part("Off");
+  node->onLevelText = part("OnText")->AddComponent<engine::Text>();
+  node->offLevelText = part("OffText")->AddComponent<engine::Text>();
+  node->starOffGo = part("StarOff");
+  node->starOnImage = part("StarOn")->AddComponent<engine::Image>();
+  node->button = go->AddComponent<engine::Button>();
+  go->AddComponent<engine::Image>()->SetRaycastTarget(true);
+  NodeRecorder listener;
+
+  node->Init({0, MapItemData::FUTURE, 3000}, false, true, false, &listener);
+  EXPECT_EQ(node->onLevelText->text(), "Coming Soon");
+  EXPECT_TRUE(node->offGo->activeSelf());
+  TapOn(node);
+  EXPECT_TRUE(listener.selected.empty());
+
+  node->Init({4, MapItemData::SECTION, 7}, true, false, false, &listener);
+  EXPECT_TRUE(node->sectionGo->activeSelf());
+  EXPECT_FALSE(node->levelGo->activeSelf());
+  EXPECT_EQ(node->starOnImage->sprite(), StackScreenServices::StarSprite(7));
+  EXPECT_FALSE(node->starOffGo->activeSelf());
+  TapOn(node);
+  EXPECT_EQ(listener.selected, std::vector<int>{7});
 }
 
 }  // namespace
