@@ -7,14 +7,16 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/storage.h"
 #include "runtime/game_runtime.h"
+#include "ui/common_top_layer.h"
+#include "ui/tab_navigation_layer.h"
 
 namespace StackScreenServices {
 
-void SwitchTopBar(const std::string& tag, int state) {}
+void SwitchTopBar(const std::string& tag, int state) { CommonTopLayer::SwitchState(tag, state, false); }
 
-void PushTopBar(const std::string& tag, int state) {}
+void PushTopBar(const std::string& tag, int state) { CommonTopLayer::PushState(tag, state, false); }
 
-void PopTopBar(const std::string& tag) {}
+void PopTopBar(const std::string& tag) { CommonTopLayer::PopState(tag, false); }
 
 std::shared_ptr<BGInfo> UsedSkinInfo() {
   GameRuntime* runtime = GameRuntime::Instance();
@@ -41,7 +43,7 @@ std::shared_ptr<engine::Sprite> StarSprite(int id) {
   return engine::SpriteAtlas::Find("star_" + std::to_string(index + 1));
 }
 
-void HideTabBar() {}
+void HideTabBar() { TabNavigationLayer::Hide(false, true); }
 
 void HideComboLayer() {}
 

@@ -4,22 +4,11 @@
 #include <string>
 
 #include "runtime/bg_info.h"
+#include "ui/top_flags.h"
 
 namespace engine {
 class Sprite;
 }
-
-// The top bar state bits the Stack screens ask for.
-namespace TopFlags {
-inline constexpr int BACK_BTN_SHOW = 1;
-inline constexpr int SETTING_BTN_SHOW = 2;
-inline constexpr int HELP_BTN_SHOW = 4;
-inline constexpr int MAP_BTN_SHOW = 8;
-inline constexpr int SHOP_SHOW = 1 << 20;
-inline constexpr int SHOP_DISABLE = 1 << 21;
-inline constexpr int ENERGY_SHOW = 1 << 22;
-inline constexpr int ENERGY_DISABLE = 1 << 23;
-}  // namespace TopFlags
 
 // What the hall, map, level-clear and menu screens ask of the shell and the background service in
 // one place: the top bar state under a dialog's name, the background of the skin in use and the tab

@@ -18,6 +18,8 @@ class GameMenuDialogTest : public qmtest::StackScreenTest {
     });
     probe->Listen<SceneEvents::OpenHowToPlayDialog>([this](const SceneEvents::OpenHowToPlayDialog& e) {
       log.push_back("help " + std::to_string(static_cast<int>(e.puzzleType)));
+      // The page pushes its own hidden state while the menu's is still on the stack.
+      EXPECT_EQ(TopBarState(), 0);
     });
     probe->Listen<SceneEvents::OpenSettingDialog>([this](const auto&) { log.push_back("settings"); });
     probe->Listen<SceneEvents::SwitchToGameHallDialog>([this](const auto&) { log.push_back("hall"); });
@@ -47,12 +49,15 @@ TEST_F(GameMenuDialogTest, ShowsTheModesLogoAndItsMapButtonOpensThatModesMap) {
 }
 
 TEST_F(GameMenuDialogTest, HelpAndSettingsAskForTheirPageOnlyOnceTheMenuHasClosed) {
+  CommonTopLayer::SwitchState("Main_Stack_Puzzle_Dialog", TopFlags::BACK_BTN_SHOW | TopFlags::SHOP_SHOW);
   OpenMenu(PuzzleType::MainStack, 4);
+  EXPECT_EQ(TopBarState(), 0) << "the menu hides the top bar";
   TapOn(menu->View()->helpButton.Get());
   StepSeconds(0.15);
   EXPECT_TRUE(log.empty()) << "the menu's close clip is still playing";
   Step(30);
   EXPECT_EQ(log, std::vector<std::string>{"help 0"});
+  EXPECT_EQ(TopBarState(), TopFlags::BACK_BTN_SHOW | TopFlags::SHOP_SHOW) << "the menu's state is gone";
 
   log.clear();
   OpenMenu(PuzzleType::MainStack, 4);
@@ -66,20 +71,24 @@ TEST_F(GameMenuDialogTest, HelpAndSettingsAskForTheirPageOnlyOnceTheMenuHasClose
   Step(30);
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(menu);
+  EXPECT_EQ(TopBarState(), TopFlags::BACK_BTN_SHOW | TopFlags::SHOP_SHOW) << "closing shows the puzzle's top bar again";
 }
 
 TEST_F(GameMenuDialogTest, HowToPlayClosesByItsButtonAndIgnoresTheBackKey) {
+  CommonTopLayer::SwitchState("Main_Stack_Puzzle_Dialog", TopFlags::BACK_BTN_SHOW | TopFlags::HELP_BTN_SHOW);
   auto* page = UIManager::Instance()->PushDialog<MainStackHowToPlayDialog>(MainStackHowToPlayDialog::TEMPLATE_NAME);
   ASSERT_NE(page, nullptr);
   engine::Ref<MainStackHowToPlayDialog> ref(page);
   page->OnSceneRouted(*SceneEvents::OpenHowToPlayDialog::Create(PuzzleType::MainStack));
   Step(30);
+  EXPECT_EQ(TopBarState(), 0);
   driver.PressBack();
   Step(30);
   ASSERT_TRUE(ref);
   TapOn(page->View()->closeButton.Get());
   Step(30);
   EXPECT_FALSE(ref);
+  EXPECT_EQ(TopBarState(), TopFlags::BACK_BTN_SHOW | TopFlags::HELP_BTN_SHOW);
 }
 
 }  // namespace

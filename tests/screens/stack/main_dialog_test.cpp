@@ -36,6 +36,7 @@ TEST_F(MainDialogTest, LevelButtonShowsTheCurrentLevelClampedAndEntersIt) {
     ASSERT_TRUE(hall);
     EXPECT_EQ(hall->View()->levelText->text(), "Level " + std::to_string(c.shown));
     EXPECT_FALSE(hall->View()->energyGo->activeSelf());
+    EXPECT_EQ(TopBarState(), TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW) << "no energy display without energy mode";
     TapOn(hall->View()->levelButton.Get());
     EXPECT_EQ(puzzleRequests, std::vector<int>{c.shown});
     Step(60);
@@ -51,6 +52,7 @@ TEST_F(MainDialogTest, EnergyGateTakesOneUnitUnlessTheLevelWasLastPlayed) {
   ASSERT_NE(hall, nullptr);
   EXPECT_TRUE(hall->View()->energyGo->activeSelf());
   EXPECT_FALSE(hall->View()->energyOnGo->activeSelf());
+  EXPECT_EQ(TopBarState(), TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW);
   TapOn(hall->View()->levelButton.Get());
   EXPECT_EQ(data->Energy(), 4);
   EXPECT_TRUE(hall->View()->energyOnGo->activeSelf()) << "paid mark once the energy has landed";

@@ -40,6 +40,8 @@ TEST_F(MainStackMapDialogTest, OpensOnTheLevelsChapterWithPassedUnlockedAndLocke
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->lastSelectIndex, 2);         // chapter 3: levels 101..150
   EXPECT_EQ(map->lastSelectSectionIndex, 2);  // its third section: 121..130
+  // Energy mode is off, and the map shows the energy display all the same.
+  EXPECT_EQ(TopBarState(), TopFlags::BACK_BTN_SHOW | TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW);
 
   MapChapterItem* passed = Chapter(map, 1);
   MapChapterItem* current = Chapter(map, 2);

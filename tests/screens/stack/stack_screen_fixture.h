@@ -22,6 +22,9 @@
 #include "runtime/game_runtime.h"
 #include "runtime/runtime_hooks.h"
 #include "screens/stack/stack_screens.h"
+#include "ui/common_top_layer.h"
+#include "ui/tab_navigation_layer.h"
+#include "ui/ui_dialogs.h"
 #include "support/core_scene_test.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
@@ -51,8 +54,11 @@ class StackScreenTest : public CoreSceneTest {
     runtime->SetStackMapData(StackMapBuilder::GenerateStackMapData(TableManager::Instance()));
     data = &runtime->GetUserData();
     record = data->GetPuzzleRecord(PuzzleType::MainStack);
+    UIDialogs::Register();
     StackScreens::Register();
     UIManager::Instance();
+    CommonTopLayer::Load();
+    TabNavigationLayer::Load();
     probe = GameEventComponent::Create(engine::GameObject::Create("Probe"));
     probe->Listen<SceneEvents::SwitchToPuzzleDialog>(
         [this](const SceneEvents::SwitchToPuzzleDialog& e) { puzzleRequests.push_back(e.level); });
@@ -121,6 +127,8 @@ class StackScreenTest : public CoreSceneTest {
     for (int i = 0; i < 20 && PuzzleManager::Instance()->IsLoading(); ++i) Step();
     ASSERT_EQ(PuzzleManager::Instance()->LevelCount(), static_cast<std::size_t>(count));
   }
+
+  static int TopBarState() { return CommonTopLayer::Instance() ? CommonTopLayer::Instance()->GetCurrentState() : -1; }
 
   // A player's tap on the centre of the component's object.
   void TapOn(const engine::Component* c) { driver.Tap(UIDriver::CenterOf(c->gameObject())); }

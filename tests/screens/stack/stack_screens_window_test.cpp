@@ -79,10 +79,13 @@ TEST_F(StackScreensWindowTest, HallMapAndLevelClear) {
   auto* hall = UIManager::Instance()->PushDialog<MainDialog>(MainDialog::TEMPLATE_NAME);
   ASSERT_NE(hall, nullptr);
   hall->OnSceneRouted(*SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false));
+  TabNavigationLayer::CheckSetCurrentPage(TabNavigationPage::Hall);
+  SetEnergy(4);
   Step(90);
   ASSERT_TRUE(Shot(*window, "hall"));
 
   UIManager::Instance()->ClearAllDialogs(false);
+  TabNavigationLayer::Hide(true, true);
   Step();
   auto* map = UIManager::Instance()->PushDialog<MainStackMapDialog>(MainStackMapDialog::TEMPLATE_NAME);
   ASSERT_NE(map, nullptr);
