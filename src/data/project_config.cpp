@@ -1,8 +1,10 @@
 #include "data/project_config.h"
 
 #include <optional>
+#include <string>
 
 #include "core/deploy_settings.h"
+#include "engine/log.h"
 
 namespace {
 
@@ -65,6 +67,17 @@ const DeployValues& Values() {
   return *cache;
 }
 
+// One line per kind of colour for the first index outside the table: a damaged background row would
+// otherwise log on every cell.
+engine::Color SafeEntry(const std::array<engine::Color, 3>& table, int index, bool& logged, const char* name) {
+  if (index >= 0 && index < static_cast<int>(table.size())) return table[static_cast<std::size_t>(index)];
+  if (!logged) {
+    logged = true;
+    engine::Log::Warning("ProjectConfig", std::string(name) + " has no entry " + std::to_string(index) + "; colour 0 is used");
+  }
+  return table[0];
+}
+
 }  // namespace
 
 const std::string& ProjectConfig::PACKAGE_ID_IOS() { return Values().packageIdIos; }
@@ -89,3 +102,13 @@ const std::string& ProjectConfig::SHARE_URL_IOS() { return Values().shareUrlIos;
 void ProjectConfig::Load() { Values(); }
 
 void ProjectConfig::ReloadForTesting() { Cache().reset(); }
+
+engine::Color ProjectConfig::SquareColor(int squareColorIndex) {
+  static bool logged = false;
+  return SafeEntry(SQUARE_COLORS, squareColorIndex, logged, "SQUARE_COLORS");
+}
+
+engine::Color ProjectConfig::HintColor(int squareColorIndex) {
+  static bool logged = false;
+  return SafeEntry(HINT_COLORS, squareColorIndex, logged, "HINT_COLORS");
+}

@@ -134,6 +134,10 @@ class ProjectConfig {
   static constexpr std::array<engine::Color, 3> HINT_COLORS = {
       engine::Color(1, 1, 1, 1), engine::Color(1, 1, 1, 1),
       engine::Color(55.0f / 255.0f, 55.0f / 255.0f, 55.0f / 255.0f, 1)};
+  // The tables' entries for a background's index. The index comes from the background table, so a
+  // value outside 0..2 takes colour 0 (logged once) rather than reading past the table.
+  static engine::Color SquareColor(int squareColorIndex);
+  static engine::Color HintColor(int squareColorIndex);
 
   // ---- Links (deployment values) ----
   static const std::string& PRIVACY_URL();

@@ -3,10 +3,12 @@
 #include "screens/stack/game_menu_dialog_template.h"
 #include "screens/stack/main_dialog_template.h"
 #include "screens/stack/main_stack_map_dialog_template.h"
+#include "screens/stack/puzzle_frame_templates.h"
 
 void StackScreens::Register() {
   MainDialogTemplate::Register();
   MainStackMapDialogTemplate::Register();
   GameMenuDialogTemplate::Register();
   MainStackHowToPlayDialogTemplate::Register();
+  PuzzleFrameTemplates::Register();
 }
