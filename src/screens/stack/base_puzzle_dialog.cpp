@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/scene_events.h"
+#include "core/ui_manager.h"
 #include "data/game_settings.h"
 #include "data/puzzle_manager.h"
 #include "engine/log.h"
@@ -122,9 +123,29 @@ void BasePuzzleDialog::OnBecomeTop() {
 
 // ---- clean-up ----
 
+bool BasePuzzleDialog::IsOnDialogStack() const {
+  UIManager* manager = UIManager::InstanceIfExists();
+  if (!manager) return false;
+  for (int i = 0; i < manager->DialogCount(); ++i) {
+    if (manager->GetTop(i) == this) return true;
+  }
+  return false;
+}
+
+void BasePuzzleDialog::ReturnBoardOnce() {
+  if (boardReturned_) return;
+  boardReturned_ = true;
+  RecycleAllReusable();
+}
+
+void BasePuzzleDialog::OnDisable() {
+  // Hidden with the whole stack (the dialog root switched off) is not leaving.
+  if (gameObject()->IsDestroyPending() || !IsOnDialogStack()) ReturnBoardOnce();
+}
+
 void BasePuzzleDialog::OnDialogDestroy() {
   GameViewDialogBase<BasePuzzleView>::OnDialogDestroy();
-  RecycleAllReusable();
+  ReturnBoardOnce();
   if (guider) {
     PuzzleScreenLinks::ClearGuider(*guider);
     guider.reset();

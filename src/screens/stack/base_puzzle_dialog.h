@@ -111,4 +111,13 @@ class BasePuzzleDialog : public GameViewDialogBase<BasePuzzleView>,
   void OnBecomeTop() override;
   void OnDialogDestroy() override;
   void OnApplicationPause(bool pause) override;
+  // A screen leaving the stack is deactivated while its board still lives (by the time it is
+  // destroyed its children are gone): the board objects go back to their pools then.
+  void OnDisable() override;
+
+ private:
+  bool IsOnDialogStack() const;
+  void ReturnBoardOnce();
+
+  bool boardReturned_ = false;
 };

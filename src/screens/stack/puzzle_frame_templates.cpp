@@ -34,6 +34,8 @@ using kit::Rect;
 
 constexpr Vector2 kBlockSize{144, 160};
 constexpr Vector2 kPreviewLetterSize{96, 106};
+// The letters of the desk blocks of each square colour set (the art style sheet's table).
+constexpr const char* kSquareLetterColours[] = {"ink", "white", "#373737"};
 
 engine::Animation* ClipPlayer(GameObject* go) {
   auto* player = go->AddComponent<engine::Animation>();
@@ -70,8 +72,23 @@ std::shared_ptr<engine::AnimationClip> ShakeClip(const std::string& name, const 
 
 // ---- registration ----
 
+std::string PuzzleFrameTemplates::StackLetterSelectPath(int squareColorIndex) {
+  if (squareColorIndex <= 0 || squareColorIndex >= SQUARE_COLOR_SETS) return STACK_LETTER_SELECT_PATH;
+  return std::string(STACK_LETTER_SELECT_PATH) + "_" + std::to_string(squareColorIndex);
+}
+
+void PuzzleFrameTemplates::RegisterStackBlockPools() {
+  for (int i = 1; i < SQUARE_COLOR_SETS; ++i) {
+    ReusableGameObjectManager::Instance()->RegisterReusable(ReusableGameObjectType::StackLetterSelectView, i,
+                                                            engine::Resources::Load(StackLetterSelectPath(i)));
+  }
+}
+
 void PuzzleFrameTemplates::Register() {
-  engine::Resources::RegisterTemplate(STACK_LETTER_SELECT_PATH, &BuildStackLetterSelect);
+  for (int i = 0; i < SQUARE_COLOR_SETS; ++i) {
+    engine::Resources::RegisterTemplate(StackLetterSelectPath(i),
+                                        [i](Transform* parent) { return BuildStackLetterSelect(parent, i); });
+  }
   engine::Resources::RegisterTemplate(STACK_LETTER_TARGET_PATH, &BuildStackLetterTarget);
   engine::Resources::RegisterTemplate(STACK_ANSWER_PATH, &BuildStackAnswer);
   engine::Resources::RegisterTemplate(STACK_HINT1_PATH, &BuildStackHint1);
@@ -87,7 +104,9 @@ void PuzzleFrameTemplates::RegisterLinkedAreaPool() {
 
 // ---- pooled views ----
 
-GameObject* PuzzleFrameTemplates::BuildStackLetterSelect(Transform* parent) {
+GameObject* PuzzleFrameTemplates::BuildStackLetterSelect(Transform* parent, int squareColorIndex) {
+  const std::string blockSprite = "block_" + std::to_string(squareColorIndex);
+  const engine::Color letterColour = kit::Theme::Get().color(kSquareLetterColours[squareColorIndex]);
   GameObject* root = Rect("StackLetterSelectView", parent, {0, 0}, kBlockSize);
   GameObject* letterRoot = Rect("LetterRoot", root->transform(), {0, 0}, kBlockSize);
 
@@ -100,7 +119,8 @@ GameObject* PuzzleFrameTemplates::BuildStackLetterSelect(Transform* parent) {
   hint->SetActive(false);
 
   GameObject* released = kit::Stretch("Released", letterRoot->transform());
-  engine::Text* releasedText = BlockFace(released, "block_0", "ink", kBlockSize, 84);
+  engine::Text* releasedText = BlockFace(released, blockSprite, "ink", kBlockSize, 84);
+  releasedText->SetColor(letterColour);
   GameObject* selected = kit::Stretch("Selected", letterRoot->transform());
   engine::Text* selectedText = BlockFace(selected, "block_selected", "white", kBlockSize, 84);
   selected->SetActive(false);
@@ -129,7 +149,9 @@ GameObject* PuzzleFrameTemplates::BuildStackLetterTarget(Transform* parent) {
   const Vector2 size{StackLetterTargetView::WIDTH, StackLetterTargetView::HEIGHT};
   GameObject* root = Rect("StackLetterTargetView", parent, {0, 0}, size);
   engine::Image* bg = kit::Sprite(kit::Stretch("Bg", root->transform()), "cell");
-  engine::Text* letter = kit::Label(Rect("Letter", root->transform(), {0, 1}, size), "blockLetter", "");
+  // A fixed size: shrinking to fit starts at the style's 84 and bottoms out above what a 44 cell holds.
+  engine::Text* letter = kit::Label(Rect("Letter", root->transform(), {0, 1}, size), "blockLetter", "",
+                                    engine::TextAnchor::MiddleCenter, false);
   letter->SetFontSize(30);
   letter->gameObject()->SetActive(false);
   auto* view = root->AddComponent<StackLetterTargetView>();

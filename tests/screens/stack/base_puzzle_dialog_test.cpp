@@ -1,0 +1,257 @@
+#include "screens/stack/base_puzzle_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/scene_events.h"
+#include "core/template_kit.h"
+#include "core/ui_manager.h"
+#include "data/game_settings.h"
+#include "data/puzzle_manager.h"
+#include "engine/audio/audio.h"
+#include "engine/engine.h"
+#include "engine/preferences.h"
+#include "engine/resources.h"
+#include "engine/storage.h"
+#include "runtime/audio_manager.h"
+#include "screens/stack/puzzle_frame_templates.h"
+#include "screens/stack/board_fixture.h"
+#include "screens/stack/stack_letter_select_view.h"
+#include "support/silent_wav.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kDialog = "Probe_Puzzle_Dialog";
+
+// A mode that writes each hook the template calls into the test's journal, with switches for the
+// answers the template asks of it.
+class ProbePuzzleDialog : public BasePuzzleDialog {
+ public:
+  std::vector<std::string>* journal = nullptr;
+  bool resumes = false;
+  bool savesSnapshot = false;
+  bool opensCombo = false;
+  bool initReturned = false;
+  // A desk block of the pool, taken by InitDesk and given back by RecycleAllReusable.
+  engine::Ref<StackLetterSelectView> block;
+
+ protected:
+  int GetInitSmallLevel() override {
+    Note("GetInitSmallLevel");
+    return 0;
+  }
+  bool TryResumePuzzleData(int level, int smallLevel) override {
+    Note("TryResumePuzzleData " + std::to_string(level));
+    if (resumes) puzzleData = PlayState(level);
+    return resumes;
+  }
+  void InitPuzzleData(int level, int smallLevel) override {
+    Note("InitPuzzleData " + std::to_string(level));
+    puzzleData = PlayState(level);
+  }
+  void InitModel() override { Note("InitModel"); }
+  void InitDesk(bool resumed) override {
+    Note(std::string("InitDesk ") + (resumed ? "resumed" : "new"));
+    block = StackLetterSelectView::Create(0, View()->flyRoot.Get(), {});
+  }
+  void InitUI() override { Note("InitUI"); }
+  void InitButtons() override { Note("InitButtons"); }
+  void InitSounds() override { Note("InitSounds"); }
+  bool CanOpenComboSystem() override {
+    Note("CanOpenComboSystem");
+    return opensCombo;
+  }
+  void PlayPuzzleEnterAnim(bool resumed, Action onComplete) override {
+    Note(std::string("PlayPuzzleEnterAnim ") + (resumed ? "resumed" : "new"));
+    BasePuzzleDialog::PlayPuzzleEnterAnim(resumed, std::move(onComplete));
+  }
+  void OnInitCompleted(bool isFirst) override {
+    Note(std::string("OnInitCompleted ") + (isFirst ? "first" : "again") + (initReturned ? " late" : ""));
+  }
+  bool CanSaveSnapshot() override { return savesSnapshot; }
+  void RecycleAllReusable() override {
+    Note("RecycleAllReusable");
+    if (StackLetterSelectView* view = block.Get()) view->Recycle();
+  }
+
+ private:
+  static std::unique_ptr<BasePuzzleData> PlayState(int level) {
+    auto data = std::make_unique<BasePuzzleData>();
+    data->Init(PuzzleType::MainStack, level, 0, Nivra::Json::object());
+    return data;
+  }
+  void Note(std::string what) {
+    if (journal) journal->push_back(std::move(what));
+  }
+};
+
+class BasePuzzleDialogTest : public qmtest::BoardTest {
+ protected:
+  BasePuzzleDialogTest() {
+    engine::Resources::RegisterTemplate(std::string("Dialogs/") + kDialog, [](engine::Transform* parent) {
+      engine::GameObject* root = kit::Stretch(kDialog, parent);
+      auto* view = root->AddComponent<BasePuzzleView>();
+      view->openSound.clear();
+      view->closeSound.clear();
+      view->flyRoot = PuzzleFrameTemplates::FlyRoot(root->transform())->transformAs<engine::RectTransform>();
+      return root;
+    });
+  }
+  ~BasePuzzleDialogTest() override {
+    engine::Engine::Get().Reset();
+    engine::Resources::UnregisterTemplate(std::string("Dialogs/") + kDialog);
+  }
+
+  ProbePuzzleDialog* Push() {
+    auto* dialog = UIManager::Instance()->PushDialog<ProbePuzzleDialog>(kDialog);
+    if (dialog) dialog->journal = &journal;
+    return dialog;
+  }
+
+  // The request scene routing opens a puzzle screen with.
+  static void Route(ProbePuzzleDialog* dialog, int level) {
+    auto request = SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, level,
+                                                             engine::Color(0.2f, 0.4f, 0.6f, 1.0f), 2);
+    dialog->OnSceneRouted(*request);
+    dialog->initReturned = true;
+  }
+
+  std::vector<std::string> journal;
+};
+
+TEST_F(BasePuzzleDialogTest, SetUpHooksRunInTheirOrderAndANewLevelBuildsItsData) {
+  ProbePuzzleDialog* dialog = Push();
+  ASSERT_NE(dialog, nullptr);
+  Route(dialog, 7);
+  // The template's enter animation ends at once, so the first completion comes inside Init.
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"GetInitSmallLevel", "TryResumePuzzleData 7", "InitPuzzleData 7", "InitModel",
+                                      "InitDesk new", "InitUI", "InitButtons", "InitSounds", "CanOpenComboSystem",
+                                      "PlayPuzzleEnterAnim new", "OnInitCompleted first"}));
+  EXPECT_EQ(dialog->level, 7);
+  EXPECT_EQ(dialog->squareColorIndex, 2);
+  EXPECT_FLOAT_EQ(dialog->themeColor.b, 0.6f);
+  EXPECT_FALSE(dialog->isComboSystemOpened);
+}
+
+TEST_F(BasePuzzleDialogTest, AResumedLevelSkipsBuildingItsDataAndSaysSoToTheDeskAndTheEnterAnimation) {
+  ProbePuzzleDialog* dialog = Push();
+  dialog->resumes = true;
+  Route(dialog, 3);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"GetInitSmallLevel", "TryResumePuzzleData 3", "InitModel", "InitDesk resumed",
+                                      "InitUI", "InitButtons", "InitSounds", "CanOpenComboSystem",
+                                      "PlayPuzzleEnterAnim resumed", "OnInitCompleted first"}));
+}
+
+TEST_F(BasePuzzleDialogTest, ARequestOfAnotherKindStartsNothing) {
+  ProbePuzzleDialog* dialog = Push();
+  dialog->OnSceneRouted(*SceneEvents::SwitchToMapDialog::Create(PuzzleType::MainStack, 4));
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(BasePuzzleDialogTest, PauseSavesTheSnapshotOnlyWhenTheModeAllowsAndClearDeletesIt) {
+  ProbePuzzleDialog* dialog = Push();
+  Route(dialog, 12);
+  const auto file = PuzzleManager::SnapshotPath(PuzzleType::MainStack);
+
+  engine::Engine::Get().SetPaused(true);
+  engine::Engine::Get().SetPaused(false);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "a mode that does not allow it never writes one";
+
+  dialog->savesSnapshot = true;
+  engine::Engine::Get().SetPaused(true);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(PuzzleType::MainStack), 12);
+  std::filesystem::remove(file);
+  engine::Engine::Get().SetPaused(false);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "resuming the app writes nothing";
+
+  dialog->TrySaveSnapshot();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  dialog->OnPuzzleClear();
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(BasePuzzleDialogTest, ClosingTheScreenReturnsItsBoardObjectsToThePool) {
+  for (bool cleared : {true, false}) {
+    ProbePuzzleDialog* dialog = Push();
+    Route(dialog, 1);
+    journal.clear();
+    engine::Ref<ProbePuzzleDialog> ref(dialog);
+    if (cleared) {
+      UIManager::Instance()->ClearAllDialogs(false);
+    } else {
+      UIManager::Instance()->PopDialog(dialog);
+    }
+    StepSeconds(0.5);
+    EXPECT_FALSE(ref.Get()) << cleared;
+    EXPECT_EQ(journal, std::vector<std::string>{"RecycleAllReusable"}) << cleared;
+    EXPECT_EQ(Idle(ReusableGameObjectType::StackLetterSelectView), 1)
+        << "back in the pool, not destroyed with the screen; cleared " << cleared;
+  }
+}
+
+TEST(BasePuzzleDialogPraise, VoiceNamesFollowTheClampedPraiseLevel) {
+  struct Case {
+    int encIndex;
+    bool male;
+    const char* voice;
+  } cases[] = {{-2, true, "e_m_good"},       {0, false, "e_f_good"},     {1, true, "e_m_good"},
+               {2, false, "e_f_great"},      {5, true, "e_m_amazing"},   {8, false, "e_f_incredible"},
+               {9, true, "e_m_incredible"},  {40, false, "e_f_incredible"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BasePuzzleDialog::EncourageVoiceName(c.encIndex, c.male), c.voice) << c.encIndex;
+  }
+}
+
+class PuzzlePraiseTest : public BasePuzzleDialogTest {
+ protected:
+  PuzzlePraiseTest() {
+    engine::Audio::SetBackend(nullptr);
+    engine::Audio::ClearCache();
+    engine::Preferences::Reload();
+    previousAssets_ = engine::Storage::StreamingAssetsPath();
+    engine::Storage::SetStreamingAssetsPath(assets_.Path());
+    std::filesystem::create_directories(assets_.Path() / "Audio");
+    for (const char* name : {"e_m_great", "e_f_great"})
+      qmtest::WriteSilentWav(assets_.Path() / "Audio" / (std::string(name) + ".wav"), 0.5);
+    GameSettings::Instance()->Init();
+    AudioManager::Instance()->Init();
+  }
+  ~PuzzlePraiseTest() override {
+    engine::Storage::SetStreamingAssetsPath(previousAssets_);
+    engine::Audio::SetBackend(nullptr);
+    engine::Audio::ClearCache();
+    engine::Preferences::Reload();
+  }
+  static std::vector<std::string> Played() {
+    std::vector<std::string> out;
+    for (const auto& p : engine::Audio::Recorder()->played()) out.push_back(p.clip);
+    return out;
+  }
+
+  qmtest::TempDir assets_;
+  std::filesystem::path previousAssets_;
+};
+
+TEST_F(PuzzlePraiseTest, ThePraiseSpeaksInTheChosenVoiceOnlyWhenVoicesAreOn) {
+  ProbePuzzleDialog* dialog = Push();
+  Route(dialog, 1);
+  GameSettings::Instance()->SetVoiceEnabled(false);
+  dialog->ShowEncourage(2);
+  EXPECT_TRUE(Played().empty());
+
+  GameSettings::Instance()->SetVoiceEnabled(true);
+  GameSettings::Instance()->SetIsMaleVoice(false);
+  dialog->ShowEncourage(2);
+  GameSettings::Instance()->SetIsMaleVoice(true);
+  dialog->ShowEncourage(2);
+  EXPECT_EQ(Played(), (std::vector<std::string>{"Audio/e_f_great", "Audio/e_m_great"}));
+}
+
+}  // namespace
