@@ -14,6 +14,7 @@
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
 #include "data/localization_manager.h"
+#include "data/puzzle_manager.h"
 #include "data/tables/table_manager.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "runtime/game_runtime.h"
@@ -53,6 +54,9 @@ class ScreensTest : public CoreSceneTest {
     runtime = GameRuntime::Instance();
     data = &runtime->GetUserData();
     UIManager::Instance();
+    // The puzzle manager installs its word list as the models' lookup when it wakes: it wakes here,
+    // before a test installs its own.
+    PuzzleManager::Instance();
     StackScreens::Register();
     MetaScreens::Register();
     EventManager* bus = EventManager::Instance();

@@ -3,6 +3,7 @@
 #include "screens/stack/game_menu_dialog_template.h"
 #include "screens/stack/main_dialog_template.h"
 #include "screens/stack/main_stack_map_dialog_template.h"
+#include "screens/stack/main_stack_puzzle_dialog_template.h"
 #include "screens/stack/puzzle_frame_templates.h"
 
 void StackScreens::Register() {
@@ -11,4 +12,5 @@ void StackScreens::Register() {
   GameMenuDialogTemplate::Register();
   MainStackHowToPlayDialogTemplate::Register();
   PuzzleFrameTemplates::Register();
+  MainStackPuzzleDialogTemplate::Register();
 }

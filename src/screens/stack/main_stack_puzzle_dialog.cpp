@@ -1,0 +1,201 @@
+#include "screens/stack/main_stack_puzzle_dialog.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "core/bi_events.h"
+#include "core/event_manager.h"
+#include "core/game_event_component.h"
+#include "core/scene_events.h"
+#include "core/top_button_events.h"
+#include "core/ui_manager.h"
+#include "core/user_data_events.h"
+#include "data/letter_block.h"
+#include "data/localization_manager.h"
+#include "data/puzzle_manager.h"
+#include "data/puzzle_record.h"
+#include "data/tables/table_manager.h"
+#include "engine/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "runtime/game_runtime.h"
+#include "screens/stack/puzzle_screen_links.h"
+
+namespace {
+constexpr const char* TAG = "StackPuzzle";
+}  // namespace
+
+void MainStackPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
+  InitTopBar();
+  BaseStackPuzzleDialog::Init(lv, theme, squareColor);
+}
+
+void MainStackPuzzleDialog::InitTopBar() {
+  GameEventComponent* events = GetEventComp();
+  events->Listen<TopButtonEvents::BackButtonClick>([this](const TopButtonEvents::BackButtonClick& e) {
+    if (e.tag == DialogName() && IsOperable()) OnBack();
+  });
+  events->Listen<TopButtonEvents::HelpButtonClick>([this](const TopButtonEvents::HelpButtonClick& e) {
+    if (e.tag == DialogName() && IsOperable()) OnHelp();
+  });
+  events->Listen<TopButtonEvents::MapButtonClick>([this](const TopButtonEvents::MapButtonClick& e) {
+    if (e.tag == DialogName() && IsOperable()) OnMap();
+  });
+}
+
+void MainStackPuzzleDialog::OnBack() {
+  TrySaveSnapshot();
+  EventManager::GlobalSend(SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, true));
+}
+
+void MainStackPuzzleDialog::OnHelp() {
+  EventManager::GlobalSend(SceneEvents::OpenHowToPlayDialog::Create(PuzzleType::MainStack));
+}
+
+void MainStackPuzzleDialog::OnMap() {
+  TrySaveSnapshot();
+  const int lv = level;
+  UIManager::Instance()->PopDialog(this);
+  EventManager::GlobalSend(SceneEvents::SwitchToMapDialog::Create(PuzzleType::MainStack, lv));
+  PuzzleScreenLinks::HideCombo(true, true);
+}
+
+bool MainStackPuzzleDialog::TryResumePuzzleData(int lv, int small) {
+  PuzzleManager* manager = PuzzleManager::Instance();
+  puzzleData = manager->TryResumeSnapshot<StackPuzzleData>(PuzzleType::MainStack, lv, small);
+  // A snapshot is read at most once, whichever level it belonged to.
+  manager->ClearSnapshot(PuzzleType::MainStack);
+  return puzzleData != nullptr;
+}
+
+void MainStackPuzzleDialog::InitPuzzleData(int lv, int small) {
+  puzzleData = PuzzleManager::Instance()->GetPuzzleData(PuzzleType::MainStack, lv, small);
+}
+
+void MainStackPuzzleDialog::InitUI() {
+  BaseStackPuzzleDialog::InitUI();
+  MainStackPuzzleView* v = PuzzleView();
+  StackPuzzleData* data = PuzzleData();
+  if (!v) return;
+  if (auto* text = v->levelText.Get()) {
+    text->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_LEVEL", {level}));
+  }
+  const std::string sentence = data ? UnescapeSentence(data->Sentence()) : std::string();
+  if (auto* text = v->sentenceText.Get()) text->SetText(sentence);
+  if (auto* text = v->readySentenceText.Get()) text->SetText(sentence);
+}
+
+std::string MainStackPuzzleDialog::UnescapeSentence(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 >= text.size()) return text;
+    const char c = text[++i];
+    switch (c) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'v': out += '\v'; break;
+      case 'e': out += '\x1b'; break;
+      case '\\': case '"': case '\'': case '/': case ' ': case '#': case '.': case '*': case '+': case '?':
+      case '|': case '(': case ')': case '[': case ']': case '{': case '}': case '^': case '$':
+        out += c;
+        break;
+      case 'u': {
+        unsigned code = 0;
+        for (int k = 1; k <= 4; ++k) {
+          if (i + k >= text.size()) return text;
+          const int h = hex(text[i + k]);
+          if (h < 0) return text;
+          code = code * 16 + static_cast<unsigned>(h);
+        }
+        i += 4;
+        AppendLetterUnit(out, static_cast<char16_t>(code));
+        break;
+      }
+      default:
+        // Not an escape this text format knows: the text is kept as it stands.
+        return text;
+    }
+  }
+  return out;
+}
+
+// ---- the clear ----------------------------------------------------------------------------------
+
+void MainStackPuzzleDialog::OnPuzzleClear() {
+  BaseStackPuzzleDialog::OnPuzzleClear();
+  state = State::Finish;
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  exitTime = runtime ? runtime->GetServerTimeUTC() : enterTime;
+  costTime = static_cast<float>(exitTime.SecondsSince(enterTime));
+  StackPuzzleData* data = PuzzleData();
+  hint1Count = data ? data->Hint1() : 0;
+  hint2Count = data ? data->Hint2() : 0;
+  hint3Count = data ? data->Hint3() : 0;
+
+  // Recorded, paid and saved before anything is shown.
+  EventManager::GlobalSend(BIEvents::LogStackPassLevel::Create(level, static_cast<int>(costTime), hint1Count,
+                                                               hint2Count, hint3Count));
+  if (runtime) {
+    UserData& user = runtime->GetUserData();
+    PuzzleRecord* record = user.GetPuzzleRecord(PuzzleType::MainStack);
+    firstPass = record ? record->PassLevel(level) : false;
+    const int words = data ? static_cast<int>(data->ExtraFound().size()) : 0;
+    auto row = TableManager::Instance().GetGameConfigByID(1);
+    const int coins = words * (row ? row->LevelExtraCoinGp() : 0);
+    extraCoinsFrom = user.Coin();
+    extraCoinsTo = coins > 0 ? user.AddCoin(coins, "extra") : extraCoinsFrom;
+    if (coins > 0) EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
+    user.MarkDirty();
+    EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  }
+
+  Delay(CLEAR_SOUND_DELAY, [this] { PlaySound("e_level_clear"); });
+  Delay(CLEAR_COINS_DELAY, [this] { CheckFlyExtraFoundCoin([this] { FinishClear(); }); });
+}
+
+void MainStackPuzzleDialog::CheckFlyExtraFoundCoin(std::function<void()> onCompleted) {
+  // One completion, whichever comes first: the last coin landing or the time limit.
+  auto once = std::make_shared<std::function<void()>>(std::move(onCompleted));
+  auto done = [once] {
+    if (auto f = std::exchange(*once, nullptr)) f();
+  };
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  const int coins = extraCoinsTo - extraCoinsFrom;
+  if (!runtime || coins <= 0) {
+    done();
+    return;
+  }
+  MainStackPuzzleView* v = PuzzleView();
+  const engine::Vector3 from = v && v->extraWordButton ? v->extraWordButton->transform()->position() : engine::Vector3{};
+  engine::Ref<MainStackPuzzleDialog> self(this);
+  Delay(CLEAR_COINS_TIMEOUT, done);
+  runtime->FlyCoinCommon(extraCoinsFrom, extraCoinsTo, std::min(10, coins), from, [self, done] {
+    if (self) done();
+  }, false);
+}
+
+void MainStackPuzzleDialog::FinishClear() {
+  if (clearFinished) return;
+  clearFinished = true;
+  const int lv = level;
+  const bool first = firstPass;
+  UIManager::Instance()->PopDialog(this, [lv, first] {
+    EventManager::GlobalSend(SceneEvents::SwitchToSettlementDialog::Create(PuzzleType::MainStack, lv, first, 0));
+  });
+}
