@@ -30,7 +30,7 @@ constexpr float DESK_FLOOR_Y = -760.0f;
 
 // A round side button with a small caption under it.
 engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position, const std::string& icon) {
-  return kit::IconButton(name, parent, position, 120, icon, "button_round");
+  return kit::IconButton(name, parent, position, 120, icon, "button_round_blue");
 }
 
 // A count badge at a button's upper right; its text is the badge's only child.

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/puzzle_manager.h"
+#include "data/stack_puzzle_fixture.h"
+#include "engine/engine.h"
+#include "engine/render/sdl_window.h"
+#include "engine/ui/screen.h"
+#include "screens/screens_fixture.h"
+#include "screens/stack/main_stack_puzzle_dialog.h"
+#include "screens/stack/stack_letter_select_view.h"
+#include "support/virtual_display.h"
+#include "support/window_capture.h"
+
+// The display and message-bus libraries keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libgallium\n"
+         "leak:libLLVM\nleak:swrast_dri\nleak:libGL.so\n";
+}
+
+namespace {
+
+class StackPuzzleWindowTest : public qmtest::ScreensTest {
+ protected:
+  ~StackPuzzleWindowTest() override {
+    engine::Engine::Get().Reset();
+    engine::Screen::SetSize(1080, 1920);
+  }
+
+  bool Shot(engine::SdlWindow& window, const std::string& name, qmtest::WindowCapture& shot) {
+    std::filesystem::create_directories("/tmp/shots/stack");
+    const std::string path = "/tmp/shots/stack/" + name + ".png";
+    setenv("QM_DUMP_PNG", path.c_str(), 1);
+    window.PollEvents();
+    const bool ok = shot.Take(window);
+    unsetenv("QM_DUMP_PNG");
+    return ok;
+  }
+};
+
+// A 5-column level in the window: mid-drag (three blocks selected, the preview showing them) and
+// mid-crush (letters flying to their row while the blocks above fall).
+TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+
+  BasePuzzleModel::SetWordLookup([](const std::string&) { return false; });
+  const Nivra::Json level = qmtest::StackSnapshot({"PEAR", "FIG", "LIME", "PLUM"}, {"PFLP", "EIIL", "AGMU", "R", "EM"}, 5, 7);
+  PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(level));
+  auto* d = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
+  ASSERT_NE(d, nullptr);
+  d->Init(7, engine::Color{1, 1, 1, 1}, 1);
+  window->PollEvents();
+  StepSeconds(3.0);
+  ASSERT_EQ(d->GetState(), BaseStackPuzzleDialog::State::Play);
+
+  auto at = [&](int x, int y) {
+    return qmtest::UIDriver::CenterOf(d->GetLetterBlockView(d->PuzzleData()->GetDeskData().PeekLetterBlock(x, y))->gameObject());
+  };
+  // PEAR along row 0, held.
+  driver.Press(at(0, 0));
+  driver.MoveTo(at(1, 0));
+  driver.MoveTo(at(3, 0));
+  Step(15);
+  ASSERT_EQ(d->selectedAnswerPosition.count, 4);
+  qmtest::WindowCapture drag;
+  ASSERT_TRUE(Shot(*window, "mid_drag", drag));
+  driver.Release(at(3, 0));
+  StepSeconds(1.5);
+
+  // PEAR has gone and the rest fell: row 0 now reads F I G.
+  driver.Drag({at(0, 0), at(1, 0), at(2, 0)});
+  StepSeconds(0.2);
+  ASSERT_EQ(d->GetState(), BaseStackPuzzleDialog::State::WaitAnim);
+  qmtest::WindowCapture crush;
+  ASSERT_TRUE(Shot(*window, "mid_crush", crush));
+  StepSeconds(1.5);
+  EXPECT_EQ(d->GetState(), BaseStackPuzzleDialog::State::Play);
+}
+
+}  // namespace
