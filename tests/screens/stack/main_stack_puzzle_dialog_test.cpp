@@ -12,6 +12,7 @@
 #include "data/puzzle_manager.h"
 #include "data/puzzle_record.h"
 #include "engine/game_object.h"
+#include "engine/storage.h"
 #include "engine/ui/rect_transform.h"
 #include "screens/screens_fixture.h"
 #include "screens/stack/stack_answer_view.h"
@@ -371,6 +372,36 @@ TEST_F(MainStackPuzzleDialogTest, ALevelWithoutDataSaysSoAndGoesBackToTheHall) {
   EXPECT_EQ(hallSwitches, 1);
   EXPECT_EQ(prompts.size(), 1u);
   EXPECT_EQ(d->GetState(), State::Finish);
+}
+
+// Level 1 of the game's own level bundle, played from entry to clear by dragging its answers.
+TEST_F(MainStackPuzzleDialogTest, Level1OfTheGameIsPlayedToItsClearByDragging) {
+  const std::filesystem::path saved = engine::Storage::StreamingAssetsPath();
+  engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
+  PuzzleManager::Instance()->Init(0, nullptr, nullptr);
+  for (int i = 0; i < 50 && PuzzleManager::Instance()->IsLoading(); ++i) Step();
+  engine::Storage::SetStreamingAssetsPath(saved);
+  ASSERT_GT(PuzzleManager::Instance()->LevelCount(), 0u);
+
+  auto* d = Open(Nivra::Json(), 1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->GetState(), State::Play);
+  const std::size_t answers = Desk(d).GetAnswersData().size();
+  engine::Ref<MainStackPuzzleDialog> screen(d);
+  for (std::size_t played = 0; played < answers && screen && screen->GetState() == State::Play; ++played) {
+    auto line = Desk(d).FindOneLeftAnswer();
+    ASSERT_TRUE(line) << Desk(d).Dump();
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < line->count; ++i) {
+      auto p = StackPuzzleDeskData::LinePos(*line, i);
+      cells.push_back({p.x, p.y});
+    }
+    DragBlocks(d, cells);
+    StepSeconds(2.0);
+  }
+  EXPECT_EQ(data->GetPuzzleRecord(PuzzleType::MainStack)->MaxClearLevel(), 1);
+  StepSeconds(4.0);
+  EXPECT_EQ(settlements.size(), 1u);
 }
 
 TEST(MainStackPuzzleDialogText, SentencesAreUnescapedOrKeptWhenMalformed) {
