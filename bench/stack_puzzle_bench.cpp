@@ -1,0 +1,170 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/singleton.h"
+#include "core/ui_manager.h"
+#include "data/puzzle_manager.h"
+#include "data/stack_puzzle_data.h"
+#include "data/tables/table_manager.h"
+#include "engine/engine.h"
+#include "engine/render/sdl_offscreen.h"
+#include "engine/render/sdl_painter.h"
+#include "engine/time.h"
+#include "engine/ui/screen.h"
+#include "runtime/game_runtime.h"
+#include "screens/meta/meta_screens.h"
+#include "screens/stack/main_stack_puzzle_dialog.h"
+#include "screens/stack/stack_letter_select_view.h"
+#include "screens/stack/stack_screens.h"
+#include "support/temp_dir.h"
+#include "support/ui_driver.h"
+
+namespace {
+
+// Seven answers of seven letters, one per row: a full 7 x 7 desk.
+const std::vector<std::string> kAnswers = {"RAINBOW", "TEACHER", "KITCHEN", "BALANCE", "CAPTAIN", "DOLPHIN", "FREEDOM"};
+
+Nivra::Json FullDesk() {
+  std::vector<std::string> columns(7);
+  for (const auto& word : kAnswers) {
+    for (int x = 0; x < 7; ++x) columns[x] += word[x];
+  }
+  Nivra::Json answers = Nivra::Json::array();
+  for (const auto& a : kAnswers) answers.push_back({{"answer", a}, {"states", std::vector<int>(7, 0)}});
+  return {{"puzzleType", 0}, {"id", 1}, {"smallId", 0}, {"freeNum", 1}, {"maxCols", 7},
+          {"freeReverseRate", 0}, {"reverseRate", 0}, {"sentence", "Seven long words"}, {"answers", kAnswers},
+          {"reverse", std::vector<int>(7, 0)},
+          {"deskData", {{"maxCols", 7}, {"stackList", columns}, {"answersData", answers}, {"hintData", {{"dir", 0}}}}}};
+}
+
+// The Stack puzzle screen over a full 7 x 7 desk, headless, its entry fall over.
+class PuzzleScene {
+ public:
+  PuzzleScene() {
+    engine::Engine::Get().Reset();
+    engine::Time::SetWallClock(&clock);
+    SingletonRegistry::ResetAllForTesting();
+    std::vector<std::string> cells(38, "0");
+    cells[0] = "1";
+    std::string row;
+    for (std::size_t i = 0; i < cells.size(); ++i) row += (i ? "\t" : "") + cells[i];
+    TableManager::Instance().LoadOneTable("game_config", row + "\n");
+    GameRuntime::Instance();
+    UIManager::Instance();
+    PuzzleManager::Instance();
+    BasePuzzleModel::SetWordLookup([](const std::string&) { return false; });
+    StackScreens::Register();
+    MetaScreens::Register();
+    Load();
+  }
+  ~PuzzleScene() {
+    engine::Engine::Get().Reset();
+    engine::Time::SetWallClock(nullptr);
+    BasePuzzleModel::SetWordLookup(nullptr);
+  }
+
+  void Load() {
+    if (dialog) UIManager::Instance()->ClearAllDialogs(false);
+    StackPuzzleData data;
+    data.FromSnapshot(FullDesk());
+    PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, data);
+    dialog = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
+    dialog->Init(1, engine::Color{1, 1, 1, 1}, 0);
+    Frames(200);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  void Frame() {
+    clock.Advance(1.0 / 60.0);
+    engine::Engine::Get().Step(1.0 / 60.0);
+  }
+  engine::Vector2 At(int x, int y) const {
+    return qmtest::UIDriver::CenterOf(
+        dialog->GetLetterBlockView(dialog->PuzzleData()->GetDeskData().PeekLetterBlock(x, y))->gameObject());
+  }
+
+  engine::FakeWallClock clock;
+  qmtest::ScopedDataFolder folder;
+  MainStackPuzzleDialog* dialog = nullptr;
+  qmtest::UIDriver driver{[this] { Frame(); }};
+};
+
+// Nothing moves: the frame the player sees most. Goal: 1 % of a 16.7 ms frame (0.17 ms).
+void BM_StackPuzzleIdleFrame(benchmark::State& state) {
+  PuzzleScene scene;
+  for (auto _ : state) scene.Frame();
+}
+BENCHMARK(BM_StackPuzzleIdleFrame)->Unit(benchmark::kMicrosecond);
+
+// A drag on the full desk: every frame one pointer move along row 3, out to column 6 and back, so
+// the line grows and shrinks, with its hover sounds and the preview. Goal: 5 % (0.8 ms).
+void BM_StackPuzzleDragFrame(benchmark::State& state) {
+  PuzzleScene scene;
+  std::vector<engine::Vector2> path;
+  for (int x = 0; x < 7; ++x) path.push_back(scene.At(x, 3));
+  for (int x = 5; x > 0; --x) path.push_back(scene.At(x, 3));
+  scene.driver.Press(path.front());
+  std::size_t i = 1;
+  for (auto _ : state) {
+    scene.driver.MoveTo(path[i]);
+    i = (i + 1) % path.size();
+  }
+  state.counters["held"] = static_cast<double>(scene.dialog->selectedAnswerPosition.count);
+}
+BENCHMARK(BM_StackPuzzleDragFrame)->Unit(benchmark::kMicrosecond);
+
+// The frames of a crush: the release of the bottom row's answer (judged, seven letters set flying,
+// the 42 blocks above falling) and the 0.5 s after it. The level is rebuilt outside the timing.
+// Goal: 5 % (0.8 ms) a frame.
+void BM_StackPuzzleCrushFrame(benchmark::State& state) {
+  PuzzleScene scene;
+  constexpr int kFrames = 30;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Load();
+    std::vector<engine::Vector2> row;
+    for (int x = 0; x < 7; ++x) row.push_back(scene.At(x, 0));
+    scene.driver.Press(row.front());
+    scene.driver.MoveTo(row.back());
+    state.ResumeTiming();
+    scene.driver.Release(row.back());
+    scene.Frames(kFrames - 1);
+  }
+  state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StackPuzzleCrushFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same three screens drawn by SDL's software renderer at 540 x 960, for comparison: 0 idle,
+// 1 mid-drag (a line of seven held), 2 mid-crush (letters in flight, blocks falling).
+void BM_StackPuzzleSoftwareRenderer(benchmark::State& state) {
+  engine::Screen::SetSize(540, 960);
+  PuzzleScene scene;
+  if (state.range(0) == 1) {
+    scene.driver.Press(scene.At(0, 3));
+    scene.driver.MoveTo(scene.At(6, 3));
+  } else if (state.range(0) == 2) {
+    scene.driver.Press(scene.At(0, 0));
+    scene.driver.MoveTo(scene.At(6, 0));
+    scene.driver.Release(scene.At(6, 0));
+    scene.Frames(12);
+  }
+  engine::SdlOffscreen out;
+  if (!out.Resize(540, 960)) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  out.DrawFrame(engine::Color::Black());
+  for (auto _ : state) {
+    out.DrawFrame(engine::Color::Black());
+    benchmark::DoNotOptimize(out.painter().drawCalls());
+  }
+  state.counters["drawCalls"] = out.painter().drawCalls();
+  engine::Screen::SetSize(1080, 1920);
+}
+BENCHMARK(BM_StackPuzzleSoftwareRenderer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
