@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,29 @@ TEST_F(MainStackPuzzleDialogTest, ALevelWithoutDataSaysSoAndGoesBackToTheHall) {
   EXPECT_EQ(hallSwitches, 1);
   EXPECT_EQ(prompts.size(), 1u);
   EXPECT_EQ(d->GetState(), State::Finish);
+}
+
+TEST_F(MainStackPuzzleDialogTest, TheVideoButtonLocksTouchForASecondAndPaysThroughTheSuccessPopup) {
+  LoadTuning({{LEVEL_RV_COIN, 25}});
+  StartAds();
+  auto* d = Open(CatDog());
+  ASSERT_NE(d, nullptr);
+  SetCoins(0);
+  std::function<void()> collect;
+  listeners.push_back(EventManager::Instance()->Listen<SceneEvents::OpenRewardedAdSuccessDialog>(
+      [&](const SceneEvents::OpenRewardedAdSuccessDialog& e) {
+        EXPECT_EQ(e.coinNum, 25);
+        collect = e.onCollect;
+      }));
+  d->OnRewardedAdButtonClick();
+  EXPECT_FALSE(d->IsTouchEnabled());
+  Step(3);
+  ASSERT_TRUE(collect);
+  EXPECT_EQ(data->Coin(), 0);  // paid when collected
+  collect();
+  EXPECT_EQ(data->Coin(), 25);
+  StepSeconds(1.1);
+  EXPECT_TRUE(d->IsTouchEnabled());
 }
 
 // Level 1 of the game's own level bundle, played from entry to clear by dragging its answers.
