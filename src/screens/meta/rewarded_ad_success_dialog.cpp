@@ -1,5 +1,8 @@
 #include "screens/meta/rewarded_ad_success_dialog.h"
 
+#include "ui/common_top_layer.h"
+#include "ui/top_flags.h"
+
 #include <utility>
 
 #include "core/scene_events.h"
@@ -32,13 +35,16 @@ void RewardedAdSuccessDialog::Init(int coin, std::function<void()> collect) {
   if (auto* b = v->collectButton.Get()) b->onClick().AddListener(this, [this] { OnCollectButtonClick(); });
 }
 
-void RewardedAdSuccessDialog::InitTopBar() {}
+void RewardedAdSuccessDialog::InitTopBar() {
+  CommonTopLayer::PushState(DialogName(), TopFlags::SHOP_SHOW | TopFlags::SHOP_DISABLE, false);
+}
 
 void RewardedAdSuccessDialog::DoCollect() {
   // The popup is already closing: a second tap must not pay the coins twice.
   if (collected) return;
   collected = true;
   UIManager::Instance()->PopDialog(this);
+  CommonTopLayer::PopState(DialogName());
   if (auto collect = std::move(onCollect)) collect();
 }
 

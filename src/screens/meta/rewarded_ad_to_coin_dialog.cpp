@@ -1,5 +1,8 @@
 #include "screens/meta/rewarded_ad_to_coin_dialog.h"
 
+#include "ui/common_top_layer.h"
+#include "ui/top_flags.h"
+
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "core/ui_manager.h"
@@ -26,10 +29,13 @@ void RewardedAdToCoinDialog::Init() {
   if (auto* b = v->watchButton.Get()) b->onClick().AddListener(this, [this] { OnWatchAdsButtonClick(); });
 }
 
-void RewardedAdToCoinDialog::InitTopBar() {}
+void RewardedAdToCoinDialog::InitTopBar() {
+  CommonTopLayer::PushState(DialogName(), TopFlags::SHOP_SHOW | TopFlags::SHOP_DISABLE, false);
+}
 
 void RewardedAdToCoinDialog::ExitDialog() {
   UIManager::Instance()->PopDialog(this);
+  CommonTopLayer::PopState(DialogName());
 }
 
 void RewardedAdToCoinDialog::OnCloseButtonClick() {

@@ -20,6 +20,8 @@
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/runtime_hooks.h"
+#include "ui/common_top_layer.h"
+#include "ui/top_flags.h"
 #include "ui/ads_waiting_button_view.h"
 
 void RewardedAdToEnergyDialog::SetView(ViewBase* v) {
@@ -59,9 +61,12 @@ void RewardedAdToEnergyDialog::Init(std::string from, std::function<void()> wait
   if (auto* b = v->buyButton.Get()) b->onClick().AddListener(this, [this] { OnBuyButtonClick(); });
 }
 
-void RewardedAdToEnergyDialog::InitTopBar() {}
+void RewardedAdToEnergyDialog::InitTopBar() {
+  CommonTopLayer::PushState(DialogName(), TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW | TopFlags::ENERGY_DISABLE, false);
+}
 
 void RewardedAdToEnergyDialog::ExitDialog(std::function<void()> onClose) {
+  CommonTopLayer::PopState(DialogName());
   UIManager::Instance()->PopDialog(this, std::move(onClose));
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "runtime/game_runtime.h"
 #include "screens/stack/puzzle_screen_links.h"
+#include "ui/common_top_layer.h"
 
 namespace {
 constexpr const char* TAG = "StackPuzzle";
@@ -32,6 +33,8 @@ void MainStackPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
 }
 
 void MainStackPuzzleDialog::InitTopBar() {
+  // Replaced before the board is built, so the bar shows while the blocks fall in.
+  CommonTopLayer::SwitchState(DialogName(), TOP_BAR_STATE, false);
   GameEventComponent* events = GetEventComp();
   events->Listen<TopButtonEvents::BackButtonClick>([this](const TopButtonEvents::BackButtonClick& e) {
     if (e.tag == DialogName() && IsOperable()) OnBack();

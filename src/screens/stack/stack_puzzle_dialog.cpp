@@ -16,6 +16,7 @@
 #include "runtime/reusable_game_object_manager.h"
 #include "runtime/reusable_game_object_type.h"
 #include "screens/stack/linked_area_view.h"
+#include "screens/stack/puzzle_frame_templates.h"
 #include "screens/stack/stack_answer_view.h"
 #include "screens/stack/stack_hint_views.h"
 #include "screens/stack/stack_letter_fly_view.h"
@@ -54,6 +55,8 @@ void BaseStackPuzzleDialog::RegisterBoardTemplates() {
   for (const auto& [kind, prefab] : kinds) {
     if (prefab) pool->RegisterReusable(kind, 0, prefab);
   }
+  // The blocks of the other square colour sets (sub-types 1 and up).
+  PuzzleFrameTemplates::RegisterStackBlockPools();
 }
 
 void BaseStackPuzzleDialog::InitModel() {
@@ -143,12 +146,15 @@ void BaseStackPuzzleDialog::InitLetterDesk() {
   blockScale = StackPuzzleLayout::BlockScale(grid, ui ? ui->GetCanvasSize() : engine::Vector2{1080, 1920});
   v->lettersRootTrans->SetLocalScale({blockScale, blockScale, 1});
 
+  // The blocks wear the level's square colour set.
+  const int blockSubType =
+      squareColorIndex >= 0 && squareColorIndex < PuzzleFrameTemplates::SQUARE_COLOR_SETS ? squareColorIndex : 0;
   const auto& columns = desk.GetStackList();
   for (int x = 0; x < static_cast<int>(columns.size()); ++x) {
     for (int y = 0; y < static_cast<int>(columns[x].size()); ++y) {
       const LetterBlockPtr& block = columns[x][y];
       if (!block) continue;
-      StackLetterSelectView* view = StackLetterSelectView::Create(0, v->lettersRootTrans.Get(), CalcBlockPosition(x, y));
+      StackLetterSelectView* view = StackLetterSelectView::Create(blockSubType, v->lettersRootTrans.Get(), CalcBlockPosition(x, y));
       if (!view) {
         engine::Log::Error(TAG, "no desk block template: the desk stays empty");
         return;

@@ -15,11 +15,8 @@
 #include "support/virtual_display.h"
 #include "support/window_capture.h"
 
-// The display and message-bus libraries keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libgallium\n"
-         "leak:libLLVM\nleak:swrast_dri\nleak:libGL.so\n";
-}
+// The leak suppressions of the display libraries are defined once for this test program, in
+// stack_screens_window_test.cpp.
 
 namespace {
 
