@@ -22,15 +22,16 @@ using engine::GameObject;
 using engine::Vector2;
 using kit::Rect;
 
-// The side buttons stand left and right of the answer area, the hint buttons along the bottom.
+// The side buttons stand left and right of the answer area, above the tallest desk the layout
+// allows; the hint buttons along the bottom, under the desk's floor.
 constexpr float SIDE_X = 445.0f;
-constexpr float ANSWER_Y = 600.0f;
-constexpr float HINT_Y = -860.0f;
-constexpr float DESK_FLOOR_Y = -760.0f;
+constexpr float ANSWER_Y = 640.0f;
+constexpr float HINT_Y = -875.0f;
+constexpr float DESK_FLOOR_Y = -790.0f;
 
 // A round side button with a small caption under it.
 engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position, const std::string& icon) {
-  return kit::IconButton(name, parent, position, 120, icon, "button_round_blue");
+  return kit::IconButton(name, parent, position, 110, icon, "button_round_blue");
 }
 
 // A count badge at a button's upper right; its text is the badge's only child.
@@ -51,9 +52,9 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   // The background takes the touches that miss a block, so a drag may start off the desk.
   kit::Fill(kit::Stretch("Background", root->transform()), "night", 1.0f, true);
 
-  GameObject* sentence = Rect("Sentence", root->transform(), {0, 770}, {900, 110});
+  GameObject* sentence = Rect("Sentence", root->transform(), {0, 790}, {700, 90});
   engine::Text* sentenceText = kit::Label(sentence, "body", "", "cream");
-  GameObject* ready = Rect("ReadySentence", root->transform(), {0, 770}, {900, 110});
+  GameObject* ready = Rect("ReadySentence", root->transform(), {0, 790}, {700, 90});
   engine::Text* readyText = kit::Label(ready, "body", "", "cream");
   ready->SetActive(false);
 
@@ -61,14 +62,14 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   GameObject* desk = Rect("Desk", root->transform(), {0, 0}, {1080, 1920});
   // Row 0's bottom edge lies on the letters root's y = 0.
   GameObject* letters = Rect("Letters", desk->transform(), {0, DESK_FLOOR_Y}, {0, 0});
-  LinkedAreaView* preview = PuzzleFrameTemplates::LinkedAreaWithText(root->transform(), {0, 440});
+  LinkedAreaView* preview = PuzzleFrameTemplates::LinkedAreaWithText(root->transform(), {0, 470});
 
   // Side buttons.
-  engine::Button* levelButton = kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, ANSWER_Y + 80}, {170, 90},
+  engine::Button* levelButton = kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, 700}, {170, 90},
                                                   "button_blue");
   engine::Text* levelText = kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4}, {160, 80}),
                                        "caption", "", "cream");
-  engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, ANSWER_Y - 70}, "icon_booster");
+  engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, 575}, "icon_booster");
   engine::Text* extraCount = Badge(extra, "cream");
   auto* shake = extra->gameObject()->AddComponent<engine::Animation>();
   shake->playAutomatically = false;
@@ -76,18 +77,18 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   clip->RotationZ("", {{0.0f, 0.0f}, {0.1f, 12.0f}, {0.2f, -12.0f}, {0.3f, 8.0f}, {0.4f, 0.0f}});
   shake->AddClip(clip);
 
-  engine::Button* video = SideButton("RewardedAdButton", root->transform(), {SIDE_X, ANSWER_Y + 60}, "icon_video");
+  engine::Button* video = SideButton("RewardedAdButton", root->transform(), {SIDE_X, 700}, "icon_video");
   GameObject* videoAds = video->gameObject()->transform()->Find("Icon") ? video->gameObject()->transform()->Find("Icon")->gameObject()
                                                                         : nullptr;
   GameObject* videoLoading = Rect("Loading", video->gameObject()->transform(), {0, 0}, {84, 84});
   kit::Sprite(videoLoading, "icon_loading");
   videoLoading->SetActive(false);
-  GameObject* videoPlus = Rect("Plus", video->gameObject()->transform(), {0, -80}, {160, 50});
+  GameObject* videoPlus = Rect("Plus", video->gameObject()->transform(), {-110, 0}, {110, 44});
   engine::Text* videoCount = kit::Label(videoPlus, "caption", "", "gold");
   auto* waiting = video->gameObject()->AddComponent<AdsWaitingButtonView>();
   waiting->adsGo = videoAds;
   waiting->loadingGo = videoLoading;
-  engine::Button* cash = SideButton("CashButton", root->transform(), {SIDE_X, ANSWER_Y - 110}, "icon_cash");
+  engine::Button* cash = SideButton("CashButton", root->transform(), {SIDE_X, 560}, "icon_cash");
 
   // Hint buttons.
   BoosterView* shuffle = PuzzleFrameTemplates::BoosterButton("ShuffleButton", root->transform(), {-300, HINT_Y}, "icon_hint3");

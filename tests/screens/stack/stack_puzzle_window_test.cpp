@@ -4,7 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "core/event_manager.h"
+#include "core/scene_events.h"
 #include "data/puzzle_manager.h"
+#include "data/puzzle_record.h"
+#include "engine/storage.h"
+#include "runtime/scene_logic.h"
+#include "ui/ui_dialogs.h"
+#include "ui/common_top_layer.h"
 #include "data/stack_puzzle_fixture.h"
 #include "engine/engine.h"
 #include "engine/render/sdl_window.h"
@@ -80,6 +87,57 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
   ASSERT_TRUE(Shot(*window, "mid_crush", crush));
   StepSeconds(1.5);
   EXPECT_EQ(d->GetState(), BaseStackPuzzleDialog::State::Play);
+}
+
+// Level 1 of the game's bundle, opened by scene routing the way the hall opens it, under the top
+// bar, and played to its clear in the window by dragging its answers.
+TEST_F(StackPuzzleWindowTest, Level1IsPlayedToItsClearInTheWindow) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+
+  const std::filesystem::path saved = engine::Storage::StreamingAssetsPath();
+  engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
+  PuzzleManager::Instance()->Init(0, nullptr, nullptr);
+  for (int i = 0; i < 50 && PuzzleManager::Instance()->IsLoading(); ++i) Step();
+  engine::Storage::SetStreamingAssetsPath(saved);
+  UIDialogs::Register();
+  CommonTopLayer::Load();
+  runtime->AddLogic<SceneLogic>();
+  int settlements = 0;
+  listeners.push_back(EventManager::Instance()->Listen<SceneEvents::SwitchToSettlementDialog>(
+      [&](const SceneEvents::SwitchToSettlementDialog&) { ++settlements; }));
+
+  EventManager::Instance()->Send(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 1, engine::Color{1, 1, 1, 1}, 0));
+  window->PollEvents();
+  StepSeconds(3.0);
+  auto* d = Top<MainStackPuzzleDialog>();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->GetState(), BaseStackPuzzleDialog::State::Play);
+  qmtest::WindowCapture start;
+  ASSERT_TRUE(Shot(*window, "level1", start));
+
+  engine::Ref<MainStackPuzzleDialog> screen(d);
+  const std::size_t answers = d->PuzzleData()->GetDeskData().GetAnswersData().size();
+  for (std::size_t played = 0; played < answers && screen && screen->GetState() == BaseStackPuzzleDialog::State::Play; ++played) {
+    StackPuzzleDeskData& desk = screen->PuzzleData()->GetDeskData();
+    auto line = desk.FindOneLeftAnswer();
+    ASSERT_TRUE(line);
+    std::vector<engine::Vector2> points;
+    for (int i = 0; i < line->count; ++i) {
+      auto p = StackPuzzleDeskData::LinePos(*line, i);
+      points.push_back(qmtest::UIDriver::CenterOf(screen->GetLetterBlockView(desk.PeekLetterBlock(p.x, p.y))->gameObject()));
+    }
+    driver.Drag(points);
+    window->PollEvents();
+    StepSeconds(2.0);
+  }
+  EXPECT_EQ(data->GetPuzzleRecord(PuzzleType::MainStack)->MaxClearLevel(), 1);
+  StepSeconds(3.0);
+  EXPECT_EQ(settlements, 1);
 }
 
 }  // namespace
