@@ -1,0 +1,117 @@
+#include "screens/meta/main_skin_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/scene_events.h"
+#include "core/ui_events.h"
+#include "data/base_puzzle_data.h"
+#include "data/tables/table_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/list_view.h"
+#include "engine/ui/text.h"
+#include "meta_screen_fixture.h"
+
+namespace {
+
+// Seven backgrounds of the game's table: 1 and 2 free, 3 earned at 50 cleared levels, 4 no level
+// grants, 5 owned, 6 at 90 and 7 at 140.
+class MainSkinDialogTest : public qmtest::MetaScreenTest {
+ protected:
+  MainSkinDialogTest() {
+    std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/background.txt");
+    std::string line, seven;
+    for (int i = 0; i < 7 && std::getline(in, line); ++i) seven += line + "\n";
+    TableManager& tables = TableManager::Instance();
+    EXPECT_TRUE(tables.LoadOneTable("background", seven).ok);
+    EXPECT_TRUE(tables.LoadOneTable("free_bg", "1\t1\n2\t2\n").ok);
+    EXPECT_TRUE(tables.LoadOneTable("level_bg_reward", "1\t50\t3\t50\n2\t40\t6\t90\n3\t50\t7\t140\n").ok);
+    data->GetSkinRecord().AddSkin(5);
+    data->GetSkinRecord().UseSkin(2);
+    data->GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(20);
+    listeners.push_back(EventManager::Instance()->Listen<SceneEvents::OpenMainSkinDisplayDialog>(
+        [this](const SceneEvents::OpenMainSkinDisplayDialog& e) { previews.push_back(e.skinId); }));
+  }
+
+  MainSkinDialog* Open() {
+    auto* d = Push<MainSkinDialog>(MainSkinDialog::TEMPLATE_NAME);
+    if (d) d->OnSceneRouted(*SceneEvents::SwitchToMainSkinDialog::Create(ShiftDir::None));
+    Settle();
+    return d;
+  }
+  // The cell of background `index` (table order), when its row is shown.
+  static SkinItemView* Cell(MainSkinDialog* d, int index) {
+    engine::ListViewItem* row = d->View()->listView->GetShownItem(index / 3);
+    if (!row) return nullptr;
+    return row->gameObject()->GetComponent<SkinRowItemView>()->itemList[static_cast<std::size_t>(index % 3)].Get();
+  }
+  std::vector<int> previews;
+};
+
+TEST_F(MainSkinDialogTest, OwnedEarnedAndLockedSkinsWithProgressOnTheFirstLocked) {
+  MainSkinDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->RowCount(), 3);
+  struct Case {
+    int index;
+    bool usable, progress;
+    std::string condition;
+  };
+  for (const Case& c : {Case{0, true, false, ""}, Case{1, true, false, ""},
+                        Case{2, false, true, "Clear 50 levels to unlock"}, Case{3, false, false, Tr("TID_UI_BG_NOT_EARNABLE")},
+                        Case{4, true, false, ""}, Case{5, false, false, "Clear 90 levels to unlock"}}) {
+    SkinItemView* cell = Cell(d, c.index);
+    ASSERT_NE(cell, nullptr) << c.index;
+    EXPECT_EQ(cell->unlockGo->activeSelf(), c.usable) << c.index;
+    EXPECT_EQ(cell->lockedGo->activeSelf(), !c.usable) << c.index;
+    EXPECT_EQ(cell->button->interactable(), c.usable) << c.index;
+    EXPECT_EQ(cell->progressBarGo->activeInHierarchy(), c.progress) << c.index;
+    if (!c.usable) {
+      EXPECT_EQ(cell->conditionText->text(), c.condition) << c.index;
+      EXPECT_EQ(cell->skinImage->sprite(), nullptr) << "a locked skin shows no thumbnail";
+    }
+  }
+  EXPECT_FLOAT_EQ(Cell(d, 2)->progressBarFg->fillAmount(), 0.4f);
+  EXPECT_EQ(Cell(d, 0)->nameText->text(), Tr(d->ItemDatas()[0].name));
+
+  // The third row: one cell, two hidden (it may need a scroll to be shown).
+  d->View()->listView->MoveToItemIndex(2);
+  Step(2);
+  ASSERT_NE(Cell(d, 6), nullptr);
+  EXPECT_TRUE(Cell(d, 6)->gameObject()->activeSelf());
+  engine::ListViewItem* third = d->View()->listView->GetShownItem(2);
+  EXPECT_FALSE(third->gameObject()->GetComponent<SkinRowItemView>()->itemList[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(third->gameObject()->GetComponent<SkinRowItemView>()->itemList[2]->gameObject()->activeSelf());
+}
+
+TEST_F(MainSkinDialogTest, ThumbnailsReplaceThePlaceholderAndTapsOpenOnlyUsableSkins) {
+  MainSkinDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  Step(10);
+  EXPECT_FLOAT_EQ(Cell(d, 4)->rootGo->transform()->localScale().x, 1.0f) << "every shown cell has opened";
+  EXPECT_NE(Cell(d, 0)->skinImage->sprite(), nullptr);
+  EXPECT_NE(Cell(d, 0)->skinImage->sprite(), d->View()->defaultSkinSprite) << "the thumbnail has arrived";
+
+  ASSERT_TRUE(Tap(Cell(d, 4)->button.Get()));
+  Tap(Cell(d, 2)->button.Get());  // locked: nothing
+  EXPECT_EQ(previews, std::vector<int>{d->ItemDatas()[4].id});
+}
+
+TEST_F(MainSkinDialogTest, InUseMarkFollowsTheRecord) {
+  MainSkinDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(Cell(d, 1)->selectGo->activeSelf());
+  EXPECT_FALSE(Cell(d, 4)->selectGo->activeSelf());
+  data->GetSkinRecord().UseSkin(5);
+  EventManager::Instance()->Send<UIEvents::RefreshUsedSkin>();
+  Step();
+  EXPECT_FALSE(Cell(d, 1)->selectGo->activeSelf());
+  EXPECT_TRUE(Cell(d, 4)->selectGo->activeSelf());
+}
+
+}  // namespace
