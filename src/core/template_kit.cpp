@@ -381,7 +381,10 @@ ScrollingText ScrollText(GameObject* go, std::string_view style) {
   contentRt->SetSizeDelta({0, go->transformAs<engine::RectTransform>()->rect().height});
 
   ScrollingText made;
-  made.text = Label(Stretch("Text", content->transform()), style, "", engine::TextAnchor::UpperLeft, false);
+  GameObject* textGo = Stretch("Text", content->transform());
+  // A margin at the sides, so lines never touch the viewport's edges.
+  textGo->transformAs<engine::RectTransform>()->SetSizeDelta({-48, 0});
+  made.text = Label(textGo, style, "", engine::TextAnchor::UpperLeft, false);
   made.text->SetSupportRichText(false);
   made.scroll = go->AddComponent<engine::ScrollRect>();
   made.scroll->SetHorizontal(false);

@@ -209,6 +209,9 @@ engine::ListViewItem* DictonaryDialog::OnGetItemByIndex(engine::ListView& listVi
           d->Store(word, answered, definition);
           d->UpdateScrollView(pageIndex);
         });
+    // A cached definition answers inside the call, before the list counts this page as shown.
+    auto now = words.find(word);
+    if ((now != words.end() && now->second) || failed.count(word)) ShowPage(page, word);
   }
   item->initialized = false;
   return item;

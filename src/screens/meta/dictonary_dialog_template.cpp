@@ -20,7 +20,8 @@ using kit::Rect;
 
 namespace {
 
-constexpr engine::Vector2 kPageSize{880, 900};
+// The page area of the panel below (960 x 1240 less its margins): one page fills it.
+constexpr engine::Vector2 kPageSize{925, 1025};
 
 }  // namespace
 

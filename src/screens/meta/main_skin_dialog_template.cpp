@@ -41,15 +41,14 @@ SkinItemView* BuildCell(engine::Transform* parent, int col) {
   kit::Fill(kit::Pinned("Shade", locked->transform(), {0.5f, 1}, {0, -22}, kThumb), "slateDark", 0.9f);
   kit::Sprite(Rect("Lock", locked->transform(), {0, 110}, {120, 120}), "icon_lock")->SetPreserveAspect(true);
   engine::Text* lockedName = kit::Label(Rect("LockedName", locked->transform(), {0, 10}, {260, 60}), "counter", "");
-  engine::Text* condition = kit::Label(Rect("Condition", locked->transform(), {0, -70}, {250, 110}), "caption", "", "cream");
+  engine::Text* condition = kit::Label(Rect("Condition", locked->transform(), {0, -50}, {250, 110}), "caption", "", "cream");
   condition->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
-  GameObject* bar = Rect("Progress", locked->transform(), {0, -170}, {240, 30});
+  GameObject* bar = Rect("Progress", locked->transform(), {0, -130}, {240, 30});
   kit::Sprite(bar, "progress_track");
   engine::Image* fill = kit::Sprite(Rect("Fill", bar->transform(), {0, 0}, {232, 22}), "progress_fill");
   fill->SetType(engine::Image::Type::Filled);
   fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
   fill->SetFillOrigin(static_cast<int>(engine::Image::OriginHorizontal::Left));
-  kit::Label(kit::Pinned("Name", locked->transform(), {0.5f, 0}, {0, 24}, {290, 90}), "body", "", "inkSoft");
 
   GameObject* select = Rect("InUse", root->transform(), {120, 250}, {96, 96});
   kit::Sprite(select, "icon_check")->SetPreserveAspect(true);

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/scene_events.h"
+#include "data/base_puzzle_data.h"
+#include "data/tables/table_manager.h"
+#include "engine/engine.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/sdl_window.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "meta_screen_fixture.h"
+#include "runtime/word_dictionary_manager.h"
+#include "screens/meta/daily_bonus_dialog.h"
+#include "screens/meta/dictonary_dialog.h"
+#include "screens/meta/main_skin_dialog.h"
+#include "support/virtual_display.h"
+#include "support/window_capture.h"
+
+namespace {
+
+// The meta screens drawn by the real window over a background picture, written to
+// /tmp/shots/skins/ to be looked at.
+class MetaScreensWindowTest : public qmtest::MetaScreenTest {
+ protected:
+  ~MetaScreensWindowTest() override {
+    engine::Engine::Get().Reset();
+    engine::Screen::SetSize(1080, 1920);
+  }
+
+  void Background(const std::string& resource) {
+    engine::GameObject* canvas = engine::Canvas::CreateCanvasObject("Backdrop", -100);
+    auto* go = engine::GameObject::CreateWith<engine::RectTransform>("Picture", canvas->transform());
+    auto* rt = go->transformAs<engine::RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    auto sprite = engine::ImageCodec::LoadSprite(
+        (std::filesystem::path(QM_ASSETS_DIR) / "Backgrounds" / (resource + ".png")).string());
+    if (sprite) go->AddComponent<engine::Image>()->SetSprite(sprite);
+  }
+
+  bool Shot(engine::SdlWindow& window, const std::string& name) {
+    std::filesystem::create_directories("/tmp/shots/skins");
+    const std::string path = "/tmp/shots/skins/" + name + ".png";
+    setenv("QM_DUMP_PNG", path.c_str(), 1);
+    window.PollEvents();
+    Step();
+    qmtest::WindowCapture shot;
+    const bool ok = shot.Take(window);
+    unsetenv("QM_DUMP_PNG");
+    return ok;
+  }
+  void Clear() {
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
+};
+
+TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+  Background("Map_BG_MEADOW_1");
+
+  // The game's own background tables, with a few skins earned.
+  for (const char* table : {"background", "free_bg", "level_bg_reward", "daily_gift"}) {
+    std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/" + table + ".txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, text.str()).ok) << table;
+  }
+  data->GetSkinRecord().AddSkin(3);
+  data->GetSkinRecord().UseSkin(2);
+  data->GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(34);
+
+  auto* skins = Push<MainSkinDialog>(MainSkinDialog::TEMPLATE_NAME);
+  ASSERT_NE(skins, nullptr);
+  skins->OnSceneRouted(*SceneEvents::SwitchToMainSkinDialog::Create(ShiftDir::None));
+  Step(90);
+  ASSERT_TRUE(Shot(*window, "skins_tab"));
+  Clear();
+
+  auto* bonus = Push<DailyBonusDialog>(DailyBonusDialog::TEMPLATE_NAME);
+  ASSERT_NE(bonus, nullptr);
+  bonus->Init();
+  Step(60);
+  ASSERT_TRUE(Shot(*window, "daily_bonus_choose"));
+  bonus->OnReward2ButtonClick();
+  Step(150);
+  ASSERT_TRUE(Shot(*window, "daily_bonus_open"));
+  Clear();
+
+  WordDictionaryManager::Instance()->TryCacheWordDF(
+      {{"word", "quill"},
+       {"df", {"A pen made from a main wing or tail feather of a large bird.", "The hollow shaft of a feather.",
+               "One of the long sharp spines of a porcupine."}}});
+  auto* dictionary = Push<DictonaryDialog>(DictonaryDialog::TEMPLATE_NAME);
+  ASSERT_NE(dictionary, nullptr);
+  dictionary->Init({"moor", "ink", "quill"}, DictionaryType::Multi);
+  Step(60);
+  ASSERT_TRUE(Shot(*window, "dictionary"));
+}
+
+}  // namespace
