@@ -7,6 +7,7 @@
 #include "screens/meta/dictonary_dialog_template.h"
 #include "screens/meta/extra_word_dialog_template.h"
 #include "screens/meta/main_skin_dialog_template.h"
+#include "screens/meta/main_skin_display_dialog_template.h"
 #include "screens/meta/rate_us_dialog_template.h"
 #include "screens/meta/rewarded_ad_templates.h"
 #include "screens/meta/user_agreement_dialog_template.h"
@@ -22,4 +23,5 @@ void MetaScreens::Register() {
   DictonaryDialogTemplate::Register();
   ExtraWordDialogTemplate::Register();
   MainSkinDialogTemplate::Register();
+  MainSkinDisplayDialogTemplate::Register();
 }

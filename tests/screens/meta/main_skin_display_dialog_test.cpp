@@ -1,0 +1,71 @@
+#include "screens/meta/main_skin_display_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/bi_events.h"
+#include "core/scene_events.h"
+#include "core/ui_events.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "meta_screen_fixture.h"
+
+namespace {
+
+class MainSkinDisplayDialogTest : public qmtest::MetaScreenTest {
+ protected:
+  MainSkinDisplayDialogTest() {
+    EXPECT_TRUE(TableManager::Instance()
+                    .LoadOneTable("background",
+                                  "1\tMap_BG_YELLOWFLOWER_1\tTID_UI_BG_YELLOWFLOWER\t1\t255.204.64\t0\t0\t\n"
+                                  "2\tMap_BG_MEADOW_1\tTID_UI_BG_MEADOW\t1\t120.190.90\t1\t0\t\n")
+                    .ok);
+    data->GetSkinRecord().UseSkin(1);
+    listeners.push_back(EventManager::Instance()->Listen<BIEvents::LogSkinChange>(
+        [this](const BIEvents::LogSkinChange& e) { changes.push_back(e.pic_id); }));
+    listeners.push_back(EventManager::Instance()->Listen<UIEvents::RefreshUsedSkin>(
+        [this](const UIEvents::RefreshUsedSkin&) { ++refreshes; }));
+  }
+  MainSkinDisplayDialog* Open(int id) {
+    auto* d = Push<MainSkinDisplayDialog>(MainSkinDisplayDialog::TEMPLATE_NAME);
+    if (d) d->OnSceneRouted(*SceneEvents::OpenMainSkinDisplayDialog::Create(id));
+    Settle();
+    return d;
+  }
+  std::vector<int> changes;
+  int refreshes = 0;
+};
+
+TEST_F(MainSkinDisplayDialogTest, UsingASkinRecordsItAndSaysSoOnceThenCloses) {
+  MainSkinDisplayDialog* d = Open(2);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->View()->nameText->text(), Tr("TID_UI_BG_MEADOW"));
+  ASSERT_TRUE(Tap(d->View()->confirmButton.Get()));
+  d->View()->confirmButton->Press();
+  d->View()->cancelButton->Press();
+  Settle();
+  EXPECT_EQ(data->GetSkinRecord().GetUsedSkin(), 2);
+  EXPECT_EQ(changes, std::vector<int>{2});
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(prompts, std::vector<std::string>{Tr("TID_CODE_USE_SKIN_SUCCESS")});
+  EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
+}
+
+TEST_F(MainSkinDisplayDialogTest, CancelCloseAndBackKeyLeaveTheSkinInUse) {
+  for (int way = 0; way < 3; ++way) {
+    MainSkinDisplayDialog* d = Open(2);
+    ASSERT_NE(d, nullptr);
+    if (way == 0) Tap(d->View()->cancelButton.Get());
+    if (way == 1) Tap(d->View()->closeButton.Get());
+    if (way == 2) driver.PressBack();
+    Settle();
+    EXPECT_EQ(UIManager::Instance()->DialogCount(), 0) << way;
+  }
+  EXPECT_EQ(data->GetSkinRecord().GetUsedSkin(), 1);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_TRUE(prompts.empty());
+}
+
+}  // namespace
