@@ -21,17 +21,34 @@ namespace {
 
 constexpr int kMaxAttempts = 3;
 
+SkinBackgroundService& Service() {
+  static SkinBackgroundService service;
+  return service;
+}
+
 // The background service as the preview uses it.
 namespace SkinBackground {
 
-bool Changing() { return false; }
-void Change(const BGInfo& info, std::function<void(int shownId)> done) { done(info.id); }
-void ShowPreview(const BGInfo&, std::function<void(std::shared_ptr<engine::RenderTexture>)>) {}
-void HidePreview() {}
+bool Changing() { return Service().isChanging && Service().isChanging(); }
+void Change(const BGInfo& info, std::function<void(int shownId)> done) {
+  if (Service().change) {
+    Service().change(info, std::move(done));
+  } else {
+    done(info.id);
+  }
+}
+void ShowPreview(const BGInfo& info, std::function<void(std::shared_ptr<engine::RenderTexture>)> onPreview) {
+  if (Service().showPreview) Service().showPreview(info, std::move(onPreview));
+}
+void HidePreview() {
+  if (Service().hidePreview) Service().hidePreview();
+}
 
 }  // namespace SkinBackground
 
 }  // namespace
+
+void MainSkinDisplayDialog::SetBackgroundService(SkinBackgroundService service) { Service() = std::move(service); }
 
 void MainSkinDisplayDialog::OnSceneRouted(const GameEvent& request) {
   if (const auto* open = dynamic_cast<const SceneEvents::OpenMainSkinDisplayDialog*>(&request)) Init(open->skinId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "core/dialog_view_base.h"
@@ -10,8 +11,20 @@
 namespace engine {
 class Button;
 class RawImage;
+class RenderTexture;
 class Text;
 }  // namespace engine
+struct BGInfo;
+
+// What the preview asks of the background service: whether a change runs, a change that calls back
+// with the id of the background shown afterwards (the running change's when this one was dropped),
+// the preview render and its teardown. An empty hook does nothing (a change then counts as shown).
+struct SkinBackgroundService {
+  std::function<bool()> isChanging;
+  std::function<void(const BGInfo& to, std::function<void(int shownId)> done)> change;
+  std::function<void(const BGInfo& info, std::function<void(std::shared_ptr<engine::RenderTexture>)> onPreview)> showPreview;
+  std::function<void()> hidePreview;
+};
 
 class MainSkinDisplayView : public DialogViewBase {
  public:
@@ -45,6 +58,9 @@ class MainSkinDisplayDialog : public GameViewDialogBase<MainSkinDisplayView> {
   void OnCloseButtonClick();
 
   int SkinId() const { return skinId; }
+
+  // The service the previews use from now on (tests put a scripted one; a default one restores it).
+  static void SetBackgroundService(SkinBackgroundService service);
 
  private:
   // Asks for the chosen background; a change that was dropped because another one ran is asked

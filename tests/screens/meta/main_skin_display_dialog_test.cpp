@@ -69,3 +69,62 @@ TEST_F(MainSkinDisplayDialogTest, CancelCloseAndBackKeyLeaveTheSkinInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A background service with a change already running: it drops the preview's change (calling back
+// with the background it keeps) until it ends a second later.
+class SkinChangeWhileBusyTest : public MainSkinDisplayDialogTest {
+ protected:
+  SkinChangeWhileBusyTest() {
+    SkinBackgroundService service;
+    service.isChanging = [this] { return busyUntil > clock().MonotonicSeconds(); };
+    service.change = [this](const BGInfo& to, std::function<void(int)> done) {
+      if (busyUntil > clock().MonotonicSeconds()) {
+        ++dropped;
+        done(shown);
+        return;
+      }
+      shown = to.id;
+      done(shown);
+    };
+    service.hidePreview = [this] { ++hides; };
+    MainSkinDisplayDialog::SetBackgroundService(std::move(service));
+  }
+  ~SkinChangeWhileBusyTest() override { MainSkinDisplayDialog::SetBackgroundService({}); }
+
+  double busyUntil = 0;
+  int shown = 1;
+  int dropped = 0;
+  int hides = 0;
+};
+
+TEST_F(SkinChangeWhileBusyTest, ConfirmWaitsForTheRunningChangeAndShowsTheChosenSkin) {
+  MainSkinDisplayDialog* d = Open(2);
+  ASSERT_NE(d, nullptr);
+  busyUntil = clock().MonotonicSeconds() + 1.0;
+  ASSERT_TRUE(Tap(d->View()->confirmButton.Get()));
+  EXPECT_EQ(dropped, 1);
+  EXPECT_TRUE(prompts.empty()) << "no success while the old background stays";
+  EXPECT_EQ(UIManager::Instance()->GetTop(), d);
+  StepSeconds(1.5);
+  Settle();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(data->GetSkinRecord().GetUsedSkin(), 2);
+  EXPECT_EQ(prompts, std::vector<std::string>{Tr("TID_CODE_USE_SKIN_SUCCESS")});
+  EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
+  EXPECT_EQ(hides, 1) << "the preview goes once the close clip has played";
+}
+
+TEST_F(SkinChangeWhileBusyTest, AChangeThatNeverEndsLetsThePreviewCloseWithoutClaimingSuccess) {
+  MainSkinDisplayDialog* d = Open(2);
+  ASSERT_NE(d, nullptr);
+  busyUntil = 1e12;
+  ASSERT_TRUE(Tap(d->View()->confirmButton.Get()));
+  StepSeconds(4 * MainSkinDisplayDialog::CHANGE_WAIT_SECONDS);
+  EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
+  EXPECT_TRUE(prompts.empty());
+  EXPECT_EQ(data->GetSkinRecord().GetUsedSkin(), 2) << "recorded: it shows with the next change";
+}
+
+}  // namespace
