@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -197,6 +198,14 @@ bool GameServer::Open(std::string* error) {
   router_->set_payload_max_length(options_.maxBodyBytes);
   router_->set_keep_alive_max_count(static_cast<std::size_t>(options_.keepAliveMaxCount));
   router_->set_keep_alive_timeout(std::max(1, options_.keepAliveIdleMs / 1000));
+  if (!options_.otaPath.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options_.otaPath, ec)) {
+      router_->set_mount_point("/nivra/quill_moor/assets", options_.otaPath);
+    } else {
+      engine::Log::Warning("Server", "no bundle folder at " + options_.otaPath + "; bundles are not served");
+    }
+  }
   router_->Post(R"(/api/[A-Za-z0-9_]+/([A-Za-z0-9_/]+))", [this](const httplib::Request& req, httplib::Response& res) {
     Reply reply = Handle(req.matches[1], req.body, req.remote_addr);
     res.status = reply.status;

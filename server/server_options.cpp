@@ -17,7 +17,7 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
     auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     const std::string* v = nullptr;
     if (a == "--port" || a == "--db" || a == "--host" || a == "--settings" || a == "--dictionary" ||
-        a == "--tables") {
+        a == "--tables" || a == "--ota") {
       v = value();
       if (!v) {
         if (error) *error = a + " needs a value";
@@ -44,6 +44,8 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
       o.dictionaryPath = *v;
     } else if (a == "--tables") {
       o.tablesPath = *v;
+    } else if (a == "--ota") {
+      o.otaPath = *v;
     } else {
       if (error) *error = "unknown option: " + a;
       return std::nullopt;

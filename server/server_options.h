@@ -19,6 +19,8 @@ struct ServerOptions {
   std::string dictionaryPath = std::string(QM_SERVER_DATA_DIR) + "/word_definitions.json";
   // The shipped config tables, "<group>/hb_reward.txt" in it: the cash curve a cash-out is checked against.
   std::string tablesPath = QM_SERVER_DEFAULT_TABLES;
+  // The folder of downloadable bundles, served read-only under "/nivra/quill_moor/assets"; "" serves none.
+  std::string otaPath = QM_SERVER_DEFAULT_OTA;
   std::string bodyKey;
   std::string bodyIv;
   std::size_t maxBodyBytes = 1 << 20;
@@ -43,7 +45,7 @@ struct ServerOptions {
   // Unix seconds; the system clock unless a test sets it.
   std::function<std::int64_t()> clock;
 
-  // "--port P --db FILE --host H --settings FILE --dictionary FILE --tables DIR"; nullopt (and *error) on a bad
+  // "--port P --db FILE --host H --settings FILE --dictionary FILE --tables DIR --ota DIR"; nullopt (and *error) on a bad
   // command line. The key is read by LoadSettings.
   static std::optional<ServerOptions> FromArgs(const std::vector<std::string>& args, std::string* error);
   // Reads the body key and vector from settingsPath; a missing file keeps the shipped values, a

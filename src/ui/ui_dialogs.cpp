@@ -1,7 +1,9 @@
 #include "ui/ui_dialogs.h"
 
+#include "ui/combo_layer_template.h"
 #include "ui/common_prompt_layer_template.h"
 #include "ui/common_top_layer_template.h"
+#include "ui/guide_layer_template.h"
 #include "ui/main_waiting_dialog_template.h"
 #include "ui/tab_navigation_layer_template.h"
 
@@ -10,4 +12,6 @@ void UIDialogs::Register() {
   CommonTopLayerTemplate::Register();
   CommonPromptLayerTemplate::Register();
   TabNavigationLayerTemplate::Register();
+  ComboLayerTemplate::Register();
+  GuideLayerTemplate::Register();
 }
