@@ -2,7 +2,7 @@
 
 #include "core/mono_behaviour_base.h"
 #include "engine/object.h"
-#include "engine/tween/tween.h"
+#include "engine/tween/sequence.h"
 
 namespace engine {
 class Image;
