@@ -53,8 +53,10 @@ void EffectsManager::Register(Kind type, const engine::Template* tmpl) {
 BaseEffect* EffectsManager::GetEffect(Kind type) {
   if (!loadedEffects.count(type)) {
     loadedEffects.insert(type);
-    auto it = effectsMap.find(type);
-    const engine::Template* tmpl = it == effectsMap.end() ? nullptr : engine::Resources::Load(EFFECTS_PATH + it->second);
+    // The table, not effectsMap: a kind may be asked for before Init filled the map.
+    const auto& table = EffectTable();
+    auto it = std::find_if(table.begin(), table.end(), [type](const auto& row) { return row.first == type; });
+    const engine::Template* tmpl = it == table.end() ? nullptr : engine::Resources::Load(EFFECTS_PATH + it->second);
     if (!tmpl) engine::Log::Error("EffectsManager", "load failed");
     if (tmpl) Register(type, tmpl);
   }

@@ -243,10 +243,10 @@ void TextureManager::TrimCache() {
     total += f.size;
     files.push_back(std::move(f));
   }
-  if (total <= MAX_CACHE_BYTES) return;
+  if (total <= maxCacheBytes) return;
   std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.time < b.time; });
   for (const File& f : files) {
-    if (total <= MAX_CACHE_BYTES) break;
+    if (total <= maxCacheBytes) break;
     std::filesystem::remove(f.path, ec);
     total -= f.size;
   }

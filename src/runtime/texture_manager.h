@@ -50,7 +50,7 @@ class TextureManager final : public Singleton<TextureManager> {
   static constexpr int DOWNLOAD_TIMEOUT = 35;
   // The file cache's folder under the data folder, and its bound: the oldest files go first.
   static constexpr const char* CACHE_FOLDER = "net_images";
-  static constexpr std::uintmax_t MAX_CACHE_BYTES = 32u * 1024u * 1024u;
+  static inline std::uintmax_t maxCacheBytes = 32u * 1024u * 1024u;
 
   void Init(std::function<void()> onComplete);
 
