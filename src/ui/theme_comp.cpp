@@ -38,6 +38,8 @@ void ThemeComp::OnDestroy() { tween.Kill(); }
 void ThemeComp::RefreshTheme(bool fade) {
   engine::Image* img = image.Get();
   if (!img) return;
+  // A change during a cross-fade fades to the image's own alpha, not to where the fade had got.
+  if (!tween.IsActive()) restAlpha = img->color().a;
   if (engine::GameObject* old = oldImage.Get()) {
     engine::Destroy(old);
     oldImage = nullptr;
@@ -77,11 +79,10 @@ void ThemeComp::RefreshTheme(bool fade) {
   if (fade && copyImage) {
     tween.Kill();
     engine::Ref<engine::GameObject> copyRef = oldImage;
-    engine::Color c = img->color();
-    img->SetColor(c.WithAlpha(0.0f));
+    img->SetColor(img->color().WithAlpha(0.0f));
     tween = engine::Tweens::CreateSequence(this);
     tween.Append(engine::Tweens::Fade(static_cast<engine::Graphic*>(copyImage), 0.0f, CROSS_FADE));
-    tween.Join(engine::Tweens::Fade(static_cast<engine::Graphic*>(img), c.a, CROSS_FADE));
+    tween.Join(engine::Tweens::Fade(static_cast<engine::Graphic*>(img), restAlpha, CROSS_FADE));
     tween.AppendCallback([this, copyRef] {
       if (engine::GameObject* go = copyRef.Get()) engine::Destroy(go);
       if (oldImage.Get() == copyRef.Get()) oldImage = nullptr;

@@ -43,4 +43,5 @@ class ThemeComp final : public MonoBehaviourBase {
   engine::Ref<engine::Image> image;
   engine::Ref<engine::GameObject> oldImage;
   engine::Sequence tween;
+  float restAlpha = 1.0f;
 };
