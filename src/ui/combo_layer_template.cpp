@@ -52,7 +52,7 @@ engine::GameObject* ComboLayerTemplate::Build(engine::Transform* parent) {
   engine::GameObject* panel = kit::Stretch("Panel", drawer->transform());
   kit::Sprite(panel, "panel_dark");
   for (int i = 0; i < 3; ++i) {
-    engine::GameObject* mark = Rect("Mark" + std::to_string(i), panel->transform(), {40.0f + 80.0f * i, 0}, {70, 70});
+    engine::GameObject* mark = Rect("Mark" + std::to_string(i), panel->transform(), {-60.0f + 80.0f * i, 0}, {70, 70});
     kit::Sprite(mark, "combo_flower");
   }
   auto* drawerPlayer = drawer->AddComponent<engine::Animation>();
