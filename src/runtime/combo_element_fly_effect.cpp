@@ -35,36 +35,38 @@ void ComboElementFlyEffect::StartFlight(engine::Sequence sequence, float fromSca
   flight = sequence;
 }
 
-void ComboElementFlyEffect::Fly1(float fromScale, float maxScale, float toScale, engine::Vector3 from,
-                                 engine::Vector3 to, float delay, float duration, Callback onFlyStart,
-                                 Callback onComplete) {
+// Both flight shapes: x in two legs (out-sine then in-sine) through `turnX`, the first leg taking
+// `firstLeg` of the duration; y on its own easing over `yLength` x duration; the scale up to its
+// peak in the first half and down in the second.
+void ComboElementFlyEffect::FlyShape(const Shape& shape, float fromScale, float maxScale, float toScale,
+                                     engine::Vector3 from, engine::Vector3 to, float delay, float duration,
+                                     Callback onFlyStart, Callback onComplete) {
   flight.Kill();
   transform()->SetPosition(from);
   engine::Transform* t = transform();
   const float half = duration / 2.0f;
+  const float turnX = shape.turnFromTarget ? to.x + shape.turn * (to.x - from.x) : from.x - shape.turn * (to.x - from.x);
   engine::Sequence s = Tweens::CreateSequence(this);
-  s.Append(Tweens::MoveX(t, from.x - 0.3f * (to.x - from.x), half).SetEase(Ease::OutSine));
-  s.Append(Tweens::MoveX(t, to.x, half).SetEase(Ease::InSine));
-  s.Insert(0.0f, Tweens::MoveY(t, to.y, duration).SetEase(Ease::OutSine));
+  s.Append(Tweens::MoveX(t, turnX, shape.firstLeg * duration).SetEase(Ease::OutSine));
+  s.Append(Tweens::MoveX(t, to.x, (1.0f - shape.firstLeg) * duration).SetEase(Ease::InSine));
+  s.Insert(0.0f, Tweens::MoveY(t, to.y, shape.yLength * duration).SetEase(shape.yEase));
   s.Insert(0.0f, Tweens::Scale(t, maxScale, half).SetEase(Ease::OutSine));
   s.Insert(half, Tweens::Scale(t, toScale, half).SetEase(Ease::InSine));
   StartFlight(s, fromScale, from, delay, std::move(onFlyStart), std::move(onComplete));
 }
 
+void ComboElementFlyEffect::Fly1(float fromScale, float maxScale, float toScale, engine::Vector3 from,
+                                 engine::Vector3 to, float delay, float duration, Callback onFlyStart,
+                                 Callback onComplete) {
+  FlyShape({0.3f, false, 0.5f, 1.0f, Ease::OutSine}, fromScale, maxScale, toScale, from, to, delay, duration,
+           std::move(onFlyStart), std::move(onComplete));
+}
+
 void ComboElementFlyEffect::Fly2(float fromScale, float maxScale, float toScale, engine::Vector3 from,
                                  engine::Vector3 to, float delay, float duration, Callback onFlyStart,
                                  Callback onComplete) {
-  flight.Kill();
-  transform()->SetPosition(from);
-  engine::Transform* t = transform();
-  const float half = duration / 2.0f;
-  engine::Sequence s = Tweens::CreateSequence(this);
-  s.Append(Tweens::MoveX(t, to.x + 0.05f * (to.x - from.x), 0.7f * duration).SetEase(Ease::OutSine));
-  s.Append(Tweens::MoveX(t, to.x, 0.3f * duration).SetEase(Ease::InSine));
-  s.Insert(0.0f, Tweens::MoveY(t, to.y, 1.05f * duration).SetEase(Ease::InSine));
-  s.Insert(0.0f, Tweens::Scale(t, maxScale, half).SetEase(Ease::OutSine));
-  s.Insert(half, Tweens::Scale(t, toScale, half).SetEase(Ease::InSine));
-  StartFlight(s, fromScale, from, delay, std::move(onFlyStart), std::move(onComplete));
+  FlyShape({0.05f, true, 0.7f, 1.05f, Ease::InSine}, fromScale, maxScale, toScale, from, to, delay, duration,
+           std::move(onFlyStart), std::move(onComplete));
 }
 
 void ComboElementFlyEffect::PlayFlyAnim() {

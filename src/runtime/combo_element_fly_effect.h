@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/object.h"
+#include "engine/tween/easing.h"
 #include "engine/tween/sequence.h"
 #include "runtime/base_effect.h"
 
@@ -39,6 +40,15 @@ class ComboElementFlyEffect final : public BaseEffect {
   engine::Ref<engine::ParticleSystem> explosion;
 
  private:
+  struct Shape {
+    float turn;           // how far x swings, as a share of the way
+    bool turnFromTarget;  // past the target (true) or back behind the start
+    float firstLeg;       // share of the duration before the turn
+    float yLength;        // y's duration, as a share of the duration
+    engine::Ease yEase;
+  };
+  void FlyShape(const Shape& shape, float fromScale, float maxScale, float toScale, engine::Vector3 from,
+                engine::Vector3 to, float delay, float duration, Callback onFlyStart, Callback onComplete);
   void StartFlight(engine::Sequence sequence, float fromScale, engine::Vector3 from, float delay, Callback onFlyStart,
                    Callback onComplete);
   engine::Sequence flight;
