@@ -16,6 +16,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/web/web_client.h"
 #include "engine/web/web_request.h"
+#include "runtime/runtime_hooks.h"
 
 namespace {
 
@@ -86,7 +87,17 @@ std::shared_ptr<engine::Sprite> SpriteArray::GetSprite(int index) const {
 
 // ---- start-up sets ------------------------------------------------------------------------------
 
-void TextureManager::Init(std::function<void()> onComplete) { StartCoroutine(InitTask(std::move(onComplete))); }
+void TextureManager::Init(std::function<void()> onComplete) {
+  // The runtime's lookups reach the sprites through its hooks; a manager that is gone answers none.
+  RuntimeHooks::getAvatarSprite = [](const std::string& name) -> std::shared_ptr<engine::Sprite> {
+    TextureManager* textures = InstanceIfExists();
+    return textures ? textures->GetAvatarSprite(name) : nullptr;
+  };
+  RuntimeHooks::getNetImage = [](const std::string& url, RuntimeHooks::SpriteCallback callback) {
+    if (TextureManager* textures = InstanceIfExists()) textures->GetNetImage(url, std::move(callback));
+  };
+  StartCoroutine(InitTask(std::move(onComplete)));
+}
 
 engine::Task TextureManager::InitTask(std::function<void()> onComplete) {
   auto avatarText = engine::Resources::LoadTextAsync(AVATARS_PATH);

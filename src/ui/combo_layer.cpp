@@ -11,6 +11,7 @@
 #include "runtime/audio_manager.h"
 #include "runtime/combo_element_fly_effect.h"
 #include "runtime/effects_manager.h"
+#include "runtime/runtime_hooks.h"
 
 void ComboLayer::Load() {
   UIManager* ui = UIManager::Instance();
@@ -19,6 +20,7 @@ void ComboLayer::Load() {
   if (!layer) return;
   instance = layer;
   layer->Init();
+  RuntimeHooks::hideComboLayer = [] { Hide(false, false); };
 }
 
 void ComboLayer::Init() {

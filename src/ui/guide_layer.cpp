@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "runtime/runtime_hooks.h"
 #include "ui/area_mask.h"
 #include "ui/dynamic_mask.h"
 
@@ -24,6 +25,8 @@ void GuideLayer::Load() {
   if (!layer) return;
   instance = layer;
   layer->Init();
+  // The daily bonus waits while a tutorial shows.
+  RuntimeHooks::isGuideShowing = &GuideLayer::IsShowing;
 }
 
 void GuideLayer::Init() {

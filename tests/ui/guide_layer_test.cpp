@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "runtime/runtime_hooks.h"
 #include "support/core_scene_test.h"
 #include "support/ui_driver.h"
 #include "ui/area_mask.h"
@@ -143,6 +144,8 @@ TEST_F(GuideLayerTest, TutorialCutShortByItsScreenLeavesTheLayerHidden) {
   owner->guider.TriggerGuideBegin("bonus");
   StepSeconds(0.6);
   EXPECT_TRUE(GuideLayer::IsShowing());
+  ASSERT_TRUE(RuntimeHooks::isGuideShowing);
+  EXPECT_TRUE(RuntimeHooks::isGuideShowing());  // what the daily bonus asks
   EXPECT_EQ(GuideLayer::Instance()->guideHandGo->transform()->localScale().x, -1.0f);
 
   engine::DestroyImmediate(screen);
