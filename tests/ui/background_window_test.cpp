@@ -29,11 +29,8 @@
 #include "ui/guide_layer_template.h"
 #include "ui/transition_effect.h"
 
-// The display and message-bus libraries keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libgallium\n"
-         "leak:libLLVM\nleak:swrast_dri\nleak:libGL.so\n";
-}
+// The leak suppressions for the display libraries are defined once per test program (in
+// shell_window_test.cpp for this one).
 
 namespace {
 
@@ -50,7 +47,7 @@ BGInfo Skin(int id, const std::string& resource, int themeId = 0) {
 }
 
 // Backgrounds, layers and the real window under a virtual display; shots go to /tmp/shots/bg/. One
-// display and window serve every test of the suite: the video library keeps its first connection.
+// display and window serve every test of the suite.
 class BackgroundWindowTest : public qmtest::CoreSceneTest {
  protected:
   static void SetUpTestSuite() {
@@ -61,13 +58,12 @@ class BackgroundWindowTest : public qmtest::CoreSceneTest {
     window_ = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error).release();
     EXPECT_TRUE(window_) << error;
   }
+  // The display stays up for the rest of the program: the video library keeps its connection to
+  // it (quitting the library unloads the display libraries under the leak checker), and a later
+  // suite that opens a window goes on drawing through it.
   static void TearDownTestSuite() {
     delete window_;
-    delete env_;
-    delete display_;
     window_ = nullptr;
-    env_ = nullptr;
-    display_ = nullptr;
   }
 
   BackgroundWindowTest() {
