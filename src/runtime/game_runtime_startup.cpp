@@ -28,15 +28,18 @@
 #include "runtime/analytics_managers.h"
 #include "runtime/audio_manager.h"
 #include "runtime/bi_logic.h"
+#include "runtime/effects_manager.h"
 #include "runtime/game_logic.h"
 #include "runtime/game_runtime.h"
 #include "runtime/hb_manager.h"
 #include "runtime/notification_logic.h"
 #include "runtime/pay_manager.h"
+#include "runtime/remote_asset_manager.h"
 #include "runtime/reusable_game_object_manager.h"
 #include "runtime/scene_logic.h"
 #include "runtime/runtime_dialogs.h"
 #include "runtime/social_login_managers.h"
+#include "runtime/texture_manager.h"
 #include "runtime/user_data_logic.h"
 #include "runtime/word_dictionary_manager.h"
 
@@ -45,14 +48,6 @@ namespace {
 constexpr const char* kTag = "StartUp";
 
 using Step = std::shared_ptr<InitTask>;
-
-// A step whose service this build does not have yet: it is done at once and says so.
-InitTask::InitFunc NotBuilt(std::string tag) {
-  return [tag = std::move(tag)](const Step& task) {
-    engine::Log::Info(kTag, "step \"" + tag + "\": no such service in this build, nothing to start");
-    task->Done();
-  };
-}
 
 }  // namespace
 
@@ -166,7 +161,14 @@ std::vector<GameRuntime::StartUpStep> GameRuntime::StartUpSteps(BuildMode mode, 
       task->Done();
     }
   });
-  add("remote assets manager", 1, NotBuilt("remote assets manager"));
+  // Done once the manifest is read, whatever it says; the downloads go on behind the start-up.
+  add("remote assets manager", 1, [](const Step& task) {
+    if (RemoteAssetManager* remote = RemoteAssetManager::Instance()) {
+      remote->Init([task](bool) { task->Done(); });
+    } else {
+      task->Done();
+    }
+  });
   add("preload", 1, [](const Step& task) {
     if (RuntimeHooks::registerTemplates) RuntimeHooks::registerTemplates();
     if (UIManager* ui = UIManager::Instance()) {
@@ -266,7 +268,13 @@ std::vector<GameRuntime::StartUpStep> GameRuntime::StartUpSteps(BuildMode mode, 
       task->Done();
     }
   });
-  add("textures", 1, NotBuilt("textures"));
+  add("textures", 1, [](const Step& task) {
+    if (TextureManager* textures = TextureManager::Instance()) {
+      textures->Init([task] { task->Done(); });
+    } else {
+      task->Done();
+    }
+  });
   add("the pool", 1, [](const Step& task) {
     if (ReusableGameObjectManager* pool = ReusableGameObjectManager::Instance()) {
       pool->Init([task] { task->Done(); });
@@ -274,7 +282,13 @@ std::vector<GameRuntime::StartUpStep> GameRuntime::StartUpSteps(BuildMode mode, 
       task->Done();
     }
   });
-  add("effects manager", 1, NotBuilt("effects manager"));
+  add("effects manager", 1, [](const Step& task) {
+    if (EffectsManager* effects = EffectsManager::Instance()) {
+      effects->Init([task] { task->Done(); });
+    } else {
+      task->Done();
+    }
+  });
   add("float layer", 1, [this](const Step& task) {
     if (!RuntimeHooks::loadFloatLayers) {
       engine::Log::Info(kTag, "no floating layers to load");
