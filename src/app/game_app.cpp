@@ -1,8 +1,10 @@
 #include "app/game_app.h"
 
 #include "modes/wordlink/mode_user_data.h"
+#include "runtime/bg_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/runtime_hooks.h"
+#include "screens/meta/main_skin_display_dialog.h"
 #include "screens/meta/meta_screens.h"
 #include "screens/stack/stack_screens.h"
 #include "ui/background_stage.h"
@@ -30,6 +32,31 @@ void GameApp::Install() {
     CommonPromptLayer::Load();
     GuideLayer::Load();
   };
+  // The skin preview changes and renders backgrounds through the background manager.
+  MainSkinDisplayDialog::SetBackgroundService({
+      [] {
+        BGManager* bg = BGManager::InstanceIfExists();
+        return bg && bg->IsChanging();
+      },
+      [](const BGInfo& to, std::function<void(int)> done) {
+        BGManager* bg = BGManager::InstanceIfExists();
+        if (!bg) {
+          done(to.id);
+          return;
+        }
+        bg->ChangeToBackgroud(to, BGChangeAnimType::Immediately, [done](const BGInfo& shown) { done(shown.id); });
+      },
+      [](const BGInfo& info, std::function<void(std::shared_ptr<engine::RenderTexture>)> onPreview) {
+        if (BGManager* bg = BGManager::InstanceIfExists()) {
+          bg->ShowPreviewBg(info, std::move(onPreview));
+        } else if (onPreview) {
+          onPreview(nullptr);
+        }
+      },
+      [] {
+        if (BGManager* bg = BGManager::InstanceIfExists()) bg->HidePreviewBG();
+      },
+  });
   ModeUserData::SetProvider([]() -> UserData* {
     GameRuntime* runtime = GameRuntime::InstanceIfExists();
     return runtime ? &runtime->GetUserData() : nullptr;
@@ -48,4 +75,5 @@ void GameApp::Uninstall() {
   RuntimeHooks::loadFloatLayers = nullptr;
   RuntimeHooks::loadDebugLayer = nullptr;
   ModeUserData::SetProvider(nullptr);
+  MainSkinDisplayDialog::SetBackgroundService({});
 }

@@ -6,7 +6,9 @@
 #include "engine/render/image_codec.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/storage.h"
+#include "runtime/bg_manager.h"
 #include "runtime/game_runtime.h"
+#include "ui/combo_layer.h"
 #include "ui/common_top_layer.h"
 #include "ui/tab_navigation_layer.h"
 
@@ -23,13 +25,31 @@ std::shared_ptr<BGInfo> UsedSkinInfo() {
   return runtime->GetBackgroundInfo(runtime->GetUserData().GetSkinRecord().GetUsedSkin());
 }
 
-std::shared_ptr<BGInfo> ShowUsedSkin() { return UsedSkinInfo(); }
+std::shared_ptr<BGInfo> ShowUsedSkin() {
+  std::shared_ptr<BGInfo> info = UsedSkinInfo();
+  if (BGManager* bg = BGManager::InstanceIfExists()) {
+    bg->ShowNormalBackground();
+    if (info) bg->ChangeToBackgroud(*info, BGChangeAnimType::Immediately);
+  }
+  return info;
+}
 
-void ShowUsedSkinIfStale() {}
+void ShowUsedSkinIfStale() {
+  BGManager* bg = BGManager::InstanceIfExists();
+  std::shared_ptr<BGInfo> info = bg ? UsedSkinInfo() : nullptr;
+  if (info && bg->CurrentBgInfo().id != info->id) bg->ChangeToBackgroud(*info, BGChangeAnimType::Immediately);
+}
 
-std::shared_ptr<BGInfo> CurrentBgInfo() { return UsedSkinInfo(); }
+std::shared_ptr<BGInfo> CurrentBgInfo() {
+  // Until the background service shows a skin (id 0 is its default record), the skin in use.
+  BGManager* bg = BGManager::InstanceIfExists();
+  if (bg && bg->CurrentBgInfo().id != 0) return std::make_shared<BGInfo>(bg->CurrentBgInfo());
+  return UsedSkinInfo();
+}
 
-void FadeToBackground(const BGInfo& info) {}
+void FadeToBackground(const BGInfo& info) {
+  if (BGManager* bg = BGManager::InstanceIfExists()) bg->ChangeToBackgroud(info, BGChangeAnimType::Fade);
+}
 
 std::shared_ptr<engine::Sprite> LoadThumb(const std::string& resourceName) {
   const auto path = engine::Storage::StreamingAssetsPath() / "Textures" / "Thumbs" / (resourceName + ".png");
@@ -45,6 +65,6 @@ std::shared_ptr<engine::Sprite> StarSprite(int id) {
 
 void HideTabBar() { TabNavigationLayer::Hide(false, true); }
 
-void HideComboLayer() {}
+void HideComboLayer() { ComboLayer::Hide(true, true); }
 
 }  // namespace StackScreenServices
