@@ -4,6 +4,7 @@
 #include "runtime/bg_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/runtime_hooks.h"
+#include "screens/meta/common_debug_layer.h"
 #include "screens/meta/main_skin_display_dialog.h"
 #include "screens/meta/meta_screens.h"
 #include "screens/stack/stack_screens.h"
@@ -57,6 +58,7 @@ void GameApp::Install() {
         if (BGManager* bg = BGManager::InstanceIfExists()) bg->HidePreviewBG();
       },
   });
+  RuntimeHooks::loadDebugLayer = [] { CommonDebugLayer::Load(); };
   ModeUserData::SetProvider([]() -> UserData* {
     GameRuntime* runtime = GameRuntime::InstanceIfExists();
     return runtime ? &runtime->GetUserData() : nullptr;

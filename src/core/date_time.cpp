@@ -1,6 +1,7 @@
 #include "core/date_time.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/time.h"
 
@@ -73,4 +74,13 @@ DateTime DateTime::ToLocalTime() const {
 
 DateTime DateTime::AddSeconds(double seconds) const {
   return FromUnixMillis(millis_ + static_cast<std::int64_t>(std::llround(seconds * 1000.0)), kind_);
+}
+
+std::string DateTime::ToGeneralString() const {
+  const int hour = Hour();
+  const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+  char text[48];
+  std::snprintf(text, sizeof text, "%d/%d/%04d %d:%02d:%02d %s", Month(), Day(), Year(), hour12, Minute(), Second(),
+                hour < 12 ? "AM" : "PM");
+  return text;
 }

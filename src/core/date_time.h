@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 // A calendar date and time of day with its kind, as the day-number and week helpers need it: a UTC
 // reading, a local (device wall-clock) reading, or an unspecified one. Millisecond precision.
@@ -46,6 +47,10 @@ class DateTime {
   std::int64_t ReadingMillis() const { return millis_; }
   // Seconds from `other` to this, whatever the kinds (as a plain subtraction of readings).
   double SecondsSince(const DateTime& other) const { return static_cast<double>(millis_ - other.millis_) / 1000.0; }
+
+  // The reading in the invariant general form, "M/d/yyyy h:mm:ss AM" (as a player's culture-free
+  // default shows a date and time).
+  std::string ToGeneralString() const;
 
   bool operator==(const DateTime& o) const { return millis_ == o.millis_ && kind_ == o.kind_; }
 

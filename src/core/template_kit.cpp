@@ -24,6 +24,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/list_view.h"
+#include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -346,12 +347,7 @@ engine::VerticalLayoutGroup* Column(GameObject* go, float spacing, engine::TextA
 // ---- Pop-ups ----
 
 Popup PopupFrame(GameObject* root, Vector2 size, std::string title) {
-  root->AddComponent<engine::CanvasGroup>();
-  auto* player = root->AddComponent<engine::Animation>();
-  player->playAutomatically = false;
-  auto [open, close] = PopClips(root->name() + "_open", root->name() + "_close", "Panel");
-  player->AddClip(open);
-  player->AddClip(close);
+  AddPopClips(root, "Panel");
 
   Popup popup;
   popup.panel = Rect("Panel", root->transform(), {0, 0}, size);
@@ -419,6 +415,34 @@ engine::ListView* List(GameObject* go, bool vertical) {
   return list;
 }
 
+engine::RectTransform* ScrollView(std::string name, Transform* parent, Vector2 position, Vector2 size) {
+  GameObject* viewport = Rect(std::move(name), parent, position, size);
+  Fill(viewport, "white", 0.0f, true);  // drags anywhere in the view scroll it
+  viewport->AddComponent<engine::RectMask2D>();
+  GameObject* content = Pinned("Content", viewport->transform(), {0.5f, 1.0f}, {0, 0}, {size.x, size.y});
+  auto* scroll = viewport->AddComponent<engine::ScrollRect>();
+  scroll->SetContent(content->transformAs<engine::RectTransform>());
+  scroll->SetHorizontal(false);
+  scroll->SetVertical(true);
+  return content->transformAs<engine::RectTransform>();
+}
+
+engine::GridLayoutGroup* Grid(GameObject* go, Vector2 cell, int columns, float spacing) {
+  auto* grid = go->AddComponent<engine::GridLayoutGroup>();
+  grid->SetCellSize(cell);
+  grid->SetColumns(columns);
+  grid->SetSpacing(spacing);
+  grid->SetChildAlignment(engine::TextAnchor::UpperCenter);
+  return grid;
+}
+
+void FitHeight(engine::RectTransform* group) {
+  if (!group) return;
+  const float height = engine::LayoutSizesOf(group, 1).preferred;
+  group->SetSizeDelta({group->sizeDelta().x, height});
+  engine::LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+}
+
 // ---- Clips ----
 
 std::shared_ptr<engine::AnimationClip> Clip(std::string name, float length) {
@@ -435,6 +459,16 @@ std::pair<std::shared_ptr<engine::AnimationClip>, std::shared_ptr<engine::Animat
   close->Alpha("", {{0.0f, 1.0f}, {length, 0.0f}});
   close->Scale(panel, {{0.0f, {1, 1, 1}}, {length, {0.85f, 0.85f, 1}}}, engine::KeyInterpolation::Smooth);
   return {open, close};
+}
+
+void AddPopClips(GameObject* root, const std::string& panel, float length) {
+  if (!root->GetComponent<engine::CanvasGroup>()) root->AddComponent<engine::CanvasGroup>();
+  auto* player = root->GetComponent<engine::Animation>();
+  if (!player) player = root->AddComponent<engine::Animation>();
+  player->playAutomatically = false;
+  auto [open, close] = PopClips(root->name() + "_open", root->name() + "_close", panel, length);
+  player->AddClip(open);
+  player->AddClip(close);
 }
 
 }  // namespace kit

@@ -13,9 +13,11 @@ namespace engine {
 class AnimationClip;
 class Button;
 class GameObject;
+class GridLayoutGroup;
 class HorizontalLayoutGroup;
 class Image;
 class ListView;
+class RectTransform;
 class ScrollRect;
 class Text;
 class Transform;
@@ -127,6 +129,13 @@ ScrollingText ScrollText(GameObject* go, std::string_view style);
 // Makes the scroll content as tall as the text needs (never shorter than the viewport); call it after
 // the text changed.
 void FitContentToText(engine::ScrollRect* scroll, engine::Text* text);
+// A vertical scroll view: a masked viewport with a content rectangle pinned to its top. Returns the
+// content; give it a Column or a Grid, and call FitHeight after filling it at run time.
+engine::RectTransform* ScrollView(std::string name, Transform* parent, Vector2 position, Vector2 size);
+// Cells of `cell` size, `columns` to a row, `spacing` apart, the block centred.
+engine::GridLayoutGroup* Grid(GameObject* go, Vector2 cell, int columns, float spacing);
+// Sets the height of a group's rectangle to what its children need (a list filled at run time).
+void FitHeight(engine::RectTransform* group);
 
 // ---- Lists ----
 // A virtualised list on `go` (the clipped viewport, which takes the drags) over a content rectangle;
@@ -140,5 +149,8 @@ std::shared_ptr<engine::AnimationClip> Clip(std::string name, float length);
 // "<prefix>_close" the reverse.
 std::pair<std::shared_ptr<engine::AnimationClip>, std::shared_ptr<engine::AnimationClip>> PopClips(
     const std::string& openName, const std::string& closeName, const std::string& panel, float length = 0.25f);
+// Gives a pop-up root its clip player with the pop clips ("<root name>_open" / "_close") over the
+// child `panel`, and the canvas group the fade needs. Add it before the dialog component.
+void AddPopClips(GameObject* root, const std::string& panel, float length = 0.25f);
 
 }  // namespace kit

@@ -37,11 +37,13 @@ class ScreensTest : public CoreSceneTest {
     STACK_HINT1_COST = 18,
     STACK_HINT2_COST = 19,
     STACK_HINT3_COST = 20,
+    NICKNAME_MAX_CHAR = 21,
     IS_MAIMAI_OPEN = 24,
     WATCH_ADS_ENERGY = 32,
     ENERGY_CAP = 33,
     ENERGY_STEP = 34,
     ENERGY_COIN = 35,
+    HB_LIMIT = 37,
   };
 
   explicit ScreensTest(std::map<int, int> tuning = {}) {

@@ -273,4 +273,50 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
   }
 }
 
+// ---- the grid ----------------------------------------------------------------------------
+
+void GridLayoutGroup::SetCellSize(Vector2 size) {
+  cellSize_ = size;
+  SetDirty();
+}
+
+void GridLayoutGroup::SetColumns(int columns) {
+  columns_ = std::max(1, columns);
+  SetDirty();
+}
+
+LayoutSizes GridLayoutGroup::GroupSizes(int axis) const {
+  const int count = static_cast<int>(LayoutChildren().size());
+  const int across = axis == 0 ? std::min(columns_, std::max(count, 1)) : (count + columns_ - 1) / columns_;
+  const float cell = axis == 0 ? cellSize_.x : cellSize_.y;
+  const RectOffset p = padding();
+  float total = across * cell + std::max(0, across - 1) * spacing();
+  total += axis == 0 ? p.left + p.right : p.top + p.bottom;
+  LayoutSizes s;
+  s.min = s.preferred = total;
+  return s;
+}
+
+void GridLayoutGroup::SetLayout() {
+  RectTransform* self = rectTransform();
+  if (!self) return;
+  const Rect r = self->rect();
+  const auto children = LayoutChildren();
+  const RectOffset p = padding();
+  const int perRow = std::min(columns_, std::max(static_cast<int>(children.size()), 1));
+  const float blockWidth = perRow * cellSize_.x + std::max(0, perRow - 1) * spacing();
+  const float free = r.width - p.left - p.right - blockWidth;
+  const float alignX = (static_cast<int>(childAlignment()) % 3) * 0.5f;
+  const float left = p.left + std::max(0.0f, free) * alignX;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    RectTransform* c = children[i];
+    const int col = static_cast<int>(i) % columns_;
+    const int row = static_cast<int>(i) / columns_;
+    c->SetAnchors({0, 1}, {0, 1});
+    c->SetInsetAndSizeFromParentEdge(RectEdge::Left, left + col * (cellSize_.x + spacing()), cellSize_.x);
+    c->SetInsetAndSizeFromParentEdge(RectEdge::Top, p.top + row * (cellSize_.y + spacing()), cellSize_.y);
+  }
+  RecordSignature();
+}
+
 }  // namespace engine

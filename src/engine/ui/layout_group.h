@@ -53,9 +53,9 @@ class HorizontalOrVerticalLayoutGroup : public Component {
 
   void SetDirty();
   // Places the children now.
-  void SetLayout();
+  virtual void SetLayout();
   // The group's own sizes along an axis (0 x, 1 y), padding included, from its children.
-  LayoutSizes GroupSizes(int axis) const;
+  virtual LayoutSizes GroupSizes(int axis) const;
 
   bool vertical() const { return vertical_; }
   RectTransform* rectTransform() const;
@@ -70,9 +70,10 @@ class HorizontalOrVerticalLayoutGroup : public Component {
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
+  std::vector<RectTransform*> LayoutChildren() const;
+  void RecordSignature() { lastSignature_ = Signature(); }
 
  private:
-  std::vector<RectTransform*> LayoutChildren() const;
   AxisLayoutOptions Options(int axis, float size) const;
 
   bool vertical_;
@@ -93,6 +94,26 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+};
+
+// Lays its active children out in rows of `columns` cells of `cellSize`, left to right and top to
+// bottom, `spacing` apart both ways, inside the padding; the block of cells sits by the child
+// alignment (its horizontal part) at the top. Children keep no size of their own: each is a cell.
+class GridLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ public:
+  GridLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+
+  Vector2 cellSize() const { return cellSize_; }
+  void SetCellSize(Vector2 size);
+  int columns() const { return columns_; }
+  void SetColumns(int columns);
+
+  void SetLayout() override;
+  LayoutSizes GroupSizes(int axis) const override;
+
+ private:
+  Vector2 cellSize_{100, 100};
+  int columns_ = 1;
 };
 
 // The sizes a layout sees for an object along an axis (0 x, 1 y): a LayoutElement's overrides, else

@@ -16,7 +16,7 @@ namespace qmtest {
 // screens' tests share.
 class MetaScreenTest : public ScreensTest {
  protected:
-  MetaScreenTest() {
+  explicit MetaScreenTest(std::map<int, int> tuning = {}) : ScreensTest(std::move(tuning)) {
     GameDialogBase::SetSoundPlayer([this](const std::string& sound, float) {
       sounds.push_back(sound);
       return true;

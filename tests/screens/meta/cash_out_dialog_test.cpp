@@ -1,0 +1,82 @@
+#include "screens/meta/cash_out_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/scene_events.h"
+#include "screens/meta/cash_routes.h"
+#include "meta_fixture.h"
+
+namespace {
+
+TEST(CashOutEmailRule, AcceptsWhatTheRuleSaysAndNothingElse) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"ann@example.com", true},
+      {"  ann@example.com \t", true},         // surrounding white space is allowed
+      {"a_b-c@mail.example.org", true},       // '_' and '-' before the at sign
+      {"ann.lee@example.com", true},
+      {"ann@example.c", false},               // last label of 1
+      {"ann@example.co", true},               // 2
+      {"ann@example.abcde", true},            // 5
+      {"ann@example.abcdef", false},          // 6
+      {"ann+tag@example.com", false},         // '+'
+      {".ann@example.com", false},            // starts with a dot
+      {"ann..lee@example.com", false},        // two dots in a row
+      {"ann.le-e@example.com", false},        // a hyphen after the first label
+      {"ann@@example.com", false},
+      {"ann@example", false},                 // no dot in the domain
+      {"ann @example.com", false},
+      {"ann@exa-mple.com", false},            // '\w' only in the domain
+      {"\xc3\xa9mile@example.com", false},    // word characters are ASCII
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CashOutDialog::IsValidEmail(c.text), c.valid) << "\"" << c.text << "\"";
+
+  // A long paste is refused at once, without recursion, however it is shaped.
+  EXPECT_FALSE(CashOutDialog::IsValidEmail(std::string(10000, 'a') + "@example.com"));
+  EXPECT_FALSE(CashOutDialog::IsValidEmail("a@" + std::string(10000, 'b') + ".com"));
+  std::string dots;
+  for (int i = 0; i < 5000; ++i) dots += "a.";
+  EXPECT_FALSE(CashOutDialog::IsValidEmail(dots + "@x.com"));
+  const std::string longest = std::string(240, 'a') + "@example.com";  // 252 characters
+  EXPECT_TRUE(CashOutDialog::IsValidEmail(longest));
+}
+
+class CashRoutesTest : public qmtest::ProfileAndCashTest {
+ protected:
+  CashRoutesTest() {
+    auto* events = probe->GetComponent<GameEventComponent>();
+    events->Listen<SceneEvents::OpenCashOutDialog>([this](const SceneEvents::OpenCashOutDialog& e) { forms.push_back(e.type); });
+    events->Listen<SceneEvents::OpenPaypalCashTipsDialog>(
+        [this](const SceneEvents::OpenPaypalCashTipsDialog&) { ++choosers; });
+  }
+  std::vector<int> forms;
+  int choosers = 0;
+};
+
+TEST_F(CashRoutesTest, TheThresholdGatesBothRoutes) {
+  CashRoutes::GiftCard(false, kLimitCent - 1);
+  CashRoutes::Paypal(false, kLimitCent - 1, nullptr, nullptr);
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Reach $20 to cash out.");
+  EXPECT_TRUE(forms.empty());
+  EXPECT_EQ(choosers, 0);
+
+  CashRoutes::GiftCard(true, kLimitCent);  // a balance still on its way: nothing at all
+  EXPECT_TRUE(forms.empty());
+
+  CashRoutes::GiftCard(false, kLimitCent);
+  CashRoutes::Paypal(false, kLimitCent, nullptr, nullptr);
+  CashRoutes::GoPaypal(kLimitCent);
+  EXPECT_EQ(forms, (std::vector<int>{1, 0}));
+  EXPECT_EQ(choosers, 1);
+  EXPECT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(CashRoutes::FormatCents(205050), "2,050.50");
+}
+
+}  // namespace
