@@ -79,7 +79,8 @@ void CommonDebugLayer::Awake() {
     UpdateDict();
   });
   events->Listen<DebugEvents::DebugException>([this](const DebugEvents::DebugException& e) { PrintException(e.value); });
-  // Our log has no exception level: its errors are what the panel shows.
+  // Our log has no exception level: its last error line is kept under "error" for the panel, without
+  // opening it (a lost connection logs errors, and an open panel would cover the game).
   engine::Ref<CommonDebugLayer> self(this);
   logSink_ = engine::Log::AddSink([self](engine::LogLevel level, std::string_view line) {
     if (self && level == engine::LogLevel::Error) self->HandleException(std::string(line), "", static_cast<int>(level));
@@ -147,7 +148,8 @@ void CommonDebugLayer::UpdateDict() {
 }
 
 void CommonDebugLayer::HandleException(const std::string& condition, const std::string& stackTrace, int) {
-  PrintException(stackTrace.empty() ? condition : condition + "\n" + stackTrace);
+  SetLine("error", stackTrace.empty() ? condition : condition + "\n" + stackTrace);
+  UpdateDict();
 }
 
 void CommonDebugLayer::PrintException(const std::string& msg) {

@@ -33,12 +33,12 @@ GameObject* CommonDebugLayerTemplate::Build(engine::Transform* parent) {
   root->AddComponent<engine::CanvasGroup>();
   auto* layer = root->AddComponent<CommonDebugLayer>();
 
-  // The toggle stays at the left edge, under the top bar's buttons.
-  engine::Button* toggle = kit::SpriteButton("DebugButton", root->transform(), {0, 0}, {120, 76}, "button_purple");
-  kit::Label(Rect("Text", toggle->transform(), {0, 4}, {110, 60}), "caption", "DBG", "white");
+  // The toggle sits on the right edge just under the coin display, clear of the screens' buttons.
+  engine::Button* toggle = kit::SpriteButton("DebugButton", root->transform(), {0, 0}, {110, 70}, "button_purple");
+  kit::Label(Rect("Text", toggle->transform(), {0, 4}, {100, 56}), "caption", "DBG", "white");
   auto* toggleRt = toggle->gameObject()->transformAs<engine::RectTransform>();
-  toggleRt->SetAnchors({0, 1}, {0, 1});
-  toggleRt->SetAnchoredPosition({70, -260});
+  toggleRt->SetAnchors({1, 1}, {1, 1});
+  toggleRt->SetAnchoredPosition({-60, -215});
 
   GameObject* panel = Rect("Panel", root->transform(), {0, -40}, {1040, 1500});
   kit::Fill(panel, "night", 0.85f, true);

@@ -39,7 +39,7 @@ TEST_F(CommonDebugLayerTest, CommandsAreMadeAndTheSpeedStaysInItsRange) {
   EXPECT_NEAR(engine::Time::timeScale(), 0.1, 1e-9);
 }
 
-TEST_F(CommonDebugLayerTest, LinesArePostedClearedByPartOfTheirKeyAndAnErrorOpensThePanel) {
+TEST_F(CommonDebugLayerTest, LinesArePostedClearedByPartOfTheirKeyAndErrorsAreKept) {
   ASSERT_NE(layer, nullptr);
   DEBUG::INFO("ActionTest", "one", false);
   Step();
@@ -52,8 +52,10 @@ TEST_F(CommonDebugLayerTest, LinesArePostedClearedByPartOfTheirKeyAndAnErrorOpen
   EXPECT_TRUE(HasLine("UDID"));
 
   engine::Log::Error("something broke");
-  EXPECT_TRUE(layer->panel->activeSelf());
   EXPECT_TRUE(HasLine("error"));
+  EXPECT_FALSE(layer->panel->activeSelf());  // a logged error waits for the developer to look
+  DEBUG::ERROR("thrown");
+  EXPECT_TRUE(layer->panel->activeSelf());
   layer->Show();  // a show rebuilds the standard lines only
   EXPECT_FALSE(HasLine("error"));
 }
