@@ -106,17 +106,7 @@ void CashBalanceDialog::OnCloseButtonClick() {
 
 void CashBalanceDialog::OnCashOutWithAmazonButtonClick() { CashRoutes::GiftCard(refreshing, balance); }
 
-void CashBalanceDialog::OnCashOutWithPaypalButtonClick() {
-  engine::Ref<CashBalanceDialog> self(this);
-  CashRoutes::Paypal(
-      refreshing, balance,
-      [self] {
-        if (self) self->OnCashOutWithAmazonButtonClick();
-      },
-      [self] {
-        if (self) self->GoPaypal();
-      });
-}
+void CashBalanceDialog::OnCashOutWithPaypalButtonClick() { CashRoutes::PaypalFrom(this, balance); }
 
 void CashBalanceDialog::GoPaypal() { CashRoutes::GoPaypal(balance); }
 
@@ -200,17 +190,7 @@ void CashRewardDialog::OnCloseButtonClick() {
 
 void CashRewardDialog::OnCashOutWithAmazonButtonClick() { CashRoutes::GiftCard(refreshing, balanceCent); }
 
-void CashRewardDialog::OnCashOutWithPaypalButtonClick() {
-  engine::Ref<CashRewardDialog> self(this);
-  CashRoutes::Paypal(
-      refreshing, balanceCent,
-      [self] {
-        if (self) self->OnCashOutWithAmazonButtonClick();
-      },
-      [self] {
-        if (self) self->GoPaypal();
-      });
-}
+void CashRewardDialog::OnCashOutWithPaypalButtonClick() { CashRoutes::PaypalFrom(this, balanceCent); }
 
 void CashRewardDialog::GoPaypal() { CashRoutes::GoPaypal(balanceCent); }
 

@@ -191,28 +191,32 @@ void CashOutDialog::OnCashOutAmount3ButtonClick() {
   if (!refreshing) SelectAmount(2);
 }
 
-void CashOutDialog::OnCashOutWithPaypalButtonClick() {
-  if (refreshing) return;
-  if (!emailValid) return Prompt("TID_CODE_INVALID_EMAIL");
+// The checks both submit buttons make, in order; the amount in cents when the request may go, else 0.
+int CashOutDialog::SubmittableCents() {
+  if (refreshing) return 0;
+  if (!emailValid) {
+    Prompt("TID_CODE_INVALID_EMAIL");
+    return 0;
+  }
   const int cashCent = SelectedCents();
   if (balance < cashCent) {
     GetEventComp()->Send(UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->TranslateFormat(
         "TID_CODE_NOT_ENOUGH_CASH", {cashOutAmounts[selectCashOutAmountIndex]})));
-    return;
+    return 0;
   }
+  return cashCent;
+}
+
+void CashOutDialog::OnCashOutWithPaypalButtonClick() {
+  const int cashCent = SubmittableCents();
+  if (cashCent <= 0) return;
   if (!GameRuntime::CanUsePaypal()) return Prompt("TID_CODE_CASHOUT_UNAVAILABLE");
   CashOut(CashMode::Paypal, cashCent, email, "", GameRuntime::Instance()->GetUserData().CashOutIndex());
 }
 
 void CashOutDialog::OnCashOutWithAmazonButtonClick() {
-  if (refreshing) return;
-  if (!emailValid) return Prompt("TID_CODE_INVALID_EMAIL");
-  const int cashCent = SelectedCents();
-  if (balance < cashCent) {
-    GetEventComp()->Send(UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->TranslateFormat(
-        "TID_CODE_NOT_ENOUGH_CASH", {cashOutAmounts[selectCashOutAmountIndex]})));
-    return;
-  }
+  const int cashCent = SubmittableCents();
+  if (cashCent <= 0) return;
   CashOut(CashMode::Amazon, cashCent, "", email, GameRuntime::Instance()->GetUserData().CashOutIndex());
 }
 

@@ -84,6 +84,7 @@ class CashOutDialog : public GameDialogBase, public IViewController {
 
  private:
   void Prompt(const std::string& key);
+  int SubmittableCents();
   int SelectedCents() const { return cashOutAmounts[selectCashOutAmountIndex] * 100; }
   engine::Ref<CashOutView> view_;
 };

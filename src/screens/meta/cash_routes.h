@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/object.h"
+
 // The cash-out entry rules every cash screen shares (the Info tab and the balance and reward
 // pop-ups): the threshold prompt, the two routes and the rule popup. Amounts are whole cents.
 class CashRoutes {
@@ -20,6 +22,20 @@ class CashRoutes {
   // whose choices run the caller's handlers (each checks that its screen still lives).
   static void Paypal(bool refreshing, int balance, std::function<void()> giftCardChoice,
                      std::function<void()> paypalChoice);
+  // The PayPal route of a cash screen D (with `refreshing`, its balance, and the gift-card and GoPaypal
+  // handlers): the chooser's choices run the screen's handlers while it still lives.
+  template <class D>
+  static void PaypalFrom(D* screen, int balance) {
+    engine::Ref<D> self(screen);
+    Paypal(
+        screen->refreshing, balance,
+        [self] {
+          if (self) self->OnCashOutWithAmazonButtonClick();
+        },
+        [self] {
+          if (self) self->GoPaypal();
+        });
+  }
   // The chooser's PayPal choice: below the threshold the prompt (whatever refreshing is); else the form.
   static void GoPaypal(int balance);
   // The cash rules in the rule popup (the caller plays its own sound).

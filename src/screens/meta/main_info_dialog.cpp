@@ -192,16 +192,6 @@ void MainInfoDialog::OnRuleButtonClick() {
 
 void MainInfoDialog::OnCashOutWithAmazonButtonClick() { CashRoutes::GiftCard(refreshing, balance); }
 
-void MainInfoDialog::OnCashOutWithPaypalButtonClick() {
-  engine::Ref<MainInfoDialog> self(this);
-  CashRoutes::Paypal(
-      refreshing, balance,
-      [self] {
-        if (self) self->OnCashOutWithAmazonButtonClick();
-      },
-      [self] {
-        if (self) self->GoPaypal();
-      });
-}
+void MainInfoDialog::OnCashOutWithPaypalButtonClick() { CashRoutes::PaypalFrom(this, balance); }
 
 void MainInfoDialog::GoPaypal() { CashRoutes::GoPaypal(balance); }

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "core/scene_events.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "screens/meta/cash_routes.h"
 #include "meta_fixture.h"
 
@@ -77,6 +81,46 @@ TEST_F(CashRoutesTest, TheThresholdGatesBothRoutes) {
   EXPECT_EQ(choosers, 1);
   EXPECT_EQ(prompts.size(), 2u);
   EXPECT_EQ(CashRoutes::FormatCents(205050), "2,050.50");
+}
+
+}  // namespace
+
+namespace {
+
+class CashOutFormTest : public qmtest::ProfileAndCashTest {};
+
+TEST_F(CashOutFormTest, TheFormRefusesWhatTheBalanceDoesNotCoverAndABadAddress) {
+  auto* form = Open<CashOutDialog>(CashOutDialog::TEMPLATE_NAME, *SceneEvents::OpenCashOutDialog::Create(1));
+  ASSERT_NE(form, nullptr);
+  CashOutView* v = form->View();
+  EXPECT_EQ(v->onAmonutTexts[2]->text(), "$ 60");
+  EXPECT_FALSE(v->cashoutWithPaypalButton->gameObject()->activeSelf());  // opened for the gift card
+  Tap(v->paypalModeButton.Get());
+  EXPECT_EQ(form->mode, CashOutDialog::CashMode::Amazon);  // and it cannot switch to PayPal
+
+  // The balance as its answer would set it: $40.
+  form->balance = 4000;
+  form->refreshing = false;
+  Tap(v->amount3Button.Get());
+  Tap(v->cashoutWithAmazonButton.Get());
+  EXPECT_EQ(prompts.back(), Tr("TID_CODE_INVALID_EMAIL"));
+
+  Tap(v->emailInputField.Get());
+  driver.TypeText("  ann@example.com ");
+  engine::Input::QueueKeyDown(engine::KeyCode::Return);
+  Step();
+  EXPECT_TRUE(form->emailValid);
+  EXPECT_EQ(runtime->GetUserData().LastCashOutEmail(), "  ann@example.com ");  // stored as typed
+  Tap(v->cashoutWithAmazonButton.Get());
+  EXPECT_NE(prompts.back().find("60"), std::string::npos) << prompts.back();
+
+  // $40 is covered: the request goes (and fails here, logged out), the form stays usable.
+  const std::size_t before = prompts.size();
+  Tap(v->amount2Button.Get());
+  Tap(v->cashoutWithAmazonButton.Get());
+  StepSeconds(1.0);
+  EXPECT_EQ(prompts.size(), before);
+  EXPECT_TRUE(form->IsTouchEnabled());
 }
 
 }  // namespace
