@@ -210,7 +210,8 @@ void BaseStackPuzzleDialog::OnInitCompleted(bool isFirst) {
 void BaseStackPuzzleDialog::OnPuzzleMissing() {
   engine::Log::Error(TAG, "level " + std::to_string(level) + " has no puzzle data: back to the hall");
   state = State::Finish;
-  EventManager::GlobalSend(UIEvents::ShowPromptText::Create("This level can't be opened. Please try another one."));
+  EventManager::GlobalSend(
+      UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_CODE_LEVEL_UNAVAILABLE")));
   EventManager::GlobalSend(SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, true));
 }
 
