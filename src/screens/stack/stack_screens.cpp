@@ -4,6 +4,7 @@
 #include "screens/stack/main_dialog_template.h"
 #include "screens/stack/main_stack_map_dialog_template.h"
 #include "screens/stack/main_stack_puzzle_dialog_template.h"
+#include "screens/stack/main_stack_settlement_dialog_template.h"
 #include "screens/stack/puzzle_frame_templates.h"
 
 void StackScreens::Register() {
@@ -11,6 +12,7 @@ void StackScreens::Register() {
   MainStackMapDialogTemplate::Register();
   GameMenuDialogTemplate::Register();
   MainStackHowToPlayDialogTemplate::Register();
+  MainStackSettlementDialogTemplate::Register();
   PuzzleFrameTemplates::Register();
   MainStackPuzzleDialogTemplate::Register();
 }

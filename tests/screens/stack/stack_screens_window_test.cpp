@@ -13,6 +13,7 @@
 #include "engine/ui/screen.h"
 #include "screens/stack/main_dialog.h"
 #include "screens/stack/main_stack_map_dialog.h"
+#include "screens/stack/main_stack_settlement_dialog.h"
 #include "screens/stack/stack_screen_services.h"
 #include "stack_screen_fixture.h"
 #include "support/virtual_display.h"
@@ -92,6 +93,19 @@ TEST_F(StackScreensWindowTest, HallMapAndLevelClear) {
   map->OnSceneRouted(*SceneEvents::SwitchToMapDialog::Create(PuzzleType::MainStack, 23));
   Step(60);
   ASSERT_TRUE(Shot(*window, "map"));
+
+  // The clear of level 20, the last of its section, with the skin bar half full.
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step();
+  data->GetSkinRecord().SetProgress(9);
+  record->PassLevel(20);
+  auto* clear = UIManager::Instance()->PushDialog<MainStackSettlementDialog>(MainStackSettlementDialog::TEMPLATE_NAME);
+  ASSERT_NE(clear, nullptr);
+  clear->OnSceneRouted(*SceneEvents::SwitchToSettlementDialog::Create(PuzzleType::MainStack, 20, true, 0));
+  StepSeconds(2.2);
+  ASSERT_TRUE(Shot(*window, "level_clear_gift"));
+  StepSeconds(5);
+  ASSERT_TRUE(Shot(*window, "level_clear"));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+// Builds "Dialogs/Main_Stack_Settlement_Dialog": the level's sentence and answers, the title block,
+// the section gift-box and background-skin bars, the continue block with its energy badge, and the
+// cash button, with the clips the enter sequence plays.
+class MainStackSettlementDialogTemplate {
+ public:
+  static constexpr float GIFT_BOX_CLIP_LENGTH = 0.8f;
+  static constexpr float SKIN_ICON_CLIP_LENGTH = 0.8f;
+  static constexpr float BAR_OPEN_CLIP_LENGTH = 0.3f;
+  static constexpr float CONTINUE_OPEN_CLIP_LENGTH = 0.4f;
+  static constexpr float ANSWERS_OPEN_CLIP_LENGTH = 0.5f;
+
+  static void Register();
+  static engine::GameObject* Build(engine::Transform* parent);
+};
