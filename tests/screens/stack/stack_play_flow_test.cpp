@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "core/user_data_events.h"
+#include "data/stack_puzzle_fixture.h"
 #include "data/user_data.h"
 #include "runtime/scene_logic.h"
 #include "runtime/user_data_logic.h"
 #include "screens/stack/main_dialog.h"
 #include "screens/stack/main_stack_map_dialog.h"
+#include "screens/stack/main_stack_puzzle_dialog.h"
 #include "screens/stack/main_stack_settlement_dialog.h"
+#include "screens/stack/stack_letter_select_view.h"
 #include "stack_screen_fixture.h"
 
 namespace {
 
-// The Stack screens through the real scene routing: the hall enters the current level, the map
-// enters a chosen one, the level-clear screen continues to the next. The puzzle screen's part (its
-// map button, the clear it records) is played by the requests it sends.
+// The live game through the real scene routing, as a player plays it: the hall enters the current
+// level, the puzzle screen's map button opens the map, the map enters a level, the level is played
+// to its clear by dragging its answers, and the level-clear screen continues to the next level.
 class StackPlayFlowTest : public qmtest::StackScreenTest {
  protected:
   StackPlayFlowTest() {
@@ -27,49 +30,64 @@ class StackPlayFlowTest : public qmtest::StackScreenTest {
   T* Top() {
     return dynamic_cast<T*>(UIManager::Instance()->GetTop());
   }
+  // A drag through the centres of these desk blocks.
+  void DragBlocks(MainStackPuzzleDialog* d, const std::vector<std::pair<int, int>>& cells) {
+    std::vector<engine::Vector2> points;
+    StackPuzzleDeskData& desk = d->PuzzleData()->GetDeskData();
+    for (auto [x, y] : cells) {
+      StackLetterSelectView* block = d->GetLetterBlockView(desk.PeekLetterBlock(x, y));
+      ASSERT_NE(block, nullptr) << x << "," << y;
+      points.push_back(qmtest::UIDriver::CenterOf(block->gameObject()));
+    }
+    driver.Drag(points);
+  }
 };
 
 TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   SetProgress(3);
+  // Level 3's desk as the puzzle screen resumes it: row 0 reads CATS, row 1 DOG.
+  PuzzleManager::Instance()->SaveSnapshot(
+      PuzzleType::MainStack, *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 3)));
+
   EventManager::GlobalSend(SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false));
   Step(40);
   MainDialog* hall = Top<MainDialog>();
   ASSERT_NE(hall, nullptr);
   EXPECT_EQ(hall->View()->levelText->text(), "Level 3");
-
-  // The hall enters level 3; from its puzzle screen the player opens the map.
   TapOn(hall->View()->levelButton.Get());
-  Step(40);
-  EXPECT_EQ(puzzleRequests, std::vector<int>{3});
+  StepSeconds(3);
+  ASSERT_NE(Top<MainStackPuzzleDialog>(), nullptr);
   EXPECT_EQ(data->Energy(), 4);
-  EventManager::GlobalSend(SceneEvents::SwitchToMapDialog::Create(PuzzleType::MainStack, 3));
-  Step(40);
+
+  // The top bar's map button of the puzzle screen.
+  ASSERT_TRUE(CommonTopLayer::Instance() && CommonTopLayer::Instance()->mapSlot);
+  TapOn(CommonTopLayer::Instance()->mapSlot->button.Get());
+  StepSeconds(1);
   MainStackMapDialog* map = Top<MainStackMapDialog>();
   ASSERT_NE(map, nullptr);
-
-  // Level 3 again from the map: entered already, so no energy.
   engine::ListViewItem* chapter = map->View()->listView2->GetShownItem(0);
   ASSERT_NE(chapter, nullptr);
   MapLevelItem* three = chapter->gameObject()->GetComponent<MapChapterItem>()->levelItems[2].Get();
   ASSERT_EQ(three->GetLevel(), 3);
   TapOn(three->button.Get());
-  Step(40);
-  EXPECT_EQ(puzzleRequests, (std::vector<int>{3, 3}));
-  EXPECT_EQ(data->Energy(), 4);
+  StepSeconds(3);
+  MainStackPuzzleDialog* puzzle = Top<MainStackPuzzleDialog>();
+  ASSERT_NE(puzzle, nullptr);
+  EXPECT_EQ(data->Energy(), 4) << "level 3 was the last one played";
 
-  // The puzzle screen records the clear and asks for the level-clear screen.
-  const bool firstPass = record->PassLevel(3);
-  EXPECT_TRUE(firstPass);
-  EventManager::GlobalSend(SceneEvents::SwitchToSettlementDialog::Create(PuzzleType::MainStack, 3, firstPass, 0));
-  Step();
+  DragBlocks(puzzle, {{0, 0}, {1, 0}, {2, 0}});  // CAT
+  StepSeconds(2);
+  DragBlocks(puzzle, {{0, 0}, {1, 0}, {2, 0}});  // DOG has fallen into row 0
+  StepSeconds(6);
   MainStackSettlementDialog* clear = Top<MainStackSettlementDialog>();
   ASSERT_NE(clear, nullptr);
-  EXPECT_EQ(record->MaxLevel(), 4);
+  EXPECT_TRUE(clear->firstPass);
+  EXPECT_EQ(record->MaxClearLevel(), 3);
   StepSeconds(7);
   EXPECT_EQ(clear->View()->levelText->text(), "Level 4");
   TapOn(clear->View()->continueButton.Get());
-  Step(60);
-  EXPECT_EQ(puzzleRequests, (std::vector<int>{3, 3, 4}));
+  StepSeconds(3);
+  ASSERT_NE(Top<MainStackPuzzleDialog>(), nullptr);
   EXPECT_EQ(data->Energy(), 3);
 
   // What is on disk says so.
