@@ -258,9 +258,14 @@ TEST_F(DesktopPluginTest, PayIsRecordedAndAScriptedFailureAnswersPayManager) {
   EXPECT_TRUE(pay->results.empty());
   Step();
   EXPECT_EQ(pay->results, std::vector<std::string>{"2"});
+  DesktopNativePlugin::Get().ScriptPayLost();
   platform->Pay("0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-2");
   Step(3);
-  EXPECT_EQ(pay->results.size(), 1u) << "without a script the pay waits for its on-screen layer";
+  EXPECT_EQ(pay->results.size(), 1u) << "a lost answer";
+  // Headless and unscripted: bought at once.
+  platform->Pay("0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-3");
+  Step();
+  EXPECT_EQ(pay->results, (std::vector<std::string>{"2", "1"}));
 }
 
 // The stand-in against an account platform whose replies the test writes.

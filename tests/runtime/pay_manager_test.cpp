@@ -91,6 +91,7 @@ TEST_F(PayManagerTest, EachResultMessageGivesItsOutcomeOnce) {
   for (const auto& [msg, success, reason] : cases) {
     SCOPED_TRACE(msg);
     std::vector<Result> results;
+    DesktopNativePlugin::Get().ScriptPayLost();  // the test answers for the plug-in
     Buy(results);
     ASSERT_TRUE(pay->Paying());
     const std::string orderId = pay->CpOrderId();
@@ -114,6 +115,7 @@ TEST_F(PayManagerTest, EachResultMessageGivesItsOutcomeOnce) {
 }
 
 TEST_F(PayManagerTest, AResultThatNeverComesTimesOutAndFreesTheNextPurchase) {
+  for (int i = 0; i < 3; ++i) DesktopNativePlugin::Get().ScriptPayLost();
   std::vector<Result> results;
   Buy(results);
   StepSeconds(pay->timeout - 1.0);

@@ -14,6 +14,8 @@
 #include "core/netwrok_manager.h"
 #include "engine/log.h"
 #include "engine/native_messages.h"
+#include "engine/render/graphics.h"
+#include "platform/desktop/desktop_test_layers.h"
 #include "engine/storage.h"
 #include "engine/time.h"
 
@@ -92,7 +94,13 @@ void DesktopNativePlugin::ScriptLoginAnswer(bool success, std::string text) {
   loginScript_.emplace_back(success, std::move(text));
 }
 
-void DesktopNativePlugin::ScriptPayAnswer(std::string message) { payScript_.push_back(std::move(message)); }
+void DesktopNativePlugin::ScriptPayAnswer(std::string message) { payScript_.emplace_back(std::move(message)); }
+
+void DesktopNativePlugin::ScriptPayLost() { payScript_.emplace_back(std::nullopt); }
+
+bool DesktopNativePlugin::OnScreen() const {
+  return onScreen_.value_or(engine::Graphics::Backend().drawsPixels());
+}
 
 void DesktopNativePlugin::ScriptAdAnswer(std::string call, std::vector<AdAnswer> answers) {
   adScript_.emplace_back(std::move(call), std::move(answers));
@@ -103,6 +111,8 @@ void DesktopNativePlugin::ResetForTesting() {
   adScript_.clear();
   loginScript_.clear();
   payScript_.clear();
+  onScreen_.reset();
+  DesktopTestLayers::HideAll();
   loginServer_ = "http://127.0.0.1:8787";
 }
 
@@ -157,6 +167,14 @@ std::string DesktopNativePlugin::Handle(const std::string& target, const std::st
   if (method == "initAdBox" || method == "LoadRewardedVideo" || method == "ShowRewardedVideo" ||
       method == "LoadInterstitialAd" || method == "ShowInsterstitialAd" || method == "LoadBanner") {
     AnswerAdBox(method);
+    return {};
+  }
+  if (method == "ShowBanner") {
+    if (OnScreen()) DesktopTestLayers::ShowBanner(std::atoi(Arg(args, 0).c_str()));
+    return {};
+  }
+  if (method == "HideBanner") {
+    DesktopTestLayers::HideBanner();
     return {};
   }
   if (method == "scheduleNotifications") {
@@ -276,12 +294,23 @@ void DesktopNativePlugin::AnswerAdBox(const std::string& method) {
     failLoads ? post("onRewardedVideoLoadFailure", failure) : post("onRewardedVideoLoadSuccess");
   } else if (method == "ShowRewardedVideo") {
     post("onRewardedVideoStarted");
+    if (OnScreen()) {
+      DesktopTestLayers::ShowRewardedVideo([post](bool completed) {
+        if (completed) post("onRewardedVideoCompleted");
+        post("onRewardedVideoClosed");
+      });
+      return;
+    }
     post("onRewardedVideoCompleted");
     post("onRewardedVideoClosed");
   } else if (method == "LoadInterstitialAd") {
     failLoads ? post("onInterstitialFailed", failure) : post("onInterstitialLoaded");
   } else if (method == "ShowInsterstitialAd") {
     post("onInterstitialShown");
+    if (OnScreen()) {
+      DesktopTestLayers::ShowInterstitial([post] { post("onInterstitialClosed"); });
+      return;
+    }
     post("onInterstitialClosed");
   } else if (method == "LoadBanner") {
     failLoads ? post("onBannerFailed", failure) : post("onBannerLoaded");
@@ -289,15 +318,26 @@ void DesktopNativePlugin::AnswerAdBox(const std::string& method) {
 }
 
 void DesktopNativePlugin::AnswerPay(const std::vector<std::string>& args) {
-  if (payScript_.empty()) {
-    // A deployment can make every payment fail, so the failure paths can be seen.
-    if (DeploySettings::GetBool("desktop_pay_fail", false)) {
-      engine::NativeMessages::Post("PayManager", "OnPayCallback", "0,pay failed (desktop_pay_fail)");
-    }
-    return;  // otherwise the on-screen pay layer answers it
+  if (!payScript_.empty()) {
+    std::optional<std::string> message = std::move(payScript_.front());
+    payScript_.pop_front();
+    if (message) SettlePay(args, std::move(*message));
+    return;
   }
-  std::string message = payScript_.front();
-  payScript_.pop_front();
+  // A deployment can make every payment fail, so the failure paths can be seen.
+  if (DeploySettings::GetBool("desktop_pay_fail", false)) {
+    engine::NativeMessages::Post("PayManager", "OnPayCallback", "0,pay failed (desktop_pay_fail)");
+    return;
+  }
+  if (!OnScreen()) {
+    SettlePay(args, "1");
+    return;
+  }
+  // "2" is the plug-in's cancel.
+  DesktopTestLayers::ShowPaySheet(Arg(args, 3), Arg(args, 0), [this, args](bool bought) { SettlePay(args, bought ? "1" : "2"); });
+}
+
+void DesktopNativePlugin::SettlePay(const std::vector<std::string>& args, std::string message) {
   auto* net = NetwrokManager::Instance();
   auto session = FileUtilEx::ReadJSON(engine::Storage::PersistentDataPath() / kSessionFile, true);
   if (message.empty() || message[0] != '1' || !net || !session || !session->is_object()) {

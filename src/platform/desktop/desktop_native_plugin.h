@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,13 @@
 // is kept in the data folder, so it is stable per data folder; language and country from the locale
 // environment). The guest login asks our game server for an identity and answers "onLoginSuccess"
 // with {"userId","authorCode"}; social logins fail. The ad box answers to "AdManager" as the phone's
-// does: loads succeed (or fail, with the deployment setting "desktop_ads_fail_load"), a video is
-// watched to the end and closed, an interstitial shown and closed. Pay, notifications, share, e-mail
-// and rating are recorded and logged; the pay result is scripted, for now by tests, or a failure
-// with the deployment setting "desktop_pay_fail". Every answer
-// arrives on a later frame through the engine's native message queue.
+// does: loads succeed (or fail, with the deployment setting "desktop_ads_fail_load"). Shown ads and
+// payments appear on screen (DesktopTestLayers: a test video with its countdown, an interstitial, a
+// banner strip, a pay sheet) when the run draws pixels, and are answered at once otherwise: a video
+// watched to the end, an interstitial shown and closed, a payment bought. A bought payment is first
+// recorded on our game server as a paid order. Tests script answers; the deployment setting
+// "desktop_pay_fail" fails every payment. Notifications, share, e-mail and rating are recorded and
+// logged. Every answer arrives on a later frame through the engine's native message queue.
 class DesktopNativePlugin {
  public:
   static DesktopNativePlugin& Get();
@@ -40,6 +43,8 @@ class DesktopNativePlugin {
   // The next Pay answers "OnPayCallback" to "PayManager" with this message ("1" success; for a
   // success the order is first recorded on the game server as paid).
   void ScriptPayAnswer(std::string message);
+  // The next Pay gets no answer at all (a result lost on its way).
+  void ScriptPayLost();
   // The next call of the ad box method `call` ("LoadRewardedVideo", "ShowRewardedVideo", ...) answers
   // with these messages instead; none at all stands for a lost answer.
   struct AdAnswer {
@@ -47,7 +52,11 @@ class DesktopNativePlugin {
     std::string argument;
   };
   void ScriptAdAnswer(std::string call, std::vector<AdAnswer> answers);
-  // Forgets scripts, calls, the login server and the cached session (tests).
+  // Whether shown ads and payments appear on screen; unset: when the graphics backend draws pixels.
+  void SetOnScreen(std::optional<bool> onScreen) { onScreen_ = onScreen; }
+  bool OnScreen() const;
+
+  // Forgets scripts, calls, the login server, the on-screen choice and its layers (tests).
   void ResetForTesting();
 
   // The account-platform address given to InitAloneSDK; the guest login goes there.
@@ -65,13 +74,17 @@ class DesktopNativePlugin {
   // An empty payload is a cancel.
   void RecordNotifications(const std::string& payload);
   void AnswerPay(const std::vector<std::string>& args);
+  // Posts the pay result; a success is first recorded on the game server as a paid order.
+  void SettlePay(const std::vector<std::string>& args, std::string message);
   void AnswerAdBox(const std::string& method);
 
   std::unique_ptr<INativeObject> agent_;
   std::unique_ptr<INativeObject> activity_;
   std::vector<Call> calls_;
   std::deque<std::pair<bool, std::string>> loginScript_;
-  std::deque<std::string> payScript_;
+  // None: the answer is lost.
+  std::deque<std::optional<std::string>> payScript_;
+  std::optional<bool> onScreen_;
   std::deque<std::pair<std::string, std::vector<AdAnswer>>> adScript_;
   std::string loginServer_ = "http://127.0.0.1:8787";
 };

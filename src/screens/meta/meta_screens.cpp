@@ -17,6 +17,8 @@
 #include "screens/meta/profile_photo_dialog_template.h"
 #include "screens/meta/rate_us_dialog_template.h"
 #include "screens/meta/rewarded_ad_templates.h"
+#include "screens/meta/shipping_dialog_template.h"
+#include "screens/meta/shop_template.h"
 #include "screens/meta/user_agreement_dialog_template.h"
 #include "screens/meta/user_info_dialog_template.h"
 
@@ -40,4 +42,6 @@ void MetaScreens::Register() {
   ProfilePhotoDialogTemplate::Register();
   NickNameDialogTemplate::Register();
   CommonDebugLayerTemplate::Register();
+  ShopTemplate::Register();
+  ShippingDialogTemplate::Register();
 }

@@ -1,0 +1,141 @@
+#include "platform/desktop/desktop_test_layers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/template_kit.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/task.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/text.h"
+
+namespace DesktopTestLayers {
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using kit::Rect;
+
+constexpr const char* kPaySheet = "DesktopPaySheet";
+constexpr const char* kVideo = "DesktopRewardedVideo";
+constexpr const char* kInterstitial = "DesktopInterstitial";
+constexpr const char* kBanner = "DesktopBanner";
+
+// A fresh root canvas above the game, replacing an earlier layer of the same name.
+GameObject* Layer(const char* name) {
+  if (GameObject* old = GameObject::Find(name)) engine::DestroyImmediate(old);
+  return engine::Canvas::CreateCanvasObject(name, SORTING_ORDER);
+}
+
+// Runs the answer once, then takes the layer away at the end of the frame.
+template <class Fn>
+void AnswerOnce(GameObject* layer, Fn&& answer) {
+  if (!layer || layer->IsDestroyPending()) return;
+  engine::Destroy(layer);
+  answer();
+}
+
+// The countdown of a test video: the close button's caption shows what is left.
+class VideoCountdown : public engine::Component {
+ public:
+  engine::Ref<engine::Text> label;
+  double endsAt = 0.0;
+  bool Done() const { return engine::Time::realtimeSinceStartup() >= endsAt; }
+
+ protected:
+  void Update() override {
+    engine::Text* text = label.Get();
+    if (!text) return;
+    const double left = std::max(0.0, endsAt - engine::Time::realtimeSinceStartup());
+    text->SetText(left > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s" : "Reward earned");
+  }
+};
+
+GameObject* Card(GameObject* layer, const std::string& heading, const std::string& body, engine::Vector2 size) {
+  kit::Fill(layer, "night", 0.92f, true);
+  GameObject* card = Rect("Card", layer->transform(), {0, 0}, size);
+  kit::Sprite(card, "panel");
+  kit::Label(kit::Pinned("Heading", card->transform(), {0.5f, 1}, {0, -60}, {size.x - 120, 100}), "title", heading);
+  kit::Label(Rect("Body", card->transform(), {0, 40}, {size.x - 120, 220}), "body", body);
+  return card;
+}
+
+}  // namespace
+
+GameObject* ShowPaySheet(const std::string& product, const std::string& price, std::function<void(bool)> onAnswer) {
+  GameObject* layer = Layer(kPaySheet);
+  kit::Fill(layer, "ink", 0.6f, true);
+  GameObject* panel = kit::Pinned("Panel", layer->transform(), {0.5f, 0}, {0, 0}, {1080, 760});
+  kit::Sprite(panel, "panel");
+  Transform* p = panel->transform();
+  kit::Label(kit::Pinned("Caption", p, {0.5f, 1}, {0, -50}, {900, 60}), "caption", "Test payment - no money is taken");
+  kit::Label(kit::Pinned("Product", p, {0.5f, 1}, {0, -130}, {900, 100}), "title", product);
+  kit::Label(kit::Pinned("Price", p, {0.5f, 1}, {0, -260}, {900, 110}), "title", "$ " + price, "leafDark");
+  auto answer = std::make_shared<std::function<void(bool)>>(std::move(onAnswer));
+  engine::Ref<GameObject> self(layer);
+  kit::SpriteButton("Buy", p, {0, -120}, {760, 140}, "button_green", "Buy")->onClick().AddListener(layer, [self, answer] {
+    AnswerOnce(self.Get(), [answer] { if (*answer) (*answer)(true); });
+  });
+  kit::SpriteButton("Cancel", p, {0, -290}, {760, 120}, "button_grey", "Cancel")->onClick().AddListener(layer, [self, answer] {
+    AnswerOnce(self.Get(), [answer] { if (*answer) (*answer)(false); });
+  });
+  return layer;
+}
+
+GameObject* ShowRewardedVideo(std::function<void(bool)> onClose) {
+  GameObject* layer = Layer(kVideo);
+  GameObject* card = Card(layer, "Test video", "A rewarded video would play here.\nClose it early and no reward is paid.",
+                          {920, 900});
+  auto* countdown = layer->AddComponent<VideoCountdown>();
+  countdown->endsAt = engine::Time::realtimeSinceStartup() + VIDEO_SECONDS;
+  engine::Button* close = kit::SpriteButton("Close", card->transform(), {0, -300}, {620, 130}, "button_orange", "");
+  countdown->label = close->gameObject()->GetComponentInChildren<engine::Text>();
+  auto answer = std::make_shared<std::function<void(bool)>>(std::move(onClose));
+  engine::Ref<GameObject> self(layer);
+  engine::Ref<VideoCountdown> timer(countdown);
+  close->onClick().AddListener(layer, [self, timer, answer] {
+    const bool completed = timer.Get() && timer.Get()->Done();
+    AnswerOnce(self.Get(), [answer, completed] { if (*answer) (*answer)(completed); });
+  });
+  return layer;
+}
+
+GameObject* ShowInterstitial(std::function<void()> onClose) {
+  GameObject* layer = Layer(kInterstitial);
+  GameObject* card = Card(layer, "Test ad", "An interstitial ad would show here.", {920, 800});
+  auto answer = std::make_shared<std::function<void()>>(std::move(onClose));
+  engine::Ref<GameObject> self(layer);
+  kit::SpriteButton("Close", card->transform(), {0, -250}, {520, 130}, "button_blue", "Close")
+      ->onClick()
+      .AddListener(layer, [self, answer] { AnswerOnce(self.Get(), [answer] { if (*answer) (*answer)(); }); });
+  return layer;
+}
+
+GameObject* ShowBanner(int pixels) {
+  GameObject* layer = Layer(kBanner);
+  // The plug-in is told screen pixels; the strip is laid out in canvas units.
+  const int width = engine::Screen::width();
+  const float height = width > 0 ? static_cast<float>(pixels) * 1080.0f / static_cast<float>(width) : static_cast<float>(pixels);
+  GameObject* strip = kit::Band("Strip", layer->transform(), 0.0f, height / 2, height);
+  kit::Fill(strip, "skyDark", 1.0f, true);
+  kit::Label(kit::Stretch("Text", strip->transform(), 8), "body", "Test banner", "white");
+  return layer;
+}
+
+void HideBanner() {
+  if (GameObject* old = GameObject::Find(kBanner)) engine::Destroy(old);
+}
+
+void HideAll() {
+  for (const char* name : {kPaySheet, kVideo, kInterstitial, kBanner}) {
+    if (GameObject* old = GameObject::Find(name)) engine::DestroyImmediate(old);
+  }
+}
+
+}  // namespace DesktopTestLayers

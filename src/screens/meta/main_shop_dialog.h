@@ -1,0 +1,12 @@
+#pragma once
+
+#include "screens/meta/base_shop_dialog.h"
+
+// The Shop tab page; the tab bar replaces it, so it has no way out of its own.
+class MainShopDialog : public BaseShopDialog<MainShopView> {
+ public:
+  static constexpr const char* TEMPLATE_NAME = "Main_Shop_Dialog";
+  void Init() override;
+  void InitTopBar();
+  void OnSceneRouted(const GameEvent& request) override;
+};
