@@ -94,7 +94,7 @@ GameObject* ShowRewardedVideo(std::function<void(bool)> onClose) {
                           {920, 900});
   auto* countdown = layer->AddComponent<VideoCountdown>();
   countdown->endsAt = engine::Time::realtimeSinceStartup() + VIDEO_SECONDS;
-  engine::Button* close = kit::SpriteButton("Close", card->transform(), {0, -300}, {620, 130}, "button_orange", "");
+  engine::Button* close = kit::SpriteButton("Close", card->transform(), {0, -300}, {620, 130}, "button_orange", "Reward in 5 s");
   countdown->label = close->gameObject()->GetComponentInChildren<engine::Text>();
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(onClose));
   engine::Ref<GameObject> self(layer);
