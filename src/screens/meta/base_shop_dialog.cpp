@@ -38,11 +38,6 @@ std::string Translate(const std::string& key) {
   return text ? text->Translate(key) : key;
 }
 
-engine::Vector3 WorldPositionOr(const engine::Ref<engine::Transform>& t) {
-  engine::Transform* tr = t.Get();
-  return tr ? tr->position() : engine::Vector3{};
-}
-
 void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
   if (engine::GameObject* g = go.Get()) g->SetActive(shown);
 }
@@ -52,6 +47,24 @@ void SetText(const engine::Ref<engine::Text>& t, std::string value) {
 }
 
 std::string Plus(int n) { return "+" + std::to_string(n); }
+
+// A fresh, active copy of a row template under `parent`, upright at scale 1; none (logged) when the
+// template or its row view is missing.
+template <class Row>
+Row* MakeRow(const std::string& path, engine::Transform* parent) {
+  if (!parent) return nullptr;
+  engine::GameObject* row = engine::Resources::Instantiate(path, parent);
+  Row* item = row ? row->GetComponent<Row>() : nullptr;
+  if (!item) {
+    engine::Log::Warning(kTag, "row template missing: " + path);
+    if (row) engine::DestroyImmediate(row);
+    return nullptr;
+  }
+  row->SetActive(true);
+  row->transform()->SetLocalScale({1, 1, 1});
+  row->transform()->SetLocalRotationZ(0);
+  return item;
+}
 
 }  // namespace
 
@@ -128,17 +141,9 @@ void BaseShopDialog<TView>::InitCoinItem(int id, int iconIndex, const std::strin
                                          int extreTag, const std::string& prodId, bool removeAds, bool hasEffect,
                                          bool best, bool hot) {
   TView* view = this->View();
-  if (!view || !view->coinItemRoot.Get()) return;
-  engine::GameObject* row = engine::Resources::Instantiate(view->coinsItemTemplate, view->coinItemRoot.Get());
-  auto* item = row ? row->GetComponent<ShopCoinsItemView>() : nullptr;
-  if (!item) {
-    engine::Log::Warning(kTag, "coin row template missing: " + view->coinsItemTemplate);
-    if (row) engine::DestroyImmediate(row);
-    return;
-  }
-  row->SetActive(true);
-  row->transform()->SetLocalScale({1, 1, 1});
-  row->transform()->SetLocalRotationZ(0);
+  auto* item = view ? MakeRow<ShopCoinsItemView>(view->coinsItemTemplate, view->coinItemRoot.Get()) : nullptr;
+  if (!item) return;
+  engine::GameObject* row = item->gameObject();
   auto* rt = row->template transformAs<engine::RectTransform>();
   rt->SetInsetAndSizeFromParentEdge(engine::RectEdge::Top, static_cast<float>(coinItemCount) * kCoinRowPitch + kCoinRowTop,
                                     kCoinRowHeight);
@@ -175,17 +180,9 @@ void BaseShopDialog<TView>::InitBundleItem(int, int id, const std::string& title
                                            int coinNum, int encNum, int hint1Num, int hint2Num, int hint3Num,
                                            bool removeAds, float price, const std::string& prodId, int extraTag) {
   TView* view = this->View();
-  if (!view || !view->itemRoot.Get()) return;
-  engine::GameObject* row = engine::Resources::Instantiate(view->bundleItemTemplate, view->itemRoot.Get());
-  auto* item = row ? row->GetComponent<ShopBundleItemView>() : nullptr;
-  if (!item) {
-    engine::Log::Warning(kTag, "bundle row template missing: " + view->bundleItemTemplate);
-    if (row) engine::DestroyImmediate(row);
-    return;
-  }
-  row->SetActive(true);
-  row->transform()->SetLocalScale({1, 1, 1});
-  row->transform()->SetLocalRotationZ(0);
+  auto* item = view ? MakeRow<ShopBundleItemView>(view->bundleItemTemplate, view->itemRoot.Get()) : nullptr;
+  if (!item) return;
+  engine::GameObject* row = item->gameObject();
 
   SetText(item->bundleName, Translate(title));
   SetText(item->coinCount, Plus(coinNum));
@@ -373,7 +370,7 @@ void BaseShopDialog<TView>::DoShipped(engine::Ref<BaseShopDialog> self, const Or
     dialog->ReleaseWaiting();
   }
   const ShopGoods& g = purchase->goods;
-  const engine::Vector3 coinFrom = dialog ? WorldPositionOr(purchase->coinFlyFrom) : engine::Vector3{};
+  const engine::Vector3 coinFrom = dialog ? ShopDelivery::LaunchPoint(purchase->coinFlyFrom) : engine::Vector3{};
   // A bundle's coins burst only from the coin rows.
   if (!ShopDelivery::Deliver(order, g, coinFrom, !purchase->isBundle)) {
     engine::Log::Info(kTag, "order " + order.orderId + " was delivered before");
@@ -381,7 +378,7 @@ void BaseShopDialog<TView>::DoShipped(engine::Ref<BaseShopDialog> self, const Or
   }
   EventManager::GlobalSend(BIEvents::LogCoinGet::Create(g.coinNum, BIEvents::LogCoinGet::Reason::IAP));
   if (purchase->isBundle) {
-    const engine::Vector3 encFrom = dialog ? WorldPositionOr(purchase->encFlyFrom) : engine::Vector3{};
+    const engine::Vector3 encFrom = dialog ? ShopDelivery::LaunchPoint(purchase->encFlyFrom) : engine::Vector3{};
     ShopDelivery::FlyEnergy(encFrom, std::min(g.energyNum, 10));
     EventManager::GlobalSend(BIEvents::GetItem::Create(BIEvents::GetItem::Reason::IAP, g.hint1Num, g.hint2Num, g.hint3Num));
     if (dialog) {

@@ -38,11 +38,6 @@ TableIapStore::EntryPtr RowOf(const std::string& prodId) {
   return nullptr;
 }
 
-engine::Vector3 WorldPositionOr(const engine::Ref<engine::Transform>& t) {
-  engine::Transform* tr = t.Get();
-  return tr ? tr->position() : engine::Vector3{};
-}
-
 }  // namespace
 
 void ShippingDialog::SetView(ViewBase* v) { view = dynamic_cast<ShippingView*>(v); }
@@ -132,7 +127,7 @@ void ShippingDialog::DoShippingCoin(const TableIapStore::Entry& entry, const Ord
   if (std::exchange(delivered, true)) return;
   ShippingView* v = View();
   const bool granted = ShopDelivery::Deliver(order, ShopGoods::FromEntry(entry),
-                                             v ? WorldPositionOr(v->coinFlyFrom) : engine::Vector3{}, true);
+                                             v ? ShopDelivery::LaunchPoint(v->coinFlyFrom) : engine::Vector3{}, true);
   AfterDelivery(entry, granted);
 }
 
@@ -140,9 +135,9 @@ void ShippingDialog::DoShippingBundle(const TableIapStore::Entry& entry, const O
   if (std::exchange(delivered, true)) return;
   ShippingView* v = View();
   const bool granted = ShopDelivery::Deliver(order, ShopGoods::FromEntry(entry),
-                                             v ? WorldPositionOr(v->bundleCoinFlyFrom) : engine::Vector3{}, true);
+                                             v ? ShopDelivery::LaunchPoint(v->bundleCoinFlyFrom) : engine::Vector3{}, true);
   if (granted) {
-    ShopDelivery::FlyEnergy(v ? WorldPositionOr(v->energyFlyFrom) : engine::Vector3{}, 10);
+    ShopDelivery::FlyEnergy(v ? ShopDelivery::LaunchPoint(v->energyFlyFrom) : engine::Vector3{}, 10);
     ShopDelivery::FlyHints({{ReusableGameObjectType::Hint1Fly, {}},
                             {ReusableGameObjectType::Hint2Fly, {}},
                             {ReusableGameObjectType::Hint3Fly, {}}},

@@ -43,6 +43,11 @@ std::string InvariantPrice(float price) { return GameUtils::ToText(price); }
 
 std::string PriceLabel(float price) { return "$ " + InvariantPrice(price); }
 
+engine::Vector3 LaunchPoint(const engine::Ref<engine::Transform>& from) {
+  engine::Transform* t = from.Get();
+  return t ? t->position() : engine::Vector3{};
+}
+
 bool Deliver(const Order& order, const ShopGoods& goods, engine::Vector3 coinFrom, bool explodeCoins) {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   PayManager* pay = PayManager::InstanceIfExists();

@@ -6,6 +6,8 @@
 #include "data/order.h"
 #include "data/tables/table_iap_store.h"
 #include "engine/math.h"
+#include "engine/object.h"
+#include "engine/transform.h"
 #include "runtime/reusable_game_object_type.h"
 
 // What one store product gives the player, as its shop row says.
@@ -34,6 +36,9 @@ namespace ShopDelivery {
 std::string InvariantPrice(float price);
 // "$ " followed by InvariantPrice.
 std::string PriceLabel(float price);
+
+// Where a flight leaves from: the world position of `from` while it exists, else the origin.
+engine::Vector3 LaunchPoint(const engine::Ref<engine::Transform>& from);
 
 // Grants the goods and records the order once (PayManager::DeliverOrder); the coins fly from
 // `coinFrom` (10 icons). True when granted now; false for an order already recorded (marked again,
