@@ -19,7 +19,6 @@
 #include "engine/ui/layout_group.h"
 #include "runtime/game_runtime.h"
 #include "runtime/pay_manager.h"
-#include "screens/meta/shop_top_bar.h"
 #include "ui/main_waiting_dialog.h"
 
 namespace {

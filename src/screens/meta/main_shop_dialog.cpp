@@ -2,7 +2,8 @@
 
 #include "core/game_event_component.h"
 #include "core/top_button_events.h"
-#include "screens/meta/shop_top_bar.h"
+#include "ui/common_top_layer.h"
+#include "ui/top_flags.h"
 
 void MainShopDialog::OnSceneRouted(const GameEvent&) { Init(); }
 
@@ -12,7 +13,7 @@ void MainShopDialog::Init() {
 }
 
 void MainShopDialog::InitTopBar() {
-  ShopTopBar::Push(DialogName(), ShopTopBar::SHOP_SHOW | ShopTopBar::SHOP_DISABLE | ShopTopBar::SETTING_BTN_SHOW);
+  CommonTopLayer::PushState(DialogName(), TopFlags::SHOP_SHOW | TopFlags::SHOP_DISABLE | TopFlags::SETTING_BTN_SHOW);
   GetEventComp()->Listen<TopButtonEvents::SettingButtonClick>(
       [this](const TopButtonEvents::SettingButtonClick& e) { OnSettingButton(e.tag); });
 }

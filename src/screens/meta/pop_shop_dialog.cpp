@@ -7,7 +7,8 @@
 #include "data/tables/table_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/pay_manager.h"
-#include "screens/meta/shop_top_bar.h"
+#include "ui/common_top_layer.h"
+#include "ui/top_flags.h"
 
 void PopShopDialog::OnSceneRouted(const GameEvent&) { Init(); }
 
@@ -19,9 +20,9 @@ void PopShopDialog::Init() {
 }
 
 void PopShopDialog::InitTopBar() {
-  int state = ShopTopBar::SHOP_SHOW | ShopTopBar::SHOP_DISABLE | ShopTopBar::SETTING_BTN_SHOW | ShopTopBar::BACK_BTN_SHOW;
-  if (isEnergyMode) state |= ShopTopBar::ENERGY_SHOW;
-  ShopTopBar::Push(DialogName(), state);
+  int state = TopFlags::SHOP_SHOW | TopFlags::SHOP_DISABLE | TopFlags::SETTING_BTN_SHOW | TopFlags::BACK_BTN_SHOW;
+  if (isEnergyMode) state |= TopFlags::ENERGY_SHOW;
+  CommonTopLayer::PushState(DialogName(), state);
   topBarPushed = true;
   GetEventComp()->Listen<TopButtonEvents::BackButtonClick>([this](const TopButtonEvents::BackButtonClick& e) {
     if (e.tag == DialogName()) ExitDialog();
@@ -55,7 +56,7 @@ void PopShopDialog::PlayExitAnim() {
 
 void PopShopDialog::PopTopBar() {
   if (!std::exchange(topBarPushed, false)) return;
-  ShopTopBar::Pop(DialogName());
+  CommonTopLayer::PopState(DialogName());
 }
 
 void PopShopDialog::OnDialogDestroy() {

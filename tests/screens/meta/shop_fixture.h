@@ -24,6 +24,7 @@
 #include "runtime/game_runtime.h"
 #include "runtime/game_server_calls.h"
 #include "runtime/pay_manager.h"
+#include "runtime/scene_logic.h"
 #include "screens/meta/meta_screens.h"
 #include "screens/meta/shipping_dialog.h"
 #include "server/server_fixture.h"
@@ -31,7 +32,7 @@
 #include "support/loopback_http_server.h"
 #include "support/ui_driver.h"
 #include "ui/main_waiting_dialog.h"
-#include "ui/main_waiting_dialog_template.h"
+#include "ui/ui_dialogs.h"
 
 namespace qmtest {
 
@@ -44,8 +45,7 @@ inline std::string ReadSourceFile(const std::string& relative) {
 
 // The game as far as the shop needs it, against our game server on loopback: a guest logged in
 // through the desktop stand-in, the shipped shop table, the purchase service, the ads logic, the
-// waiting overlay and the meta templates. Scene routing is played by the fixture: a request for the
-// missed-purchase popup pushes it and hands it the request, as routing does.
+// waiting overlay, scene routing and the meta templates.
 class ShopTest : public CoreSceneTest {
  protected:
   ShopTest() {
@@ -80,6 +80,7 @@ class ShopTest : public CoreSceneTest {
     runtime->GetAccount().Init(GameRuntime::GetAccountFilePath());
     runtime->GetUserData().Init(GameRuntime::GetUserDataFilePath());
     runtime->AddLogic<AdsLogic>();
+    runtime->AddLogic<SceneLogic>();
     int result = -1;
     runtime->AddLogic<AccountLogic>()->Login(Account::kvGuest, [&result](bool r) { result = r; });
     ASSERT_TRUE(PollUntil([&] { return result != -1; }, [this] { Step(); }));
@@ -89,11 +90,8 @@ class ShopTest : public CoreSceneTest {
     ui = UIManager::Instance();
     MainWaitingDialog::HideWaiting(true);
     recorder = engine::GameObject::Create("ShopTestRecorder")->AddComponent<Recorder>();
-    recorder->GetEventComp()->Listen<SceneEvents::OpenShippingDialog>([this](const SceneEvents::OpenShippingDialog& e) {
-      ++shippingRequests;
-      if (ShippingDialog::Instance()) return;  // routing ignores it while a popup is open
-      if (auto* d = ui->PushDialog<ShippingDialog>(ShippingDialog::TEMPLATE_NAME)) d->OnSceneRouted(e);
-    });
+    recorder->GetEventComp()->Listen<SceneEvents::OpenShippingDialog>(
+        [this](const SceneEvents::OpenShippingDialog&) { ++shippingRequests; });
     recorder->GetEventComp()->Listen<UIEvents::ShowPromptText>(
         [this](const UIEvents::ShowPromptText& e) { prompts.push_back(e.text); });
     recorder->GetEventComp()->Listen<BIEvents::IAPFinish>(

@@ -4,6 +4,7 @@
 
 #include "core/ads_events.h"
 #include "core/scene_events.h"
+#include "core/top_button_events.h"
 #include "engine/ui/scroll_rect.h"
 #include "screens/meta/pop_shop_dialog.h"
 #include "shop_fixture.h"
@@ -153,6 +154,49 @@ TEST_F(ShopDialogTest, RowsOfEqualOrderKeepTheirTableOrderAndUnknownTypesMakeNoR
   for (const auto& item : shop->items) shown.push_back(item->GetComponent<ShopCoinsItemView>()->CoinNum->text());
   EXPECT_EQ(shown, (std::vector<std::string>{"20", "10", "30", "50"}));
   EXPECT_EQ(TextOf(CoinRow(shop, 0)->PayButtonText), "$ 0.5");
+}
+
+TEST_F(ShopDialogTest, LeavingThePopUpShopWithoutAPurchaseOffersCoinsForAVideo) {
+  int offers = 0;
+  recorder->GetEventComp()->Listen<SceneEvents::OpenRewardedAdToCoinDialog>(
+      [&offers](const SceneEvents::OpenRewardedAdToCoinDialog&) { ++offers; });
+  const int enough = TableManager::Instance().GetGameConfigByID(1)->PUserRv();
+  struct Case {
+    const char* what;
+    bool buyFirst;
+    bool hasIAP;
+    int coins;
+    int offers;
+  };
+  const Case cases[] = {
+      {"never bought", false, false, 5000, 1},
+      {"bought before, coins short", false, true, enough - 1, 1},
+      {"bought before, coins enough", false, true, enough, 0},
+      {"bought in this shop", true, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    offers = 0;
+    User().SetHasIAP(c.hasIAP);
+    if (User().Coin() > c.coins) User().ConsumeCoin(User().Coin() - c.coins, "test");
+    User().AddCoin(c.coins - User().Coin(), "test");
+    PopShopDialog* shop = OpenShop<PopShopDialog>();
+    ASSERT_NE(shop, nullptr);
+    if (c.buyFirst) {
+      TapCoinRow(shop, 0);
+      ASSERT_TRUE(StepUntil([&] { return shop->bought; }));
+    }
+    EventManager::GlobalSend(TopButtonEvents::BackButtonClick::Create("someone else"));
+    Step(2);
+    EXPECT_EQ(ui->GetTop(), shop);
+    EventManager::GlobalSend(TopButtonEvents::BackButtonClick::Create(shop->DialogName()));
+    StepSeconds(0.4);
+    EXPECT_EQ(offers, 0);
+    StepSeconds(0.2);
+    EXPECT_EQ(offers, c.offers);
+    ui->ClearAllDialogs(false);
+    Step(2);
+  }
 }
 
 // ---- purchase and delivery ------------------------------------------------------------------------
