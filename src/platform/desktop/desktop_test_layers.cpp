@@ -61,7 +61,7 @@ GameObject* Card(GameObject* layer, const std::string& heading, const std::strin
   kit::Fill(layer, "night", 0.92f, true);
   GameObject* card = Rect("Card", layer->transform(), {0, 0}, size);
   kit::Sprite(card, "panel");
-  kit::Label(kit::Pinned("Heading", card->transform(), {0.5f, 1}, {0, -60}, {size.x - 120, 100}), "title", heading);
+  kit::Label(kit::Pinned("Heading", card->transform(), {0.5f, 1}, {0, -60}, {size.x - 120, 100}), "title", heading, "ink");
   kit::Label(Rect("Body", card->transform(), {0, 40}, {size.x - 120, 220}), "body", body);
   return card;
 }
@@ -75,7 +75,7 @@ GameObject* ShowPaySheet(const std::string& product, const std::string& price, s
   kit::Sprite(panel, "panel");
   Transform* p = panel->transform();
   kit::Label(kit::Pinned("Caption", p, {0.5f, 1}, {0, -50}, {900, 60}), "caption", "Test payment - no money is taken");
-  kit::Label(kit::Pinned("Product", p, {0.5f, 1}, {0, -130}, {900, 100}), "title", product);
+  kit::Label(kit::Pinned("Product", p, {0.5f, 1}, {0, -130}, {900, 100}), "title", product, "ink");
   kit::Label(kit::Pinned("Price", p, {0.5f, 1}, {0, -260}, {900, 110}), "title", "$ " + price, "leafDark");
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(onAnswer));
   engine::Ref<GameObject> self(layer);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/template_kit.h"
-#include "engine/animation/animation.h"
 #include "engine/game_object.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/resources.h"
@@ -33,24 +32,24 @@ engine::Text* Good(const std::string& name, Transform* parent, engine::Vector2 a
 
 GameObject* Build(Transform* parent) {
   GameObject* root = kit::Stretch(ShippingDialog::TEMPLATE_NAME, parent);
-  GameObject* panel = Rect("Panel", root->transform(), {0, 0}, {880, 940});
-  kit::Sprite(panel, "panel");
-  Transform* p = panel->transform();
+  kit::Popup frame = kit::PopupFrame(root, {880, 900});
+  Transform* p = frame.panel->transform();
 
   auto* view = root->AddComponent<ShippingView>();
-  view->title = kit::Label(kit::Pinned("Title", p, {0.5f, 1}, {0, -50}, {640, 100}), "title", "");
+  view->title = frame.title;
+  view->closeButton = frame.close;
 
-  GameObject* coin = Rect("CoinType", p, {0, 60}, {800, 520});
+  GameObject* coin = Rect("CoinType", p, {0, 40}, {800, 520});
   GameObject* icon = Rect("CoinIcon", coin->transform(), {0, 90}, {180, 150});
   icon->transform()->SetLocalScale({1.4f, 1.4f, 1});
   view->coinIcon = kit::Sprite(icon, "coin_pack_0");
   view->coinFlyFrom = icon->transform();
-  view->coinNum = kit::Label(Rect("CoinNum", coin->transform(), {0, -110}, {500, 90}), "title", "+0");
+  view->coinNum = kit::Label(Rect("CoinNum", coin->transform(), {0, -110}, {500, 90}), "title", "+0", "ink");
   view->coinRemoveAds =
       kit::Sprite(Rect("CoinRemoveAds", coin->transform(), {250, 160}, {112, 112}), "icon_no_ads")->gameObject();
   view->CoinType = coin;
 
-  GameObject* bundle = Rect("BundleType", p, {0, 60}, {800, 520});
+  GameObject* bundle = Rect("BundleType", p, {0, 40}, {800, 520});
   Transform* b = bundle->transform();
   engine::Transform* from = nullptr;
   view->bundleCoinNum = Good("Coin", b, {-200, 120}, "icon_coin", &from);
@@ -66,21 +65,9 @@ GameObject* Build(Transform* parent) {
   engine::Button* collect = kit::SpriteButton("CollectButton", p, {0, -340}, {460, 136}, "button_green", "Collect");
   LocalizeLabel::SetText(collect->gameObject()->GetComponentInChildren<engine::Text>(), "TID_UI_COLLECT");
   view->collectButton = collect;
-  engine::Button* close = kit::IconButton("CloseButton", p, {0, 0}, 110, "icon_close");
-  auto* closeRt = close->gameObject()->transformAs<engine::RectTransform>();
-  closeRt->SetAnchors({1, 1}, {1, 1});
-  closeRt->SetAnchoredPosition({-30, -30});
-  view->closeButton = close;
-
   for (int i = 0; i < kCoinPictures; ++i) {
     view->coinSprites.push_back(engine::SpriteAtlas::Find("coin_pack_" + std::to_string(i)));
   }
-  auto [open, closeClip] = kit::PopClips("shipping_open", "shipping_close", "Panel");
-  auto* player = root->AddComponent<engine::Animation>();
-  player->playAutomatically = false;
-  player->AddClip(open);
-  player->AddClip(closeClip);
-
   root->AddComponent<ShippingDialog>();
   return root;
 }

@@ -51,7 +51,7 @@ GameObject* BuildCoinsItem(Transform* parent) {
   auto* view = root->AddComponent<ShopCoinsItemView>();
 
   GameObject* effect = kit::Stretch("Effect", root->transform(), -8);
-  kit::Sprite(effect, "currency_pill", kit::Theme::Get().color("goldLight"));
+  kit::Sprite(effect, "button_orange");
   view->effectGo = effect;
   kit::Sprite(kit::Stretch("Bg", root->transform()), "currency_pill", kit::Theme::Get().color("cream"));
 
@@ -60,7 +60,7 @@ GameObject* BuildCoinsItem(Transform* parent) {
   view->coinImage = kit::Sprite(coinImage, "coin_pack_0");
   view->coinFlyFrom = coinImage->transform();
 
-  view->CoinNum = kit::Label(Rect("CoinNum", root->transform(), {-160, 0}, {230, 80}), "counter", "0", "ink",
+  view->CoinNum = kit::Label(Rect("CoinNum", root->transform(), {-160, 0}, {230, 80}), "counter", "0", "white",
                              engine::TextAnchor::MiddleLeft);
 
   GameObject* more = Rect("More", root->transform(), {70, 0}, {170, 62});
@@ -86,7 +86,8 @@ GameObject* BuildBundleItem(Transform* parent) {
   auto* view = root->AddComponent<ShopBundleItemView>();
   kit::Sprite(kit::Stretch("Bg", root->transform()), "panel");
 
-  view->bundleName = kit::Label(kit::Pinned("Name", root->transform(), {0.5f, 1}, {-60, -34}, {640, 84}), "title", "");
+  view->bundleName =
+      kit::Label(kit::Pinned("Name", root->transform(), {0.5f, 1}, {-110, -34}, {560, 84}), "title", "", "ink");
   view->bundleName->SetFontSize(56);
 
   GameObject* ribbon = kit::Pinned("Extra", root->transform(), {1, 1}, {-16, -22}, {280, 92});
