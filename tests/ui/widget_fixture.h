@@ -65,6 +65,9 @@ class WidgetTest : public CoreSceneTest {
 
   UIDriver ui_{[this] { Step(); }};
 
+  // The streaming-assets folder of the test, for further clips ("Audio/<name>.wav").
+  const std::filesystem::path& AssetsPath() const { return assets_.Path(); }
+
  private:
   static void WriteSilentWav(const std::filesystem::path& path) { qmtest::WriteSilentWav(path, 0.1); }
 

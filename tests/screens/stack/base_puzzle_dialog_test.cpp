@@ -20,8 +20,9 @@
 #include "screens/stack/puzzle_frame_templates.h"
 #include "screens/stack/board_fixture.h"
 #include "screens/stack/stack_letter_select_view.h"
+#include "support/log_recorder.h"
 #include "support/silent_wav.h"
-#include "support/temp_dir.h"
+#include "ui/widget_fixture.h"
 
 namespace {
 
@@ -89,18 +90,21 @@ class ProbePuzzleDialog : public BasePuzzleDialog {
   }
 };
 
+// "Dialogs/Probe_Puzzle_Dialog": a screen with only the puzzle view and its fly layer.
+void RegisterProbeDialog() {
+  engine::Resources::RegisterTemplate(std::string("Dialogs/") + kDialog, [](engine::Transform* parent) {
+    engine::GameObject* root = kit::Stretch(kDialog, parent);
+    auto* view = root->AddComponent<BasePuzzleView>();
+    view->openSound.clear();
+    view->closeSound.clear();
+    view->flyRoot = PuzzleFrameTemplates::FlyRoot(root->transform())->transformAs<engine::RectTransform>();
+    return root;
+  });
+}
+
 class BasePuzzleDialogTest : public qmtest::BoardTest {
  protected:
-  BasePuzzleDialogTest() {
-    engine::Resources::RegisterTemplate(std::string("Dialogs/") + kDialog, [](engine::Transform* parent) {
-      engine::GameObject* root = kit::Stretch(kDialog, parent);
-      auto* view = root->AddComponent<BasePuzzleView>();
-      view->openSound.clear();
-      view->closeSound.clear();
-      view->flyRoot = PuzzleFrameTemplates::FlyRoot(root->transform())->transformAs<engine::RectTransform>();
-      return root;
-    });
-  }
+  BasePuzzleDialogTest() { RegisterProbeDialog(); }
   ~BasePuzzleDialogTest() override {
     engine::Engine::Get().Reset();
     engine::Resources::UnregisterTemplate(std::string("Dialogs/") + kDialog);
@@ -209,49 +213,54 @@ TEST(BasePuzzleDialogPraise, VoiceNamesFollowTheClampedPraiseLevel) {
   }
 }
 
-class PuzzlePraiseTest : public BasePuzzleDialogTest {
+// The probe dialog over the widgets' audio set-up, with the clips of one praise level on disk.
+class PuzzlePraiseTest : public qmtest::WidgetTest {
  protected:
   PuzzlePraiseTest() {
-    engine::Audio::SetBackend(nullptr);
-    engine::Audio::ClearCache();
-    engine::Preferences::Reload();
-    previousAssets_ = engine::Storage::StreamingAssetsPath();
-    engine::Storage::SetStreamingAssetsPath(assets_.Path());
-    std::filesystem::create_directories(assets_.Path() / "Audio");
+    RegisterProbeDialog();
     for (const char* name : {"e_m_great", "e_f_great"})
-      qmtest::WriteSilentWav(assets_.Path() / "Audio" / (std::string(name) + ".wav"), 0.5);
-    GameSettings::Instance()->Init();
-    AudioManager::Instance()->Init();
+      qmtest::WriteSilentWav(AssetsPath() / "Audio" / (std::string(name) + ".wav"), 0.5);
   }
   ~PuzzlePraiseTest() override {
-    engine::Storage::SetStreamingAssetsPath(previousAssets_);
-    engine::Audio::SetBackend(nullptr);
-    engine::Audio::ClearCache();
-    engine::Preferences::Reload();
+    engine::Engine::Get().Reset();
+    engine::Resources::UnregisterTemplate(std::string("Dialogs/") + kDialog);
   }
-  static std::vector<std::string> Played() {
+  static std::vector<std::string> Voices() {
     std::vector<std::string> out;
-    for (const auto& p : engine::Audio::Recorder()->played()) out.push_back(p.clip);
+    for (const auto& p : engine::Audio::Recorder()->played()) {
+      if (p.clip.rfind("Audio/e_", 0) == 0) out.push_back(p.clip);
+    }
     return out;
   }
-
-  qmtest::TempDir assets_;
-  std::filesystem::path previousAssets_;
+  ProbePuzzleDialog* Push() {
+    auto* dialog = UIManager::Instance()->PushDialog<ProbePuzzleDialog>(kDialog);
+    if (dialog) dialog->OnSceneRouted(*SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 1, {}, 1));
+    return dialog;
+  }
 };
 
 TEST_F(PuzzlePraiseTest, ThePraiseSpeaksInTheChosenVoiceOnlyWhenVoicesAreOn) {
   ProbePuzzleDialog* dialog = Push();
-  Route(dialog, 1);
   GameSettings::Instance()->SetVoiceEnabled(false);
   dialog->ShowEncourage(2);
-  EXPECT_TRUE(Played().empty());
+  EXPECT_TRUE(Voices().empty());
 
   GameSettings::Instance()->SetVoiceEnabled(true);
   GameSettings::Instance()->SetIsMaleVoice(false);
   dialog->ShowEncourage(2);
   GameSettings::Instance()->SetIsMaleVoice(true);
   dialog->ShowEncourage(2);
-  EXPECT_EQ(Played(), (std::vector<std::string>{"Audio/e_f_great", "Audio/e_m_great"}));
+  EXPECT_EQ(Voices(), (std::vector<std::string>{"Audio/e_f_great", "Audio/e_m_great"}));
+}
+
+TEST_F(PuzzlePraiseTest, APraiseWithoutItsEffectIsTheVoiceAloneAndSaysSo) {
+  ProbePuzzleDialog* dialog = Push();
+  GameSettings::Instance()->SetVoiceEnabled(true);
+  qmtest::LogRecorder log;
+  dialog->ShowEncourage(2);
+  EXPECT_EQ(Voices().size(), 1u);
+  EXPECT_TRUE(log.Contains("no praise effect"));
+  EXPECT_EQ(dialog->View()->flyRoot->childCount(), 0);
 }
 
 }  // namespace
