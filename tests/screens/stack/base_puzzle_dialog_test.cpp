@@ -186,6 +186,10 @@ TEST_F(BasePuzzleDialogTest, ClosingTheScreenReturnsItsBoardObjectsToThePool) {
     ProbePuzzleDialog* dialog = Push();
     Route(dialog, 1);
     journal.clear();
+    // Hidden with the whole dialog root is not leaving: the board stays.
+    UIManager::Instance()->Hide();
+    UIManager::Instance()->Show();
+    EXPECT_TRUE(journal.empty());
     engine::Ref<ProbePuzzleDialog> ref(dialog);
     if (cleared) {
       UIManager::Instance()->ClearAllDialogs(false);
