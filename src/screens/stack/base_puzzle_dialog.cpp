@@ -11,6 +11,7 @@
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
 #include "screens/stack/puzzle_screen_links.h"
+#include "ui/guider.h"
 
 BasePuzzleDialog::BasePuzzleDialog() = default;
 BasePuzzleDialog::~BasePuzzleDialog() = default;

@@ -12,8 +12,8 @@
 #include "engine/math.h"
 #include "engine/ui/event_interfaces.h"
 #include "screens/stack/base_puzzle_view.h"
+#include "ui/guider.h"
 
-class Guider;
 
 // The base of every puzzle screen. It fixes, for all modes:
 // - the order in which a screen builds itself from a level (Init runs the set-up hooks in a fixed
@@ -82,7 +82,7 @@ class BasePuzzleDialog : public GameViewDialogBase<BasePuzzleView>,
   engine::Color themeColor;
   int squareColorIndex = 0;
   // A tutorial step registry a mode may attach; cleared and dropped when the screen goes.
-  std::shared_ptr<Guider> guider;
+  std::unique_ptr<Guider> guider;
 
  protected:
   // ---- the set-up hooks, in the order Init runs them ----

@@ -1,14 +1,27 @@
 #include "screens/stack/puzzle_screen_links.h"
 
-// The combo layer, the effects service and the tutorial overlay are not part of the game yet: until
-// they are, a praise is the voice alone and the combo and tutorial calls change nothing.
+#include "engine/math.h"
+#include "engine/ui/rect_transform.h"
+#include "runtime/base_effect.h"
+#include "runtime/effects_manager.h"
+#include "ui/combo_layer.h"
+#include "ui/guider.h"
+
 namespace PuzzleScreenLinks {
 
-bool PlayEncourageEffect(int, engine::RectTransform*) { return false; }
-void SetComboNum(int) {}
-void ShowCombo(bool, bool) {}
-void HideCombo(bool, bool) {}
-void PushInCombo(bool, bool) {}
-void ClearGuider(Guider&) {}
+bool PlayEncourageEffect(int slot, engine::RectTransform* parent) {
+  if (!parent) return false;
+  EffectsManager* effects = EffectsManager::Instance();
+  BaseEffect* effect = effects ? effects->GetEncourageEffect(slot) : nullptr;
+  if (!effect) return false;
+  effect->Play(parent, engine::Vector3::Zero());
+  return true;
+}
+
+void SetComboNum(int num) { ComboLayer::SetComboNum(num); }
+void ShowCombo(bool immediately, bool force) { ComboLayer::Show(immediately, force); }
+void HideCombo(bool immediately, bool force) { ComboLayer::Hide(immediately, force); }
+void PushInCombo(bool immediately, bool force) { ComboLayer::PushIn(immediately, force); }
+void ClearGuider(Guider& guider) { guider.Clear(); }
 
 }  // namespace PuzzleScreenLinks

@@ -17,11 +17,18 @@
 #include "engine/resources.h"
 #include "engine/storage.h"
 #include "runtime/audio_manager.h"
+#include "runtime/base_effect.h"
+#include "runtime/effect_templates.h"
 #include "screens/stack/puzzle_frame_templates.h"
 #include "screens/stack/board_fixture.h"
 #include "screens/stack/stack_letter_select_view.h"
 #include "support/log_recorder.h"
 #include "support/silent_wav.h"
+#include "ui/combo_layer.h"
+#include "ui/combo_layer_template.h"
+#include "ui/guide_layer.h"
+#include "ui/guide_layer_template.h"
+#include "ui/guider.h"
 #include "ui/widget_fixture.h"
 
 namespace {
@@ -202,6 +209,90 @@ TEST_F(BasePuzzleDialogTest, ClosingTheScreenReturnsItsBoardObjectsToThePool) {
     EXPECT_EQ(Idle(ReusableGameObjectType::StackLetterSelectView), 1)
         << "back in the pool, not destroyed with the screen; cleared " << cleared;
   }
+}
+
+// The shell's combo layer, tutorial overlay and praise effects loaded as the start-up loads them.
+class PuzzleScreenShellTest : public BasePuzzleDialogTest {
+ protected:
+  PuzzleScreenShellTest() {
+    EffectTemplates::Register();
+    ComboLayerTemplate::Register();
+    GuideLayerTemplate::Register();
+    ComboLayer::Load();
+    GuideLayer::Load();
+    engine::Resources::RegisterTemplate("Dialogs/Cover_Dialog",
+                                        [](engine::Transform* parent) { return kit::Stretch("Cover_Dialog", parent); });
+  }
+  ~PuzzleScreenShellTest() override {
+    engine::Engine::Get().Reset();
+    engine::Resources::UnregisterTemplate("Dialogs/Cover_Dialog");
+  }
+  static bool ComboShows() { return ComboLayer::Instance() && ComboLayer::Instance()->IsShowing(); }
+};
+
+TEST_F(PuzzleScreenShellTest, ThePraiseEffectPlaysOnTheFlyLayerAndGoesBackToItsPool) {
+  ProbePuzzleDialog* dialog = Push();
+  Route(dialog, 1);
+  engine::RectTransform* flyRoot = dialog->View()->flyRoot.Get();
+  // The effects on the fly layer (the probe's desk block lives there too).
+  auto effects = [flyRoot] {
+    std::vector<BaseEffect*> found;
+    for (int i = 0; i < flyRoot->childCount(); ++i) {
+      if (auto* e = flyRoot->GetChild(i)->gameObject()->GetComponent<BaseEffect>()) found.push_back(e);
+    }
+    return found;
+  };
+  dialog->ShowEncourage(12);
+  ASSERT_EQ(effects().size(), 1u);
+  EXPECT_EQ(effects()[0]->type, ReusableGameObjectType::EffectIncredible) << "clamped to the last praise";
+  StepSeconds(EffectTemplates::ENCOURAGE_LENGTH + 0.1);
+  EXPECT_TRUE(effects().empty());
+  EXPECT_EQ(Idle(ReusableGameObjectType::EffectIncredible), 1);
+}
+
+TEST_F(PuzzleScreenShellTest, OnlyAModeWithTheComboSystemShowsTheComboLayerAndHidesItWhileCovered) {
+  ProbePuzzleDialog* plain = Push();
+  Route(plain, 1);
+  EXPECT_FALSE(ComboShows());
+  UIManager::Instance()->PushDialog<GameDialogBase>("Cover_Dialog");
+  StepSeconds(0.6);
+  UIManager::Instance()->PopDialog(UIManager::Instance()->GetTop(0));
+  StepSeconds(0.6);
+  EXPECT_FALSE(ComboShows()) << "a screen without the combo system leaves the layer alone";
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(2);
+
+  ProbePuzzleDialog* combo = Push();
+  combo->opensCombo = true;
+  Route(combo, 2);
+  EXPECT_TRUE(combo->isComboSystemOpened);
+  StepSeconds(0.6);
+  EXPECT_TRUE(ComboShows());
+  EXPECT_FALSE(ComboLayer::Instance()->IsPullOut()) << "the drawer starts closed";
+  UIManager::Instance()->PushDialog<GameDialogBase>("Cover_Dialog");
+  StepSeconds(0.6);
+  EXPECT_FALSE(ComboShows());
+  UIManager::Instance()->PopDialog(UIManager::Instance()->GetTop(0));
+  StepSeconds(0.6);
+  EXPECT_TRUE(ComboShows());
+}
+
+TEST_F(PuzzleScreenShellTest, AScreenClearsOnlyTheTutorialItStartedWhenItGoes) {
+  GuideLayer::Show();
+  ProbePuzzleDialog* plain = Push();
+  Route(plain, 1);
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(2);
+  EXPECT_TRUE(GuideLayer::IsShowing()) << "a screen without a tutorial does not touch the overlay";
+
+  ProbePuzzleDialog* guided = Push();
+  Route(guided, 1);
+  guided->guider = std::make_unique<Guider>();
+  guided->guider->CreateGuideStep("coin", [](GuideStep&) { GuideLayer::Show(); }, [](GuideStep&) {});
+  guided->guider->TriggerGuideBegin("coin");
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(2);
+  EXPECT_FALSE(GuideLayer::IsShowing()) << "the cut-short tutorial went with its screen";
 }
 
 TEST(BasePuzzleDialogPraise, VoiceNamesFollowTheClampedPraiseLevel) {
