@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/top_button_events.h"
+#include "runtime/bg_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
@@ -122,6 +123,22 @@ TEST_F(MainDialogTest, SettingsButtonOfTheTopBarAnswersOnlyItsOwnTag) {
   EXPECT_EQ(opened, 0);
   EventManager::GlobalSend(TopButtonEvents::SettingButtonClick::Create(hall->DialogName()));
   EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MainDialogTest, WithoutFadeAStaleBackgroundBecomesTheSkinInUseAndWithFadeItStays) {
+  BGManager* bg = BGManager::Instance();
+  auto other = runtime->GetBackgroundInfo(2);
+  ASSERT_TRUE(other);
+  ASSERT_NE(data->GetSkinRecord().GetUsedSkin(), 2);
+  bg->ChangeToBackgroud(*other, BGChangeAnimType::Immediately);
+  Step(5);
+  ASSERT_EQ(bg->CurrentBgInfo().id, 2);
+
+  OpenHall(true);
+  EXPECT_EQ(bg->CurrentBgInfo().id, 2);
+  UIManager::Instance()->ClearAllDialogs(false);
+  OpenHall(false);
+  EXPECT_EQ(bg->CurrentBgInfo().id, data->GetSkinRecord().GetUsedSkin());
 }
 
 }  // namespace
