@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "core/scene_events.h"
@@ -16,10 +18,15 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "meta_screen_fixture.h"
+#include "runtime/bg_manager.h"
+#include "runtime/runtime_dialogs.h"
 #include "runtime/word_dictionary_manager.h"
 #include "screens/meta/daily_bonus_dialog.h"
 #include "screens/meta/dictonary_dialog.h"
 #include "screens/meta/main_skin_dialog.h"
+#include "screens/meta/main_skin_display_dialog.h"
+#include "engine/ui/raw_image.h"
+#include "engine/render/render_texture.h"
 #include "support/virtual_display.h"
 #include "support/window_capture.h"
 
@@ -56,6 +63,15 @@ class MetaScreensWindowTest : public qmtest::MetaScreenTest {
     unsetenv("QM_DUMP_PNG");
     return ok;
   }
+  // The game's own background tables.
+  void LoadGameTables() {
+    for (const char* table : {"background", "free_bg", "level_bg_reward", "daily_gift"}) {
+      std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/" + table + ".txt");
+      std::stringstream text;
+      text << in.rdbuf();
+      ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, text.str()).ok) << table;
+    }
+  }
   void Clear() {
     UIManager::Instance()->ClearAllDialogs(false);
     Step(2);
@@ -71,13 +87,8 @@ TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
   ASSERT_TRUE(window) << error;
   Background("Map_BG_MEADOW_1");
 
-  // The game's own background tables, with a few skins earned.
-  for (const char* table : {"background", "free_bg", "level_bg_reward", "daily_gift"}) {
-    std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/" + table + ".txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, text.str()).ok) << table;
-  }
+  // A few skins earned.
+  LoadGameTables();
   data->GetSkinRecord().AddSkin(3);
   data->GetSkinRecord().UseSkin(2);
   data->GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(34);
@@ -108,6 +119,43 @@ TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
   dictionary->Init({"moor", "ink", "quill"}, DictionaryType::Multi);
   Step(60);
   ASSERT_TRUE(Shot(*window, "dictionary"));
+}
+
+
+TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+  RuntimeDialogs::Register();
+  BGManager* bg = BGManager::Instance();
+  MainSkinDisplayDialog::SetBackgroundService(
+      {[bg] { return bg->IsChanging(); },
+       [bg](const BGInfo& to, std::function<void(int)> done) {
+         bg->ChangeToBackgroud(to, BGChangeAnimType::Immediately, [done](const BGInfo& shown) { done(shown.id); });
+       },
+       [bg](const BGInfo& info, std::function<void(std::shared_ptr<engine::RenderTexture>)> onPreview) {
+         bg->ShowPreviewBg(info, std::move(onPreview));
+       },
+       [bg] { bg->HidePreviewBG(); }});
+  LoadGameTables();
+  data->GetSkinRecord().UseSkin(2);
+  if (auto used = runtime->GetBackgroundInfo(2)) bg->ChangeToBackgroud(*used, BGChangeAnimType::Immediately);
+  Step(5);
+
+  auto* skins = Push<MainSkinDialog>(MainSkinDialog::TEMPLATE_NAME);
+  ASSERT_NE(skins, nullptr);
+  skins->OnSceneRouted(*SceneEvents::SwitchToMainSkinDialog::Create(ShiftDir::None));
+  Step(60);
+  auto* preview = Push<MainSkinDisplayDialog>(MainSkinDisplayDialog::TEMPLATE_NAME);
+  ASSERT_NE(preview, nullptr);
+  preview->OnSceneRouted(*SceneEvents::OpenMainSkinDisplayDialog::Create(3));
+  Step(60);
+  EXPECT_NE(preview->View()->previewImage->texture(), nullptr) << "the preview shows the rendered background";
+  ASSERT_TRUE(Shot(*window, "skin_preview"));
+  MainSkinDisplayDialog::SetBackgroundService({});
 }
 
 }  // namespace
