@@ -264,6 +264,9 @@ engine::Task BGManager::ChangeTask(BGInfo to, BGChangeAnimType type, OnChanged o
   if (engine::GameObject* shown = currentBgGo.Get()) shown->SetActive(true);
   if (engine::GameObject* go = transitionEffectGo.Get()) go->SetActive(false);
   if ((effect = Effect())) effect->ReleaseSnapshots();
+  // The two screen-sized snapshot textures wait in the pool for the next change otherwise, and
+  // skins change seldom.
+  engine::RenderTexture::ClearPool();
   Complete(to, onCompleted);
 }
 
