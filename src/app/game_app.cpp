@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 
+#include "app/autoplay_hall_step.h"
 #include "modes/wordlink/mode_user_data.h"
+#include "runtime/ai_logic.h"
 #include "runtime/bg_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/runtime_hooks.h"
@@ -69,6 +71,11 @@ GameRuntime* GameApp::Boot() {
   Install();
   GameRuntime::EnableStartUp(true);
   return GameRuntime::Instance();
+}
+
+void GameApp::StartAutoPlay() {
+  AutoPlayStarter::Create();
+  AutoPlayHallStep::Create();
 }
 
 void GameApp::Uninstall() {

@@ -11,6 +11,9 @@ class GameApp {
   static void Install();
   // Install, then the runtime object, which runs the start-up from its first frame on.
   static GameRuntime* Boot();
+  // The command line's auto-play (Debug builds): switched on once loading is complete, and played
+  // on from the hall.
+  static void StartAutoPlay();
   // Clears what Install set (tests, after the engine is reset).
   static void Uninstall();
 };

@@ -19,7 +19,6 @@
 #include "engine/storage.h"
 #include "engine/time.h"
 #include "data/project_config.h"
-#include "runtime/ai_logic.h"
 
 namespace {
 
@@ -180,7 +179,7 @@ int main(int argc, char** argv) {
   // The runtime object runs the start-up sequence from its first frame: loading screen, then the hall.
   GameApp::Boot();
   // Waits for the runtime's end of loading, then switches auto-play on.
-  if (options.autoplay) AutoPlayStarter::Create();
+  if (options.autoplay) GameApp::StartAutoPlay();
 
   std::unique_ptr<engine::SdlWindow> window;
   if (options.mode != Mode::Headless) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/component_base.h"
+
+// The command line's auto-play plays on from the hall: the automatic player steps only the dialogs
+// that have a step of their own, and the hall has none, so a run from an empty data folder would
+// stay there. While auto-play is on, this presses the hall's level button at the player's pace.
+class AutoPlayHallStep : public ComponentBase {
+ public:
+  static AutoPlayHallStep* Create();
+  void Update() override;
+
+ private:
+  double untilNext_ = 0.0;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+
+#include "app/game_app.h"
+#include "core/deploy_settings.h"
+#include "core/game_dialog_base.h"
+#include "core/init_task.h"
+#include "core/singleton.h"
+#include "core/ui_manager.h"
+#include "data/project_config.h"
+#include "data/tables/table_manager.h"
+#include "engine/engine.h"
+#include "engine/web/web_client.h"
+#include "platform/desktop/desktop_native_plugin.h"
+#include "runtime/game_runtime.h"
+#include "screens/stack/main_dialog.h"
+#include "support/core_scene_test.h"
+
+namespace qmtest {
+
+// The game as the executable starts it, in-process and headless, from the test's empty data folder,
+// with the server origins pointed where the test says. Close() ends it the way the app does (to the
+// background, then quit) and keeps the data folder, so a second Boot() is the next launch.
+class GameTest : public CoreSceneTest {
+ protected:
+  GameTest() { ForgetProcessState(); }
+  ~GameTest() override {
+    Close();
+    UseOrigin("http://127.0.0.1:8787");
+  }
+
+  static void UseOrigin(const std::string& origin) {
+    for (const char* key : {"gameServerOrigin", "loginServerOrigin", "adboxServerOrigin"}) {
+      DeploySettings::SetOverrideForTesting(key, "\"" + origin + "\"");
+    }
+    ProjectConfig::ReloadForTesting();
+  }
+
+  GameRuntime* Boot() { return GameApp::Boot(); }
+
+  void Close() {
+    auto& eng = engine::Engine::Get();
+    if (GameRuntime::InstanceIfExists()) {
+      if (!eng.paused()) eng.SetPaused(true);
+      eng.Quit();
+    }
+    engine::WebClient::Get().AbortAll();
+    GameApp::Uninstall();
+    eng.Reset();
+    SingletonRegistry::ResetAllForTesting();
+    ForgetProcessState();
+  }
+
+  static GameDialogBase* Top() {
+    UIManager* ui = UIManager::InstanceIfExists();
+    return ui ? ui->GetTop() : nullptr;
+  }
+  static std::string TopName() {
+    GameDialogBase* top = Top();
+    return top ? top->DialogName() : std::string("(no dialog)");
+  }
+
+  // Frames until the hall is the only dialog; -1 when it is not within `limit`.
+  int StepToHall(int limit = 600) {
+    for (int frame = 1; frame <= limit; ++frame) {
+      Step();
+      UIManager* ui = UIManager::InstanceIfExists();
+      if (dynamic_cast<MainDialog*>(Top()) && ui->DialogCount() == 1) return frame;
+    }
+    return -1;
+  }
+
+ private:
+  // What a new process would not have: start-up tasks, the stand-in's state, the loaded tables.
+  static void ForgetProcessState() {
+    InitTask::Clear();
+    DesktopNativePlugin::Get().ResetForTesting();
+    for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
+  }
+};
+
+}  // namespace qmtest

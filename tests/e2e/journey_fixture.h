@@ -1,0 +1,250 @@
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/puzzle_manager.h"
+#include "data/puzzle_record.h"
+#include "data/stack_binary_levels_data.h"
+#include "data/user_data.h"
+#include "e2e/game_fixture.h"
+#include "engine/game_object.h"
+#include "engine/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "runtime/game_runtime.h"
+#include "screens/stack/stack_letter_select_view.h"
+#include "support/ui_driver.h"
+
+namespace qmtest {
+
+
+using engine::GameObject;
+using engine::Vector2;
+
+inline constexpr const char* kPuzzle = "Main_Stack_Puzzle_Dialog";
+inline constexpr const char* kLevelClear = "Main_Stack_Settlement_Dialog";
+inline constexpr const char* kMap = "Main_Stack_Map_Dialog";
+inline constexpr const char* kHall = "Main_Dialog";
+inline constexpr const char* kShop = "Main_Shop_Dialog";
+
+inline std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// One letter block as the screen shows it: its letter and where it is, in canvas units.
+struct Block {
+  std::string letter;
+  Vector2 at;
+};
+
+// The desk as the screen lays it out: blocks grouped into columns and rows by their places.
+class ShownDesk {
+ public:
+  explicit ShownDesk(std::vector<Block> blocks) : blocks_(std::move(blocks)) {
+    xs_ = Clusters([](const Block& b) { return b.at.x; });
+    ys_ = Clusters([](const Block& b) { return b.at.y; });
+    for (std::size_t i = 0; i < blocks_.size(); ++i) cells_[{Index(xs_, blocks_[i].at.x), Index(ys_, blocks_[i].at.y)}] = i;
+  }
+
+  std::size_t size() const { return blocks_.size(); }
+
+  // The block centres of a straight run spelling `word` (across or down, either way); none when the
+  // desk shows no such run.
+  std::optional<std::vector<Vector2>> Find(const std::string& word) const {
+    static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+    for (const auto& [cell, first] : cells_) {
+      for (const auto& d : dirs) {
+        std::vector<Vector2> points;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+          auto it = cells_.find({cell.first + d[0] * static_cast<int>(i), cell.second + d[1] * static_cast<int>(i)});
+          if (it == cells_.end() || Upper(blocks_[it->second].letter) != std::string(1, word[i])) break;
+          points.push_back(blocks_[it->second].at);
+        }
+        if (points.size() == word.size()) return points;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Rows top to bottom, "." where no block stands: what a failure shows.
+  std::string Dump() const {
+    std::ostringstream out;
+    for (int y = static_cast<int>(ys_.size()) - 1; y >= 0; --y) {
+      for (int x = 0; x < static_cast<int>(xs_.size()); ++x) {
+        auto it = cells_.find({x, y});
+        out << (it == cells_.end() ? "." : blocks_[it->second].letter);
+      }
+      out << "\n";
+    }
+    return out.str();
+  }
+
+ private:
+  template <class F>
+  std::vector<float> Clusters(F coord) const {
+    std::vector<float> values;
+    for (const Block& b : blocks_) values.push_back(coord(b));
+    std::sort(values.begin(), values.end());
+    std::vector<float> out;
+    for (float v : values) {
+      if (out.empty() || v - out.back() > kTolerance) out.push_back(v);
+    }
+    return out;
+  }
+  static int Index(const std::vector<float>& clusters, float v) {
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+      if (std::fabs(clusters[i] - v) <= kTolerance) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // Well under a block's width and above any rounding of a laid-out place.
+  static constexpr float kTolerance = 20.0f;
+  std::vector<Block> blocks_;
+  std::vector<float> xs_, ys_;
+  std::map<std::pair<int, int>, std::size_t> cells_;
+};
+
+// One player's journey through the whole game, by pointer events only, against our game server.
+class JourneyFixture : public GameTest {
+ protected:
+  // "step 'x' on screen 'y'": where a failure stopped.
+  std::string Where() const { return "step '" + step_ + "' on screen '" + TopName() + "'"; }
+  void Begin(std::string step) { step_ = std::move(step); }
+
+  static bool Built(const char* dialog) { return engine::Resources::Load(std::string("Dialogs/") + dialog) != nullptr; }
+
+  // Steps until `done`; false after `seconds` of game time.
+  template <class F>
+  bool StepUntil(F done, double seconds = 10.0) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  // The named dialog is on top and takes touches.
+  bool WaitFor(const char* dialog, double seconds = 10.0) {
+    return StepUntil(
+        [&] {
+          GameDialogBase* top = Top();
+          return top && top->DialogName() == dialog && !top->IsOpening && top->IsTouchEnabled();
+        },
+        seconds);
+  }
+
+  // A button's object below the top dialog (or anywhere on screen when `anywhere`), active and
+  // interactable.
+  GameObject* FindButton(const std::string& name, bool anywhere = false) {
+    std::vector<engine::Button*> buttons;
+    if (anywhere) {
+      for (const auto& root : engine::Engine::Get().roots()) {
+        for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) buttons.push_back(b);
+      }
+    } else if (GameDialogBase* top = Top()) {
+      buttons = top->gameObject()->GetComponentsInChildren<engine::Button>();
+    }
+    for (engine::Button* b : buttons) {
+      if (b->gameObject()->name() == name && b->interactable()) return b->gameObject();
+    }
+    return nullptr;
+  }
+  // The top bar's button in `slot`, when it shows.
+  static GameObject* TopBarButton(const std::string& slot) {
+    for (const auto& root : engine::Engine::Get().roots()) {
+      for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
+        engine::Transform* parent = b->transform()->parent();
+        if (parent && parent->gameObject()->name() == slot && b->interactable()) return b->gameObject();
+      }
+    }
+    return nullptr;
+  }
+  bool TapButton(const std::string& name, bool anywhere = false) {
+    GameObject* go = FindButton(name, anywhere);
+    if (!go) return false;
+    driver.Tap(qmtest::UIDriver::CenterOf(go));
+    return true;
+  }
+
+  // The blocks the puzzle screen shows now, once none of them is moving.
+  ShownDesk ReadDesk() {
+    std::vector<StackLetterSelectView*> views;
+    StepUntil([&] {
+      views.clear();
+      GameDialogBase* top = Top();
+      if (!top) return false;
+      for (StackLetterSelectView* v : top->gameObject()->GetComponentsInChildren<StackLetterSelectView>()) {
+        if (v->GetModel()) views.push_back(v);
+      }
+      return std::none_of(views.begin(), views.end(), [](StackLetterSelectView* v) { return v->IsMoving(); });
+    });
+    std::vector<Block> blocks;
+    for (StackLetterSelectView* v : views) {
+      const engine::Text* t = v->releasedLetterText.Get();
+      blocks.push_back({t ? t->text() : std::string("?"), qmtest::UIDriver::CenterOf(v->gameObject())});
+    }
+    return ShownDesk(std::move(blocks));
+  }
+
+  PuzzleRecord* Record() { return GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainStack); }
+
+  // On the puzzle screen of `level`: drags every answer over the blocks that spell it until the
+  // level is recorded as cleared.
+  void PlayLevel(int level) {
+    Begin("play level " + std::to_string(level));
+    ASSERT_TRUE(WaitFor(kPuzzle)) << Where();
+    const StackBinaryLevelData* data = PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, level);
+    ASSERT_NE(data, nullptr) << Where() << ": the level bundle has no level " << level;
+    std::vector<std::string> left;
+    for (const std::string& a : data->answers) left.push_back(Upper(a));
+    // A word may read on the desk before the one under it is gone; each pass tries every word left.
+    for (int pass = 0; pass < 4 * static_cast<int>(data->answers.size()) && !left.empty(); ++pass) {
+      if (Record()->MaxClearLevel() >= level) break;
+      ShownDesk desk = ReadDesk();
+      bool dragged = false;
+      for (auto it = left.begin(); it != left.end(); ++it) {
+        auto points = desk.Find(*it);
+        if (!points) continue;
+        driver.Drag(*points);
+        StepSeconds(1.5);
+        if (ReadDesk().size() + it->size() <= desk.size()) {
+          left.erase(it);
+          dragged = true;
+          break;
+        }
+      }
+      ASSERT_TRUE(dragged) << Where() << ": no answer left (" << ::testing::PrintToString(left)
+                           << ") reads on the desk shown:\n"
+                           << desk.Dump();
+    }
+    ASSERT_TRUE(StepUntil([&] { return Record()->MaxClearLevel() >= level; }, 5.0))
+        << Where() << ": every answer dragged, the level is not recorded as cleared";
+  }
+
+  // From the level-clear screen on to the puzzle screen of the next level.
+  void PassLevelClear(int cleared) {
+    Begin("level clear of level " + std::to_string(cleared));
+    ASSERT_TRUE(WaitFor(kLevelClear, 15.0)) << Where();
+    ASSERT_TRUE(StepUntil([&] { return FindButton("ContinueButton") != nullptr; }, 10.0)) << Where();
+    ASSERT_TRUE(TapButton("ContinueButton")) << Where();
+  }
+
+  // From the hall (or any tab page) into the level its button names.
+  void EnterFromHall() {
+    Begin("enter the level from the hall");
+    ASSERT_TRUE(WaitFor(kHall)) << Where();
+    ASSERT_TRUE(TapButton("LevelButton")) << Where();
+  }
+
+  qmtest::UIDriver driver{[this] { Step(); }};
+  std::string step_ = "boot";
+};
+
+}  // namespace qmtest

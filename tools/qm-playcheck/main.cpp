@@ -1,0 +1,341 @@
+// Long runs of the game's auto-play that do not belong in the test suite: each starts the game (a
+// Debug build) headless as a child process on a data folder of its own and reads the save the way
+// the game does.
+//
+//   qm-playcheck autoplay GAME [LEVELS]   clears LEVELS levels (50) from an empty data folder, then
+//                                         ends the game by SIGTERM: exit 0 and the saved record
+//                                         at LEVELS + 1 or beyond
+//   qm-playcheck crash GAME [KILLS] [SEED] kills the game by SIGKILL KILLS times (200) at random
+//                                         moments of auto-play, on one data folder: the save is
+//                                         always readable and no clear older than a second is lost
+//   qm-playcheck soak GAME [FRAMES]       FRAMES frames (20000) of auto-play: resident memory
+//                                         after the first level against the rest of the run
+//
+// Exit 0 when the check holds, 1 when it does not, 2 on bad arguments.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/file_util_ex.h"
+#include "data/puzzle_record.h"
+#include "data/user_data.h"
+#include "engine/log.h"
+#include "runtime/game_runtime.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Logged by the dialog stack as each level-clear screen opens, after the clear is recorded.
+constexpr const char* kClearLine = "PushDialog: Main_Stack_Settlement_Dialog";
+constexpr const char* kAutoPlayOnLine = "auto-play on";
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct SavedProgress {
+  int maxClear = 0;
+  int maxLevel = 0;
+};
+
+// What the game would read at its next start: nothing when no save exists yet; `readable` false
+// when one exists and neither it nor its backup reads.
+struct SaveState {
+  bool exists = false;
+  bool readable = false;
+  SavedProgress progress;
+};
+
+SaveState ReadSave(const fs::path& dir) {
+  const fs::path file = dir / GameRuntime::USER_DATA_FILE_NAME;
+  SaveState s;
+  std::error_code ec;
+  s.exists = fs::exists(file, ec) || fs::exists(FileUtilEx::BackupPath(file), ec);
+  if (!s.exists) return s;
+  const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(file, true);
+  if (!json) return s;
+  UserData data;
+  if (!data.FromJSON(&*json)) return s;
+  s.readable = true;
+  if (const PuzzleRecord* r = data.GetPuzzleRecord(PuzzleType::MainStack)) {
+    s.progress = {r->MaxClearLevel(), r->MaxLevel()};
+  }
+  return s;
+}
+
+// The game as a child process with its log on a pipe, read line by line as it comes.
+class Game {
+ public:
+  Game(const std::string& exe, const fs::path& data, long frames) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      dup2(fds[1], STDERR_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      const std::string dataArg = data.string();
+      const std::string framesArg = std::to_string(frames);
+      execl(exe.c_str(), exe.c_str(), "--headless", "--autoplay", "--data", dataArg.c_str(), "--frames",
+            framesArg.c_str(), static_cast<char*>(nullptr));
+      std::perror("exec");
+      _exit(127);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+    fcntl(fd_, F_SETFL, O_NONBLOCK);
+    started_ = Clock::now();
+  }
+  ~Game() {
+    if (running()) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool ok() const { return pid_ > 0; }
+  bool running() const { return pid_ > 0 && !status_; }
+  pid_t pid() const { return pid_; }
+
+  // Reads what the game has logged, waiting at most `ms`; calls `line` for each whole line with the
+  // moment it was read.
+  template <class F>
+  void Pump(int ms, F line) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd_, buf, sizeof buf)) > 0) {
+      pending_.append(buf, static_cast<std::size_t>(n));
+      std::size_t at;
+      while ((at = pending_.find('\n')) != std::string::npos) {
+        line(pending_.substr(0, at), Clock::now());
+        pending_.erase(0, at + 1);
+      }
+    }
+  }
+  // The exit status once the child has ended (waitpid's), polled without blocking unless `block`.
+  std::optional<int> Wait(bool block = true) {
+    if (status_ || pid_ <= 0) return status_;
+    int status = 0;
+    if (waitpid(pid_, &status, block ? 0 : WNOHANG) == pid_) status_ = status;
+    return status_;
+  }
+  void Signal(int sig) const {
+    if (running()) kill(pid_, sig);
+  }
+  Clock::time_point started() const { return started_; }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string pending_;
+  std::optional<int> status_;
+  Clock::time_point started_;
+};
+
+long ResidentKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "VmRSS:") {
+      long kib = 0;
+      in >> kib;
+      return kib;
+    }
+    in.ignore(1 << 20, '\n');
+  }
+  return -1;
+}
+
+fs::path FreshFolder(const char* what) {
+  fs::path dir = fs::temp_directory_path() / ("qm-playcheck-" + std::string(what) + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string Describe(int status) {
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+int AutoPlay(const std::string& exe, int levels) {
+  const fs::path dir = FreshFolder("autoplay");
+  Game game(exe, dir, 100'000'000);
+  if (!game.ok()) return 1;
+  int clears = 0;
+  SaveState save;
+  auto lastRead = Clock::now();
+  const double limit = 3600.0;
+  while (game.running() && Seconds(Clock::now() - game.started()) < limit) {
+    game.Pump(100, [&](const std::string& line, Clock::time_point) {
+      if (line.find(kClearLine) != std::string::npos) ++clears;
+      if (line.rfind("error:", 0) == 0) std::fprintf(stderr, "game: %s\n", line.c_str());
+    });
+    if (Seconds(Clock::now() - lastRead) >= 0.5) {
+      lastRead = Clock::now();
+      save = ReadSave(dir);
+      if (save.readable && save.progress.maxClear >= levels) break;
+    }
+    game.Wait(false);
+  }
+  const double wall = Seconds(Clock::now() - game.started());
+  game.Signal(SIGTERM);
+  const std::optional<int> status = game.Wait();
+  save = ReadSave(dir);
+  std::printf("autoplay: %d level-clear screens in %.1f s; game %s; saved Stack record: cleared %d, next level %d\n",
+              clears, wall, status ? Describe(*status).c_str() : "still running", save.progress.maxClear,
+              save.progress.maxLevel);
+  const bool ok = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && save.readable &&
+                  save.progress.maxClear >= levels && save.progress.maxLevel >= levels + 1;
+  std::printf("autoplay: %s\n", ok ? "PASS" : "FAIL");
+  fs::remove_all(dir);
+  return ok ? 0 : 1;
+}
+
+int Crash(const std::string& exe, int kills, unsigned seed) {
+  const fs::path dir = FreshFolder("crash");
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> moment(0.0, 4.0);
+  int unreadable = 0, lostOld = 0, lostRecent = 0, backwards = 0, killedInPlay = 0;
+  int previous = 0;
+  double worstLag = 0.0;
+  for (int i = 0; i < kills; ++i) {
+    const SaveState before = ReadSave(dir);
+    const int start = before.progress.maxClear;
+    Game game(exe, dir, 100'000'000);
+    if (!game.ok()) return 1;
+    std::optional<Clock::time_point> playing;
+    std::vector<Clock::time_point> clearsAt;
+    const double after = moment(rng);
+    // Killed at a random moment of auto-play, or at the latest 30 s in (start-up stuck).
+    while (game.running()) {
+      game.Pump(5, [&](const std::string& line, Clock::time_point at) {
+        if (!playing && line.find(kAutoPlayOnLine) != std::string::npos) playing = at;
+        if (line.find(kClearLine) != std::string::npos) clearsAt.push_back(at);
+      });
+      const auto now = Clock::now();
+      if ((playing && Seconds(now - *playing) >= after) || Seconds(now - game.started()) > 30.0) break;
+      game.Wait(false);
+    }
+    const auto killedAt = Clock::now();
+    killedInPlay += playing ? 1 : 0;
+    game.Signal(SIGKILL);
+    game.Wait();
+    const SaveState saved = ReadSave(dir);
+    if (saved.exists && !saved.readable) {
+      ++unreadable;
+      std::printf("crash %d: the save does not read\n", i + 1);
+      continue;
+    }
+    int old = 0;
+    for (auto at : clearsAt) old += Seconds(killedAt - at) > 1.0 ? 1 : 0;
+    const int got = saved.progress.maxClear;
+    if (got < start + old) {
+      ++lostOld;
+      std::printf("crash %d: saved %d, but %d clears older than a second (from %d)\n", i + 1, got, old, start);
+    }
+    if (got < start + static_cast<int>(clearsAt.size())) {
+      ++lostRecent;
+      for (auto it = clearsAt.rbegin(); it != clearsAt.rend(); ++it) {
+        if (got >= start + static_cast<int>(clearsAt.rend() - it)) break;
+        worstLag = std::max(worstLag, Seconds(killedAt - *it));
+      }
+    }
+    if (got < previous) ++backwards;
+    previous = std::max(previous, got);
+  }
+  const SaveState end = ReadSave(dir);
+  std::printf(
+      "crash: %d kills (%d during auto-play), seed %u; unreadable saves %d; clears older than 1 s lost %d; "
+      "kills that lost a clear of the last second %d (oldest lost clear %.2f s before its kill); progress "
+      "went back %d times; final record cleared %d\n",
+      kills, killedInPlay, seed, unreadable, lostOld, lostRecent, worstLag, backwards, end.progress.maxClear);
+  const bool ok = unreadable == 0 && lostOld == 0 && backwards == 0;
+  std::printf("crash: %s\n", ok ? "PASS" : "FAIL");
+  fs::remove_all(dir);
+  return ok ? 0 : 1;
+}
+
+int Soak(const std::string& exe, long frames) {
+  const fs::path dir = FreshFolder("soak");
+  Game game(exe, dir, frames);
+  if (!game.ok()) return 1;
+  int clears = 0;
+  long atFirstClear = -1, peakAfter = 0, last = 0;
+  std::vector<long> samples;
+  auto lastSample = Clock::now();
+  while (game.running()) {
+    game.Pump(20, [&](const std::string& line, Clock::time_point) {
+      if (line.find(kClearLine) != std::string::npos) ++clears;
+    });
+    if (Seconds(Clock::now() - lastSample) >= 0.1) {
+      lastSample = Clock::now();
+      const long rss = ResidentKiB(game.pid());
+      if (rss > 0) {
+        last = rss;
+        if (clears >= 1) {
+          if (atFirstClear < 0) atFirstClear = rss;
+          peakAfter = std::max(peakAfter, rss);
+          samples.push_back(rss);
+        }
+      }
+    }
+    game.Wait(false);
+  }
+  const std::optional<int> status = game.Wait();
+  const double wall = Seconds(Clock::now() - game.started());
+  // The second half against the first: flat memory shows no steady climb between them.
+  long firstHalf = 0, secondHalf = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    long& half = i < samples.size() / 2 ? firstHalf : secondHalf;
+    half = std::max(half, samples[i]);
+  }
+  std::printf(
+      "soak: %ld frames in %.1f s, %d level-clear screens, game %s; resident memory after the first level %ld KiB, "
+      "peak of the first half %ld KiB, of the second half %ld KiB, peak %ld KiB, last sample %ld KiB\n",
+      frames, wall, clears, status ? Describe(*status).c_str() : "?", atFirstClear, firstHalf, secondHalf, peakAfter,
+      last);
+  // Flat: the second half's peak within 5 % (and 8 MiB) of the first half's.
+  const bool flat = atFirstClear > 0 && secondHalf <= firstHalf + std::max(8192L, firstHalf / 20);
+  const bool ok = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && flat;
+  std::printf("soak: %s\n", ok ? "PASS" : "FAIL");
+  fs::remove_all(dir);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s autoplay|crash|soak GAME [N] [SEED]\n", argv[0]);
+    return 2;
+  }
+  engine::Log::SetConsoleEnabled(false);
+  const std::string what = argv[1];
+  const std::string exe = argv[2];
+  auto number = [&](int i, long fallback) { return argc > i ? std::atol(argv[i]) : fallback; };
+  if (what == "autoplay") return AutoPlay(exe, static_cast<int>(number(3, 50)));
+  if (what == "crash") return Crash(exe, static_cast<int>(number(3, 200)), static_cast<unsigned>(number(4, 35)));
+  if (what == "soak") return Soak(exe, number(3, 20000));
+  std::fprintf(stderr, "%s: unknown check %s\n", argv[0], what.c_str());
+  return 2;
+}
