@@ -24,7 +24,10 @@ namespace qmtest {
 // background, then quit) and keeps the data folder, so a second Boot() is the next launch.
 class GameTest : public CoreSceneTest {
  protected:
-  GameTest() { ForgetProcessState(); }
+  GameTest() {
+    InitTask::Clear();
+    DesktopNativePlugin::Get().ResetForTesting();
+  }
   ~GameTest() override {
     Close();
     UseOrigin("http://127.0.0.1:8787");
@@ -72,7 +75,8 @@ class GameTest : public CoreSceneTest {
   }
 
  private:
-  // What a new process would not have: start-up tasks, the stand-in's state, the loaded tables.
+  // What a new process would not have: start-up tasks, the stand-in's state, the loaded tables
+  // (emptied, which logs each table's load failure).
   static void ForgetProcessState() {
     InitTask::Clear();
     DesktopNativePlugin::Get().ResetForTesting();

@@ -243,7 +243,27 @@ class JourneyFixture : public GameTest {
     ASSERT_TRUE(TapButton("LevelButton")) << Where();
   }
 
-  qmtest::UIDriver driver{[this] { Step(); }};
+  // Closes the game as the app does and starts it again on the same data folder: the hall shows
+  // the same progress, coins and delivered orders.
+  void RestartAndFindItAll(int port) {
+    Begin("close the game and start it again");
+    UserData& before = GameRuntime::Instance()->GetUserData();
+    const int coins = before.Coin();
+    const int cleared = Record()->MaxClearLevel();
+    const int maxLevel = Record()->MaxLevel();
+    const Nivra::Json orders = before.ToJSON().value("orders", Nivra::Json::object());
+    Close();
+    UseOrigin("http://127.0.0.1:" + std::to_string(port));
+    Boot();
+    ASSERT_GT(StepToHall(), 0) << Where();
+    UserData& after = GameRuntime::Instance()->GetUserData();
+    EXPECT_EQ(Record()->MaxClearLevel(), cleared) << Where();
+    EXPECT_EQ(Record()->MaxLevel(), maxLevel) << Where();
+    EXPECT_EQ(after.Coin(), coins) << Where();
+    EXPECT_EQ(after.ToJSON().value("orders", Nivra::Json::object()), orders) << Where();
+  }
+
+  UIDriver driver{[this] { Step(); }};
   std::string step_ = "boot";
 };
 

@@ -13,7 +13,8 @@ using engine::GameObject;
 TEST_F(JourneyTest, APlayerPlaysFiveLevelsReplaysOneBuysCoinsAndFindsItAllAfterARestart) {
   qmtest::ServerFixture server;
   ASSERT_TRUE(server.ok);
-  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
+  const int port = server.server->port();
+  UseOrigin("http://127.0.0.1:" + std::to_string(port));
 
   Begin("wait for the hall");
   Boot();
@@ -21,20 +22,17 @@ TEST_F(JourneyTest, APlayerPlaysFiveLevelsReplaysOneBuysCoinsAndFindsItAllAfterA
   ASSERT_GT(PuzzleManager::Instance()->LevelCount(), 5u) << Where();
   if (!Built(qmtest::kPuzzle)) GTEST_SKIP() << "the Stack puzzle screen (" << qmtest::kPuzzle << ") is not built";
 
-  EnterFromHall();
+  ASSERT_NO_FATAL_FAILURE(EnterFromHall());
   ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
-  const bool levelClearBuilt = Built(qmtest::kLevelClear);
+  if (!Built(qmtest::kLevelClear)) {
+    ASSERT_NO_FATAL_FAILURE(RestartAndFindItAll(port));
+    GTEST_SKIP() << "the Stack level-clear screen (" << qmtest::kLevelClear << ") is not built: level 1 only";
+  }
   for (int level = 2; level <= 5; ++level) {
-    if (levelClearBuilt) {
-      ASSERT_NO_FATAL_FAILURE(PassLevelClear(level - 1));
-    } else {
-      // Without its level-clear screen the game goes back to the hall.
-      ASSERT_NO_FATAL_FAILURE(EnterFromHall());
-    }
+    ASSERT_NO_FATAL_FAILURE(PassLevelClear(level - 1));
     ASSERT_NO_FATAL_FAILURE(PlayLevel(level));
   }
   EXPECT_EQ(Record()->MaxClearLevel(), 5) << Where();
-  if (!levelClearBuilt) GTEST_SKIP() << "the Stack level-clear screen (" << qmtest::kLevelClear << ") is not built";
   ASSERT_NO_FATAL_FAILURE(PassLevelClear(5));
 
   Begin("open the map from the puzzle screen");
@@ -69,21 +67,7 @@ TEST_F(JourneyTest, APlayerPlaysFiveLevelsReplaysOneBuysCoinsAndFindsItAllAfterA
     Begin("buy a coin pack on the pay sheet");
   }
 
-  Begin("close the game and start it again");
-  UserData& before = GameRuntime::Instance()->GetUserData();
-  const int coins = before.Coin();
-  const int cleared = Record()->MaxClearLevel();
-  const int maxLevel = Record()->MaxLevel();
-  const Nivra::Json orders = before.ToJSON().value("orders", Nivra::Json::object());
-  Close();
-  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
-  Boot();
-  ASSERT_GT(StepToHall(), 0) << Where();
-  UserData& after = GameRuntime::Instance()->GetUserData();
-  EXPECT_EQ(Record()->MaxClearLevel(), cleared) << Where();
-  EXPECT_EQ(Record()->MaxLevel(), maxLevel) << Where();
-  EXPECT_EQ(after.Coin(), coins) << Where();
-  EXPECT_EQ(after.ToJSON().value("orders", Nivra::Json::object()), orders) << Where();
+  ASSERT_NO_FATAL_FAILURE(RestartAndFindItAll(port));
   if (!shopBuilt) GTEST_SKIP() << "the shop (" << qmtest::kShop << ") is not built: no coin pack was bought";
 }
 

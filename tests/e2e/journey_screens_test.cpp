@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "e2e/journey_fixture.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/sdl_window.h"
+#include "engine/ui/screen.h"
+#include "server/server_fixture.h"
+#include "support/virtual_display.h"
+#include "support/window_capture.h"
+
+// The display and message-bus libraries keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libgallium\n"
+         "leak:libLLVM\nleak:swrast_dri\nleak:libGL.so\n";
+}
+
+namespace {
+
+using engine::GameObject;
+
+// The journey's key screens from the real window under Xvfb, written as PNGs to the folder in
+// QM_SCREENS_DIR (scripts/screens sets it); the test does nothing without it. A screen whose
+// dialog is not built is listed as missing and the rest are still written.
+class JourneyScreensTest : public qmtest::JourneyFixture {
+ protected:
+  ~JourneyScreensTest() override {
+    Close();
+    engine::Screen::SetSize(1080, 1920);
+  }
+
+  // Writes the window's frame as NAME.png and checks it is a picture: many colours, none of them
+  // covering nearly all of it.
+  void Shot(const std::string& name) {
+    window_->PollEvents();
+    Step();
+    qmtest::WindowCapture shot;
+    ASSERT_TRUE(shot.Take(*window_)) << name;
+    const std::string path = (dir_ / (name + ".png")).string();
+    ASSERT_TRUE(engine::ImageCodec::WritePng(path, shot.width, shot.height, shot.pixels)) << path;
+    std::unordered_map<std::uint32_t, std::size_t> colours;
+    for (std::uint32_t p : shot.pixels) ++colours[p | 0xFFu];
+    std::size_t most = 0;
+    for (const auto& [c, n] : colours) most = std::max(most, n);
+    EXPECT_GE(colours.size(), 64u) << name << " is blank or nearly one colour";
+    EXPECT_LT(static_cast<double>(most), 0.9 * static_cast<double>(shot.pixels.size()))
+        << name << " is nearly one colour";
+    written_.push_back(name);
+  }
+  void Missing(const std::string& name, const char* dialog) {
+    missing_.push_back(name + " (" + dialog + ")");
+  }
+  // Waits for the dialog and settles its opening clips; false when it does not come.
+  bool Show(const char* dialog, double seconds = 10.0) {
+    if (!WaitFor(dialog, seconds)) return false;
+    StepSeconds(1.0);
+    return true;
+  }
+  bool TapTab(const char* tab) {
+    for (const auto& root : engine::Engine::Get().roots()) {
+      for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
+        if (b->gameObject()->name() == tab) {
+          driver.Tap(qmtest::UIDriver::CenterOf(b->gameObject()));
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::SdlWindow> window_;
+  std::vector<std::string> written_, missing_;
+};
+
+TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
+  const char* out = std::getenv("QM_SCREENS_DIR");
+  if (!out || !*out) GTEST_SKIP() << "QM_SCREENS_DIR is not set (scripts/screens sets it)";
+  dir_ = out;
+  std::filesystem::create_directories(dir_);
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  window_ = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window_) << error;
+  qmtest::ServerFixture server;
+  ASSERT_TRUE(server.ok);
+  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
+
+  Begin("loading screen");
+  Boot();
+  Step(20);
+  ASSERT_NO_FATAL_FAILURE(Shot("01-loading"));
+
+  Begin("hall");
+  ASSERT_GT(StepToHall(), 0) << Where();
+  StepSeconds(1.5);
+  ASSERT_NO_FATAL_FAILURE(Shot("02-hall"));
+
+  const struct {
+    const char* name;
+    const char* tab;
+    const char* dialog;
+  } tabs[] = {{"03-shop", "ShopTab", qmtest::kShop},
+              {"04-skins", "SkinTab", "Main_Skin_Dialog"},
+              {"05-info", "InfoTab", "Main_Info_Dialog"}};
+  for (const auto& t : tabs) {
+    Begin(std::string("tab ") + t.tab);
+    if (!Built(t.dialog)) {
+      Missing(t.name, t.dialog);
+      continue;
+    }
+    ASSERT_TRUE(TapTab(t.tab)) << Where();
+    ASSERT_TRUE(Show(t.dialog)) << Where();
+    ASSERT_NO_FATAL_FAILURE(Shot(t.name));
+  }
+  if (TopName() != qmtest::kHall) {
+    ASSERT_TRUE(TapTab("HallTab")) << Where();
+    ASSERT_TRUE(Show(qmtest::kHall)) << Where();
+  }
+
+  Begin("settings");
+  if (Built("Main_Setting_Dialog")) {
+    ASSERT_TRUE(StepUntil([&] { return TopBarButton("SettingSlot") != nullptr; })) << Where();
+    driver.Tap(qmtest::UIDriver::CenterOf(TopBarButton("SettingSlot")));
+    ASSERT_TRUE(Show("Main_Setting_Dialog")) << Where();
+    ASSERT_NO_FATAL_FAILURE(Shot("06-settings"));
+    driver.PressBack();
+    ASSERT_TRUE(Show(qmtest::kHall)) << Where();
+  } else {
+    Missing("06-settings", "Main_Setting_Dialog");
+  }
+
+  if (!Built(qmtest::kPuzzle)) {
+    for (const char* name : {"07-puzzle-mid-drag", "08-level-clear", "09-map", "10-dialog"}) Missing(name, qmtest::kPuzzle);
+  } else {
+    EnterFromHall();
+    Begin("puzzle mid-drag");
+    ASSERT_TRUE(Show(qmtest::kPuzzle)) << Where();
+    StepSeconds(2.0);
+    {
+      const auto* data = PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, 1);
+      ASSERT_NE(data, nullptr);
+      qmtest::ShownDesk desk = ReadDesk();
+      std::optional<std::vector<engine::Vector2>> line;
+      for (const std::string& a : data->answers) {
+        if ((line = desk.Find(qmtest::Upper(a)))) break;
+      }
+      ASSERT_TRUE(line) << Where() << "\n" << desk.Dump();
+      driver.Press(line->front());
+      for (std::size_t i = 1; i + 1 < line->size(); ++i) driver.MoveTo((*line)[i]);
+      ASSERT_NO_FATAL_FAILURE(Shot("07-puzzle-mid-drag"));
+      driver.Release(line->front());
+      StepSeconds(1.0);
+    }
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
+    if (Built(qmtest::kLevelClear)) {
+      Begin("level clear");
+      ASSERT_TRUE(Show(qmtest::kLevelClear, 15.0)) << Where();
+      StepSeconds(2.0);
+      ASSERT_NO_FATAL_FAILURE(Shot("08-level-clear"));
+      ASSERT_NO_FATAL_FAILURE(PassLevelClear(1));
+    } else {
+      Missing("08-level-clear", qmtest::kLevelClear);
+      ASSERT_NO_FATAL_FAILURE(EnterFromHall());
+    }
+
+    Begin("in-puzzle menu");
+    ASSERT_TRUE(Show(qmtest::kPuzzle)) << Where();
+    driver.PressBack();
+    if (Show("Game_Menu_Dialog", 3.0)) {
+      ASSERT_NO_FATAL_FAILURE(Shot("10-dialog"));
+      driver.PressBack();
+      ASSERT_TRUE(Show(qmtest::kPuzzle)) << Where();
+    } else {
+      Missing("10-dialog", "Game_Menu_Dialog by the back key");
+    }
+
+    Begin("map");
+    ASSERT_TRUE(StepUntil([&] { return TopBarButton("MapSlot") != nullptr; })) << Where();
+    driver.Tap(qmtest::UIDriver::CenterOf(TopBarButton("MapSlot")));
+    ASSERT_TRUE(Show(qmtest::kMap)) << Where();
+    ASSERT_NO_FATAL_FAILURE(Shot("09-map"));
+  }
+
+  std::printf("screens written to %s:", dir_.c_str());
+  for (const auto& n : written_) std::printf(" %s", n.c_str());
+  std::printf("\n");
+  if (!missing_.empty()) {
+    std::string list;
+    for (const auto& m : missing_) list += " " + m;
+    GTEST_SKIP() << "not built, so not written:" << list;
+  }
+}
+
+}  // namespace
