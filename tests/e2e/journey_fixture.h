@@ -243,6 +243,39 @@ class JourneyFixture : public GameTest {
     ASSERT_TRUE(TapButton("LevelButton")) << Where();
   }
 
+  // From the puzzle screen to the map, by the top bar's map button.
+  void OpenMap() {
+    Begin("open the map from the puzzle screen");
+    ASSERT_TRUE(WaitFor(kPuzzle)) << Where();
+    ASSERT_TRUE(StepUntil([&] { return TopBarButton("MapSlot") != nullptr; })) << Where() << ": no map button on the top bar";
+    driver.Tap(UIDriver::CenterOf(TopBarButton("MapSlot")));
+    ASSERT_TRUE(WaitFor(kMap)) << Where();
+  }
+
+  // Taps the map's button of `level` (its label reads the number first).
+  void EnterFromMap(int level) {
+    Begin("enter level " + std::to_string(level) + " from the map");
+    const std::string number = std::to_string(level);
+    GameObject* button = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      GameObject* map = Top() ? Top()->gameObject() : nullptr;
+      if (!map) return false;
+      for (engine::Text* t : map->GetComponentsInChildren<engine::Text>()) {
+        const std::string text = t->text();
+        if (text != number && text.rfind(number + " ", 0) != 0) continue;
+        for (engine::Transform* p = t->transform(); p; p = p->parent()) {
+          auto* b = p->gameObject()->GetComponent<engine::Button>();
+          if (b && b->interactable()) {
+            button = p->gameObject();
+            return true;
+          }
+        }
+      }
+      return false;
+    })) << Where() << ": no level " << level << " to tap on the map";
+    driver.Tap(UIDriver::CenterOf(button));
+  }
+
   // Closes the game as the app does and starts it again on the same data folder: the hall shows
   // the same progress, coins and delivered orders.
   void RestartAndFindItAll(int port) {

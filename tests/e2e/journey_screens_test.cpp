@@ -22,8 +22,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-using engine::GameObject;
-
 // The journey's key screens from the real window under Xvfb, written as PNGs to the folder in
 // QM_SCREENS_DIR (scripts/screens sets it); the test does nothing without it. A screen whose
 // dialog is not built is listed as missing and the rest are still written.
@@ -159,20 +157,7 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
       driver.Release(line->front());
       StepSeconds(1.0);
     }
-    ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
-    if (Built(qmtest::kLevelClear)) {
-      Begin("level clear");
-      ASSERT_TRUE(Show(qmtest::kLevelClear, 15.0)) << Where();
-      StepSeconds(2.0);
-      ASSERT_NO_FATAL_FAILURE(Shot("08-level-clear"));
-      ASSERT_NO_FATAL_FAILURE(PassLevelClear(1));
-    } else {
-      Missing("08-level-clear", qmtest::kLevelClear);
-      ASSERT_NO_FATAL_FAILURE(EnterFromHall());
-    }
-
     Begin("in-puzzle menu");
-    ASSERT_TRUE(Show(qmtest::kPuzzle)) << Where();
     driver.PressBack();
     if (Show("Game_Menu_Dialog", 3.0)) {
       ASSERT_NO_FATAL_FAILURE(Shot("10-dialog"));
@@ -182,11 +167,19 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
       Missing("10-dialog", "Game_Menu_Dialog by the back key");
     }
 
-    Begin("map");
-    ASSERT_TRUE(StepUntil([&] { return TopBarButton("MapSlot") != nullptr; })) << Where();
-    driver.Tap(qmtest::UIDriver::CenterOf(TopBarButton("MapSlot")));
-    ASSERT_TRUE(Show(qmtest::kMap)) << Where();
+    ASSERT_NO_FATAL_FAILURE(OpenMap());
+    StepSeconds(1.0);
     ASSERT_NO_FATAL_FAILURE(Shot("09-map"));
+    ASSERT_NO_FATAL_FAILURE(EnterFromMap(1));
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
+    if (Built(qmtest::kLevelClear)) {
+      Begin("level clear");
+      ASSERT_TRUE(Show(qmtest::kLevelClear, 15.0)) << Where();
+      StepSeconds(2.0);
+      ASSERT_NO_FATAL_FAILURE(Shot("08-level-clear"));
+    } else {
+      Missing("08-level-clear", qmtest::kLevelClear);
+    }
   }
 
   std::printf("screens written to %s:", dir_.c_str());

@@ -8,7 +8,6 @@
 namespace {
 
 using JourneyTest = qmtest::JourneyFixture;
-using engine::GameObject;
 
 TEST_F(JourneyTest, APlayerPlaysFiveLevelsReplaysOneBuysCoinsAndFindsItAllAfterARestart) {
   qmtest::ServerFixture server;
@@ -35,31 +34,8 @@ TEST_F(JourneyTest, APlayerPlaysFiveLevelsReplaysOneBuysCoinsAndFindsItAllAfterA
   EXPECT_EQ(Record()->MaxClearLevel(), 5) << Where();
   ASSERT_NO_FATAL_FAILURE(PassLevelClear(5));
 
-  Begin("open the map from the puzzle screen");
-  ASSERT_TRUE(WaitFor(qmtest::kPuzzle)) << Where();
-  ASSERT_TRUE(StepUntil([&] { return TopBarButton("MapSlot") != nullptr; })) << Where() << ": no map button on the top bar";
-  driver.Tap(qmtest::UIDriver::CenterOf(TopBarButton("MapSlot")));
-  ASSERT_TRUE(WaitFor(qmtest::kMap)) << Where();
-
-  Begin("enter level 3 from the map");
-  GameObject* level3 = nullptr;
-  ASSERT_TRUE(StepUntil([&] {
-    GameObject* map = Top() ? Top()->gameObject() : nullptr;
-    if (!map) return false;
-    for (engine::Text* t : map->GetComponentsInChildren<engine::Text>()) {
-      const std::string text = t->text();
-      if (text == "3" || text.rfind("3 ", 0) == 0) {
-        for (engine::Transform* p = t->transform(); p; p = p->parent()) {
-          if (p->gameObject()->GetComponent<engine::Button>()) {
-            level3 = p->gameObject();
-            return true;
-          }
-        }
-      }
-    }
-    return false;
-  })) << Where() << ": no level 3 on the map";
-  driver.Tap(qmtest::UIDriver::CenterOf(level3));
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
+  ASSERT_NO_FATAL_FAILURE(EnterFromMap(3));
   ASSERT_NO_FATAL_FAILURE(PlayLevel(3));
 
   const bool shopBuilt = Built(qmtest::kShop);
