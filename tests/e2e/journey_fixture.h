@@ -196,7 +196,7 @@ class JourneyFixture : public GameTest {
   PuzzleRecord* Record() { return GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainStack); }
 
   // On the puzzle screen of `level`: drags every answer over the blocks that spell it until the
-  // level is recorded as cleared.
+  // level is over and recorded as cleared.
   void PlayLevel(int level) {
     Begin("play level " + std::to_string(level));
     ASSERT_TRUE(WaitFor(kPuzzle)) << Where();
@@ -204,9 +204,11 @@ class JourneyFixture : public GameTest {
     ASSERT_NE(data, nullptr) << Where() << ": the level bundle has no level " << level;
     std::vector<std::string> left;
     for (const std::string& a : data->answers) left.push_back(Upper(a));
+    // A replayed level is over when its screen goes; a new one is over once recorded as well.
+    engine::Ref<GameDialogBase> screen(Top());
+    auto over = [&] { return !screen || screen->IsClosing || Top() != screen.Get(); };
     // A word may read on the desk before the one under it is gone; each pass tries every word left.
-    for (int pass = 0; pass < 4 * static_cast<int>(data->answers.size()) && !left.empty(); ++pass) {
-      if (Record()->MaxClearLevel() >= level) break;
+    for (int pass = 0; pass < 4 * static_cast<int>(data->answers.size()) && !left.empty() && !over(); ++pass) {
       ShownDesk desk = ReadDesk();
       bool dragged = false;
       for (auto it = left.begin(); it != left.end(); ++it) {
@@ -224,6 +226,7 @@ class JourneyFixture : public GameTest {
                            << ") reads on the desk shown:\n"
                            << desk.Dump();
     }
+    ASSERT_TRUE(left.empty()) << Where() << ": the screen closed with answers left: " << ::testing::PrintToString(left);
     ASSERT_TRUE(StepUntil([&] { return Record()->MaxClearLevel() >= level; }, 5.0))
         << Where() << ": every answer dragged, the level is not recorded as cleared";
   }
