@@ -14,6 +14,7 @@
 #include "data/stack_binary_levels_data.h"
 #include "data/user_data.h"
 #include "e2e/game_fixture.h"
+#include "platform/desktop/desktop_native_plugin.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
@@ -33,6 +34,7 @@ inline constexpr const char* kLevelClear = "Main_Stack_Settlement_Dialog";
 inline constexpr const char* kMap = "Main_Stack_Map_Dialog";
 inline constexpr const char* kHall = "Main_Dialog";
 inline constexpr const char* kShop = "Main_Shop_Dialog";
+inline constexpr const char* kPopShop = "Pop_Shop_Dialog";
 
 inline std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -130,12 +132,16 @@ class JourneyFixture : public GameTest {
     }
     return done();
   }
-  // The named dialog is on top and takes touches.
+  // The named dialog is on top and takes touches. A pop-up the game shows on its way (a cash reward,
+  // the rate-us question) is closed by its close button, as a player would.
   bool WaitFor(const char* dialog, double seconds = 10.0) {
     return StepUntil(
         [&] {
           GameDialogBase* top = Top();
-          return top && top->DialogName() == dialog && !top->IsOpening && top->IsTouchEnabled();
+          if (!top || top->IsOpening || !top->IsTouchEnabled()) return false;
+          if (top->DialogName() == dialog) return true;
+          if (top->DialogName() == "Cash_Reward_Dialog" || top->DialogName() == "Rate_Us_Dialog") TapButton("CloseButton");
+          return false;
         },
         seconds);
   }
@@ -166,6 +172,17 @@ class JourneyFixture : public GameTest {
     }
     return nullptr;
   }
+  // A button of the top dialog that a tap at its centre reaches (not scrolled out of its list).
+  GameObject* Reachable(const std::string& name) {
+    GameDialogBase* top = Top();
+    if (!top) return nullptr;
+    for (engine::Button* b : top->gameObject()->GetComponentsInChildren<engine::Button>()) {
+      if (b->gameObject()->name() != name || !b->interactable()) continue;
+      const std::vector<std::string> under = driver.ListUnder(UIDriver::CenterOf(b->gameObject()));
+      if (!under.empty() && under.front().rfind(b->gameObject()->Path(), 0) == 0) return b->gameObject();
+    }
+    return nullptr;
+  }
   bool TapButton(const std::string& name, bool anywhere = false) {
     GameObject* go = FindButton(name, anywhere);
     if (!go) return false;
@@ -173,17 +190,19 @@ class JourneyFixture : public GameTest {
     return true;
   }
 
-  // The blocks the puzzle screen shows now, once none of them is moving.
+  // The blocks the puzzle screen shows now, once there are some and none of them is moving (none
+  // after ten seconds of waiting).
   ShownDesk ReadDesk() {
     std::vector<StackLetterSelectView*> views;
     StepUntil([&] {
       views.clear();
       GameDialogBase* top = Top();
       if (!top) return false;
-      for (StackLetterSelectView* v : top->gameObject()->GetComponentsInChildren<StackLetterSelectView>()) {
-        if (v->GetModel()) views.push_back(v);
+      for (StackLetterSelectView* v : top->gameObject()->GetComponentsInChildren<StackLetterSelectView>(true)) {
+        if (v->GetModel() && v->gameObject()->activeInHierarchy()) views.push_back(v);
       }
-      return std::none_of(views.begin(), views.end(), [](StackLetterSelectView* v) { return v->IsMoving(); });
+      return !views.empty() &&
+             std::none_of(views.begin(), views.end(), [](StackLetterSelectView* v) { return v->IsMoving(); });
     });
     std::vector<Block> blocks;
     for (StackLetterSelectView* v : views) {
@@ -235,8 +254,18 @@ class JourneyFixture : public GameTest {
   void PassLevelClear(int cleared) {
     Begin("level clear of level " + std::to_string(cleared));
     ASSERT_TRUE(WaitFor(kLevelClear, 15.0)) << Where();
-    ASSERT_TRUE(StepUntil([&] { return FindButton("ContinueButton") != nullptr; }, 10.0)) << Where();
-    ASSERT_TRUE(TapButton("ContinueButton")) << Where();
+    // Continue is tapped once it shows; a pop-up the clear brings up first is closed, and continue
+    // tapped again, until the screen goes.
+    int frame = 0;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          if (++frame % 30 != 0) return false;
+          if (TopName() != kLevelClear) return WaitFor(kPuzzle, 0.0) || TopName() == kHall;
+          TapButton("ContinueButton");
+          return false;
+        },
+        20.0))
+        << Where() << ": continue did not lead on";
   }
 
   // From the hall (or any tab page) into the level its button names.
@@ -250,9 +279,16 @@ class JourneyFixture : public GameTest {
   void OpenMap() {
     Begin("open the map from the puzzle screen");
     ASSERT_TRUE(WaitFor(kPuzzle)) << Where();
-    ASSERT_TRUE(StepUntil([&] { return TopBarButton("MapSlot") != nullptr; })) << Where() << ": no map button on the top bar";
-    driver.Tap(UIDriver::CenterOf(TopBarButton("MapSlot")));
-    ASSERT_TRUE(WaitFor(kMap)) << Where();
+    // The screen takes the tap once its blocks have come in: tapped again each second until then.
+    int frame = 0;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          if (TopName() == kMap) return WaitFor(kMap, 0.0);
+          if (++frame % 60 == 1 && TopBarButton("MapSlot")) driver.Tap(UIDriver::CenterOf(TopBarButton("MapSlot")));
+          return false;
+        },
+        15.0))
+        << Where() << ": the map button did not open the map";
   }
 
   // Taps the map's button of `level` (its label reads the number first).
@@ -279,6 +315,34 @@ class JourneyFixture : public GameTest {
     driver.Tap(UIDriver::CenterOf(button));
   }
 
+  // From a screen with the top bar's coins to the pop-up shop, a coin pack bought on the pay sheet.
+  void BuyCoinPack() {
+    Begin("open the shop by the top bar's coins");
+    ASSERT_TRUE(StepUntil([&] { return TopBarButton("MoneySlot") != nullptr; })) << Where() << ": no coins on the top bar";
+    driver.Tap(UIDriver::CenterOf(TopBarButton("MoneySlot")));
+    ASSERT_TRUE(WaitFor(kPopShop)) << Where();
+    Begin("buy a coin pack on the pay sheet");
+    const int before = GameRuntime::Instance()->GetUserData().Coin();
+    GameObject* pay = nullptr;
+    // The coin packs follow the bundles: the list is swiped up until one shows.
+    for (int swipe = 0; swipe < 8 && !(pay = Reachable("PayButton")); ++swipe) {
+      driver.Drag({{0, -300}, {0, -200}, {0, -100}, {0, 0}, {0, 100}, {0, 200}, {0, 300}});
+      StepSeconds(1.0);
+    }
+    ASSERT_NE(pay, nullptr) << Where() << ": no coin pack row to tap";
+    driver.Tap(UIDriver::CenterOf(pay));
+    ASSERT_TRUE(StepUntil([&] { return UIDriver::Find("DesktopPaySheet/Panel/Buy") != nullptr; })) << Where() << ": no pay sheet";
+    ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Buy")) << Where();
+    ASSERT_TRUE(StepUntil([&] { return GameRuntime::Instance()->GetUserData().Coin() > before; }, 20.0))
+        << Where() << ": the coins did not arrive";
+    StepSeconds(3.0);
+    EXPECT_FALSE(Orders().empty()) << Where() << ": no delivered order in the player's data";
+  }
+
+  static Nivra::Json Orders() {
+    return GameRuntime::Instance()->GetUserData().ToJSON().value("orders", Nivra::Json::object());
+  }
+
   // Closes the game as the app does and starts it again on the same data folder: the hall shows
   // the same progress, coins and delivered orders.
   void RestartAndFindItAll(int port) {
@@ -287,7 +351,7 @@ class JourneyFixture : public GameTest {
     const int coins = before.Coin();
     const int cleared = Record()->MaxClearLevel();
     const int maxLevel = Record()->MaxLevel();
-    const Nivra::Json orders = before.ToJSON().value("orders", Nivra::Json::object());
+    const Nivra::Json orders = Orders();
     Close();
     UseOrigin("http://127.0.0.1:" + std::to_string(port));
     Boot();
@@ -296,7 +360,7 @@ class JourneyFixture : public GameTest {
     EXPECT_EQ(Record()->MaxClearLevel(), cleared) << Where();
     EXPECT_EQ(Record()->MaxLevel(), maxLevel) << Where();
     EXPECT_EQ(after.Coin(), coins) << Where();
-    EXPECT_EQ(after.ToJSON().value("orders", Nivra::Json::object()), orders) << Where();
+    EXPECT_EQ(Orders(), orders) << Where();
   }
 
   UIDriver driver{[this] { Step(); }};

@@ -21,12 +21,19 @@ TEST_F(JourneyTest, APlayerPlaysFiveLevelsReplaysOneBuysCoinsAndFindsItAllAfterA
   ASSERT_GT(PuzzleManager::Instance()->LevelCount(), 5u) << Where();
   if (!Built(qmtest::kPuzzle)) GTEST_SKIP() << "the Stack puzzle screen (" << qmtest::kPuzzle << ") is not built";
 
-  ASSERT_NO_FATAL_FAILURE(EnterFromHall());
-  ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
+  // The pay sheet shows headless too, so that it is paid by a tap.
+  DesktopNativePlugin::Get().SetOnScreen(true);
   if (!Built(qmtest::kLevelClear)) {
+    // Nothing follows a clear without its screen: the coins are bought in the hall first.
+    ASSERT_NO_FATAL_FAILURE(BuyCoinPack());
+    driver.PressBack();
+    ASSERT_NO_FATAL_FAILURE(EnterFromHall());
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
     ASSERT_NO_FATAL_FAILURE(RestartAndFindItAll(port));
     GTEST_SKIP() << "the Stack level-clear screen (" << qmtest::kLevelClear << ") is not built: level 1 only";
   }
+  ASSERT_NO_FATAL_FAILURE(EnterFromHall());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
   for (int level = 2; level <= 5; ++level) {
     ASSERT_NO_FATAL_FAILURE(PassLevelClear(level - 1));
     ASSERT_NO_FATAL_FAILURE(PlayLevel(level));
@@ -38,13 +45,11 @@ TEST_F(JourneyTest, APlayerPlaysFiveLevelsReplaysOneBuysCoinsAndFindsItAllAfterA
   ASSERT_NO_FATAL_FAILURE(EnterFromMap(3));
   ASSERT_NO_FATAL_FAILURE(PlayLevel(3));
 
-  const bool shopBuilt = Built(qmtest::kShop);
-  if (shopBuilt) {
-    Begin("buy a coin pack on the pay sheet");
-  }
+  ASSERT_NO_FATAL_FAILURE(PassLevelClear(3));
+  ASSERT_NO_FATAL_FAILURE(BuyCoinPack());
+  driver.PressBack();
 
   ASSERT_NO_FATAL_FAILURE(RestartAndFindItAll(port));
-  if (!shopBuilt) GTEST_SKIP() << "the shop (" << qmtest::kShop << ") is not built: no coin pack was bought";
 }
 
 }  // namespace
