@@ -102,7 +102,7 @@ engine::Button* SpriteButton(std::string name, Transform* parent, Vector2 positi
                              std::string_view sprite, std::string caption = {});
 // A round icon button: the round face with the icon centred on it.
 engine::Button* IconButton(std::string name, Transform* parent, Vector2 position, float diameter,
-                           std::string_view icon, std::string_view face = "button_round");
+                           std::string_view icon, std::string_view face = "button_round_orange");
 
 // ---- Layout ----
 engine::HorizontalLayoutGroup* Row(GameObject* go, float spacing, engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
