@@ -6,6 +6,8 @@
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "core/game_dialog_base.h"
+#include "core/game_events.h"
+#include "core/ui_events.h"
 #include "core/init_task.h"
 #include "core/scene_events.h"
 #include "core/time_tracker.h"
@@ -289,6 +291,22 @@ TEST_F(PauseTest, AnAccountSyncBeforeTheEndOfLoadingFlushesNothing) {
   EXPECT_FLOAT_EQ(runtime->GetUserData().GetStatistics().total_app_duration, 0.0f);
   // The app-duration stopwatch was not restarted by a flush.
   EXPECT_GT(TimeTracker::TimeGet(TimeTag::APP_DURATION), 0.0f);
+}
+
+TEST_F(PauseTest, AnAccountSyncAfterLoadingRecordsTheTimeAndTheCheatingToastIsTranslated) {
+  GameRuntime* runtime = Boot();
+  ASSERT_GT(StepToHall(), 0);
+  StepSeconds(1.0);
+  EventManager::Instance()->Send<AccountEvents::SyncAccountSuccess>();
+  EXPECT_GT(runtime->GetUserData().GetStatistics().total_app_duration, 1.0f);
+  EXPECT_TRUE(saves.empty());
+
+  std::vector<std::string> toasts;
+  auto toast = EventManager::Instance()->Listen<UIEvents::ShowPromptText>(
+      [&](const UIEvents::ShowPromptText& e) { toasts.push_back(e.text); });
+  EventManager::Instance()->Send<GameEvents::PlayerCheating>();
+  EXPECT_EQ(toasts, std::vector<std::string>{"Something is not right with this game. Please play fair."});
+  EXPECT_TRUE(TableManager::Instance().GetStringByID(GameRuntime::PLAYER_CHEATING_KEY));
 }
 
 }  // namespace
