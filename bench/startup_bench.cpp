@@ -30,6 +30,7 @@ double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_
 
 struct Run {
   int frames = -1;
+  int stepFrames = -1;  // the frame in which the last step finished
   double cpuMs = 0;
   std::map<std::string, double> stepMs;
 };
@@ -57,6 +58,8 @@ Run StartToHall() {
       [&hall](const SceneEvents::SwitchToGameHallDialog&) { hall = true; });
   for (int frame = 1; frame <= 600; ++frame) {
     engine::Engine::Get().Step(1.0 / 60.0);
+    // The runtime subscribes its own listeners in the first frame, which empties the list before.
+    if (frame == 1) InitTask::AddFinishListener([&run, &frame] { run.stepFrames = frame; });
     if (hall) {
       run.frames = frame;
       break;
@@ -74,14 +77,20 @@ Run StartToHall() {
   return run;
 }
 
-void Report(benchmark::State& state, const Run& run) {
+// Every counter is the mean over the iterations.
+void Add(benchmark::State& state, const Run& run) {
   if (run.frames < 0) state.SkipWithError("the hall was not reached in 600 frames");
-  state.counters["frames"] = run.frames;
-  state.counters["cpu_ms"] = run.cpuMs;
+  auto add = [&state](const std::string& name, double value) {
+    auto& counter = state.counters[name];
+    counter = benchmark::Counter(counter.value + value, benchmark::Counter::kAvgIterations);
+  };
+  add("frames", run.frames);
+  add("frames_steps", run.stepFrames);
+  add("cpu_ms", run.cpuMs);
   for (const auto& [tag, ms] : run.stepMs) {
     std::string name = "ms_" + tag;
     for (char& c : name) c = c == ' ' ? '_' : c;
-    state.counters[name] = ms;
+    add(name, ms);
   }
 }
 
@@ -97,25 +106,21 @@ void Setup() {
 
 void BM_StartToHallFromAnEmptyDataFolder(benchmark::State& state) {
   Setup();
-  Run last;
   for (auto _ : state) {
     state.PauseTiming();
     qmtest::ScopedDataFolder folder;
     state.ResumeTiming();
-    last = StartToHall();
+    Add(state, StartToHall());
   }
-  Report(state, last);
 }
-BENCHMARK(BM_StartToHallFromAnEmptyDataFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToHallFromAnEmptyDataFolder)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_StartToHallFromASavedDataFolder(benchmark::State& state) {
   Setup();
   qmtest::ScopedDataFolder folder;
   StartToHall();  // leaves the account, the player data and the preferences behind
-  Run last;
-  for (auto _ : state) last = StartToHall();
-  Report(state, last);
+  for (auto _ : state) Add(state, StartToHall());
 }
-BENCHMARK(BM_StartToHallFromASavedDataFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToHallFromASavedDataFolder)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
