@@ -19,6 +19,7 @@
 #include "engine/storage.h"
 #include "engine/ui/rect_transform.h"
 #include "data/tables/table_manager.h"
+#include "runtime/ai_logic.h"
 #include "runtime/game_runtime.h"
 #include "runtime/main_loading_dialog.h"
 #include "runtime/runtime_hooks.h"
@@ -114,6 +115,14 @@ TEST_F(StartUpTest, TheStepsOfEachBuildInTheirOrder) {
     EXPECT_EQ(Tags(steps), c.tags);
     EXPECT_EQ(TotalWeight(steps), c.weight);
   }
+}
+
+TEST_F(StartUpTest, AReleaseBuildAttachesNoAutoPlayAndAttachesOnlyOnce) {
+  GameRuntime* runtime = GameRuntime::Instance();
+  runtime->AddLogicTasks(BuildMode::Release);
+  runtime->AddLogicTasks(BuildMode::Debug);
+  EXPECT_EQ(runtime->GetComponentInChildren<AILogic>(), nullptr);
+  EXPECT_EQ(runtime->transform()->childCount(), 7);
 }
 
 TEST_F(StartUpTest, LoadsFromAnEmptyDataFolderAndHandsOverToTheHall) {
