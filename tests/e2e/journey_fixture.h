@@ -301,7 +301,8 @@ class JourneyFixture : public GameTest {
       if (!map) return false;
       for (engine::Text* t : map->GetComponentsInChildren<engine::Text>()) {
         const std::string text = t->text();
-        if (text != number && text.rfind(number + " ", 0) != 0) continue;
+        // A level reads "3" or "3 Level 3"; a chapter's range ("1 - 50") is no level.
+        if (text != number && (text.rfind(number + " ", 0) != 0 || text.find(" - ") != std::string::npos)) continue;
         for (engine::Transform* p = t->transform(); p; p = p->parent()) {
           auto* b = p->gameObject()->GetComponent<engine::Button>();
           if (b && b->interactable()) {
@@ -312,7 +313,16 @@ class JourneyFixture : public GameTest {
       }
       return false;
     })) << Where() << ": no level " << level << " to tap on the map";
-    driver.Tap(UIDriver::CenterOf(button));
+    // Tapped again each second until the map has gone to the puzzle screen.
+    int frame = 0;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          if (TopName() == kPuzzle) return true;
+          if (TopName() == kMap && ++frame % 60 == 1 && button) driver.Tap(UIDriver::CenterOf(button));
+          return false;
+        },
+        15.0))
+        << Where() << ": level " << level << " on the map did not open";
   }
 
   // From a screen with the top bar's coins to the pop-up shop, a coin pack bought on the pay sheet.
