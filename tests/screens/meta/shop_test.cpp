@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ads_events.h"
 #include "core/scene_events.h"
 #include "core/top_button_events.h"
@@ -210,6 +212,15 @@ TEST_F(ShopDialogTest, ACoinPackBoughtOnThePaySheetArrivesOnce) {
   EXPECT_EQ(MainWaitingDialog::WaitingDepth(), 1);
   Step(2);
   ASSERT_NE(qmtest::UIDriver::Find("DesktopPaySheet"), nullptr);
+  // The pay call carries the price in the invariant form, whatever the device's culture.
+  const auto& calls = DesktopNativePlugin::Get().Calls();
+  auto call = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return c.method == "Pay"; });
+  ASSERT_NE(call, calls.rend());
+  EXPECT_EQ(call->args.at(0), "0.99");
+  EXPECT_EQ(call->args.at(1), "1");
+  EXPECT_EQ(call->args.at(2), "com.quillmoor.coins4");
+  EXPECT_EQ(call->args.at(4), std::to_string(runtime->GetAccount().UserId()));
+  EXPECT_EQ(call->args.at(6), "googleiab");
   EXPECT_EQ(driver.ReadText("DesktopPaySheet/Panel/Product"), "Pile of Coins");
   EXPECT_EQ(driver.ReadText("DesktopPaySheet/Panel/Price"), "$ 0.99");
   ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Buy"));
