@@ -19,9 +19,12 @@ namespace {
 using engine::GameObject;
 using kit::Rect;
 
-// A pop-up root that takes every touch, so nothing below the pop-up is pressed.
+// A pop-up root that takes every touch, so nothing below the pop-up is pressed. Its canvas group
+// comes before the clear fill: the open clip fades the first colour on the root, and were that the
+// fill, it would turn opaque and hide the screen below.
 GameObject* PopupRoot(const char* name, engine::Transform* parent) {
   GameObject* root = kit::Stretch(name, parent);
+  root->AddComponent<engine::CanvasGroup>();
   kit::Fill(root, "ink", 0.0f, true);
   return root;
 }

@@ -91,4 +91,18 @@ TEST_F(GameMenuDialogTest, HowToPlayClosesByItsButtonAndIgnoresTheBackKey) {
   EXPECT_EQ(TopBarState(), TopFlags::BACK_BTN_SHOW | TopFlags::HELP_BTN_SHOW);
 }
 
+TEST_F(GameMenuDialogTest, OpenPagesLeaveTheScreenBelowShowing) {
+  for (const char* name : {GameMenuDialog::TEMPLATE_NAME, MainStackHowToPlayDialog::TEMPLATE_NAME}) {
+    GameDialogBase* page = UIManager::Instance()->PushDialog<GameDialogBase>(name);
+    ASSERT_NE(page, nullptr) << name;
+    Step(30);
+    EXPECT_FALSE(page->IsOpening) << name;
+    auto* hit = page->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(hit, nullptr) << name;
+    EXPECT_EQ(hit->color().a, 0.0f) << name << ": the touch catcher over the screen below is not clear";
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
+}
+
 }  // namespace
