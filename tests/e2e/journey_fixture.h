@@ -299,19 +299,27 @@ class JourneyFixture : public GameTest {
     ASSERT_TRUE(StepUntil([&] {
       GameObject* map = Top() ? Top()->gameObject() : nullptr;
       if (!map) return false;
+      // A level row reads "3 Level 3"; a bare "3" may be a level node or a section's number, so a
+      // row is taken first. A chapter's range ("1 - 50") is no level.
+      GameObject* bare = nullptr;
       for (engine::Text* t : map->GetComponentsInChildren<engine::Text>()) {
         const std::string text = t->text();
-        // A level reads "3" or "3 Level 3"; a chapter's range ("1 - 50") is no level.
-        if (text != number && (text.rfind(number + " ", 0) != 0 || text.find(" - ") != std::string::npos)) continue;
+        const bool row = text.rfind(number + " ", 0) == 0 && text.find(" - ") == std::string::npos;
+        if (!row && (text != number || bare)) continue;
         for (engine::Transform* p = t->transform(); p; p = p->parent()) {
           auto* b = p->gameObject()->GetComponent<engine::Button>();
           if (b && b->interactable()) {
-            button = p->gameObject();
-            return true;
+            if (row) {
+              button = p->gameObject();
+              return true;
+            }
+            bare = p->gameObject();
+            break;
           }
         }
       }
-      return false;
+      button = bare;
+      return bare != nullptr;
     })) << Where() << ": no level " << level << " to tap on the map";
     // Tapped again each second until the map has gone to the puzzle screen.
     int frame = 0;

@@ -22,6 +22,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+constexpr const char* kHowToPlay = "Main_Stack_How_To_Play_Dialog";
+
 // The journey's key screens from the real window under Xvfb, written as PNGs to the folder in
 // QM_SCREENS_DIR (scripts/screens sets it); the test does nothing without it. A screen whose
 // dialog is not built is listed as missing and the rest are still written.
@@ -157,14 +159,17 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
       driver.Release(line->front());
       StepSeconds(1.0);
     }
-    Begin("in-puzzle menu");
-    driver.PressBack();
-    if (Show("Game_Menu_Dialog", 3.0)) {
+    Begin("how-to-play page");
+    if (Built(kHowToPlay)) {
+      ASSERT_TRUE(StepUntil([&] { return TopBarButton("HelpSlot") != nullptr; })) << Where();
+      driver.Tap(qmtest::UIDriver::CenterOf(TopBarButton("HelpSlot")));
+      ASSERT_TRUE(Show(kHowToPlay)) << Where();
       ASSERT_NO_FATAL_FAILURE(Shot("10-dialog"));
-      driver.PressBack();
+      // The back key does nothing on this page: its close button leads back.
+      ASSERT_TRUE(TapButton("CloseButton")) << Where();
       ASSERT_TRUE(Show(qmtest::kPuzzle)) << Where();
     } else {
-      Missing("10-dialog", "Game_Menu_Dialog by the back key");
+      Missing("10-dialog", kHowToPlay);
     }
 
     ASSERT_NO_FATAL_FAILURE(OpenMap());
