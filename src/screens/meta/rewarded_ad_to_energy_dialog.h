@@ -45,6 +45,9 @@ class RewardedAdToEnergyDialog : public GameDialogBase, public IViewController {
 
   bool CloseByMask() const override { return closeByMask; }
   void OnBackKey() override { ExitDialog(nullptr); }
+  // Auto-play takes the video: the energy it grants lets the level gate that asked go on, where a
+  // close would leave auto-play stopped at the gate.
+  void DoAIStep(const std::string& cmd) override { OnWatchAdsButtonClick(); }
   void SetView(ViewBase* v) override;
   void OnSceneRouted(const GameEvent& request) override;
 
