@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,10 @@
 #include "data/base_puzzle_data.h"
 #include "data/tables/table_manager.h"
 #include "engine/engine.h"
+#include "engine/render/graphics.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/sdl_graphics_backend.h"
+#include "engine/render/texture_2d.h"
 #include "engine/render/sdl_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -28,6 +32,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/render/render_texture.h"
 #include "support/virtual_display.h"
+#include "support/ui_driver.h"
 #include "support/window_capture.h"
 
 namespace {
@@ -52,16 +57,19 @@ class MetaScreensWindowTest : public qmtest::MetaScreenTest {
     if (sprite) go->AddComponent<engine::Image>()->SetSprite(sprite);
   }
 
-  bool Shot(engine::SdlWindow& window, const std::string& name) {
+  bool Shot(engine::SdlWindow& window, const std::string& name, qmtest::WindowCapture& shot) {
     std::filesystem::create_directories("/tmp/shots/skins");
     const std::string path = "/tmp/shots/skins/" + name + ".png";
     setenv("QM_DUMP_PNG", path.c_str(), 1);
     window.PollEvents();
     Step();
-    qmtest::WindowCapture shot;
     const bool ok = shot.Take(window);
     unsetenv("QM_DUMP_PNG");
     return ok;
+  }
+  bool Shot(engine::SdlWindow& window, const std::string& name) {
+    qmtest::WindowCapture shot;
+    return Shot(window, name, shot);
   }
   // The game's own background tables.
   void LoadGameTables() {
@@ -129,6 +137,8 @@ TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
   std::string error;
   auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
   ASSERT_TRUE(window) << error;
+  // Render textures get pixels only from the window's drawing backend, as in the game.
+  engine::Graphics::SetBackend(std::make_unique<engine::SdlGraphicsBackend>());
   RuntimeDialogs::Register();
   BGManager* bg = BGManager::Instance();
   MainSkinDisplayDialog::SetBackgroundService(
@@ -153,9 +163,26 @@ TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
   ASSERT_NE(preview, nullptr);
   preview->OnSceneRouted(*SceneEvents::OpenMainSkinDisplayDialog::Create(3));
   Step(60);
-  EXPECT_NE(preview->View()->previewImage->texture(), nullptr) << "the preview shows the rendered background";
-  ASSERT_TRUE(Shot(*window, "skin_preview"));
+  engine::RawImage* picture = preview->View()->previewImage.Get();
+  ASSERT_NE(picture->texture(), nullptr);
+  const engine::RenderTexture& rendered = *picture->texture();
+  ASSERT_FALSE(rendered.pixels().empty()) << "the preview camera never rendered into its texture";
+  qmtest::WindowCapture shot;
+  ASSERT_TRUE(Shot(*window, "skin_preview", shot));
+  // The window shows the rendered background inside the frame: points of the picture, from its sky
+  // to its ground, in the colours the preview camera drew there.
+  const engine::Vector2 centre = qmtest::UIDriver::CenterOf(picture->gameObject());
+  const engine::Rect frame = picture->rectTransform()->rect();
+  for (float v : {0.1f, 0.5f, 0.9f}) {
+    const int x = rendered.width() / 2, y = static_cast<int>(v * static_cast<float>(rendered.height()));
+    const engine::Color drawn = engine::UnpackColor(rendered.pixels()[static_cast<std::size_t>(y) * rendered.width() + x]);
+    const engine::Color shown = shot.At(centre.x, centre.y + (v - 0.5f) * frame.height);
+    EXPECT_TRUE(std::abs(shown.r - drawn.r) <= 0.1f && std::abs(shown.g - drawn.g) <= 0.1f &&
+                std::abs(shown.b - drawn.b) <= 0.1f)
+        << "at " << v << " of the picture's height";
+  }
   MainSkinDisplayDialog::SetBackgroundService({});
+  engine::Graphics::SetBackend(nullptr);
 }
 
 }  // namespace
