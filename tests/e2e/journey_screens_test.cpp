@@ -11,14 +11,7 @@
 #include "engine/render/sdl_window.h"
 #include "engine/ui/screen.h"
 #include "server/server_fixture.h"
-#include "support/virtual_display.h"
-#include "support/window_capture.h"
-
-// The display and message-bus libraries keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libgallium\n"
-         "leak:libLLVM\nleak:swrast_dri\nleak:libGL.so\n";
-}
+#include "support/shot_window.h"
 
 namespace {
 
@@ -37,19 +30,9 @@ class JourneyScreensTest : public qmtest::JourneyFixture {
   // Writes the window's frame as NAME.png and checks it is a picture: many colours, none of them
   // covering nearly all of it.
   void Shot(const std::string& name) {
-    window_->PollEvents();
-    Step();
     qmtest::WindowCapture shot;
-    ASSERT_TRUE(shot.Take(*window_)) << name;
-    const std::string path = (dir_ / (name + ".png")).string();
-    ASSERT_TRUE(engine::ImageCodec::WritePng(path, shot.width, shot.height, shot.pixels)) << path;
-    std::unordered_map<std::uint32_t, std::size_t> colours;
-    for (std::uint32_t p : shot.pixels) ++colours[p | 0xFFu];
-    std::size_t most = 0;
-    for (const auto& [c, n] : colours) most = std::max(most, n);
-    EXPECT_GE(colours.size(), 64u) << name << " is blank or nearly one colour";
-    EXPECT_LT(static_cast<double>(most), 0.9 * static_cast<double>(shot.pixels.size()))
-        << name << " is nearly one colour";
+    ASSERT_TRUE(shots_->Take(name, shot)) << name;
+    EXPECT_TRUE(qmtest::LooksDrawn(shot, 64)) << name;
     written_.push_back(name);
   }
   void Missing(const std::string& name, const char* dialog) {
@@ -74,7 +57,7 @@ class JourneyScreensTest : public qmtest::JourneyFixture {
   }
 
   std::filesystem::path dir_;
-  std::unique_ptr<engine::SdlWindow> window_;
+  std::unique_ptr<qmtest::ShotWindow> shots_;
   std::vector<std::string> written_, missing_;
 };
 
@@ -82,13 +65,8 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
   const char* out = std::getenv("QM_SCREENS_DIR");
   if (!out || !*out) GTEST_SKIP() << "QM_SCREENS_DIR is not set (scripts/screens sets it)";
   dir_ = out;
-  std::filesystem::create_directories(dir_);
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  window_ = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window_) << error;
+  shots_ = std::make_unique<qmtest::ShotWindow>(dir_.string(), [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(*shots_);
   qmtest::ServerFixture server;
   ASSERT_TRUE(server.ok);
   UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));

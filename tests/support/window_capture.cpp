@@ -1,9 +1,7 @@
 #include "support/window_capture.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "engine/render/image_codec.h"
 #include "engine/render/sdl_window.h"
 #include "engine/render/texture_2d.h"
 
@@ -13,9 +11,7 @@ bool WindowCapture::Take(engine::SdlWindow& window) {
   window.Draw();
   const bool read = window.ReadPixels(&pixels, &width, &height);
   window.Present();
-  if (!read || width <= 0 || height <= 0) return false;
-  if (const char* dump = std::getenv("QM_DUMP_PNG")) engine::ImageCodec::WritePng(dump, width, height, pixels);
-  return true;
+  return read && width > 0 && height > 0;
 }
 
 engine::Color WindowCapture::At(float x, float y) const {

@@ -11,8 +11,7 @@ class SdlWindow;
 
 namespace qmtest {
 
-// One frame of a real window: drawn, read back and shown. With QM_DUMP_PNG set to a path the frame
-// is also written there, to look at.
+// One frame of a real window: drawn, read back and shown (ShotWindow writes it out to look at).
 struct WindowCapture {
   std::vector<std::uint32_t> pixels;  // 0xRRGGBBAA, row 0 at the bottom
   int width = 0;

@@ -18,14 +18,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "support/scene_fixture.h"
-#include "support/virtual_display.h"
-#include "support/window_capture.h"
-
-// The display and message-bus libraries keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libgallium\n"
-         "leak:libLLVM\nleak:swrast_dri\nleak:libGL.so\n";
-}
+#include "support/shot_window.h"
 
 namespace {
 
@@ -89,12 +82,8 @@ class ArtCanvasWindowTest : public qmtest::SceneTest {
 };
 
 TEST_F(ArtCanvasWindowTest, ScreenshotOfTheSpritesOverABackgroundLooksFinished) {
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window) << error;
+  qmtest::ShotWindow shots({}, [this] { Step(2); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   const Color ink(59 / 255.0f, 42 / 255.0f, 74 / 255.0f, 1);
   GameObject* canvas = engine::Canvas::CreateCanvasObject("Canvas", 0);
@@ -160,14 +149,10 @@ TEST_F(ArtCanvasWindowTest, ScreenshotOfTheSpritesOverABackgroundLooksFinished) 
     }
   }
 
-  window->PollEvents();
-  Step(2);
   qmtest::WindowCapture shot;
-  ASSERT_TRUE(shot.Take(*window));
+  ASSERT_TRUE(shots.Take("art_canvas", shot));
   auto at = [&](float x, float y) { return shot.At(x, y); };
-  auto near = [](Color a, Color b) {
-    return std::abs(a.r - b.r) <= 0.1f && std::abs(a.g - b.g) <= 0.1f && std::abs(a.b - b.b) <= 0.1f;
-  };
+  auto near = [](Color a, Color b) { return qmtest::ColorsNear(a, b, 0.1f); };
   // Every sprite was found: the placeholder's magenta shows nowhere.
   int placeholder = 0;
   for (std::uint32_t p : shot.pixels) placeholder += (p & 0xFFFFFF00u) == 0xFF00FF00u ? 1 : 0;

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/game_dialog_base.h"
 #include "core/template_kit.h"
 #include "core/ui_manager.h"
 #include "engine/engine.h"
-#include "engine/render/graphics.h"
-#include "engine/render/sdl_graphics_backend.h"
-#include "engine/render/sdl_window.h"
 #include "engine/render/texture_2d.h"
 #include "engine/resources.h"
 #include "engine/ui/screen.h"
@@ -19,8 +14,7 @@
 #include "runtime/bg_manager.h"
 #include "runtime/effect_templates.h"
 #include "support/core_scene_test.h"
-#include "support/virtual_display.h"
-#include "support/window_capture.h"
+#include "support/shot_window.h"
 #include "ui/background_stage.h"
 #include "ui/combo_layer.h"
 #include "ui/combo_layer_template.h"
@@ -28,9 +22,6 @@
 #include "ui/guide_layer.h"
 #include "ui/guide_layer_template.h"
 #include "ui/transition_effect.h"
-
-// The leak suppressions for the display libraries are defined once per test program (in
-// shell_window_test.cpp for this one).
 
 namespace {
 
@@ -46,36 +37,17 @@ BGInfo Skin(int id, const std::string& resource, int themeId = 0) {
   return info;
 }
 
-// Backgrounds, layers and the real window under a virtual display; shots go to /tmp/shots/bg/. One
-// display and window serve every test of the suite.
+// Backgrounds, layers and the real window under a virtual display; shots go to /tmp/shots/bg/.
 class BackgroundWindowTest : public qmtest::CoreSceneTest {
  protected:
-  static void SetUpTestSuite() {
-    display_ = new qmtest::VirtualDisplay();
-    if (!display_->ok()) return;
-    env_ = new qmtest::ScopedDisplayEnv(display_->name());
-    std::string error;
-    window_ = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error).release();
-    EXPECT_TRUE(window_) << error;
-  }
-  // The display stays up for the rest of the program: the video library keeps its connection to
-  // it (quitting the library unloads the display libraries under the leak checker), and a later
-  // suite that opens a window goes on drawing through it.
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   BackgroundWindowTest() {
-    if (!window_) return;
-    engine::Graphics::SetBackend(std::make_unique<engine::SdlGraphicsBackend>());
+    if (!shots_.ok()) return;
     BackgroundTemplates::Register();
     EffectTemplates::Register();
     bg_ = BackgroundStage::Build();
   }
   ~BackgroundWindowTest() override {
     engine::Engine::Get().Reset();
-    engine::Graphics::SetBackend(nullptr);
     engine::Screen::SetSize(1080, 1920);
   }
 
@@ -87,27 +59,17 @@ class BackgroundWindowTest : public qmtest::CoreSceneTest {
     Step();
   }
   qmtest::WindowCapture Shot(const std::string& name) {
-    window_->PollEvents();
     qmtest::WindowCapture shot;
-    EXPECT_TRUE(shot.Take(*window_));
-    engine::Texture2D picture(shot.width, shot.height);
-    picture.SetPixels32(shot.pixels);
-    const auto png = picture.EncodeToPNG();
-    std::filesystem::create_directories("/tmp/shots/bg");
-    std::ofstream("/tmp/shots/bg/" + name + ".png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    EXPECT_TRUE(shots_.Take(name, shot));
     return shot;
   }
 
-  static inline qmtest::VirtualDisplay* display_ = nullptr;
-  static inline qmtest::ScopedDisplayEnv* env_ = nullptr;
-  static inline engine::SdlWindow* window_ = nullptr;
+  qmtest::ShotWindow shots_{"/tmp/shots/bg"};
   BGManager* bg_ = nullptr;
 };
 
 TEST_F(BackgroundWindowTest, FadeMidWayShowsBothSkinsBlended) {
-  if (!display_->ok()) GTEST_SKIP() << "no virtual display: " << display_->why();
-  ASSERT_TRUE(window_);
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots_);
   Change(Skin(1, "Map_BG_YELLOWFLOWER_1"), BGChangeAnimType::Immediately);
   const engine::Color before = Shot("skin_before").At(0, 700);
 
@@ -131,8 +93,7 @@ TEST_F(BackgroundWindowTest, FadeMidWayShowsBothSkinsBlended) {
 }
 
 TEST_F(BackgroundWindowTest, TutorialHoleShowsTheControlAndDarkensTheRest) {
-  if (!display_->ok()) GTEST_SKIP() << "no virtual display: " << display_->why();
-  ASSERT_TRUE(window_);
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots_);
   Change(Skin(2, "Map_BG_MEADOW_1"), BGChangeAnimType::Immediately);
   engine::Resources::RegisterTemplate("Dialogs/Guide_Shot", [](engine::Transform* parent) {
     engine::GameObject* root = kit::Stretch("Guide_Shot", parent);
@@ -162,8 +123,7 @@ TEST_F(BackgroundWindowTest, TutorialHoleShowsTheControlAndDarkensTheRest) {
 }
 
 TEST_F(BackgroundWindowTest, ComboLayerWithItsDrawerOutAndElementsInFlight) {
-  if (!display_->ok()) GTEST_SKIP() << "no virtual display: " << display_->why();
-  ASSERT_TRUE(window_);
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots_);
   Change(Skin(3, "Map_BG_SEASHORE_1"), BGChangeAnimType::Immediately);
   ComboLayerTemplate::Register();
   UIManager::Instance();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/event_manager.h"
@@ -20,20 +18,9 @@
 #include "ui/common_top_layer.h"
 #include "ui/tab_navigation_layer.h"
 #include "ui/ui_dialogs.h"
-#include "support/virtual_display.h"
-#include "support/window_capture.h"
-
-// The display and message-bus libraries keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libGLX\nleak:libEGL\nleak:libgallium\n"
-         "leak:libLLVM\nleak:swrast_dri\nleak:libGL.so\n";
-}
+#include "support/shot_window.h"
 
 namespace {
-
-bool Near(engine::Color a, engine::Color b) {
-  return std::abs(a.r - b.r) <= 0.1f && std::abs(a.g - b.g) <= 0.1f && std::abs(a.b - b.b) <= 0.1f;
-}
 
 class ShellWindowTest : public qmtest::EconomyTest {
  protected:
@@ -41,28 +28,15 @@ class ShellWindowTest : public qmtest::EconomyTest {
     engine::Engine::Get().Reset();
     engine::Screen::SetSize(1080, 1920);
     engine::Resources::UnregisterTemplate("Dialogs/Hall_Standin");
-    unsetenv("QM_DUMP_PNG");
-  }
-
-  // With QM_SHOTS_DIR set, the frame is also written there under `name`.
-  static bool Take(engine::SdlWindow& window, qmtest::WindowCapture& shot, const char* name) {
-    if (const char* dir = std::getenv("QM_SHOTS_DIR")) {
-      std::filesystem::create_directories(dir);
-      setenv("QM_DUMP_PNG", (std::filesystem::path(dir) / name).c_str(), 1);
-    }
-    return shot.Take(window);
   }
 };
 
 // The hall's shell over a background: the top bar with settings, energy and coins, the tab bar on the
 // hall tab, then a toast over it all.
 TEST_F(ShellWindowTest, ScreenshotsOfTheBarsOverABackgroundAndOfAToast) {
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window) << error;
+  // Written to QM_SHOTS_DIR when that is set.
+  qmtest::ShotWindow shots(qmtest::ShotWindow::FolderFromEnv("QM_SHOTS_DIR"));
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   auto background = engine::ImageCodec::LoadSprite(
       (engine::Storage::StreamingAssetsPath() / "Backgrounds" / "Map_BG_MEADOW_1.png").string());
@@ -85,36 +59,36 @@ TEST_F(ShellWindowTest, ScreenshotsOfTheBarsOverABackgroundAndOfAToast) {
   CommonTopLayer::Load();
   CommonPromptLayer::Load();
   TabNavigationLayer::Load();
-  window->PollEvents();
+  shots.window().PollEvents();
   Step();
   CommonTopLayer::SwitchState("Main_Dialog", TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW);
   TabNavigationLayer::CheckSetCurrentPage(TabNavigationPage::Hall);
   StepSeconds(1);
 
   qmtest::WindowCapture bars;
-  ASSERT_TRUE(Take(*window, bars, "top_and_tab_bar.png"));
+  ASSERT_TRUE(shots.Take("top_and_tab_bar", bars));
   // The bars cover the background at the top and the bottom edge, the middle shows it.
   const engine::Color meadow = bars.At(0, 200);
-  EXPECT_FALSE(Near(bars.At(0, -900), meadow));
-  EXPECT_FALSE(Near(bars.At(-330, 880), meadow));
+  EXPECT_FALSE(qmtest::ColorsNear(bars.At(0, -900), meadow, 0.1f));
+  EXPECT_FALSE(qmtest::ColorsNear(bars.At(-330, 880), meadow, 0.1f));
 
   // The puzzle screen's bar: back, help and map on the left, coins alone on the right.
   CommonTopLayer::SwitchState("Main_Stack_Puzzle_Dialog", 1048589);
   StepSeconds(1);
   qmtest::WindowCapture puzzle;
-  ASSERT_TRUE(Take(*window, puzzle, "puzzle_top_bar.png"));
-  EXPECT_FALSE(Near(puzzle.At(-330, 880), meadow));
+  ASSERT_TRUE(shots.Take("puzzle_top_bar", puzzle));
+  EXPECT_FALSE(qmtest::ColorsNear(puzzle.At(-330, 880), meadow, 0.1f));
 
   CommonTopLayer::SwitchState("Main_Dialog", TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW);
   StepSeconds(1);
   EventManager::GlobalSend(UIEvents::ShowPromptText::Create("Not enough coins: watch a video for 50 more"));
   StepSeconds(1);
   qmtest::WindowCapture toast;
-  ASSERT_TRUE(Take(*window, toast, "toast.png"));
+  ASSERT_TRUE(shots.Take("toast", toast));
   // The toast's card lands under the top bar, in the panel colour.
   const engine::Color card = kit::Theme::Get().color("cream");
   int cardPixels = 0;
-  for (float x = -400; x <= 400; x += 20) cardPixels += Near(toast.At(x, 695), card) ? 1 : 0;
+  for (float x = -400; x <= 400; x += 20) cardPixels += qmtest::ColorsNear(toast.At(x, 695), card, 0.1f) ? 1 : 0;
   EXPECT_GT(cardPixels, 10);
 }
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -12,13 +9,9 @@
 #include "data/base_puzzle_data.h"
 #include "data/tables/table_manager.h"
 #include "engine/engine.h"
-#include "engine/render/graphics.h"
-#include "engine/render/image_codec.h"
-#include "engine/render/sdl_graphics_backend.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/texture_2d.h"
-#include "engine/render/sdl_window.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "meta_screen_fixture.h"
@@ -29,11 +22,8 @@
 #include "screens/meta/dictonary_dialog.h"
 #include "screens/meta/main_skin_dialog.h"
 #include "screens/meta/main_skin_display_dialog.h"
-#include "engine/ui/raw_image.h"
-#include "engine/render/render_texture.h"
-#include "support/virtual_display.h"
+#include "support/shot_window.h"
 #include "support/ui_driver.h"
-#include "support/window_capture.h"
 
 namespace {
 
@@ -46,31 +36,6 @@ class MetaScreensWindowTest : public qmtest::MetaScreenTest {
     engine::Screen::SetSize(1080, 1920);
   }
 
-  void Background(const std::string& resource) {
-    engine::GameObject* canvas = engine::Canvas::CreateCanvasObject("Backdrop", -100);
-    auto* go = engine::GameObject::CreateWith<engine::RectTransform>("Picture", canvas->transform());
-    auto* rt = go->transformAs<engine::RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    auto sprite = engine::ImageCodec::LoadSprite(
-        (std::filesystem::path(QM_ASSETS_DIR) / "Backgrounds" / (resource + ".png")).string());
-    if (sprite) go->AddComponent<engine::Image>()->SetSprite(sprite);
-  }
-
-  bool Shot(engine::SdlWindow& window, const std::string& name, qmtest::WindowCapture& shot) {
-    std::filesystem::create_directories("/tmp/shots/skins");
-    const std::string path = "/tmp/shots/skins/" + name + ".png";
-    setenv("QM_DUMP_PNG", path.c_str(), 1);
-    window.PollEvents();
-    Step();
-    const bool ok = shot.Take(window);
-    unsetenv("QM_DUMP_PNG");
-    return ok;
-  }
-  bool Shot(engine::SdlWindow& window, const std::string& name) {
-    qmtest::WindowCapture shot;
-    return Shot(window, name, shot);
-  }
   // The game's own background tables.
   void LoadGameTables() {
     for (const char* table : {"background", "free_bg", "level_bg_reward", "daily_gift"}) {
@@ -87,13 +52,9 @@ class MetaScreensWindowTest : public qmtest::MetaScreenTest {
 };
 
 TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window) << error;
-  Background("Map_BG_MEADOW_1");
+  qmtest::ShotWindow shots("/tmp/shots/skins", [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
+  qmtest::BackdropPicture("Map_BG_MEADOW_1");
 
   // A few skins earned.
   LoadGameTables();
@@ -105,17 +66,17 @@ TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
   ASSERT_NE(skins, nullptr);
   skins->OnSceneRouted(*SceneEvents::SwitchToMainSkinDialog::Create(ShiftDir::None));
   Step(90);
-  ASSERT_TRUE(Shot(*window, "skins_tab"));
+  ASSERT_TRUE(shots.Take("skins_tab"));
   Clear();
 
   auto* bonus = Push<DailyBonusDialog>(DailyBonusDialog::TEMPLATE_NAME);
   ASSERT_NE(bonus, nullptr);
   bonus->Init();
   Step(60);
-  ASSERT_TRUE(Shot(*window, "daily_bonus_choose"));
+  ASSERT_TRUE(shots.Take("daily_bonus_choose"));
   bonus->OnReward2ButtonClick();
   Step(150);
-  ASSERT_TRUE(Shot(*window, "daily_bonus_open"));
+  ASSERT_TRUE(shots.Take("daily_bonus_open"));
   Clear();
 
   WordDictionaryManager::Instance()->TryCacheWordDF(
@@ -126,19 +87,13 @@ TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
   ASSERT_NE(dictionary, nullptr);
   dictionary->Init({"moor", "ink", "quill"}, DictionaryType::Multi);
   Step(60);
-  ASSERT_TRUE(Shot(*window, "dictionary"));
+  ASSERT_TRUE(shots.Take("dictionary"));
 }
 
 
 TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window) << error;
-  // Render textures get pixels only from the window's drawing backend, as in the game.
-  engine::Graphics::SetBackend(std::make_unique<engine::SdlGraphicsBackend>());
+  qmtest::ShotWindow shots("/tmp/shots/skins", [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   RuntimeDialogs::Register();
   BGManager* bg = BGManager::Instance();
   MainSkinDisplayDialog::SetBackgroundService(
@@ -168,7 +123,7 @@ TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
   const engine::RenderTexture& rendered = *picture->texture();
   ASSERT_FALSE(rendered.pixels().empty()) << "the preview camera never rendered into its texture";
   qmtest::WindowCapture shot;
-  ASSERT_TRUE(Shot(*window, "skin_preview", shot));
+  ASSERT_TRUE(shots.Take("skin_preview", shot));
   // The window shows the rendered background inside the frame: points of the picture, from its sky
   // to its ground, in the colours the preview camera drew there.
   const engine::Vector2 centre = qmtest::UIDriver::CenterOf(picture->gameObject());
@@ -177,12 +132,9 @@ TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
     const int x = rendered.width() / 2, y = static_cast<int>(v * static_cast<float>(rendered.height()));
     const engine::Color drawn = engine::UnpackColor(rendered.pixels()[static_cast<std::size_t>(y) * rendered.width() + x]);
     const engine::Color shown = shot.At(centre.x, centre.y + (v - 0.5f) * frame.height);
-    EXPECT_TRUE(std::abs(shown.r - drawn.r) <= 0.1f && std::abs(shown.g - drawn.g) <= 0.1f &&
-                std::abs(shown.b - drawn.b) <= 0.1f)
-        << "at " << v << " of the picture's height";
+    EXPECT_TRUE(qmtest::ColorsNear(shown, drawn, 0.1f)) << "at " << v << " of the picture's height";
   }
   MainSkinDisplayDialog::SetBackgroundService({});
-  engine::Graphics::SetBackend(nullptr);
 }
 
 }  // namespace

@@ -1,31 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "core/scene_events.h"
 #include "engine/engine.h"
-#include "engine/render/image_codec.h"
-#include "engine/render/sdl_window.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/scroll_rect.h"
 #include "core/template_kit.h"
 #include "screens/meta/main_shop_dialog.h"
 #include "shop_fixture.h"
-#include "support/virtual_display.h"
-#include "support/window_capture.h"
+#include "support/shot_window.h"
 #include "ui/common_top_layer.h"
 #include "ui/tab_navigation_layer.h"
 
 namespace {
-
-bool Near(engine::Color a, engine::Color b) {
-  return std::abs(a.r - b.r) <= 0.08f && std::abs(a.g - b.g) <= 0.08f && std::abs(a.b - b.b) <= 0.08f;
-}
 
 // The shop, its pay sheet, the test video and the missed-purchase popup drawn by the real window over
 // a background picture, written to /tmp/shots/shop/ to be looked at.
@@ -35,37 +21,12 @@ class ShopWindowTest : public qmtest::ShopTest {
     engine::Engine::Get().Reset();
     engine::Screen::SetSize(1080, 1920);
   }
-  void Background() {
-    engine::GameObject* canvas = engine::Canvas::CreateCanvasObject("Backdrop", -100);
-    auto* go = engine::GameObject::CreateWith<engine::RectTransform>("Picture", canvas->transform());
-    auto* rt = go->transformAs<engine::RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    auto* image = go->AddComponent<engine::Image>();
-    auto sprite = engine::ImageCodec::LoadSprite((std::filesystem::path(QM_ASSETS_DIR) / "Backgrounds" / "Map_BG_AUTUMN_1.png").string());
-    if (sprite) image->SetSprite(sprite);
-    else image->SetColor({0.4f, 0.7f, 0.9f, 1});
-  }
-  bool Shot(engine::SdlWindow& window, const std::string& name, qmtest::WindowCapture& shot) {
-    std::filesystem::create_directories("/tmp/shots/shop");
-    const std::string path = "/tmp/shots/shop/" + name + ".png";
-    setenv("QM_DUMP_PNG", path.c_str(), 1);
-    window.PollEvents();
-    Step();
-    const bool ok = shot.Take(window);
-    unsetenv("QM_DUMP_PNG");
-    return ok;
-  }
 };
 
 TEST_F(ShopWindowTest, ShopPaySheetVideoAndMissedPurchase) {
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window) << error;
-  Background();
+  qmtest::ShotWindow shots("/tmp/shots/shop", [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
+  qmtest::BackdropPicture("Map_BG_AUTUMN_1");
   CommonTopLayer::Load();
   TabNavigationLayer::Load();
   DesktopNativePlugin::Get().SetOnScreen(true);
@@ -75,29 +36,29 @@ TEST_F(ShopWindowTest, ShopPaySheetVideoAndMissedPurchase) {
   shop->OnSceneRouted(*SceneEvents::SwitchToMainShopDialog::Create(ShiftDir::None));
   Step(60);
   qmtest::WindowCapture shot;
-  ASSERT_TRUE(Shot(*window, "shop", shot));
+  ASSERT_TRUE(shots.Take("shop", shot));
   // The first bundle's price button is drawn in the main button's green.
   auto* buy = shop->items.at(0)->GetComponent<ShopBundleItemView>()->shopButton.Get();
   const engine::Vector2 at = qmtest::UIDriver::CenterOf(buy->gameObject());
-  EXPECT_TRUE(Near(shot.At(at.x - 150, at.y), kit::Theme::Get().color("leaf")) ||
-              Near(shot.At(at.x - 150, at.y), kit::Theme::Get().color("leafLight")));
+  EXPECT_TRUE(qmtest::ColorsNear(shot.At(at.x - 150, at.y), kit::Theme::Get().color("leaf")) ||
+              qmtest::ColorsNear(shot.At(at.x - 150, at.y), kit::Theme::Get().color("leafLight")));
 
   shop->gameObject()->GetComponentInChildren<engine::ScrollRect>()->SetVerticalNormalizedPosition(0.0f);
   Step(10);
-  ASSERT_TRUE(Shot(*window, "shop_coins", shot));
+  ASSERT_TRUE(shots.Take("shop_coins", shot));
 
   DesktopTestLayers::ShowPaySheet("Pile of Coins", "0.99", nullptr);
   Step(10);
-  ASSERT_TRUE(Shot(*window, "pay_sheet", shot));
+  ASSERT_TRUE(shots.Take("pay_sheet", shot));
   DesktopTestLayers::HideAll();
 
   DesktopTestLayers::ShowRewardedVideo(nullptr);
   StepSeconds(2);
-  ASSERT_TRUE(Shot(*window, "test_video", shot));
+  ASSERT_TRUE(shots.Take("test_video", shot));
   DesktopTestLayers::HideAll();
   DesktopTestLayers::ShowBanner(140);
   Step(5);
-  ASSERT_TRUE(Shot(*window, "banner", shot));
+  ASSERT_TRUE(shots.Take("banner", shot));
   DesktopTestLayers::HideAll();
 
   Order order;
@@ -105,7 +66,7 @@ TEST_F(ShopWindowTest, ShopPaySheetVideoAndMissedPurchase) {
   order.prodId = "com.quillmoor.bundle2";
   EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create({order}));
   Step(40);
-  ASSERT_TRUE(Shot(*window, "missed_purchase", shot));
+  ASSERT_TRUE(shots.Take("missed_purchase", shot));
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,11 +17,7 @@
 #include "screens/stack/stack_answer_view.h"
 #include "screens/stack/stack_hint_views.h"
 #include "screens/stack/stack_letter_select_view.h"
-#include "support/virtual_display.h"
-#include "support/window_capture.h"
-
-// The display libraries' allocations kept for the life of the process are suppressed once for this
-// program, in stack_screens_window_test.cpp.
+#include "support/shot_window.h"
 
 namespace {
 
@@ -49,12 +43,8 @@ class PuzzleFrameWindowTest : public qmtest::BoardTest {
 // showing the word being linked, a desk of blocks with a line selected and a hinted block, the three
 // hint buttons with price and badge, and a hint flyer on its way.
 TEST_F(PuzzleFrameWindowTest, ScreenshotShowsAFrameWithDeskAnswerRowsAndPreview) {
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window) << error;
+  qmtest::ShotWindow shots("/tmp/shots/frame");
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   engine::Transform* root = Root();
   kit::Fill(kit::Stretch("Background", root), "skyDark");
@@ -121,13 +111,10 @@ TEST_F(PuzzleFrameWindowTest, ScreenshotShowsAFrameWithDeskAnswerRowsAndPreview)
   flyer->Reset();
   flyer->FlyTo(0.6f, 1.0f, from, to, 0.8f, 0.0f, nullptr);
 
-  window->PollEvents();
+  shots.window().PollEvents();
   StepSeconds(0.45);
-  std::filesystem::create_directories("/tmp/shots/frame");
-  setenv("QM_DUMP_PNG", "/tmp/shots/frame/puzzle_frame.png", 1);
   qmtest::WindowCapture shot;
-  ASSERT_TRUE(shot.Take(*window));
-  unsetenv("QM_DUMP_PNG");
+  ASSERT_TRUE(shots.Take("puzzle_frame", shot));
 
   EXPECT_FLOAT_EQ(preview->Alpha(), 1.0f);
   EXPECT_TRUE(rows[0]->answerGo->activeSelf());

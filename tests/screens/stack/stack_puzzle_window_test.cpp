@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,11 +18,7 @@
 #include "screens/screens_fixture.h"
 #include "screens/stack/main_stack_puzzle_dialog.h"
 #include "screens/stack/stack_letter_select_view.h"
-#include "support/virtual_display.h"
-#include "support/window_capture.h"
-
-// The leak suppressions of the display libraries are defined once for this test program, in
-// stack_screens_window_test.cpp.
+#include "support/shot_window.h"
 
 namespace {
 
@@ -33,27 +28,13 @@ class StackPuzzleWindowTest : public qmtest::ScreensTest {
     engine::Engine::Get().Reset();
     engine::Screen::SetSize(1080, 1920);
   }
-
-  bool Shot(engine::SdlWindow& window, const std::string& name, qmtest::WindowCapture& shot) {
-    std::filesystem::create_directories("/tmp/shots/stack");
-    const std::string path = "/tmp/shots/stack/" + name + ".png";
-    setenv("QM_DUMP_PNG", path.c_str(), 1);
-    window.PollEvents();
-    const bool ok = shot.Take(window);
-    unsetenv("QM_DUMP_PNG");
-    return ok;
-  }
 };
 
 // A 5-column level in the window: mid-drag (three blocks selected, the preview showing them) and
 // mid-crush (letters flying to their row while the blocks above fall).
 TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window) << error;
+  qmtest::ShotWindow shots("/tmp/shots/stack");
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   BasePuzzleModel::SetWordLookup([](const std::string&) { return false; });
   const Nivra::Json level = qmtest::StackSnapshot({"PEAR", "FIG", "LIME", "PLUM"}, {"PFLP", "EIIL", "AGMU", "R", "EM"}, 5, 7);
@@ -61,7 +42,7 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
   auto* d = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
   ASSERT_NE(d, nullptr);
   d->Init(7, engine::Color{1, 1, 1, 1}, 1);
-  window->PollEvents();
+  shots.window().PollEvents();
   StepSeconds(3.0);
   ASSERT_EQ(d->GetState(), BaseStackPuzzleDialog::State::Play);
 
@@ -75,7 +56,7 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
   Step(15);
   ASSERT_EQ(d->selectedAnswerPosition.count, 4);
   qmtest::WindowCapture drag;
-  ASSERT_TRUE(Shot(*window, "mid_drag", drag));
+  ASSERT_TRUE(shots.Take("mid_drag", drag));
   driver.Release(at(3, 0));
   StepSeconds(1.5);
 
@@ -84,7 +65,7 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
   StepSeconds(0.2);
   ASSERT_EQ(d->GetState(), BaseStackPuzzleDialog::State::WaitAnim);
   qmtest::WindowCapture crush;
-  ASSERT_TRUE(Shot(*window, "mid_crush", crush));
+  ASSERT_TRUE(shots.Take("mid_crush", crush));
   StepSeconds(1.5);
   EXPECT_EQ(d->GetState(), BaseStackPuzzleDialog::State::Play);
 }
@@ -92,12 +73,8 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
 // Level 1 of the game's bundle, opened by scene routing the way the hall opens it, under the top
 // bar, and played to its clear in the window by dragging its answers.
 TEST_F(StackPuzzleWindowTest, Level1IsPlayedToItsClearInTheWindow) {
-  qmtest::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-  qmtest::ScopedDisplayEnv env(display.name());
-  std::string error;
-  auto window = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &error);
-  ASSERT_TRUE(window) << error;
+  qmtest::ShotWindow shots("/tmp/shots/stack");
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   const std::filesystem::path saved = engine::Storage::StreamingAssetsPath();
   engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
@@ -112,13 +89,13 @@ TEST_F(StackPuzzleWindowTest, Level1IsPlayedToItsClearInTheWindow) {
       [&](const SceneEvents::SwitchToSettlementDialog&) { ++settlements; }));
 
   EventManager::Instance()->Send(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 1, engine::Color{1, 1, 1, 1}, 0));
-  window->PollEvents();
+  shots.window().PollEvents();
   StepSeconds(3.0);
   auto* d = Top<MainStackPuzzleDialog>();
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->GetState(), BaseStackPuzzleDialog::State::Play);
   qmtest::WindowCapture start;
-  ASSERT_TRUE(Shot(*window, "level1", start));
+  ASSERT_TRUE(shots.Take("level1", start));
 
   engine::Ref<MainStackPuzzleDialog> screen(d);
   const std::size_t answers = d->PuzzleData()->GetDeskData().GetAnswersData().size();
@@ -132,7 +109,7 @@ TEST_F(StackPuzzleWindowTest, Level1IsPlayedToItsClearInTheWindow) {
       points.push_back(qmtest::UIDriver::CenterOf(screen->GetLetterBlockView(desk.PeekLetterBlock(p.x, p.y))->gameObject()));
     }
     driver.Drag(points);
-    window->PollEvents();
+    shots.window().PollEvents();
     StepSeconds(2.0);
   }
   EXPECT_EQ(data->GetPuzzleRecord(PuzzleType::MainStack)->MaxClearLevel(), 1);
