@@ -8,56 +8,21 @@
 #include "runtime/reusable_game_object_type.h"
 #include "engine/ui/canvas_group.h"
 #include "screens/stack/stack_answer_view.h"
+#include "screens/stack/stack_puzzle_layout.h"
 
 MainStackSettlementDialog::Layout MainStackSettlementDialog::CalcPositions(const std::vector<engine::Vector2>& sizes,
                                                                          float hBorder, float vBorder, float hSpace,
                                                                          float vSpace, float preferredWidth,
                                                                          float preferredHeight, float scale) {
-  std::vector<std::vector<std::size_t>> rows;
-  while (true) {
-    const float width = preferredWidth / scale;
-    rows.assign(1, {});
-    float rw = 0.0f, rh = 0.0f, closedHeight = 0.0f;
-    bool overflow = false;
-    for (std::size_t i = 0; i < sizes.size();) {
-      const float w = sizes[i].x;
-      const float gap = rows.back().empty() ? 0.0f : hSpace;
-      if (2 * hBorder + rw + w + gap <= width || rows.back().empty()) {
-        // An empty row takes the item even when it is too wide: it could fit no other row either.
-        overflow = overflow || 2 * hBorder + w > width;
-        rows.back().push_back(i);
-        rw += gap + w;
-        rh = std::max(rh, sizes[i].y);
-        ++i;
-      } else {
-        closedHeight += vSpace + rh;
-        rw = rh = 0.0f;
-        rows.emplace_back();
-      }
-    }
-    if (!overflow && 2 * vBorder + closedHeight <= preferredHeight / scale) break;
-    scale = preferredWidth / (width + 50.0f);
-  }
-
+  const StackPuzzleLayout::AnswerLayout laid = StackPuzzleLayout::LayOutRows(
+      sizes, {hBorder, vBorder, hSpace, vSpace, preferredWidth, preferredHeight, scale});
   Layout layout;
-  layout.bestFitScale = scale;
-  float top = 0.0f;
-  for (const auto& row : rows) {
-    if (row.empty()) continue;
-    std::vector<engine::Vector2> centres;
-    float x = 0.0f;
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      const engine::Vector2 size = sizes[row[k]];
-      if (k > 0) x += hSpace;
-      centres.push_back({x + size.x / 2, -top - size.y / 2 - vBorder});
-      x += size.x;
-    }
-    for (auto& c : centres) c.x -= x / 2;
-    top += vSpace + sizes[row.front()].y;
-    layout.rows.push_back(std::move(centres));
-  }
-  for (auto& row : layout.rows) {
-    for (auto& c : row) c.y += top / 2;
+  layout.bestFitScale = laid.scale;
+  std::size_t next = 0;
+  for (int count : laid.rowSizes) {
+    layout.rows.emplace_back(laid.centres.begin() + static_cast<std::ptrdiff_t>(next),
+                             laid.centres.begin() + static_cast<std::ptrdiff_t>(next + count));
+    next += static_cast<std::size_t>(count);
   }
   return layout;
 }

@@ -39,10 +39,11 @@ class MainStackSettlementDialog : public BaseSettlementDialog<MainStackSettlemen
     std::vector<std::vector<engine::Vector2>> rows;
     float bestFitScale = 1.0f;
   };
-  // The answer rows: items in order, left to right, closing a row when the next does not fit; the
-  // width grows by 50 units (the scale shrinking) until the closed rows fit the height. An item wider
-  // than a whole row gets a row to itself and the width grows until it fits too, so the layout
-  // always ends. Centres are relative to the block's centre.
+  // The answer rows (StackPuzzleLayout::LayOutRows in that box): items in order, left to right,
+  // closing a row when the next does not fit; the width grows by 50 units (the scale shrinking)
+  // until the closed rows fit the height. An item wider than a whole row gets a row to itself and
+  // the width grows until it fits too, so the layout always ends. Centres are relative to the
+  // block's centre.
   static Layout CalcPositions(const std::vector<engine::Vector2>& sizes, float hBorder, float vBorder, float hSpace,
                               float vSpace, float preferredWidth, float preferredHeight, float scale);
 

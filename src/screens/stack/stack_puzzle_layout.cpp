@@ -8,28 +8,28 @@ namespace StackPuzzleLayout {
 namespace {
 
 struct PackedRow {
-  std::vector<int> answers;
+  std::vector<int> items;
   float width = 0;
   float height = 0;
 };
 
-std::vector<PackedRow> Pack(const std::vector<engine::Vector2>& sizes, float availableWidth) {
+std::vector<PackedRow> Pack(const std::vector<engine::Vector2>& sizes, const RowBox& box, float availableWidth) {
   std::vector<PackedRow> rows;
   PackedRow row;
   for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
     const engine::Vector2 size = sizes[i];
-    const float gap = row.answers.empty() ? 0.0f : ANSWER_GAP;
-    // An answer wider than an empty row still takes that row alone: nothing waits for a row it
-    // can never fit.
-    if (!row.answers.empty() && row.width + gap + size.x > availableWidth) {
+    const float gap = row.items.empty() ? 0.0f : box.hSpace;
+    // An item wider than an empty row still takes that row alone: nothing waits for a row it can
+    // never fit.
+    if (!row.items.empty() && 2 * box.hBorder + row.width + gap + size.x > availableWidth) {
       rows.push_back(row);
       row = PackedRow{};
     }
-    row.width += (row.answers.empty() ? 0.0f : ANSWER_GAP) + size.x;
+    row.width += (row.items.empty() ? 0.0f : box.hSpace) + size.x;
     row.height = std::max(row.height, size.y);
-    row.answers.push_back(i);
+    row.items.push_back(i);
   }
-  if (!row.answers.empty()) rows.push_back(row);
+  if (!row.items.empty()) rows.push_back(row);
   return rows;
 }
 
@@ -40,25 +40,27 @@ engine::Vector2 AnswerSize(int letters) {
   return {ANSWER_CELL * n + ANSWER_CELL_GAP * std::max(n - 1, 0), ANSWER_CELL};
 }
 
-AnswerLayout LayOutAnswers(const std::vector<engine::Vector2>& sizes) {
+AnswerLayout LayOutRows(const std::vector<engine::Vector2>& sizes, const RowBox& box) {
   AnswerLayout out;
+  out.scale = box.scale;
   if (sizes.empty()) return out;
 
   float widest = 0;
-  for (const auto& s : sizes) widest = std::max(widest, s.x);
-  // The first width that takes the widest answer, then one step of 50 at a time.
-  int k = widest > ANSWER_AREA_WIDTH ? static_cast<int>(std::ceil((widest - ANSWER_AREA_WIDTH) / ANSWER_WIDTH_STEP)) : 0;
+  for (const auto& s : sizes) widest = std::max(widest, s.x + 2 * box.hBorder);
+  const float firstWidth = box.preferredWidth / box.scale;
+  // The first width that takes the widest item, then one step of 50 at a time.
+  int k = widest > firstWidth ? static_cast<int>(std::ceil((widest - firstWidth) / ANSWER_WIDTH_STEP)) : 0;
 
   std::vector<PackedRow> rows;
   for (;; ++k) {
-    const float available = ANSWER_AREA_WIDTH + ANSWER_WIDTH_STEP * static_cast<float>(k);
-    const float scale = ANSWER_AREA_WIDTH / available;
-    rows = Pack(sizes, available);
+    const float available = firstWidth + ANSWER_WIDTH_STEP * static_cast<float>(k);
+    const float scale = k == 0 ? box.scale : box.preferredWidth / available;
+    rows = Pack(sizes, box, available);
     float above = 0;
-    for (std::size_t r = 0; r + 1 < rows.size(); ++r) above += rows[r].height + ANSWER_ROW_GAP;
-    // One row per answer at most, so a width past the sum of all answers packs them into one row
-    // and passes: the search ends.
-    if (above <= ANSWER_AREA_HEIGHT / scale) {
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r) above += rows[r].height + box.vSpace;
+    // One row per item at most, so a width past the sum of all items packs them into one row and
+    // passes: the search ends.
+    if (2 * box.vBorder + above <= box.preferredHeight / scale) {
       out.scale = scale;
       break;
     }
@@ -69,16 +71,19 @@ AnswerLayout LayOutAnswers(const std::vector<engine::Vector2>& sizes) {
   float y = 0;
   for (const PackedRow& row : rows) {
     float left = 0;
-    for (int index : row.answers) {
+    for (int index : row.items) {
       const engine::Vector2 size = sizes[index];
-      out.centres[index] = {left + size.x / 2 - row.width / 2, -(y + row.height / 2)};
-      left += size.x + ANSWER_GAP;
+      out.centres[index] = {left + size.x / 2 - row.width / 2, -(y + row.height / 2 + box.vBorder)};
+      left += size.x + box.hSpace;
     }
-    y += ANSWER_ROW_GAP + sizes[row.answers.front()].y;
+    out.rowSizes.push_back(static_cast<int>(row.items.size()));
+    y += box.vSpace + sizes[row.items.front()].y;
   }
   for (auto& c : out.centres) c.y += y / 2;
   return out;
 }
+
+AnswerLayout LayOutAnswers(const std::vector<engine::Vector2>& sizes) { return LayOutRows(sizes, RowBox{}); }
 
 DeskGrid MakeDeskGrid(int maxCols) {
   DeskGrid grid;

@@ -27,13 +27,31 @@ struct AnswerLayout {
   float scale = 1.0f;
   // One centre per answer, in the order given (which is row order).
   std::vector<engine::Vector2> centres;
+  // How many answers each row holds, top row first.
+  std::vector<int> rowSizes;
   int rows = 0;
 };
 
-// Packs the answers into centred rows and shrinks the area until the rows fit its height. Retry k
-// packs into a width of 700 + 50k at scale 700 / (700 + 50k); the first try is already wide
-// enough for the widest answer, and an answer that still finds its row full starts a row of its
-// own, so every answer is placed and the search ends.
+// The box the answer rows are fitted into and their spacing: borders on each side and at top and
+// bottom, gaps between answers in a row and between rows, the box's size and the scale tried first.
+struct RowBox {
+  float hBorder = 0;
+  float vBorder = 0;
+  float hSpace = ANSWER_GAP;
+  float vSpace = ANSWER_ROW_GAP;
+  float preferredWidth = ANSWER_AREA_WIDTH;
+  float preferredHeight = ANSWER_AREA_HEIGHT;
+  float scale = 1.0f;
+};
+
+// Packs items into rows, in order, left to right, each row centred on x = 0 and the rows centred on
+// y = 0 (moved down by vBorder), and shrinks them until the rows above the last fit the box's
+// height: retry k packs into a width of preferredWidth / scale + 50k at the scale that makes that
+// width preferredWidth. The first try is already wide enough for the widest item, and an item that
+// finds its row full starts a row of its own, so every item is placed and the search ends.
+AnswerLayout LayOutRows(const std::vector<engine::Vector2>& sizes, const RowBox& box);
+
+// The puzzle screen's answer rows: LayOutRows in the 700 x 180 box, 44 apart in a row, rows 15 apart.
 AnswerLayout LayOutAnswers(const std::vector<engine::Vector2>& sizes);
 
 // ---- Desk -----------------------------------------------------------------------------------

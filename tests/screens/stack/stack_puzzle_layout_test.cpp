@@ -71,6 +71,26 @@ TEST(StackPuzzleLayout, AnswerWiderThanTheAreaIsPlacedAloneAtASmallerScale) {
   EXPECT_LE(AnswerSize(20).x * layout.scale, ANSWER_AREA_WIDTH);
 }
 
+TEST(StackPuzzleLayout, RowBoxBordersNarrowTheRowsAndLowerThem) {
+  // Two items of 328 and the 44 gap fill 700 exactly: one row without side borders, two with them.
+  const std::vector<Vector2> pair = {{328, 44}, {328, 44}};
+  EXPECT_EQ(LayOutRows(pair, RowBox{}).rows, 1);
+  RowBox bordered;
+  bordered.hBorder = 1;
+  EXPECT_EQ(LayOutRows(pair, bordered).rows, 2);
+
+  // A top border moves every row down by itself; a start scale below 1 widens the first try.
+  RowBox lowered;
+  lowered.vBorder = 20;
+  EXPECT_FLOAT_EQ(LayOutRows(Answers({3}), lowered).centres[0].y, 7.5f - 20.0f);
+  RowBox small;
+  small.scale = 0.5f;
+  const AnswerLayout wide = LayOutRows(Answers({6, 6, 6}), small);
+  EXPECT_EQ(wide.rows, 1);
+  EXPECT_FLOAT_EQ(wide.scale, 0.5f);
+  EXPECT_EQ(wide.rowSizes, std::vector<int>{3});
+}
+
 TEST(StackPuzzleLayout, DeskGridCentresTheColumns) {
   DeskGrid grid = MakeDeskGrid(5);
   EXPECT_FLOAT_EQ(grid.initX, -356.0f);
