@@ -33,13 +33,6 @@ GameObject* CommonDebugLayerTemplate::Build(engine::Transform* parent) {
   root->AddComponent<engine::CanvasGroup>();
   auto* layer = root->AddComponent<CommonDebugLayer>();
 
-  // The toggle sits on the right edge just under the coin display, clear of the screens' buttons.
-  engine::Button* toggle = kit::SpriteButton("DebugButton", root->transform(), {0, 0}, {110, 70}, "button_purple");
-  kit::Label(Rect("Text", toggle->transform(), {0, 4}, {100, 56}), "caption", "DBG", "white");
-  auto* toggleRt = toggle->gameObject()->transformAs<engine::RectTransform>();
-  toggleRt->SetAnchors({1, 1}, {1, 1});
-  toggleRt->SetAnchoredPosition({-60, -215});
-
   GameObject* panel = Rect("Panel", root->transform(), {0, -40}, {1040, 1500});
   kit::Fill(panel, "night", 0.85f, true);
   layer->logLabel = kit::Label(Rect("Log", panel->transform(), {-170, 300}, {660, 860}), "caption",
@@ -54,6 +47,15 @@ GameObject* CommonDebugLayerTemplate::Build(engine::Transform* parent) {
   engine::RectTransform* commands = kit::ScrollView("Commands", panel->transform(), {350, 0}, {320, 1460});
   kit::Column(commands->gameObject(), 8);
   GameObject* buttonTemplate = BuildButton(commands->transform());
+
+  // The toggle is a thin strip on the left edge just above the bottom: left of the tab bar's first
+  // tab, below the puzzle desk and outside every pop-up, so it covers no screen's button. Made
+  // last, it lies over the open panel too.
+  GameObject* toggleGo = kit::Pinned("DebugButton", root->transform(), {0, 0}, TOGGLE_POSITION, TOGGLE_SIZE);
+  kit::Fill(toggleGo, "grape", 0.9f, true);
+  engine::Button* toggle = kit::Button(toggleGo);
+  kit::Label(Rect("Text", toggleGo->transform(), {0, 0}, {TOGGLE_SIZE.x, TOGGLE_SIZE.y - 16}), "caption", "D\nB\nG",
+             "white");
 
   layer->panel = panel;
   layer->debugButton = toggle;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/math.h"
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -10,6 +12,9 @@ class Transform;
 class CommonDebugLayerTemplate {
  public:
   static constexpr const char* BUTTON_PATH = "Prefabs/DebugCommandButton";
+  // The toggle's size and its place from the bottom-left corner, in canvas units.
+  static constexpr engine::Vector2 TOGGLE_SIZE{40, 170};
+  static constexpr engine::Vector2 TOGGLE_POSITION{0, 24};
 
   static void Register();
   static engine::GameObject* Build(engine::Transform* parent);

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scene_events.h"
 #include "core/ui_manager.h"
 #include "engine/find_objects.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "meta_fixture.h"
+#include "screens/meta/main_info_dialog.h"
+#include "screens/meta/main_setting_dialog.h"
+#include "screens/meta/main_shop_dialog.h"
+#include "screens/meta/main_skin_dialog.h"
+#include "screens/stack/main_dialog.h"
+#include "ui/common_top_layer.h"
+#include "ui/tab_navigation_layer.h"
 
 namespace {
 
@@ -58,6 +67,53 @@ TEST_F(CommonDebugLayerTest, LinesArePostedClearedByPartOfTheirKeyAndErrorsAreKe
   EXPECT_TRUE(layer->panel->activeSelf());
   layer->Show();  // a show rebuilds the standard lines only
   EXPECT_FALSE(HasLine("error"));
+}
+
+// The toggle lies over every screen of a Debug build, so it must cover none of their buttons: the
+// hall and the tabs under the top and tab bars, and the settings pop-up over them.
+TEST_F(CommonDebugLayerTest, TheToggleCoversNoButtonOfTheScreensBelow) {
+  ASSERT_NE(layer, nullptr);
+  CommonTopLayer::Load();
+  TabNavigationLayer::Load();
+  // Full-screen catchers (the touch blocker behind the dialogs) are no controls to cover.
+  auto covered = [&](const std::string& screen) {
+    const engine::Rect toggle = layer->debugButton->gameObject()->transformAs<engine::RectTransform>()->worldRect();
+    const engine::Rect whole = layer->gameObject()->transformAs<engine::RectTransform>()->worldRect();
+    for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+      if (button == layer->debugButton.Get() || button->gameObject()->GetComponentInParent<CommonDebugLayer>()) continue;
+      auto* rt = button->gameObject()->transformAs<engine::RectTransform>();
+      if (!rt || (rt->worldRect().width >= whole.width && rt->worldRect().height >= whole.height)) continue;
+      if (button->gameObject()->activeInHierarchy() && rt->worldRect().Overlaps(toggle)) {
+        ADD_FAILURE() << screen << ": the toggle covers " << button->gameObject()->name();
+      }
+    }
+  };
+  const struct {
+    const char* name;
+    std::unique_ptr<GameEvent> request;
+    TabNavigationPage page;
+  } screens[] = {
+      {MainDialog::TEMPLATE_NAME, SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false), TabNavigationPage::Hall},
+      {MainSkinDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainSkinDialog::Create(ShiftDir::None), TabNavigationPage::Skin},
+      {MainShopDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainShopDialog::Create(ShiftDir::None), TabNavigationPage::Shop},
+      {MainInfoDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None), TabNavigationPage::Info},
+  };
+  for (const auto& screen : screens) {
+    UIManager::Instance()->ClearAllDialogs(false);
+    ASSERT_NE(Open<GameDialogBase>(screen.name, *screen.request), nullptr) << screen.name;
+    TabNavigationLayer::CheckSetCurrentPage(screen.page);
+    Settle();
+    covered(screen.name);
+  }
+
+  // Settings over the info tab: its close button takes a player's tap.
+  auto* settings = Open<MainSettingDialog>(MainSettingDialog::TEMPLATE_NAME, *SceneEvents::OpenSettingDialog::Create());
+  ASSERT_NE(settings, nullptr);
+  covered(MainSettingDialog::TEMPLATE_NAME);
+  engine::Ref<MainSettingDialog> open(settings);
+  ASSERT_TRUE(Tap(settings->View()->closeButton.Get()));
+  Settle();
+  EXPECT_FALSE(open) << "the close button closed the settings";
 }
 
 }  // namespace
