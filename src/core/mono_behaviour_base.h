@@ -10,6 +10,9 @@ class GameEventComponent;  // include "core/game_event_component.h" to use it
 // which it registers listeners that end with the object.
 class MonoBehaviourBase : public engine::Component {
  public:
+  MonoBehaviourBase() = default;
+  // A copy (Resources::Instantiate of an object) makes its own subscriptions.
+  MonoBehaviourBase(const MonoBehaviourBase& other) : engine::Component(other) {}
   // Takes the listeners this component registered through its holder off the bus.
   ~MonoBehaviourBase() override;
 

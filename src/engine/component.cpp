@@ -5,6 +5,8 @@
 
 namespace engine {
 
+Component::Component(const Component& other) : Object(), enabled_(other.enabled_) {}
+
 Component::~Component() {
   if (registryIndex_ >= 0) Engine::Get().UnregisterComponent(this);
 }

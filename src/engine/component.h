@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "engine/object.h"
 #include "engine/task.h"
 
 namespace engine {
 
+class CloneMap;
 class GameObject;
 class Transform;
 
@@ -74,8 +77,26 @@ class Component : public Object {
   // Its ComponentKind bits; a type of a kind declares `static constexpr std::uint32_t kKind` too.
   virtual std::uint32_t kinds() const { return 0; }
 
+  // --- copying (Resources::Instantiate of a live object) ---
+  // A new, unattached component with this one's settings, or nullptr to refuse: a type copies only
+  // once it says how (usually `return CloneAs(*this);`), and the whole copy is refused otherwise.
+  // What runs stays with the original: tasks, running tweens, playback, a press in progress.
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  // Called on the copy once the whole copied subtree exists, before any of it wakes: re-point the
+  // references that may lie inside the subtree (`map.Remap(a, b, ...)`).
+  virtual void RemapReferences(const CloneMap& map) {}
+
  protected:
   Component() = default;
+  // The settings a copy keeps (enabled); a fresh identity, unattached and not awoken.
+  Component(const Component& other);
+  // A copy made by T's copy constructor; nullptr when this is a subclass of T that does not copy
+  // itself, so no component is ever copied as its base type.
+  template <class T>
+  static std::unique_ptr<Component> CloneAs(const T& self) {
+    if (typeid(self) != typeid(T)) return nullptr;
+    return std::unique_ptr<Component>(new T(self));
+  }
 
  private:
   friend class GameObject;

@@ -1,6 +1,10 @@
 #include "engine/game_object.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -24,6 +28,14 @@ std::vector<Ref<T>> RefsOf(const std::vector<std::unique_ptr<T>>& list) {
   refs.reserve(list.size());
   for (const auto& p : list) refs.emplace_back(p.get());
   return refs;
+}
+
+std::string TypeName(const Component& c) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : typeid(c).name();
+  std::free(name);
+  return out;
 }
 
 }  // namespace
@@ -298,6 +310,68 @@ void DestroyImmediate(Object* object) {
       doomed.reset();
     }
   }
+}
+
+std::unique_ptr<GameObject> GameObject::CopyShell(const GameObject& original, CloneMap& map,
+                                                  std::vector<Component*>& components, std::string& refused) {
+  std::unique_ptr<GameObject> copy(new GameObject(original.name_));
+  copy->activeSelf_ = original.activeSelf_;
+  copy->activeInHierarchy_ = false;  // woken only once the whole copy is wired
+  copy->layer_ = original.layer_;
+  map.Add(&original, copy.get());
+  for (const auto& c : original.components_) {
+    if (c->destroying_) continue;
+    std::unique_ptr<Component> made = c->Clone();
+    if (!made) {
+      refused = TypeName(*c) + " on \"" + original.Path() + "\"";
+      return nullptr;
+    }
+    if (c.get() == original.transform_) copy->transform_ = static_cast<Transform*>(made.get());
+    made->gameObject_ = copy.get();
+    copy->kinds_ |= made->kinds();
+    map.Add(c.get(), made.get());
+    components.push_back(made.get());
+    copy->components_.push_back(std::move(made));
+  }
+  for (const auto& child : original.children_) {
+    if (child->destroying_) continue;
+    std::unique_ptr<GameObject> childCopy = CopyShell(*child, map, components, refused);
+    if (!childCopy) return nullptr;
+    childCopy->parent_ = copy.get();
+    copy->children_.push_back(std::move(childCopy));
+  }
+  return copy;
+}
+
+GameObject* GameObject::CopyOf(const GameObject& original, Transform* parent) {
+  if (!original.IsAlive() || original.destroying_) {
+    Log::Error("Engine", "cannot copy \"" + original.name_ + "\": it is being destroyed");
+    return nullptr;
+  }
+  if (parent && (!parent->IsAlive() || parent->gameObject()->destroying_)) {
+    Log::Error("Engine", "cannot copy \"" + original.name_ + "\" under a parent that is being destroyed");
+    return nullptr;
+  }
+  CloneMap map;
+  std::vector<Component*> components;
+  std::string refused;
+  std::unique_ptr<GameObject> copy = CopyShell(original, map, components, refused);
+  if (!copy) {
+    Log::Error("Engine", "cannot copy \"" + original.Path() + "\": " + refused + " does not copy");
+    return nullptr;
+  }
+  if (!copy->transform_) {
+    Log::Error("Engine", "cannot copy \"" + original.Path() + "\": it has no transform");
+    return nullptr;
+  }
+  for (Component* c : components) Engine::Get().RegisterComponent(c);
+  for (Component* c : components) c->RemapReferences(map);
+  GameObject* raw = Adopt(std::move(copy), parent);
+  // Adopt set the flag without waking anything: wake the copy as an object made active now.
+  bool active = raw->activeInHierarchy_;
+  raw->activeInHierarchy_ = false;
+  if (active) raw->PropagateActive(true);
+  return raw;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/clone_map.h"
 #include "engine/component.h"
 #include "engine/transform.h"
 
@@ -83,11 +84,18 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Scene;
   friend class Engine;
+  friend class Resources;
   friend void Destroy(Object* object);
   friend void DestroyImmediate(Object* object);
 
   explicit GameObject(std::string name);
   static GameObject* Adopt(std::unique_ptr<GameObject> object, Transform* parent);
+  // A copy of the subtree of `original` under `parent` (Resources::Instantiate of an object).
+  static GameObject* CopyOf(const GameObject& original, Transform* parent);
+  // The copy's objects and components, unattached to the scene; nullptr (with `refused` named) when
+  // a component cannot be copied.
+  static std::unique_ptr<GameObject> CopyShell(const GameObject& original, CloneMap& map,
+                                               std::vector<Component*>& components, std::string& refused);
   void AttachComponent(std::unique_ptr<Component> component);
   void SetParentObject(GameObject* newParent);
   void PropagateActive(bool nowActive);

@@ -60,6 +60,10 @@ GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
   return Instantiate(*t, parent);
 }
 
+GameObject* Resources::Instantiate(const GameObject& original, Transform* parent) {
+  return GameObject::CopyOf(original, parent);
+}
+
 GameObject* Resources::Instantiate(const Template& tmpl, Transform* parent) {
   GameObject* made = tmpl.build ? tmpl.build(parent) : nullptr;
   if (!made) Log::Error("Resources", "template \"" + tmpl.path + "\" built nothing");

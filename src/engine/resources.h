@@ -38,6 +38,13 @@ class Resources {
   // Runs the builder; nullptr (and an error line) when the path has no template or the builder fails.
   static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
   static GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+  // A copy of a live object with everything below it, placed under `parent` with its local layout
+  // (the scene root without one), woken as an object made now. Settings, active flags and the
+  // components' values are copied; references into the copied subtree point at the copies, others
+  // stay; event listeners owned by something inside the subtree are left out (their closures act on
+  // the original), the rest are copied. A component type that cannot be copied refuses the whole
+  // copy: nullptr and an error line.
+  static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
   static std::optional<std::string> LoadText(std::string_view path);
 

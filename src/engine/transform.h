@@ -15,6 +15,7 @@ class RectTransform;
 // Subclasses (RectTransform) may compute the local position from their own layout data.
 class Transform : public Component {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   Transform() = default;
 
   virtual Vector3 localPosition() const { return localPosition_; }

@@ -62,6 +62,28 @@ Animation::Animation() {
   Players().emplace_back(this);
 }
 
+Animation::Animation(const Animation& other)
+    : Component(other),
+      playAutomatically(other.playAutomatically),
+      unscaledTime(other.unscaledTime),
+      defaultClip_(other.defaultClip_),
+      nextListenerId_(other.nextListenerId_) {
+  for (const auto& s : other.states_) {
+    auto state = std::unique_ptr<AnimationState>(new AnimationState(this, s->name_, s->clip_));
+    state->speed = s->speed;
+    state->wrapMode = s->wrapMode;
+    states_.push_back(std::move(state));
+  }
+  for (const Listener& l : other.listeners_) {
+    if (!l.removed && (!l.hasOwner || l.owner.Get())) listeners_.push_back(l);
+  }
+  Players().emplace_back(this);
+}
+
+void Animation::RemapReferences(const CloneMap& map) {
+  std::erase_if(listeners_, [&](const Listener& l) { return l.hasOwner && map.Contains(l.owner.Get()); });
+}
+
 Animation::~Animation() = default;
 
 AnimationState* Animation::AddClip(ClipPtr clip, std::string name) {

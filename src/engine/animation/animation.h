@@ -63,7 +63,14 @@ class AnimationState {
 class Animation : public Component {
  public:
   Animation();
+  // Its states (the same clips, which are shared read-only data, with their speeds and wrap modes),
+  // default clip and listeners; none plays: a copy starts as a new player does. Its tracks bind to
+  // the copy's own objects.
+  Animation(const Animation& other);
   ~Animation() override;
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+  // Drops the listeners owned inside the copy (their closures act on the original).
+  void RemapReferences(const CloneMap& map) override;
 
   bool playAutomatically = true;
   bool unscaledTime = false;

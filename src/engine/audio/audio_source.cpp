@@ -4,6 +4,15 @@
 
 namespace engine {
 
+std::unique_ptr<Component> AudioSource::Clone() const {
+  std::unique_ptr<Component> copy = CloneAs(*this);
+  if (auto* source = static_cast<AudioSource*>(copy.get())) {
+    source->voice_ = -1;
+    source->oneShots_.clear();
+  }
+  return copy;
+}
+
 void AudioSource::Play() {
   auto& backend = Audio::Backend();
   if (voice_ >= 0) backend.Stop(voice_);

@@ -12,6 +12,8 @@ namespace engine {
 // overlapping one-shots. Stop, disabling and destroying silence everything it started.
 class AudioSource : public Component {
  public:
+  // The clip and settings; what plays stays with the original.
+  std::unique_ptr<Component> Clone() const override;
   std::shared_ptr<AudioClip> clip;
   bool loop = false;
 

@@ -7,6 +7,17 @@
 
 namespace engine {
 
+std::unique_ptr<Component> ParticleSystem::Clone() const {
+  std::unique_ptr<Component> copy = CloneAs(*this);
+  if (auto* ps = static_cast<ParticleSystem*>(copy.get())) {
+    ps->particles_.clear();
+    ps->playing_ = ps->emitting_ = false;
+    ps->cycleTime_ = ps->emitCarry_ = 0;
+    ps->random_ = PrivateRandom();
+  }
+  return copy;
+}
+
 void ParticleSystem::Play() {
   playing_ = true;
   emitting_ = true;

@@ -27,6 +27,8 @@ class ParticleSystem : public Graphic {
   };
 
   ParticleSystem() { SetRaycastTarget(false); }
+  // The settings; the live particles and the emission in progress stay with the original.
+  std::unique_ptr<Component> Clone() const override;
 
   // ---- settings ---------------------------------------------------------------------------
   float duration = 1.0f;         // seconds of emission per cycle

@@ -21,6 +21,7 @@ class RenderTexture;
 // Render(). A camera without one draws to the window before the screen's canvases, by depth.
 class Camera : public Component {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   enum class ClearFlags { SolidColor, Nothing };
 
   float orthographicSize() const { return orthographicSize_; }

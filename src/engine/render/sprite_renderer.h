@@ -17,6 +17,7 @@ class Sprite;
 // Its colour is known to the colour bindings, so colour tweens and clip colour tracks drive it.
 class SpriteRenderer : public Component {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   SpriteRenderer();
 
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }

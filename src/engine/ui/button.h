@@ -13,6 +13,12 @@ class Button : public Selectable, public IPointerClickHandler {
   using ButtonClickedEvent = UIEvent<>;
   ButtonClickedEvent& onClick() { return onClick_; }
 
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+  void RemapReferences(const CloneMap& map) override {
+    Selectable::RemapReferences(map);
+    map.Remap(onClick_);
+  }
+
   void OnPointerClick(PointerEventData& eventData) override;
   // Clicks it as a player would (does nothing when not interactable).
   void Press();

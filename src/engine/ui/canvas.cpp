@@ -85,6 +85,14 @@ void Canvas::RefreshRoot() {
 // later still sorts by when it was created.
 Canvas::Canvas() : creationOrder_(UISystem::NextCanvasOrder()) {}
 
+Canvas::Canvas(const Canvas& other)
+    : Component(other),
+      sortingOrder_(other.sortingOrder_),
+      overrideSorting_(other.overrideSorting_),
+      sortingLayerID_(other.sortingLayerID_),
+      scaleFactor_(other.scaleFactor_),
+      creationOrder_(UISystem::NextCanvasOrder()) {}
+
 void Canvas::Awake() {
   if (!rectTransform()) {
     Log::Warning("UI", "Canvas on " + gameObject()->name() + " has no RectTransform; create it with CreateWith<RectTransform>");

@@ -29,6 +29,9 @@ class Canvas : public Component {
   static GameObject* CreateCanvasObject(std::string name, int sortingOrder, Transform* parent = nullptr);
 
   Canvas();
+  // The sorting settings; a copy is created now, so among equal orders it sorts after its original.
+  Canvas(const Canvas& other);
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   int sortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) {

@@ -14,6 +14,7 @@ class GameObject;
 // unless `ignoreParentGroups` is set.
 class CanvasGroup : public Component, public ICanvasRaycastFilter {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   static constexpr std::uint32_t kKind = ComponentKind::CanvasGroup;
   std::uint32_t kinds() const override { return kKind; }
 

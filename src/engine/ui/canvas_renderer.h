@@ -10,6 +10,7 @@ namespace engine {
 // transitions tint this colour, not the graphic's own, so both can be read apart.
 class CanvasRenderer : public Component {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   Color GetColor() const { return color_; }
   void SetColor(Color c) { Redraw::Assign(color_, c); }
   float GetAlpha() const { return color_.a; }

@@ -10,6 +10,7 @@ namespace engine {
 // height ratios, `matchWidthOrHeight` 0 following the width and 1 the height.
 class CanvasScaler : public Component {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
   ScaleMode uiScaleMode() const { return mode_; }

@@ -39,6 +39,10 @@ class IMeshModifier {
 // from the rectangle. The object gets a CanvasRenderer when the graphic wakes.
 class Graphic : public Component {
  public:
+  Graphic() = default;
+  // A running tint stays with the original.
+  Graphic(const Graphic& other) : Component(other), color_(other.color_), raycastTarget_(other.raycastTarget_) {}
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   static constexpr std::uint32_t kKind = ComponentKind::Graphic;
   std::uint32_t kinds() const override { return kKind; }
 

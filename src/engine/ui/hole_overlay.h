@@ -13,6 +13,7 @@ namespace engine {
 // the layer is drawn at the nearest point of its edge.
 class HoleOverlay : public Graphic, public ICanvasRaycastFilter {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   enum class Shape { None, Rectangle, RoundedRectangle, Circle, Ellipse };
 
   void SetHole(Shape shape, Vector2 center, Vector2 size, float cornerRadius = 0.0f);

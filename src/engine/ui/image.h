@@ -13,6 +13,7 @@ namespace engine {
 // (0: everywhere in the rectangle, transparent or not).
 class Image : public Graphic, public ICanvasRaycastFilter {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
   // fillOrigin values per method.

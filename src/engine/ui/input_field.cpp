@@ -8,6 +8,17 @@
 
 namespace engine {
 
+std::unique_ptr<Component> InputField::Clone() const {
+  std::unique_ptr<Component> copy = CloneAs(*this);
+  if (auto* field = static_cast<InputField*>(copy.get())) field->focused_ = false;
+  return copy;
+}
+
+void InputField::RemapReferences(const CloneMap& map) {
+  Selectable::RemapReferences(map);
+  map.Remap(textComponent_, placeholder_, onValueChanged_, onEndEdit_);
+}
+
 void InputField::SetText(const std::string& value) { Apply(value, true); }
 void InputField::SetTextWithoutNotify(const std::string& value) { Apply(value, false); }
 

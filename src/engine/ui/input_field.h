@@ -19,6 +19,10 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
  public:
   using TextEvent = UIEvent<const std::string&>;
 
+  // Its text and settings, not the focus.
+  std::unique_ptr<Component> Clone() const override;
+  void RemapReferences(const CloneMap& map) override;
+
   const std::string& text() const { return text_; }
   void SetText(const std::string& value);
   void SetTextWithoutNotify(const std::string& value);

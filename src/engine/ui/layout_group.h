@@ -18,6 +18,7 @@ struct RectOffset {
 // takes the object out of its parent's group.
 class LayoutElement : public Component {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   bool ignoreLayout = false;
   float minWidth = -1, minHeight = -1;
   float preferredWidth = -1, preferredHeight = -1;
@@ -89,11 +90,13 @@ class HorizontalOrVerticalLayoutGroup : public Component {
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 // Lays its active children out in rows of `columns` cells of `cellSize`, left to right and top to
@@ -102,6 +105,7 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 class GridLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   GridLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   Vector2 cellSize() const { return cellSize_; }
   void SetCellSize(Vector2 size);

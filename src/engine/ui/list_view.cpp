@@ -46,6 +46,29 @@ void ListView::Awake() {
   if (!scroll()) Log::Warning("UI", "List view " + gameObject()->name() + " has no scroll rect beside it");
 }
 
+void ListViewItem::RemapReferences(const CloneMap& map) { map.Remap(listView_); }
+
+std::unique_ptr<Component> ListView::Clone() const {
+  std::unique_ptr<Component> copy = CloneAs(*this);
+  if (auto* list = static_cast<ListView*>(copy.get())) {
+    list->snapVelocity_ = 0.0f;
+    list->wasDragging_ = false;
+    list->remeasuring_ = false;
+  }
+  return copy;
+}
+
+void ListView::RemapReferences(const CloneMap& map) {
+  // Items outside the copy (moved out of the content) are not the copy's to show or reuse.
+  auto keepInside = [&](std::vector<Ref<ListViewItem>>& items) {
+    std::erase_if(items, [&](const Ref<ListViewItem>& r) { return !map.Contains(r.Get()); });
+    map.Remap(items);
+  };
+  keepInside(shown_);
+  for (auto& [name, items] : pool_) keepInside(items);
+  map.Remap(onSnapNearestChanged_);
+}
+
 void ListView::AddTemplate(const std::string& name, TemplateBuilder builder) { templates_[name] = std::move(builder); }
 
 float ListView::ViewLength() const {

@@ -28,6 +28,9 @@ class ListViewItem : public Component {
   // sets this true (a page "not yet initialised" is set up again).
   bool initialized = false;
 
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+  void RemapReferences(const CloneMap& map) override;
+
  private:
   friend class ListView;
   int itemIndex_ = -1;
@@ -60,6 +63,11 @@ class ListView : public Component {
   using TemplateBuilder = std::function<GameObject*(Transform* parent)>;
 
   // ---- set-up -------------------------------------------------------------------------------
+  // Its templates, provider and items: the copied items, which lie below it, show the same indices.
+  // A glide or drag in progress stays with the original.
+  std::unique_ptr<Component> Clone() const override;
+  void RemapReferences(const CloneMap& map) override;
+
   void AddTemplate(const std::string& name, TemplateBuilder builder);
   // (Re)starts the list with `count` items at the start position.
   void Init(int count, ItemProvider provider);

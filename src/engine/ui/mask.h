@@ -13,6 +13,7 @@ class RectTransform;
 // rectangle does not reach the graphics inside.
 class RectMask2D : public Component, public ICanvasRaycastFilter {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   static constexpr std::uint32_t kKind = ComponentKind::RectMask;
   std::uint32_t kinds() const override { return kKind; }
 
@@ -28,6 +29,7 @@ class RectMask2D : public Component, public ICanvasRaycastFilter {
 // draws only when `showMaskGraphic` is set.
 class Mask : public RectMask2D {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   bool showMaskGraphic() const { return showMaskGraphic_; }
   void SetShowMaskGraphic(bool v) { Redraw::Assign(showMaskGraphic_, v); }
 

@@ -14,6 +14,7 @@ class RenderTexture;
 // pixels (headless runs, or before its camera has rendered).
 class RawImage : public Graphic {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   const std::shared_ptr<RenderTexture>& texture() const { return texture_; }
   void SetTexture(std::shared_ptr<RenderTexture> texture);
   Rect uvRect() const { return uvRect_; }

@@ -16,6 +16,7 @@ namespace engine {
 // Changing the size or anchors marks the layout groups around it for the next layout phase.
 class RectTransform : public Transform {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   RectTransform() = default;
 
   // ---- anchoring --------------------------------------------------------------------------

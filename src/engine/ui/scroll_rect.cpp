@@ -9,6 +9,18 @@
 
 namespace engine {
 
+std::unique_ptr<Component> ScrollRect::Clone() const {
+  std::unique_ptr<Component> copy = CloneAs(*this);
+  if (auto* scroll = static_cast<ScrollRect*>(copy.get())) {
+    scroll->velocity_ = Vector2();
+    scroll->dragging_ = false;
+    scroll->hasPrev_ = false;
+  }
+  return copy;
+}
+
+void ScrollRect::RemapReferences(const CloneMap& map) { map.Remap(content_, viewport_, onValueChanged_); }
+
 namespace {
 float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float Get(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }

@@ -23,6 +23,10 @@ class ScrollRect : public Component,
   enum class MovementType { Unrestricted, Elastic, Clamped };
   using ScrollRectEvent = UIEvent<Vector2>;
 
+  // The settings and the scroll position; a drag or a glide in progress stays with the original.
+  std::unique_ptr<Component> Clone() const override;
+  void RemapReferences(const CloneMap& map) override;
+
   RectTransform* content() const { return content_.Get(); }
   void SetContent(RectTransform* rt) { content_ = rt; }
   // The clipping view; its own rectangle when unset.

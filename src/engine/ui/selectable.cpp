@@ -52,6 +52,8 @@ void Selectable::OnPointerUp(PointerEventData&) {
   DoStateTransition(false);
 }
 
+void Selectable::RemapReferences(const CloneMap& map) { map.Remap(targetGraphic_); }
+
 void Selectable::Awake() {
   if (!targetGraphic_.Get()) targetGraphic_ = GetComponent<Graphic>();
 }

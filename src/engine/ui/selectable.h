@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/clone_map.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -25,6 +26,18 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
     float colorMultiplier = 1.0f;
     float fadeDuration = 0.1f;
   };
+
+  Selectable() = default;
+  // The settings; a press in progress stays with the original.
+  Selectable(const Selectable& other)
+      : Component(other),
+        interactable_(other.interactable_),
+        transition_(other.transition_),
+        colors_(other.colors_),
+        targetGraphic_(other.targetGraphic_),
+        pressedScale_(other.pressedScale_) {}
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+  void RemapReferences(const CloneMap& map) override;
 
   bool interactable() const { return interactable_; }
   void SetInteractable(bool v);

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+std::unique_ptr<Component> Text::Clone() const {
+  std::unique_ptr<Component> copy = CloneAs(*this);
+  if (auto* text = static_cast<Text*>(copy.get())) {
+    // Laid out afresh for the copy's own rectangle and canvas.
+    text->generatorValid_ = false;
+    text->preferredValid_ = false;
+  }
+  return copy;
+}
+
 void Text::Changed() {
   Redraw::Request();
   generatorValid_ = false;

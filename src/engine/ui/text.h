@@ -17,6 +17,7 @@ namespace engine {
 // generator made with GetGenerationSettings.
 class Text : public Graphic {
  public:
+  std::unique_ptr<Component> Clone() const override;
   const std::string& text() const { return text_; }
   virtual void SetText(std::string value);
   std::shared_ptr<Font> font() const;

@@ -30,6 +30,20 @@ bool ToggleGroup::AnyTogglesOn() const {
   return std::any_of(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& r) { return r.Get() && r->isOn(); });
 }
 
+void Toggle::RemapReferences(const CloneMap& map) {
+  Selectable::RemapReferences(map);
+  const bool groupCopied = map.Contains(group_.Get());
+  map.Remap(graphic_, group_, onValueChanged_);
+  if (ToggleGroup* g = group_.Get()) {
+    g->Register(this);
+    // A group has one toggle on at most: a copy joining the original's group comes in off.
+    if (isOn_ && !groupCopied) {
+      isOn_ = false;
+      ShowGraphic();
+    }
+  }
+}
+
 void Toggle::SetIsOn(bool value) { Set(value, true); }
 void Toggle::SetIsOnWithoutNotify(bool value) { Set(value, false); }
 

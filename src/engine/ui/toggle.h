@@ -14,6 +14,10 @@ class Toggle;
 // Keeps at most one of its toggles on (none when switching off is allowed).
 class ToggleGroup : public Component {
  public:
+  ToggleGroup() = default;
+  // A copied group starts empty; the copied toggles join it as they are wired.
+  ToggleGroup(const ToggleGroup& other) : Component(other), allowSwitchOff_(other.allowSwitchOff_) {}
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   bool allowSwitchOff() const { return allowSwitchOff_; }
   void SetAllowSwitchOff(bool v) { allowSwitchOff_ = v; }
   void NotifyToggleOn(Toggle* toggle);
@@ -30,6 +34,11 @@ class ToggleGroup : public Component {
 class Toggle : public Selectable, public IPointerClickHandler {
  public:
   using ToggleEvent = UIEvent<bool>;
+
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+  // A copy joins its group: the copied group when the group lies inside the copy, else the same one
+  // (and then comes in off, as that group has its toggle on already).
+  void RemapReferences(const CloneMap& map) override;
 
   bool isOn() const { return isOn_; }
   void SetIsOn(bool value);

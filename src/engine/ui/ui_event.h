@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/clone_map.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -14,10 +15,25 @@ namespace engine {
 // screen's handler never runs after the screen is gone; a listener without an owner lives as long as
 // the event. Listeners added during Invoke are called from the next Invoke; one removed during it is
 // not called again, and a listener may remove itself.
+//
+// Copying (a widget copied with its object): the copy starts with the same live listeners, as a
+// template's wiring; RemapForCopy then drops those owned by something inside the copied subtree,
+// whose closures would act on the original.
 template <class... Args>
 class UIEvent {
  public:
   using Listener = std::function<void(Args...)>;
+
+  UIEvent() = default;
+  UIEvent(const UIEvent& other) : nextId_(other.nextId_) {
+    for (const auto& e : other.entries_) {
+      if (!e.removed && (!e.owned || e.owner.Get())) entries_.push_back(e);
+    }
+  }
+  UIEvent& operator=(const UIEvent&) = delete;
+  void RemapForCopy(const CloneMap& map) {
+    std::erase_if(entries_, [&](const Entry& e) { return e.owned && map.Contains(e.owner.Get()); });
+  }
 
   int AddListener(Listener fn) { return Add(std::move(fn), nullptr); }
   int AddListener(Object* owner, Listener fn) { return Add(std::move(fn), owner); }

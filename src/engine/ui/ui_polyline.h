@@ -10,6 +10,7 @@ namespace engine {
 // colour: one quad per segment. It takes no touches unless raycastTarget is switched on.
 class UIPolyline : public Graphic {
  public:
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   UIPolyline() { SetRaycastTarget(false); }
 
   const std::vector<Vector2>& points() const { return points_; }
