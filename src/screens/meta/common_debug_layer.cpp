@@ -180,7 +180,7 @@ void CommonDebugLayer::PrevSpeed() {
 void CommonDebugLayer::AddButton(const std::string& text, std::function<void()> callback) {
   if (!buttonTemplate) return;
   engine::GameObject* original = buttonTemplate->gameObject();
-  engine::GameObject* copy = engine::Resources::Instantiate(buttonTemplatePath, original->parent()->transform());
+  engine::GameObject* copy = engine::Resources::Instantiate(*original, original->parent()->transform());
   if (!copy) return;
   copy->SetActive(true);
   if (auto* label = copy->GetComponentInChildren<engine::Text>(true)) label->SetText(text);

@@ -28,9 +28,8 @@ class CommonDebugLayer : public FloatLayerBase {
 
   engine::Ref<engine::GameObject> panel;
   engine::Ref<engine::Button> debugButton;
+  // The hidden command button: each command is a copy of it beside it.
   engine::Ref<engine::Button> buttonTemplate;
-  // The command button's resource path: each command is a button made from it beside the template.
-  std::string buttonTemplatePath;
   engine::Ref<engine::Text> logLabel;
   engine::Ref<engine::GameObject> debugInfoRoot;
   engine::Ref<engine::Text> fpsLabel;

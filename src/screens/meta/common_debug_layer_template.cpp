@@ -14,7 +14,6 @@ using kit::Rect;
 
 void CommonDebugLayerTemplate::Register() {
   engine::Resources::RegisterTemplate(CommonDebugLayer::PATH, &Build);
-  engine::Resources::RegisterTemplate(BUTTON_PATH, &BuildButton);
 }
 
 GameObject* CommonDebugLayerTemplate::BuildButton(engine::Transform* parent) {
@@ -60,7 +59,6 @@ GameObject* CommonDebugLayerTemplate::Build(engine::Transform* parent) {
   layer->panel = panel;
   layer->debugButton = toggle;
   layer->buttonTemplate = buttonTemplate->GetComponent<engine::Button>();
-  layer->buttonTemplatePath = BUTTON_PATH;
   layer->debugInfoRoot = info;
   root->SetActive(true);
   return root;

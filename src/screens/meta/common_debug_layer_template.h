@@ -7,11 +7,10 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
-// The floating layer "Dialogs/Common_Debug_Layer" (toggle, panel with the information lines, the
-// frame rate and the command column) and its command button "Prefabs/DebugCommandButton".
+// The floating layer "Dialogs/Common_Debug_Layer": toggle, panel with the information lines, the
+// frame rate and the command column with its hidden command button.
 class CommonDebugLayerTemplate {
  public:
-  static constexpr const char* BUTTON_PATH = "Prefabs/DebugCommandButton";
   // The toggle's size and its place from the bottom-left corner, in canvas units.
   static constexpr engine::Vector2 TOGGLE_SIZE{40, 170};
   static constexpr engine::Vector2 TOGGLE_POSITION{0, 24};

@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "meta_fixture.h"
 #include "screens/meta/main_info_dialog.h"
 #include "screens/meta/main_setting_dialog.h"
@@ -40,7 +41,23 @@ class CommonDebugLayerTest : public qmtest::ProfileAndCashTest {
 TEST_F(CommonDebugLayerTest, CommandsAreMadeAndTheSpeedStaysInItsRange) {
   ASSERT_NE(layer, nullptr);
   EXPECT_FALSE(layer->panel->activeSelf());
-  EXPECT_GT(layer->buttonTemplate->gameObject()->parent()->childCount(), 20);
+  engine::GameObject* column = layer->buttonTemplate->gameObject()->parent();
+  EXPECT_GT(column->childCount(), 20);
+  EXPECT_FALSE(layer->buttonTemplate->gameObject()->activeSelf());
+  EXPECT_EQ(layer->buttonTemplate->onClick().listenerCount(), 0);
+
+  // Each command is a copy of the hidden button with its own label and its own click.
+  layer->Show();
+  Step();
+  engine::Button* faster = nullptr;
+  for (const auto& child : column->children()) {
+    auto* label = child->GetComponentInChildren<engine::Text>();
+    if (label && label->text() == "\u52a0\u901f") faster = child->GetComponent<engine::Button>();
+  }
+  ASSERT_NE(faster, nullptr);
+  EXPECT_NE(faster, layer->buttonTemplate.Get());
+  ASSERT_TRUE(Tap(faster));
+  EXPECT_EQ(layer->speedLevel, 1);
   for (int i = 0; i < 45; ++i) layer->NextSpeed();
   EXPECT_EQ(layer->speedLevel, 40);
   EXPECT_NEAR(engine::Time::timeScale(), 20.1, 1e-9);
