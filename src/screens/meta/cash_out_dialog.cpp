@@ -273,6 +273,10 @@ void CashPopupDialog::OnCloseButtonClick() {
 
 // ---- TransactionRecordItem ----
 
+void TransactionRecordItem::RemapReferences(const engine::CloneMap& map) {
+  map.Remap(timestampText, emailText, cashText, stateText, splitLine4Paypal, splitLine4Amazon);
+}
+
 void TransactionRecordItem::Init(const TransactionRecord& record) {
   LocalizationManager* text = LocalizationManager::Instance();
   if (timestampText) timestampText->SetText(DateTime::FromUtc(record.timestamp).ToLocalTime().ToGeneralString());
@@ -313,14 +317,15 @@ void TransactionRecordDialog::Init() {
   std::stable_sort(records.begin(), records.end(),
                    [](const TransactionRecord* a, const TransactionRecord* b) { return a->timestamp < b->timestamp; });
   for (const TransactionRecord* record : records) AddRecord(*record);
-  if (View()) kit::FitHeight(View()->recordParent.Get());
+  if (View() && View()->recordTemp) kit::FitHeight(View()->recordTemp->transform()->parent()->asRectTransform());
   if (View()) On(View()->closeButton, [this] { OnCloseButtonClick(); });
 }
 
 void TransactionRecordDialog::AddRecord(const TransactionRecord& record) {
   TransactionRecordView* v = View();
-  if (!v || !v->recordParent) return;
-  engine::GameObject* row = engine::Resources::Instantiate(v->recordTemp, v->recordParent->transform());
+  if (!v || !v->recordTemp) return;
+  engine::GameObject* original = v->recordTemp->gameObject();
+  engine::GameObject* row = engine::Resources::Instantiate(*original, original->transform()->parent());
   if (!row) return;
   row->SetActive(true);
   if (auto* item = row->GetComponent<TransactionRecordItem>()) item->Init(record);

@@ -121,15 +121,17 @@ class TransactionRecordItem : public ComponentBase {
   engine::Ref<engine::GameObject> splitLine4Paypal, splitLine4Amazon;
 
   void Init(const TransactionRecord& record);
+
+  std::unique_ptr<engine::Component> Clone() const override { return CloneAs(*this); }
+  void RemapReferences(const engine::CloneMap& map) override;
 };
 
 class TransactionRecordView : public DialogViewBase {
  public:
   engine::Ref<engine::Button> closeButton;
   engine::Ref<engine::RectTransform> content;
-  // The row template's resource path and the list the rows go into.
-  std::string recordTemp;
-  engine::Ref<engine::RectTransform> recordParent;
+  // The hidden row in the list: each record is a copy of it beside it.
+  engine::Ref<TransactionRecordItem> recordTemp;
 };
 
 // The cash-out history, oldest first.

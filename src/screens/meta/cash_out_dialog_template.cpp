@@ -31,7 +31,6 @@ void CashOutDialogTemplates::Register() {
   engine::Resources::RegisterTemplate(FORM_PATH, &BuildForm);
   engine::Resources::RegisterTemplate(POPUP_PATH, &BuildPopup);
   engine::Resources::RegisterTemplate(HISTORY_PATH, &BuildHistory);
-  engine::Resources::RegisterTemplate(ROW_PATH, &BuildRow);
 }
 
 GameObject* CashOutDialogTemplates::BuildForm(Transform* parent) {
@@ -146,8 +145,7 @@ GameObject* CashOutDialogTemplates::BuildHistory(Transform* parent) {
   engine::RectTransform* list = kit::ScrollView("Records", p, {0, -40}, {840, 1180});
   kit::Column(list->gameObject(), 16);
   view->content = list;
-  view->recordParent = list;
-  view->recordTemp = ROW_PATH;
+  view->recordTemp = BuildRow(list)->GetComponent<TransactionRecordItem>();
   root->AddComponent<TransactionRecordDialog>();
   return root;
 }

@@ -12,7 +12,6 @@ class CashOutDialogTemplates {
   static constexpr const char* FORM_PATH = "Dialogs/Cash_Out_Dialog";
   static constexpr const char* POPUP_PATH = "Dialogs/Cash_Popup_Dialog";
   static constexpr const char* HISTORY_PATH = "Dialogs/Transcation_Record_Dialog";
-  static constexpr const char* ROW_PATH = "Prefabs/TransactionRecordItem";
 
   static void Register();
   static engine::GameObject* BuildForm(engine::Transform* parent);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "core/scene_events.h"
+#include "data/user_data.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
@@ -121,6 +123,49 @@ TEST_F(CashOutFormTest, TheFormRefusesWhatTheBalanceDoesNotCoverAndABadAddress) 
   StepSeconds(1.0);
   EXPECT_EQ(prompts.size(), before);
   EXPECT_TRUE(form->IsTouchEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+class TransactionRecordDialogTest : public qmtest::ProfileAndCashTest {
+ protected:
+  static UserData::DateTime At(int seconds) { return UserData::DateTime(std::chrono::seconds(1700000000 + seconds)); }
+};
+
+TEST_F(TransactionRecordDialogTest, EachRecordIsACopyOfTheHiddenRowOldestFirst) {
+  data->AddTransactionRecord("0", 1, 150, "", "gift@example.com", At(60), TransactionRecord::Success);
+  data->AddTransactionRecord("1", 0, 2500, "pal@example.com", "", At(0), TransactionRecord::Processing);
+  auto* dialog = Open<TransactionRecordDialog>(TransactionRecordDialog::TEMPLATE_NAME,
+                                               *SceneEvents::OpenTransactionRecordDialog::Create());
+  ASSERT_NE(dialog, nullptr);
+  TransactionRecordItem* tmpl = dialog->View()->recordTemp.Get();
+  ASSERT_NE(tmpl, nullptr);
+  engine::Transform* list = tmpl->transform()->parent();
+  ASSERT_EQ(list->childCount(), 3);
+  EXPECT_EQ(list->GetChild(0), tmpl->transform());
+  EXPECT_FALSE(tmpl->gameObject()->activeSelf());
+  EXPECT_EQ(tmpl->cashText->text(), "");
+
+  struct Row {
+    const char* cash;
+    const char* email;
+    bool paypalLine;
+  };
+  const Row rows[] = {{"+$25.00", "pal@example.com", true}, {"+$1.50", "gift@example.com", false}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* item = list->GetChild(i + 1)->gameObject()->GetComponent<TransactionRecordItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(item->cashText->transform()->IsChildOf(item->transform()));
+    EXPECT_EQ(item->cashText->text(), rows[i].cash);
+    EXPECT_NE(item->emailText->text().find(rows[i].email), std::string::npos) << item->emailText->text();
+    EXPECT_EQ(item->splitLine4Paypal->activeSelf(), rows[i].paypalLine);
+    EXPECT_EQ(item->splitLine4Amazon->activeSelf(), !rows[i].paypalLine);
+    EXPECT_TRUE(item->splitLine4Amazon->transform()->IsChildOf(item->transform()));
+  }
 }
 
 }  // namespace
