@@ -54,7 +54,8 @@ void ProfilePhotoDialog::InitTopBar() { CommonTopLayer::PushState(DialogName(), 
 
 engine::GameObject* ProfilePhotoDialog::MakeCell(const std::string& name, int index) {
   ProfilePhotoView* v = View();
-  engine::GameObject* cell = engine::Resources::Instantiate(v->photoTemp, v->PhotosRoot->transform());
+  if (!v->photoTemp) return nullptr;
+  engine::GameObject* cell = engine::Resources::Instantiate(*v->photoTemp, v->PhotosRoot->transform());
   if (!cell) return nullptr;
   cell->SetName(name);
   cell->SetActive(true);

@@ -17,8 +17,8 @@ class ProfilePhotoView : public DialogViewBase {
  public:
   engine::Ref<engine::Button> confirmButton, closeButton;
   engine::Ref<engine::RectTransform> PhotosRoot;
-  // The cell template's resource path: cells are instantiated from it, one per avatar.
-  std::string photoTemp;
+  // The hidden cell in the grid: each avatar's cell is a copy of it.
+  engine::Ref<engine::GameObject> photoTemp;
 };
 
 // The avatar picker: the table's avatars (and the social picture while logged in with it).

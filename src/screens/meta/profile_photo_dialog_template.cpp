@@ -14,7 +14,6 @@ using kit::Rect;
 
 void ProfilePhotoDialogTemplate::Register() {
   engine::Resources::RegisterTemplate(PATH, &Build);
-  engine::Resources::RegisterTemplate(CELL_PATH, &BuildCell);
 }
 
 // Children in the order the dialog reads them: the masked picture, the social mark, the selection mark.
@@ -45,7 +44,7 @@ GameObject* ProfilePhotoDialogTemplate::Build(engine::Transform* parent) {
   engine::RectTransform* photos = kit::ScrollView("Photos", p, {0, 40}, {840, 1140});
   kit::Grid(photos->gameObject(), {240, 240}, 3, 30);
   view->PhotosRoot = photos;
-  view->photoTemp = CELL_PATH;
+  view->photoTemp = BuildCell(photos);
 
   view->confirmButton = kit::SpriteButton("ConfirmButton", p, {0, -630}, {440, 130}, "button_green", "OK");
 
