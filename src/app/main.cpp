@@ -116,9 +116,11 @@ int RunHeadless(long frames) {
   engine::Log::Info("App", "headless run of " + std::to_string(frames) + " frames");
   // Headless frames use a fixed step so that a run is repeatable.
   const double delta = 1.0 / 60.0;
-  for (long frame = 0; frame < frames && !eng.quitRequested() && !g_stop; ++frame) {
+  long frame = 0;
+  for (; frame < frames && !eng.quitRequested() && !g_stop; ++frame) {
     eng.Step(delta);
   }
+  engine::Log::Info("App", "headless run ended after " + std::to_string(frame) + " frames");
   return 0;
 }
 

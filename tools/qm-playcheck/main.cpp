@@ -44,6 +44,13 @@ namespace {
 // Logged by the dialog stack as each level-clear screen opens, after the clear is recorded.
 constexpr const char* kClearLine = "PushDialog: Main_Stack_Settlement_Dialog";
 constexpr const char* kAutoPlayOnLine = "auto-play on";
+constexpr const char* kFramesLine = "headless run ended after ";
+
+// The frame count of the game's last log line on a headless run's end; -1 before it.
+long FramesRun(const std::string& line) {
+  const std::size_t at = line.find(kFramesLine);
+  return at == std::string::npos ? -1 : std::atol(line.c_str() + at + std::char_traits<char>::length(kFramesLine));
+}
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -193,17 +200,21 @@ int AutoPlay(const std::string& exe, int levels) {
     if (Seconds(Clock::now() - lastRead) >= 0.5) {
       lastRead = Clock::now();
       save = ReadSave(dir);
-      if (save.readable && save.progress.maxClear >= levels) break;
+      // The next level is recorded as it opens, after the level-clear screen.
+      if (save.readable && save.progress.maxClear >= levels && save.progress.maxLevel > levels) break;
     }
     game.Wait(false);
   }
   const double wall = Seconds(Clock::now() - game.started());
   game.Signal(SIGTERM);
   const std::optional<int> status = game.Wait();
+  long frames = -1;
+  game.Pump(100, [&](const std::string& line, Clock::time_point) { frames = std::max(frames, FramesRun(line)); });
   save = ReadSave(dir);
-  std::printf("autoplay: %d level-clear screens in %.1f s; game %s; saved Stack record: cleared %d, next level %d\n",
-              clears, wall, status ? Describe(*status).c_str() : "still running", save.progress.maxClear,
-              save.progress.maxLevel);
+  std::printf("autoplay: %d level-clear screens in %.1f s, %ld frames (%.0f a level); game %s; saved Stack record: "
+              "cleared %d, next level %d\n",
+              clears, wall, frames, clears > 0 && frames > 0 ? static_cast<double>(frames) / clears : 0.0,
+              status ? Describe(*status).c_str() : "still running", save.progress.maxClear, save.progress.maxLevel);
   const bool ok = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && save.readable &&
                   save.progress.maxClear >= levels && save.progress.maxLevel >= levels + 1;
   std::printf("autoplay: %s\n", ok ? "PASS" : "FAIL");
