@@ -23,11 +23,13 @@ using engine::Vector2;
 using kit::Rect;
 
 // The side buttons stand left and right of the answer area, above the tallest desk the layout
-// allows; the hint buttons along the bottom, under the desk's floor.
+// allows; the hint buttons along the bottom, their tops on the desk's floor and their price pills
+// above the screen's bottom edge.
 constexpr float SIDE_X = 445.0f;
 constexpr float ANSWER_Y = 640.0f;
-constexpr float HINT_Y = -875.0f;
 constexpr float DESK_FLOOR_Y = -790.0f;
+constexpr float HINT_DIAMETER = 130.0f;
+constexpr float HINT_Y = DESK_FLOOR_Y - HINT_DIAMETER / 2.0f;
 
 // A round side button with a small caption under it.
 engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position, const std::string& icon) {
@@ -91,9 +93,9 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   engine::Button* cash = SideButton("CashButton", root->transform(), {SIDE_X, 560}, "icon_cash");
 
   // Hint buttons.
-  BoosterView* shuffle = PuzzleFrameTemplates::BoosterButton("ShuffleButton", root->transform(), {-300, HINT_Y}, "icon_hint3");
-  BoosterView* hint1 = PuzzleFrameTemplates::BoosterButton("Hint1Button", root->transform(), {0, HINT_Y}, "icon_hint1");
-  BoosterView* hint2 = PuzzleFrameTemplates::BoosterButton("Hint2Button", root->transform(), {300, HINT_Y}, "icon_hint2");
+  BoosterView* shuffle = PuzzleFrameTemplates::BoosterButton("ShuffleButton", root->transform(), {-300, HINT_Y}, "icon_hint3", HINT_DIAMETER);
+  BoosterView* hint1 = PuzzleFrameTemplates::BoosterButton("Hint1Button", root->transform(), {0, HINT_Y}, "icon_hint1", HINT_DIAMETER);
+  BoosterView* hint2 = PuzzleFrameTemplates::BoosterButton("Hint2Button", root->transform(), {300, HINT_Y}, "icon_hint2", HINT_DIAMETER);
 
   GameObject* fly = PuzzleFrameTemplates::FlyRoot(root->transform());
 

@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/storage.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "screens/screens_fixture.h"
 #include "screens/stack/stack_answer_view.h"
 #include "screens/stack/stack_letter_select_view.h"
@@ -426,6 +427,18 @@ TEST_F(MainStackPuzzleDialogTest, Level1OfTheGameIsPlayedToItsClearByDragging) {
   EXPECT_EQ(data->GetPuzzleRecord(PuzzleType::MainStack)->MaxClearLevel(), 1);
   StepSeconds(4.0);
   EXPECT_EQ(settlements.size(), 1u);
+}
+
+TEST_F(MainStackPuzzleDialogTest, TheHintButtonsAndTheirPricesStandInsideTheScreen) {
+  MainStackPuzzleDialog* d = Open(CatDog());
+  ASSERT_NE(d, nullptr);
+  const float bottom = -engine::Screen::height() / 2.0f;
+  for (const char* path : {"ShuffleButton", "ShuffleButton/Price", "Hint1Button/Price", "Hint2Button/Price"}) {
+    engine::Transform* t = d->gameObject()->transform()->Find(path);
+    ASSERT_NE(t, nullptr) << path;
+    const float half = t->gameObject()->transformAs<engine::RectTransform>()->rect().height / 2.0f;
+    EXPECT_GE(qmtest::UIDriver::CenterOf(t->gameObject()).y - half, bottom) << path << " reaches below the screen";
+  }
 }
 
 TEST(MainStackPuzzleDialogText, SentencesAreUnescapedOrKeptWhenMalformed) {
