@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/text_generator.h"
 #include "engine/ui/ui_system.h"
 
@@ -122,5 +124,41 @@ void BM_TextLayout1000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_TextLayout1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A list row: a face with a button, a label and three icons.
+GameObject* BuildRow(Transform* parent) {
+  auto* row = GameObject::CreateWith<RectTransform>("Row", parent);
+  row->transformAs<RectTransform>()->SetSizeDelta({800, 120});
+  row->AddComponent<Image>();
+  row->AddComponent<Button>();
+  auto* label = GameObject::CreateWith<RectTransform>("Label", row->transform());
+  label->AddComponent<Text>()->SetText("Row");
+  for (int i = 0; i < 3; ++i) GameObject::CreateWith<RectTransform>("Icon", row->transform())->AddComponent<Image>();
+  return row;
+}
+
+// Fifty rows of a list, made the way the screens make them: copies of a hidden row (Arg 1) or built
+// by code one by one (Arg 0).
+void BM_UiFiftyRowsCopiedOrBuilt(benchmark::State& state) {
+  Engine::Get().Reset();
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  auto* list = GameObject::CreateWith<RectTransform>("List", root->transform());
+  list->AddComponent<VerticalLayoutGroup>();
+  GameObject* hidden = BuildRow(list->transform());
+  hidden->SetActive(false);
+  const bool copy = state.range(0) != 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 50; ++i) {
+      GameObject* row = copy ? Resources::Instantiate(*hidden, list->transform()) : BuildRow(list->transform());
+      row->SetActive(true);
+    }
+    state.PauseTiming();
+    for (int i = list->childCount() - 1; i > 0; --i) DestroyImmediate(list->GetChild(i));
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 50);
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_UiFiftyRowsCopiedOrBuilt)->Arg(0)->Arg(1);
 
 }  // namespace
