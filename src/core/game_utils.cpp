@@ -350,6 +350,10 @@ engine::GameObject* GameUtils::InstantiateChild(engine::Transform* trans, const 
   return engine::Resources::Instantiate(target, trans);
 }
 
+engine::GameObject* GameUtils::InstantiateChild(engine::Transform* trans, const engine::GameObject& target) {
+  return engine::Resources::Instantiate(target, trans);
+}
+
 std::string GameUtils::GetGameObjectPath(const engine::GameObject* obj) {
   std::string path;
   for (const engine::GameObject* o = obj; o != nullptr; o = o->parent()) path.insert(0, "/" + o->name());

@@ -261,6 +261,9 @@ class GameUtils {
   static void DestroyChildren(engine::Transform* trans);
   // A new copy of the template under `trans`; nullptr (and an error line) when it cannot be built.
   static engine::GameObject* InstantiateChild(engine::Transform* trans, const engine::Template& target);
+  // A copy of the live object `target` (a hidden row beside its copies, say) under `trans`, keeping
+  // its local layout; nullptr (and an error line) when it cannot be copied.
+  static engine::GameObject* InstantiateChild(engine::Transform* trans, const engine::GameObject& target);
   // Clips on root's clip player. Forward starts at 0 (at the end when `immediately`) with speed +1;
   // reverse starts at the end (at 0 when `immediately`) with speed -1. The state becomes the current
   // clip and plays. Returns its length in seconds, 0 when `immediately` or when there is no such

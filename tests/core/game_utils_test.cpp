@@ -317,6 +317,12 @@ TEST_F(GameUtilsScene, PathsChildrenAndComponents) {
   auto* row = GameUtils::InstantiateChild(root->transform(), tmpl);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->parent(), root);
+  row->SetActive(false);
+  auto* copy = GameUtils::InstantiateChild(mid->transform(), *row);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parent(), mid);
+  EXPECT_EQ(copy->name(), "Row");
+  EXPECT_FALSE(copy->activeSelf());
 }
 
 TEST_F(GameUtilsScene, DistanceToALine) {
