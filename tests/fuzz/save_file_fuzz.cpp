@@ -2,9 +2,6 @@
 // byte, then the main file's text, a zero byte, and the backup's text. The texts are stored with the
 // byte-order mark and scrambled as the game writes them (so the fuzzer works on plain JSON), unless
 // a flag asks for the raw bytes.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,17 +17,9 @@ namespace fs = std::filesystem;
 
 enum Flags : std::uint8_t { kMain = 1, kBackup = 2, kMainRaw = 4, kBackupRaw = 8 };
 
+// One folder for the whole run: every input rewrites the same two files in it.
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path dir = base / ("qm_fuzz_save_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return dir;
-  }();
+  static const fs::path folder = qmfuzz::ScratchFolder("save");
   return folder;
 }
 

@@ -3,8 +3,6 @@
 // seal: the harness seals it in the envelope and, when it is an object and the flag asks, signs it
 // as a known guest so the fuzzer reaches past the identity check. With the raw flag the body is
 // posted as it stands.
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,11 +41,7 @@ struct Server {
   int served = 0;
 
   Server() {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    dir = base / ("qm_fuzz_server_" + std::to_string(getpid()));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir);
+    dir = qmfuzz::ScratchFolder("server");
     qmserver::ServerOptions o;
     o.port = 0;
     o.dbPath = (dir / "server.db").string();
