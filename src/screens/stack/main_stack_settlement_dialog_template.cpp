@@ -112,26 +112,10 @@ SkinRewardView* SkinBar(engine::Transform* parent, Vector3 at) {
 
 }  // namespace
 
-void MainStackSettlementDialogTemplate::Register() {
-  engine::Resources::RegisterTemplate(MainStackSettlementDialog::PATH, &Build);
-}
-
-GameObject* MainStackSettlementDialogTemplate::Build(engine::Transform* parent) {
-  GameObject* root = kit::Stretch(MainStackSettlementDialog::TEMPLATE_NAME, parent);
-  kit::Fill(root, "night", 0.35f, true);
-
-  // The solved level: its sentence and its answers in a 700 x 180 box.
-  engine::Text* sentence = kit::Label(Rect("Sentence", root->transform(), {0, 700}, {940, 110}), "title", "", "cream");
-  sentence->SetFontSize(60);
-  GameObject* answers = Rect("Answers", root->transform(), {0, 540}, {700, 180});
-  answers->AddComponent<engine::CanvasGroup>();
-  auto answersOpen = kit::Clip("anim_answers_open", ANSWERS_OPEN_CLIP_LENGTH);
-  answersOpen->Alpha("", {{0.0f, 0.0f}, {ANSWERS_OPEN_CLIP_LENGTH, 1.0f}});
-  Clips(answers, {answersOpen});
-
+MainStackSettlementDialogTemplate::Frame MainStackSettlementDialogTemplate::BuildFrame(engine::Transform* root) {
   // Everything below the answers hangs from one block, so the compact layout (no bars) only moves
   // the title and the continue block within it.
-  GameObject* body = Rect("Body", root->transform(), {0, 250}, {1080, 1000});
+  GameObject* body = Rect("Body", root, {0, 250}, {1080, 1000});
   GameObject* title = Rect("LevelClear", body->transform(), {0, 100}, {760, 220});
   kit::Sprite(Rect("Ribbon", title->transform(), {0, 40}, {700, 132}), "ribbon");
   kit::Label(Rect("Text", title->transform(), {0, 50}, {520, 96}), "title", "Level Clear!")->SetFontSize(64);
@@ -162,22 +146,59 @@ GameObject* MainStackSettlementDialogTemplate::Build(engine::Transform* parent) 
               engine::KeyInterpolation::Smooth);
   Clips(cont, {open, idle});
 
-  engine::Button* cash = kit::IconButton("CashButton", root->transform(), {-400, -800}, 140, "icon_cash", "button_round_green");
+  engine::Button* cash = kit::IconButton("CashButton", root, {-400, -800}, 140, "icon_cash", "button_round_green");
   auto cashLoop = std::make_shared<engine::AnimationClip>("anim_cash_idle", 1.6f, engine::WrapMode::Loop);
   cashLoop->Scale("Icon", {{0.0f, {1, 1, 1}}, {0.8f, {1.12f, 1.12f, 1}}, {1.6f, {1, 1, 1}}}, engine::KeyInterpolation::Smooth);
   engine::Animation* cashIdle = Clips(cash->gameObject(), {cashLoop});
 
+  Frame frame;
+  frame.title = title;
+  frame.levelText = levelText;
+  frame.gift = gift;
+  frame.skin = skin;
+  frame.cont = cont;
+  frame.continueButton = continueButton;
+  frame.energy = energy;
+  frame.energyOn = energyOn;
+  frame.cash = cash;
+  frame.cashIdle = cashIdle;
+  return frame;
+}
+
+void MainStackSettlementDialogTemplate::Frame::Wire(BaseSettlementView& view) const {
+  view.levelClearTextTrans = title->transformAs<engine::RectTransform>();
+  view.giftBoxRewardView = gift;
+  view.skinRewardView = skin;
+  view.levelText = levelText;
+  view.continueRootGo = cont;
+  view.continueButton = continueButton;
+  view.cashButton = cash;
+  view.cashIdleAnim = cashIdle;
+  view.energyGo = energy;
+  view.energyOnGo = energyOn;
+}
+
+void MainStackSettlementDialogTemplate::Register() {
+  engine::Resources::RegisterTemplate(MainStackSettlementDialog::PATH, &Build);
+}
+
+GameObject* MainStackSettlementDialogTemplate::Build(engine::Transform* parent) {
+  GameObject* root = kit::Stretch(MainStackSettlementDialog::TEMPLATE_NAME, parent);
+  kit::Fill(root, "night", 0.35f, true);
+
+  // The solved level: its sentence and its answers in a 700 x 180 box.
+  engine::Text* sentence = kit::Label(Rect("Sentence", root->transform(), {0, 700}, {940, 110}), "title", "", "cream");
+  sentence->SetFontSize(60);
+  GameObject* answers = Rect("Answers", root->transform(), {0, 540}, {700, 180});
+  answers->AddComponent<engine::CanvasGroup>();
+  auto answersOpen = kit::Clip("anim_answers_open", ANSWERS_OPEN_CLIP_LENGTH);
+  answersOpen->Alpha("", {{0.0f, 0.0f}, {ANSWERS_OPEN_CLIP_LENGTH, 1.0f}});
+  Clips(answers, {answersOpen});
+
+  const Frame frame = BuildFrame(root->transform());
+
   auto* view = root->AddComponent<MainStackSettlementView>();
-  view->levelClearTextTrans = title->transformAs<engine::RectTransform>();
-  view->giftBoxRewardView = gift;
-  view->skinRewardView = skin;
-  view->levelText = levelText;
-  view->continueRootGo = cont;
-  view->continueButton = continueButton;
-  view->cashButton = cash;
-  view->cashIdleAnim = cashIdle;
-  view->energyGo = energy;
-  view->energyOnGo = energyOn;
+  frame.Wire(*view);
   view->answersRoot = answers->transformAs<engine::RectTransform>();
   view->stackAnswerPrefab = engine::Resources::Load(PuzzleFrameTemplates::STACK_ANSWER_PATH);
   view->sentenceText = sentence;

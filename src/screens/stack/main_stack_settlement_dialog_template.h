@@ -1,9 +1,15 @@
 #pragma once
 
 namespace engine {
+class Animation;
+class Button;
 class GameObject;
+class Text;
 class Transform;
 }  // namespace engine
+class BaseSettlementView;
+class GiftBoxRewardView;
+class SkinRewardView;
 
 // Builds "Dialogs/Main_Stack_Settlement_Dialog": the level's sentence and answers, the title block,
 // the section gift-box and background-skin bars, the continue block with its energy badge, and the
@@ -18,4 +24,22 @@ class MainStackSettlementDialogTemplate {
 
   static void Register();
   static engine::GameObject* Build(engine::Transform* parent);
+
+  // The parts every mode's level-clear screen shares, built under `root` (the title block, the
+  // section gift-box and background-skin bars, the continue block with its energy badge, the cash
+  // button); Wire hands them to a view holder.
+  struct Frame {
+    engine::GameObject* title = nullptr;
+    engine::Text* levelText = nullptr;
+    GiftBoxRewardView* gift = nullptr;
+    SkinRewardView* skin = nullptr;
+    engine::GameObject* cont = nullptr;
+    engine::Button* continueButton = nullptr;
+    engine::GameObject* energy = nullptr;
+    engine::GameObject* energyOn = nullptr;
+    engine::Button* cash = nullptr;
+    engine::Animation* cashIdle = nullptr;
+    void Wire(BaseSettlementView& view) const;
+  };
+  static Frame BuildFrame(engine::Transform* root);
 };
