@@ -9,6 +9,7 @@
 #include "screens/meta/common_debug_layer.h"
 #include "screens/meta/main_skin_display_dialog.h"
 #include "screens/meta/meta_screens.h"
+#include "modes/spell/spell_screens.h"
 #include "screens/stack/stack_screens.h"
 #include "ui/background_stage.h"
 #include "ui/combo_layer.h"
@@ -25,6 +26,7 @@ void GameApp::Install() {
     UIDialogs::Register();
     StackScreens::Register();
     MetaScreens::Register();
+    SpellScreens::Register();
   };
   // In the order they lie in: the tab bar lowest, then the top bar, the combo layer, the toasts and
   // flights, and the tutorial overlay above them all.

@@ -71,6 +71,9 @@ class SpellPuzzleModel : public BasePuzzleModel {
   const std::vector<SpellLetterModelPtr>& TargetLetters() const { return targetLetters; }
 
   // ---- positions (false outside the word) ----
+  // The target's letter at the position; 0 outside the word.
+  char16_t GetTargetChar(int index) const { return Inside(index) ? targetUnits[static_cast<size_t>(index)] : u'\0'; }
+  int TargetLength() const { return static_cast<int>(targetUnits.size()); }
   bool IsBlankFixed(int index) const;
   bool IsBlankFilled(int index) const;
   bool IsBlankHinted(int index) const;

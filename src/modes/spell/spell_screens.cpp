@@ -1,0 +1,5 @@
+#include "modes/spell/spell_screens.h"
+
+#include "modes/spell/spell_screen_templates.h"
+
+void SpellScreens::Register() { SpellScreenTemplates::Register(); }

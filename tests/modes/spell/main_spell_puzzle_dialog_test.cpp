@@ -1,0 +1,157 @@
+#include "modes/spell/main_spell_puzzle_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/top_button_events.h"
+#include "engine/ui/text.h"
+#include "modes/spell/main_spell_shells.h"
+#include "modes/spell/spell_screen_fixture.h"
+
+namespace {
+
+using State = BaseSpellPuzzleDialog::State;
+
+class SentenceScreenTest : public qmtest::SpellScreenTest {
+ protected:
+  SentenceScreenTest() {
+    words = {"cat", "act"};
+    SpellLevels::SetLevels({
+        Level("My ##cat## sat on the ##mat##.", {Small("cat", 4, {"act"}), Small("mat", 3)}, 2, "Aunt Rose"),
+        Level("Just ##one## more.", {Small("one", 3)}),
+    });
+  }
+};
+
+TEST_F(SentenceScreenTest, TheSentenceShowsItsBlanksWithTheAnswersDrawnTransparent) {
+  MainSpellPuzzleDialog* d = Open();
+  const auto& s = d->sentenceData;
+  EXPECT_EQ(s.sentence, "My cat sat on the mat.");
+  EXPECT_EQ(s.sentenceWithBlanks, "My <color=#{0}>{1}</color> sat on the <color=#{2}>{3}</color>.");
+  ASSERT_EQ(s.blankDataList.size(), 2u);
+  EXPECT_EQ(s.blankDataList[0].startIndex, 3);
+  EXPECT_EQ(s.blankDataList[0].endIndex, 5);
+  EXPECT_EQ(s.blankDataList[1].startIndex, 18);
+  EXPECT_EQ(s.blankDataList[1].answer, "mat");
+  EXPECT_EQ(d->PuzzleView()->sentenceText->text(),
+            "My <color=#00000000>cat</color> sat on the <color=#00000000>mat</color>.");
+  // Each blank view lies over its answer: the second one further right than the first.
+  ASSERT_EQ(d->blankViews.size(), 2u);
+  EXPECT_GT(s.blankDataList[0].width, 10.0f);
+  EXPECT_GT(d->blankViews[1]->transform()->localPosition().x, d->blankViews[0]->transform()->localPosition().x);
+  // The first blank is the current one; the other shows its underline; no answer shows.
+  EXPECT_TRUE(d->blankViews[0]->rect->gameObject()->activeSelf());
+  EXPECT_FALSE(d->blankViews[0]->underline->gameObject()->activeSelf());
+  EXPECT_TRUE(d->blankViews[1]->underline->gameObject()->activeSelf());
+  EXPECT_FALSE(d->blankViews[1]->rect->gameObject()->activeSelf());
+  EXPECT_FALSE(d->blankViews[0]->answerText->gameObject()->activeSelf());
+  EXPECT_EQ(d->blankViews[0]->lettersNumText->text(), "3");
+  EXPECT_EQ(d->PuzzleView()->progressBarText->text(), "0/2");
+  // Author style 2: italics, no rule.
+  EXPECT_EQ(d->PuzzleView()->authorText->fontStyle(), engine::FontStyle::Italic);
+  EXPECT_FALSE(d->PuzzleView()->authorLine->activeSelf());
+}
+
+TEST_F(SentenceScreenTest, ARecordPastTheLastBlankStartsAtTheLastBlank) {
+  SpellLevels::Record().UnlockTill(1, 7);
+  MainSpellPuzzleDialog* d = Open();
+  EXPECT_EQ(d->smallLevel, 1);
+  EXPECT_EQ(d->PuzzleData()->Target(), "mat");
+  // Solved blanks of another level do not carry over.
+  SpellLevels::Record().UnlockTill(2, 1);
+  UIManager::Instance()->PopDialog(d);
+  Step(3);
+  d = Open(1);
+  EXPECT_EQ(d->smallLevel, 0);
+}
+
+TEST_F(SentenceScreenTest, TheLastBlankPaysTheExtraWordsRecordsThePassAndOpensTheLevelClear) {
+  SetCoins(0);
+  MainSpellPuzzleDialog* d = Open();
+  Type(d, u"act");
+  StepSeconds(0.7);
+  Type(d, u"cat");
+  StepSeconds(1.5 + 0.3 + 0.8 + 0.2);
+  ASSERT_EQ(d->smallLevel, 1);
+  // The extra word found on the first blank travels on.
+  EXPECT_EQ(d->PuzzleData()->ExtraFound().count("act"), 1u);
+  Type(d, u"mat");
+  StepSeconds(1.6);
+  // Recorded and paid the moment the last blank is cleared, before the screen goes.
+  EXPECT_EQ(SpellLevels::Record().MaxClearLevel(), 1);
+  EXPECT_EQ(SpellLevels::Record().Level(), 2);
+  EXPECT_EQ(SpellLevels::Record().PassSmallCount(), 0);
+  EXPECT_EQ(data->Coin(), 5);
+  EXPECT_TRUE(settlements.empty());
+  StepSeconds(5.0);
+  ASSERT_EQ(settlements.size(), 1u);
+  EXPECT_EQ(settlements[0].level, 1);
+  EXPECT_TRUE(settlements[0].firstPass);
+  EXPECT_EQ(Top<MainSpellPuzzleDialog>(), nullptr);
+  // The progress survives a new run: it is read back from its file.
+  SpellLevels::Reset();
+  EXPECT_EQ(SpellLevels::Record().MaxClearLevel(), 1);
+}
+
+TEST_F(SentenceScreenTest, TheTopBarButtonsActOnlyWhileTheBoardTakesTouches) {
+  std::vector<PuzzleType> menus;
+  listeners.push_back(EventManager::Instance()->Listen<SceneEvents::OpenGameMenuDialog>(
+      [&menus](const SceneEvents::OpenGameMenuDialog& e) { menus.push_back(e.puzzleType); }));
+  MainSpellPuzzleDialog* d = Open();
+  Type(d, u"c");
+  EventManager::GlobalSend(TopButtonEvents::SettingButtonClick::Create(d->DialogName()));
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0], PuzzleType::MainSpell);
+  // Saved before the menu opens.
+  EXPECT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(PuzzleType::MainSpell), 1);
+  // A wrong word: touch is off while it shows.
+  Type(d, u"ta");
+  ASSERT_EQ(d->GetState(), State::WaitAnim);
+  EventManager::GlobalSend(TopButtonEvents::SettingButtonClick::Create(d->DialogName()));
+  EXPECT_EQ(menus.size(), 1u);
+}
+
+TEST_F(SentenceScreenTest, TheLevelClearContinuesToTheNextSpellLevelWithoutEnergy) {
+  UIManager::Instance()->PushDialog<MainSpellSettlementDialog>(MainSpellSettlementDialog::TEMPLATE_NAME);
+  auto* clear = Top<MainSpellSettlementDialog>();
+  ASSERT_NE(clear, nullptr);
+  clear->OnSceneRouted(*SceneEvents::SwitchToSettlementDialog::Create(PuzzleType::MainSpell, 1, true, 0));
+  EXPECT_EQ(clear->nextLevel, 2);
+  StepSeconds(6.0);
+  EXPECT_FALSE(clear->View()->energyGo->activeSelf());
+  TapButton(clear->View()->continueButton.Get());
+  StepSeconds(1.0);
+  EXPECT_EQ(puzzles, (std::vector<int>{2}));
+}
+
+TEST(SpellLevelsTest, ALevelThatDoesNotHoldTogetherIsLeftOutWithTheLevelsAfterIt) {
+  qmtest::LogRecorder log;
+  SpellLevels::Reset();
+  auto level = [](std::string sentence, std::vector<std::string> targets) {
+    SentenceSpellBinaryLevelData l;
+    l.sentence = std::move(sentence);
+    for (auto& t : targets) {
+      SpellBinaryLevelData s;
+      s.target = t;
+      s.total = 4;
+      l.smallLevels.push_back(s);
+    }
+    return l;
+  };
+  SpellLevels::SetLevels({level("A ##cat##.", {"cat"}), level("Two ##dogs## and a ##hen##.", {"dogs"}),
+                          level("A ##cow##.", {"cow"})});
+  EXPECT_EQ(SpellLevels::GetMaxLevel(), 1);
+  EXPECT_NE(SpellLevels::GetPuzzleData(1, 0), nullptr);
+  EXPECT_EQ(SpellLevels::GetPuzzleData(1, 1), nullptr);
+  EXPECT_EQ(SpellLevels::GetPuzzleData(2, 0), nullptr);
+  const std::vector<std::pair<std::string, bool>> sentences = {
+      {"A ##cat##.", true}, {"##a## ##b##", true}, {"A ##cat#.", false}, {"A #cat##.", false},
+      {"A ####.", false},   {"A {0} ##cat##", false}, {"A ##cat", false},
+  };
+  for (const auto& [sentence, ok] : sentences) EXPECT_EQ(SpellLevels::SentenceBlanks(sentence).has_value(), ok) << sentence;
+  SpellLevels::Reset();
+}
+
+}  // namespace
