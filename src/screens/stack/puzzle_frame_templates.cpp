@@ -195,9 +195,7 @@ GameObject* PuzzleFrameTemplates::BuildStackAnswer(Transform* parent) {
   return root;
 }
 
-namespace {
-
-GameObject* HintFlyer(const std::string& name, Transform* parent, std::string_view icon) {
+GameObject* PuzzleFrameTemplates::HintFlyer(const std::string& name, Transform* parent, std::string_view icon) {
   GameObject* root = Rect(name, parent, {0, 0}, {128, 128});
   GameObject* glyph = kit::Stretch("Icon", root->transform());
   kit::Sprite(glyph, icon)->SetPreserveAspect(true);
@@ -212,8 +210,6 @@ GameObject* HintFlyer(const std::string& name, Transform* parent, std::string_vi
   clips->AddClip(cast);
   return root;
 }
-
-}  // namespace
 
 GameObject* PuzzleFrameTemplates::BuildStackHint1(Transform* parent) {
   GameObject* root = HintFlyer("StackHint1View", parent, "icon_hint1");

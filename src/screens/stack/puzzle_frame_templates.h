@@ -51,6 +51,9 @@ class PuzzleFrameTemplates {
   // The preview panel, block variant.
   static LinkedAreaView* LinkedAreaWithPrefab(engine::Transform* parent, engine::Vector2 position);
   // A round hint button with the icon, its coin price group and its count badge.
+  // A hint flyer of the puzzle screens: the icon with its "<name>_reset" and "<name>_cast" clips (the
+  // ones BaseFlyableView plays); the caller adds its view.
+  static engine::GameObject* HintFlyer(const std::string& name, engine::Transform* parent, std::string_view icon);
   static BoosterView* BoosterButton(std::string name, engine::Transform* parent, engine::Vector2 position,
                                     std::string_view icon, float diameter = 150.0f);
 
