@@ -302,6 +302,8 @@ void BaseSpellPuzzleDialog::PlayPuzzleEnterAnim(bool, Action onCompleted) {
 
 void BaseSpellPuzzleDialog::OnInitCompleted(bool isFirst) {
   BasePuzzleDialog::OnInitCompleted(isFirst);
+  // A board that could not be built never opens for play.
+  if (!Model() || state == State::Finish) return;
   state = State::Play;
   SetTouchEnabledAll(true);
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "modes/spell/spell_hint_views.h"
 #include "modes/spell/spell_letter_views.h"
+#include "screens/stack/puzzle_frame_templates.h"
 
 namespace {
 
@@ -63,22 +64,6 @@ std::shared_ptr<engine::AnimationClip> CloseClip(const std::string& path) {
               engine::KeyInterpolation::Smooth);
   clip->Alpha(path, {{0.0f, 1.0f}, {0.3f, 0.0f}});
   return clip;
-}
-
-GameObject* Flyer(const std::string& name, Transform* parent, std::string_view icon) {
-  GameObject* root = Rect(name, parent, {0, 0}, {128, 128});
-  GameObject* glyph = kit::Stretch("Icon", root->transform());
-  kit::Sprite(glyph, icon)->SetPreserveAspect(true);
-  auto* clips = ClipPlayer(root);
-  auto reset = kit::Clip(name + "_reset", 0.0f);
-  reset->Scale("Icon", {{0.0f, {1, 1, 1}}});
-  reset->Alpha("Icon", {{0.0f, 1.0f}});
-  clips->AddClip(reset);
-  auto cast = kit::Clip(name + "_cast", 0.3f);
-  cast->Scale("Icon", {{0.0f, {1, 1, 1}}, {0.3f, {1.8f, 1.8f, 1}}}, engine::KeyInterpolation::Smooth);
-  cast->Alpha("Icon", {{0.0f, 1.0f}, {0.3f, 0.0f}});
-  clips->AddClip(cast);
-  return root;
 }
 
 }  // namespace
@@ -202,13 +187,13 @@ GameObject* SpellBoardTemplates::BuildExtraFly(Transform* parent) {
 }
 
 GameObject* SpellBoardTemplates::BuildHint1(Transform* parent) {
-  GameObject* root = Flyer("SpellHint1View", parent, "icon_hint1");
+  GameObject* root = PuzzleFrameTemplates::HintFlyer("SpellHint1View", parent, "icon_hint1");
   root->AddComponent<SpellHint1View>();
   return root;
 }
 
 GameObject* SpellBoardTemplates::BuildHint2(Transform* parent) {
-  GameObject* root = Flyer("SpellHint2View", parent, "icon_bomb");
+  GameObject* root = PuzzleFrameTemplates::HintFlyer("SpellHint2View", parent, "icon_bomb");
   root->AddComponent<SpellHint2View>();
   return root;
 }

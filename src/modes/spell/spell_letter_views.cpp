@@ -91,6 +91,23 @@ std::string SpellLetterView::UpperText(const SpellLetterModelPtr& letter) {
   return text;
 }
 
+void SpellLetterView::AppearAfter(float delay) {
+  if (engine::Animation* player = clips.Get()) {
+    // The view holds the clip's first frame until its turn comes.
+    player->Rewind(OPEN_ANIM);
+    if (engine::AnimationState* s = player->GetState(OPEN_ANIM)) {
+      player->Play(OPEN_ANIM);
+      s->SetTime(0.0f);
+      player->Sample();
+    }
+    player->Stop();
+  }
+  engine::Ref<SpellLetterView> self(this);
+  Delay(delay, [self] {
+    if (SpellLetterView* v = self.Get()) GameUtils::PlayAnim(v->gameObject(), OPEN_ANIM);
+  });
+}
+
 // ---- SpellLetterTargetView -------------------------------------------------------------------------
 
 SpellLetterTargetView* SpellLetterTargetView::Create(engine::RectTransform* parent, engine::Vector3 localPosition) {
@@ -235,20 +252,7 @@ void SpellLetterTargetView::DoWinAnim(float delay) {
 void SpellLetterTargetView::DoAppearAnim(float delay) {
   ClearAllTween();
   ResetAnimState();
-  if (engine::Animation* player = clips.Get()) {
-    // The slot holds the clip's first frame until its turn comes.
-    player->Rewind(OPEN_ANIM);
-    if (engine::AnimationState* s = player->GetState(OPEN_ANIM)) {
-      player->Play(OPEN_ANIM);
-      s->SetTime(0.0f);
-      player->Sample();
-    }
-    player->Stop();
-  }
-  engine::Ref<SpellLetterTargetView> self(this);
-  Delay(delay, [self] {
-    if (SpellLetterTargetView* v = self.Get()) GameUtils::PlayAnim(v->gameObject(), OPEN_ANIM);
-  });
+  AppearAfter(delay);
 }
 
 void SpellLetterTargetView::DoDisappearAnim(float delay, bool withSound) {
@@ -379,19 +383,7 @@ void SpellLetterSelectView::DoAppearAnim(float delay) {
   if (isAlreadySelected || waitRecycle) return;
   ClearAllTween();
   ResetAnimState();
-  if (engine::Animation* player = clips.Get()) {
-    player->Rewind(OPEN_ANIM);
-    if (engine::AnimationState* s = player->GetState(OPEN_ANIM)) {
-      player->Play(OPEN_ANIM);
-      s->SetTime(0.0f);
-      player->Sample();
-    }
-    player->Stop();
-  }
-  engine::Ref<SpellLetterSelectView> self(this);
-  Delay(delay, [self] {
-    if (SpellLetterSelectView* v = self.Get()) GameUtils::PlayAnim(v->gameObject(), OPEN_ANIM);
-  });
+  AppearAfter(delay);
 }
 
 void SpellLetterSelectView::DoDisappearAnim(float delay) {

@@ -49,6 +49,8 @@ class SpellLetterView : public ComponentBase {
   // Rewinds the clip player and plays the named clip, stopping the others.
   void PlayAnimation(const std::string& name);
   static void KillTween(engine::Tween& tween);
+  static constexpr const char* OPEN_ANIM = "anim_KV_open";
+
   // The letter in upper case (ASCII only), empty for none.
   static std::string UpperText(const SpellLetterModelPtr& letter);
 
@@ -57,6 +59,9 @@ class SpellLetterView : public ComponentBase {
   engine::Ref<engine::CanvasGroup> group;
 
  protected:
+  // Shows the open clip's first frame at once and plays the clip after `delay`.
+  void AppearAfter(float delay);
+
   TouchState touchState = TouchState::Released;
   SpellLetterModelPtr letter;
   engine::Tween showTween;
@@ -71,7 +76,6 @@ class SpellLetterTargetView : public SpellLetterView {
   static constexpr engine::Color ExtraColor{229.0f / 255.0f, 168.0f / 255.0f, 22.0f / 255.0f, 1.0f};
   static constexpr engine::Color RightColor{38.0f / 255.0f, 193.0f / 255.0f, 38.0f / 255.0f, 1.0f};
   static constexpr engine::Color WrongColor{239.0f / 255.0f, 52.0f / 255.0f, 70.0f / 255.0f, 1.0f};
-  static constexpr const char* OPEN_ANIM = "anim_KV_open";
   static constexpr const char* CLOSE_ANIM = "anim_KV_close";
   static constexpr const char* WIN_ANIM = "anim_KV_win";
   static constexpr float SPELL_ANIM_TIME = 0.4f;
@@ -140,7 +144,6 @@ class SpellLetterTargetView : public SpellLetterView {
 // comes to the front.
 class SpellLetterSelectView : public SpellLetterView {
  public:
-  static constexpr const char* OPEN_ANIM = "anim_KV_open";
   static constexpr const char* CLOSE_ANIM = "anim_KV_close";
   static constexpr const char* DROP_ANIM = "anim_KV_drop";
   static constexpr float PRESSED_SCALE = 1.1f;

@@ -218,6 +218,8 @@ GameObject* SpellScreenTemplates::BuildSettlement(engine::Transform* parent) {
 
 GameObject* SpellScreenTemplates::BuildHowToPlay(engine::Transform* parent) {
   GameObject* root = kit::Stretch(MainSpellHowToPlayDialog::TEMPLATE_NAME, parent);
+  // The group first: the open clip fades it, not the clear fill that keeps touches off the board.
+  root->AddComponent<engine::CanvasGroup>();
   kit::Fill(root, "ink", 0.0f, true);
   kit::Popup popup = kit::PopupFrame(root, {900, 1000}, "How to Play");
   GameObject* body = Rect("Steps", popup.panel->transform(), {0, -20}, {760, 760});
