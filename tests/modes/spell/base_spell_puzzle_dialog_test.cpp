@@ -8,6 +8,7 @@
 #include "data/puzzle_manager.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input.h"
 #include "modes/spell/spell_screen_fixture.h"
 #include "screens/stack/booster_view.h"
 #include "ui/area_mask.h"
@@ -98,17 +99,30 @@ TEST_F(SpellBoardTest, TappingAFilledSlotTakesItAndEveryLaterLetterBackAndBacksp
   EXPECT_EQ(d->PuzzleData()->BlanksFilledState(), (std::vector<int32_t>{-1, -1, -1, -1}));
 }
 
-TEST_F(SpellBoardTest, AFingerLiftedOffItsTileTypesNothing) {
+TEST_F(SpellBoardTest, EachFingerTypesOnlyTheTileItWasLiftedFrom) {
   MainSpellPuzzleDialog* d = Open();
-  SpellLetterSelectView* tile = Tile(d, u'r');
-  const engine::Vector2 at = qmtest::UIDriver::CenterOf(tile->face->gameObject());
-  driver.Press(at);
-  EXPECT_FLOAT_EQ(tile->root->localScale().x, SpellLetterSelectView::PRESSED_SCALE);
-  driver.MoveTo({at.x, at.y + 600});
-  EXPECT_FLOAT_EQ(tile->root->localScale().x, 1.0f);
-  driver.Release({at.x, at.y + 600});
-  EXPECT_EQ(Slots(d), "____");
-  EXPECT_TRUE(tile->CanSelect());
+  SpellLetterSelectView* r = Tile(d, u'r');
+  SpellLetterSelectView* s = Tile(d, u's');
+  const engine::Vector2 atR = qmtest::UIDriver::CenterOf(r->face->gameObject());
+  const engine::Vector2 atS = qmtest::UIDriver::CenterOf(s->face->gameObject());
+  const engine::Vector2 away{0, 300};
+  // The game follows one finger; the board itself keeps each finger apart all the same.
+  const bool multiTouch = engine::Input::multiTouchEnabled();
+  engine::Input::SetMultiTouchEnabled(true);
+  driver.Press(atR, 0);
+  driver.Press(atS, 1);
+  EXPECT_FLOAT_EQ(r->root->localScale().x, SpellLetterSelectView::PRESSED_SCALE);
+  EXPECT_FLOAT_EQ(s->root->localScale().x, SpellLetterSelectView::PRESSED_SCALE);
+  // Dragged off, the first tile shrinks back; lifted there, it types nothing.
+  driver.MoveTo(away, 0);
+  EXPECT_FLOAT_EQ(r->root->localScale().x, 1.0f);
+  driver.Release(atS, 1);
+  driver.Release(away, 0);
+  EXPECT_EQ(Slots(d), "S___");
+  EXPECT_TRUE(r->CanSelect());
+  EXPECT_FALSE(s->CanSelect());
+  EXPECT_TRUE(d->pressedLetterViews.empty());
+  engine::Input::SetMultiTouchEnabled(multiTouch);
 }
 
 TEST_F(SpellBoardTest, AWrongWordTurnsRedAndGivesEveryTileBack) {
