@@ -1,6 +1,7 @@
 #include "modes/spell/blank_view.h"
 
 #include "engine/animation/animation.h"
+#include "engine/clone_map.h"
 #include "engine/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -24,6 +25,10 @@ int CharCount(const std::string& text) {
 }
 
 }  // namespace
+
+void BlankView::RemapReferences(const engine::CloneMap& map) {
+  map.Remap(offsetTrans, answerText, underline, rect, lettersNumText, rectAnim, answerAnim);
+}
 
 void BlankView::SetAnswer(int viewId, engine::Vector3 pos, engine::Vector3 offset, float width,
                           const std::string& answer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/component_base.h"
@@ -8,6 +9,7 @@
 
 namespace engine {
 class Animation;
+class CloneMap;
 class Image;
 class Text;
 class Transform;
@@ -27,6 +29,10 @@ class BlankView : public ComponentBase {
   void SetAnswerState(bool visible, bool immediately);
   void SetRectState(bool visible, bool immediately);
   int Id() const { return id; }
+
+  // Further blanks are copies of the first.
+  std::unique_ptr<engine::Component> Clone() const override { return CloneAs(*this); }
+  void RemapReferences(const engine::CloneMap& map) override;
 
   // ---- view, wired by the template ----
   engine::Ref<engine::Transform> offsetTrans;

@@ -24,7 +24,6 @@
 #include "engine/ui/text.h"
 #include "modes/spell/blank_view.h"
 #include "modes/spell/spell_levels.h"
-#include "modes/spell/spell_screen_templates.h"
 #include "runtime/game_runtime.h"
 #include "ui/common_top_layer.h"
 
@@ -212,10 +211,10 @@ void MainSpellPuzzleDialog::InitSentence(const std::string& rawSen) {
   blankViews.push_back(temp);
   engine::Transform* parent = temp->transform()->parent();
   for (std::size_t k = 1; k < sentenceData.blankDataList.size(); ++k) {
-    engine::GameObject* copy = engine::Resources::Instantiate(SpellScreenTemplates::BLANK_VIEW_PATH, parent);
+    engine::GameObject* copy = engine::Resources::Instantiate(*temp->gameObject(), parent);
     BlankView* view = copy ? copy->GetComponent<BlankView>() : nullptr;
     if (!view) {
-      engine::Log::Error(TAG, "no blank view template: blanks after the first show no box");
+      engine::Log::Error(TAG, "the blank view does not copy: blanks after the first show no box");
       break;
     }
     blankViews.push_back(view);

@@ -47,7 +47,6 @@ engine::Button* SideButton(const std::string& name, engine::Transform* parent, V
 
 void SpellScreenTemplates::Register() {
   SpellBoardTemplates::Register();
-  engine::Resources::RegisterTemplate(BLANK_VIEW_PATH, &BuildBlankView);
   engine::Resources::RegisterTemplate(PUZZLE_PATH, &BuildPuzzle);
   engine::Resources::RegisterTemplate(SETTLEMENT_PATH, &BuildSettlement);
   engine::Resources::RegisterTemplate(HOW_TO_PLAY_PATH, &BuildHowToPlay);

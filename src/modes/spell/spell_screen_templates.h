@@ -9,14 +9,13 @@ class Transform;
 
 // Builds the Spell mode's screens in our art: "Dialogs/Main_Spell_Puzzle_Dialog" (the sentence
 // panel with its blanks, the progress bar and the author line over the spell board with its
-// buttons), the blank view every further blank is copied from, the level-clear screen and the
-// how-to-play page.
+// buttons; the first blank view, which the screen copies for the others), the level-clear screen
+// and the how-to-play page.
 class SpellScreenTemplates {
  public:
   static constexpr const char* PUZZLE_PATH = "Dialogs/Main_Spell_Puzzle_Dialog";
   static constexpr const char* SETTLEMENT_PATH = "Dialogs/Main_Spell_Settlement_Dialog";
   static constexpr const char* HOW_TO_PLAY_PATH = "Dialogs/Main_Spell_How_To_Play_Dialog";
-  static constexpr const char* BLANK_VIEW_PATH = "Prefabs/Spell/BlankView";
 
   // Where the board stands on the reference canvas.
   static constexpr float SENTENCE_Y = 560.0f;
