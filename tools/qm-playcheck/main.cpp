@@ -226,7 +226,7 @@ int Crash(const std::string& exe, int kills, unsigned seed) {
   const fs::path dir = FreshFolder("crash");
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> moment(0.0, 4.0);
-  int unreadable = 0, lostOld = 0, lostRecent = 0, backwards = 0, killedInPlay = 0;
+  int unreadable = 0, lostOld = 0, lostRecent = 0, backwards = 0, killedInPlay = 0, replays = 0;
   int previous = 0;
   double worstLag = 0.0;
   for (int i = 0; i < kills; ++i) {
@@ -251,6 +251,13 @@ int Crash(const std::string& exe, int kills, unsigned seed) {
     killedInPlay += playing ? 1 : 0;
     game.Signal(SIGKILL);
     game.Wait();
+    // The next level is recorded as the level-clear screen opens and saved with the next change: a
+    // kill in between leaves it unsaved, and the hall then offers the cleared level again. That
+    // replay's clear is no new one.
+    if (before.progress.maxClear > 0 && before.progress.maxLevel <= before.progress.maxClear && !clearsAt.empty()) {
+      clearsAt.erase(clearsAt.begin());
+      ++replays;
+    }
     const SaveState saved = ReadSave(dir);
     if (saved.exists && !saved.readable) {
       ++unreadable;
@@ -278,8 +285,8 @@ int Crash(const std::string& exe, int kills, unsigned seed) {
   std::printf(
       "crash: %d kills (%d during auto-play), seed %u; unreadable saves %d; clears older than 1 s lost %d; "
       "kills that lost a clear of the last second %d (oldest lost clear %.2f s before its kill); progress "
-      "went back %d times; final record cleared %d\n",
-      kills, killedInPlay, seed, unreadable, lostOld, lostRecent, worstLag, backwards, end.progress.maxClear);
+      "went back %d times; starts that replayed the last cleared level %d; final record cleared %d\n",
+      kills, killedInPlay, seed, unreadable, lostOld, lostRecent, worstLag, backwards, replays, end.progress.maxClear);
   const bool ok = unreadable == 0 && lostOld == 0 && backwards == 0;
   std::printf("crash: %s\n", ok ? "PASS" : "FAIL");
   fs::remove_all(dir);
