@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/ui_manager.h"
-#include "engine/engine.h"
 #include "engine/resources.h"
 #include "engine/render/sdl_window.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/ui/screen.h"
 #include "runtime/main_loading_dialog.h"
 #include "runtime/main_loading_dialog_template.h"
 #include "support/core_scene_test.h"
@@ -16,13 +14,7 @@
 
 namespace {
 
-class LoadingScreenWindowTest : public qmtest::CoreSceneTest {
- protected:
-  ~LoadingScreenWindowTest() override {
-    engine::Engine::Get().Reset();
-    engine::Screen::SetSize(1080, 1920);
-  }
-};
+class LoadingScreenWindowTest : public qmtest::CoreSceneTest {};
 
 // The loading screen pushed over a dialog, drawn by the real window: background, title, and a bar
 // filled as far as the progress says.

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 
 // The display and message-bus libraries keep a few allocations for the life of the process; every
 // program with a window test links this.
@@ -40,6 +41,8 @@ ShotWindow::ShotWindow(std::string folder, std::function<void()> settle)
     return;
   }
   env_ = std::make_unique<ScopedDisplayEnv>(display.name());
+  screenWidth_ = engine::Screen::width();
+  screenHeight_ = engine::Screen::height();
   window_ = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &why_);
   if (!window_) return;
   engine::Graphics::SetBackend(std::make_unique<engine::SdlGraphicsBackend>());
@@ -51,6 +54,8 @@ ShotWindow::~ShotWindow() {
   // The backend's pictures go before the window they were drawn for.
   engine::Graphics::SetBackend(nullptr);
   window_.reset();
+  // The window sized the screen to itself.
+  engine::Screen::SetSize(screenWidth_, screenHeight_);
 }
 
 bool ShotWindow::hasDisplay() const { return SharedDisplay().ok(); }

@@ -21,7 +21,7 @@ namespace qmtest {
 // The stage of a window screenshot test: the game window on a virtual display, drawing as the game
 // does (the window's drawing backend is installed, so cameras that render into textures, such as
 // background snapshots and the skin preview, get pixels), and frames taken from it and written as
-// PNGs to look at. Everything goes back when it goes.
+// PNGs to look at. Everything goes back when it goes: the backend, the screen's size, DISPLAY.
 //
 // The display is started once per process and kept: the video library stays connected to the
 // first display it opened, so every later window in the process has to use that one.
@@ -59,6 +59,8 @@ class ShotWindow {
   std::unique_ptr<ScopedDisplayEnv> env_;
   std::unique_ptr<engine::SdlWindow> window_;
   std::string why_;
+  int screenWidth_ = 0;
+  int screenHeight_ = 0;
 };
 
 // Whether two colours agree within `tolerance` on red, green and blue.

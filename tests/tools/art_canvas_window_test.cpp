@@ -15,7 +15,6 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "support/scene_fixture.h"
 #include "support/shot_window.h"
@@ -39,7 +38,6 @@ class ArtCanvasWindowTest : public qmtest::SceneTest {
   ~ArtCanvasWindowTest() override {
     engine::Engine::Get().Reset();
     engine::SpriteAtlas::ClearAll();
-    engine::Screen::SetSize(1080, 1920);
   }
 
   GameObject* Rect(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {

@@ -6,10 +6,8 @@
 #include "core/game_dialog_base.h"
 #include "core/template_kit.h"
 #include "core/ui_manager.h"
-#include "engine/engine.h"
 #include "engine/render/texture_2d.h"
 #include "engine/resources.h"
-#include "engine/ui/screen.h"
 #include "runtime/background_templates.h"
 #include "runtime/bg_manager.h"
 #include "runtime/effect_templates.h"
@@ -46,11 +44,6 @@ class BackgroundWindowTest : public qmtest::CoreSceneTest {
     EffectTemplates::Register();
     bg_ = BackgroundStage::Build();
   }
-  ~BackgroundWindowTest() override {
-    engine::Engine::Get().Reset();
-    engine::Screen::SetSize(1080, 1920);
-  }
-
   void Change(const BGInfo& to, BGChangeAnimType type) {
     bool done = false;
     bg_->ChangeToBackgroud(to, type, [&](const BGInfo&) { done = true; });

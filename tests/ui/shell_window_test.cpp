@@ -12,7 +12,6 @@
 #include "engine/resources.h"
 #include "engine/storage.h"
 #include "engine/ui/image.h"
-#include "engine/ui/screen.h"
 #include "runtime/economy_fixture.h"
 #include "ui/common_prompt_layer.h"
 #include "ui/common_top_layer.h"
@@ -26,7 +25,6 @@ class ShellWindowTest : public qmtest::EconomyTest {
  protected:
   ~ShellWindowTest() override {
     engine::Engine::Get().Reset();
-    engine::Screen::SetSize(1080, 1920);
     engine::Resources::UnregisterTemplate("Dialogs/Hall_Standin");
   }
 };

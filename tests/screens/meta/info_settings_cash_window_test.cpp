@@ -8,9 +8,7 @@
 #include "core/scene_events.h"
 #include "data/tables/table_manager.h"
 #include "data/user_data.h"
-#include "engine/engine.h"
 #include "engine/ui/button.h"
-#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "screens/meta/cash_out_dialog.h"
 #include "screens/meta/main_info_dialog.h"
@@ -23,11 +21,6 @@ namespace {
 
 class InfoSettingsCashWindowTest : public qmtest::ProfileAndCashTest {
  protected:
-  ~InfoSettingsCashWindowTest() override {
-    engine::Engine::Get().Reset();
-    engine::Screen::SetSize(1080, 1920);
-  }
-
   // The window's frame, which must be a picture at all: many colours, not a blank window.
   void Shot(qmtest::ShotWindow& shots, const std::string& name) {
     qmtest::WindowCapture shot;

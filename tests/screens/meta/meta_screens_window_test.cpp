@@ -8,12 +8,10 @@
 #include "core/scene_events.h"
 #include "data/base_puzzle_data.h"
 #include "data/tables/table_manager.h"
-#include "engine/engine.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/screen.h"
 #include "meta_screen_fixture.h"
 #include "runtime/bg_manager.h"
 #include "runtime/runtime_dialogs.h"
@@ -31,11 +29,6 @@ namespace {
 // /tmp/shots/skins/ to be looked at.
 class MetaScreensWindowTest : public qmtest::MetaScreenTest {
  protected:
-  ~MetaScreensWindowTest() override {
-    engine::Engine::Get().Reset();
-    engine::Screen::SetSize(1080, 1920);
-  }
-
   // The game's own background tables.
   void LoadGameTables() {
     for (const char* table : {"background", "free_bg", "level_bg_reward", "daily_gift"}) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/scene_events.h"
-#include "engine/engine.h"
-#include "engine/ui/screen.h"
 #include "engine/ui/scroll_rect.h"
 #include "core/template_kit.h"
 #include "screens/meta/main_shop_dialog.h"
@@ -15,13 +13,7 @@ namespace {
 
 // The shop, its pay sheet, the test video and the missed-purchase popup drawn by the real window over
 // a background picture, written to /tmp/shots/shop/ to be looked at.
-class ShopWindowTest : public qmtest::ShopTest {
- protected:
-  ~ShopWindowTest() override {
-    engine::Engine::Get().Reset();
-    engine::Screen::SetSize(1080, 1920);
-  }
-};
+class ShopWindowTest : public qmtest::ShopTest {};
 
 TEST_F(ShopWindowTest, ShopPaySheetVideoAndMissedPurchase) {
   qmtest::ShotWindow shots("/tmp/shots/shop", [this] { Step(); });

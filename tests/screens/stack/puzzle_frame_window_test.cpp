@@ -10,7 +10,6 @@
 #include "engine/render/sdl_window.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/storage.h"
-#include "engine/ui/screen.h"
 #include "screens/stack/board_fixture.h"
 #include "screens/stack/booster_view.h"
 #include "screens/stack/linked_area_view.h"
@@ -35,7 +34,6 @@ class PuzzleFrameWindowTest : public qmtest::BoardTest {
   ~PuzzleFrameWindowTest() override {
     engine::Engine::Get().Reset();
     engine::SpriteAtlas::ClearAll();
-    engine::Screen::SetSize(1080, 1920);
   }
 };
 

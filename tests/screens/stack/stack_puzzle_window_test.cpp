@@ -12,9 +12,7 @@
 #include "ui/ui_dialogs.h"
 #include "ui/common_top_layer.h"
 #include "data/stack_puzzle_fixture.h"
-#include "engine/engine.h"
 #include "engine/render/sdl_window.h"
-#include "engine/ui/screen.h"
 #include "screens/screens_fixture.h"
 #include "screens/stack/main_stack_puzzle_dialog.h"
 #include "screens/stack/stack_letter_select_view.h"
@@ -22,13 +20,7 @@
 
 namespace {
 
-class StackPuzzleWindowTest : public qmtest::ScreensTest {
- protected:
-  ~StackPuzzleWindowTest() override {
-    engine::Engine::Get().Reset();
-    engine::Screen::SetSize(1080, 1920);
-  }
-};
+class StackPuzzleWindowTest : public qmtest::ScreensTest {};
 
 // A 5-column level in the window: mid-drag (three blocks selected, the preview showing them) and
 // mid-crush (letters flying to their row while the blocks above fall).

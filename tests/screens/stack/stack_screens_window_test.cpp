@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
-#include "engine/ui/screen.h"
 #include "screens/stack/main_dialog.h"
 #include "screens/stack/main_stack_map_dialog.h"
 #include "screens/stack/main_stack_settlement_dialog.h"
@@ -13,13 +11,7 @@ namespace {
 
 // The Stack screens drawn by the real window over a background picture, written to
 // /tmp/shots/hall/ to be looked at.
-class StackScreensWindowTest : public qmtest::StackScreenTest {
- protected:
-  ~StackScreensWindowTest() override {
-    engine::Engine::Get().Reset();
-    engine::Screen::SetSize(1080, 1920);
-  }
-};
+class StackScreensWindowTest : public qmtest::StackScreenTest {};
 
 TEST_F(StackScreensWindowTest, HallMapAndLevelClear) {
   qmtest::ShotWindow shots("/tmp/shots/hall", [this] { Step(); });
