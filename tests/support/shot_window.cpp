@@ -46,12 +46,13 @@ ShotWindow::ShotWindow(std::string folder, std::function<void()> settle)
   window_ = engine::SdlWindow::Open(engine::SdlWindow::Options{}, &why_);
   if (!window_) return;
   engine::Graphics::SetBackend(std::make_unique<engine::SdlGraphicsBackend>());
-  if (!folder_.empty()) std::filesystem::create_directories(folder_);
+  std::error_code ignored;  // a folder that cannot be made fails the first Take
+  if (!folder_.empty()) std::filesystem::create_directories(folder_, ignored);
 }
 
 ShotWindow::~ShotWindow() {
   if (!window_) return;
-  // The backend's pictures go before the window they were drawn for.
+  // Torn down as the game does on quit: the drawing backend first, then the window.
   engine::Graphics::SetBackend(nullptr);
   window_.reset();
   // The window sized the screen to itself.

@@ -12,7 +12,7 @@ class Transform;
 class CommonDebugLayerTemplate {
  public:
   // The toggle's size and its place from the bottom-left corner, in canvas units.
-  static constexpr engine::Vector2 TOGGLE_SIZE{40, 170};
+  static constexpr engine::Vector2 TOGGLE_SIZE{32, 170};
   static constexpr engine::Vector2 TOGGLE_POSITION{0, 24};
 
   static void Register();

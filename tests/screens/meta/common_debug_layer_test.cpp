@@ -21,6 +21,21 @@
 
 namespace {
 
+// Fails for every shown button of the screens below that the toggle's rectangle overlaps.
+// Full-screen catchers (the touch blocker behind the dialogs) are no controls to cover.
+void ExpectCoversNoButton(const CommonDebugLayer& layer, const std::string& screen) {
+  const engine::Rect toggle = layer.debugButton->gameObject()->transformAs<engine::RectTransform>()->worldRect();
+  const engine::Rect whole = layer.gameObject()->transformAs<engine::RectTransform>()->worldRect();
+  for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+    if (button->gameObject()->GetComponentInParent<CommonDebugLayer>()) continue;
+    auto* rt = button->gameObject()->transformAs<engine::RectTransform>();
+    if (!rt || (rt->worldRect().width >= whole.width && rt->worldRect().height >= whole.height)) continue;
+    if (button->gameObject()->activeInHierarchy() && rt->worldRect().Overlaps(toggle)) {
+      ADD_FAILURE() << screen << ": the toggle covers " << button->gameObject()->name();
+    }
+  }
+}
+
 class CommonDebugLayerTest : public qmtest::ProfileAndCashTest {
  protected:
   CommonDebugLayerTest() {
@@ -92,19 +107,6 @@ TEST_F(CommonDebugLayerTest, TheToggleCoversNoButtonOfTheScreensBelow) {
   ASSERT_NE(layer, nullptr);
   CommonTopLayer::Load();
   TabNavigationLayer::Load();
-  // Full-screen catchers (the touch blocker behind the dialogs) are no controls to cover.
-  auto covered = [&](const std::string& screen) {
-    const engine::Rect toggle = layer->debugButton->gameObject()->transformAs<engine::RectTransform>()->worldRect();
-    const engine::Rect whole = layer->gameObject()->transformAs<engine::RectTransform>()->worldRect();
-    for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
-      if (button == layer->debugButton.Get() || button->gameObject()->GetComponentInParent<CommonDebugLayer>()) continue;
-      auto* rt = button->gameObject()->transformAs<engine::RectTransform>();
-      if (!rt || (rt->worldRect().width >= whole.width && rt->worldRect().height >= whole.height)) continue;
-      if (button->gameObject()->activeInHierarchy() && rt->worldRect().Overlaps(toggle)) {
-        ADD_FAILURE() << screen << ": the toggle covers " << button->gameObject()->name();
-      }
-    }
-  };
   const struct {
     const char* name;
     std::unique_ptr<GameEvent> request;
@@ -120,13 +122,13 @@ TEST_F(CommonDebugLayerTest, TheToggleCoversNoButtonOfTheScreensBelow) {
     ASSERT_NE(Open<GameDialogBase>(screen.name, *screen.request), nullptr) << screen.name;
     TabNavigationLayer::CheckSetCurrentPage(screen.page);
     Settle();
-    covered(screen.name);
+    ExpectCoversNoButton(*layer, screen.name);
   }
 
   // Settings over the info tab: its close button takes a player's tap.
   auto* settings = Open<MainSettingDialog>(MainSettingDialog::TEMPLATE_NAME, *SceneEvents::OpenSettingDialog::Create());
   ASSERT_NE(settings, nullptr);
-  covered(MainSettingDialog::TEMPLATE_NAME);
+  ExpectCoversNoButton(*layer, MainSettingDialog::TEMPLATE_NAME);
   engine::Ref<MainSettingDialog> open(settings);
   ASSERT_TRUE(Tap(settings->View()->closeButton.Get()));
   Settle();
