@@ -183,9 +183,11 @@ bool PayManager::DeliverOrder(const Order& order, const std::function<void()>& g
     shipped.state = 1;
     user.AddShippedOrder(shipped);
     user.SaveToFile(GameRuntime::GetUserDataFilePath());
+    engine::Log::Info(kTag, "delivered order " + order.orderId + " (" + order.prodId + ")");
     MarkOrder(order.orderId);
     return true;
   }
+  engine::Log::Info(kTag, "order " + order.orderId + " was delivered before; marked again");
   MarkOrder(order.orderId);
   return false;
 }

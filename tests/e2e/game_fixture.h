@@ -16,6 +16,7 @@
 #include "runtime/game_runtime.h"
 #include "screens/stack/main_dialog.h"
 #include "support/core_scene_test.h"
+#include "ui/main_waiting_dialog.h"
 
 namespace qmtest {
 
@@ -48,9 +49,15 @@ class GameTest : public CoreSceneTest {
       if (!eng.paused()) eng.SetPaused(true);
       eng.Quit();
     }
+    Kill();
+  }
+
+  // Ends the run as a kill would: no pause, no quit, nothing saved beyond what is written; what was
+  // in flight (web replies, native answers) is gone. The data folder stays for the next Boot().
+  void Kill() {
     engine::WebClient::Get().AbortAll();
     GameApp::Uninstall();
-    eng.Reset();
+    engine::Engine::Get().Reset();
     SingletonRegistry::ResetAllForTesting();
     ForgetProcessState();
   }
@@ -75,11 +82,12 @@ class GameTest : public CoreSceneTest {
   }
 
  private:
-  // What a new process would not have: start-up tasks, the stand-in's state, the loaded tables
-  // (emptied, which logs each table's load failure).
+  // What a new process would not have: start-up tasks, the stand-in's state, the waiting overlay's
+  // count, the loaded tables (emptied, which logs each table's load failure).
   static void ForgetProcessState() {
     InitTask::Clear();
     DesktopNativePlugin::Get().ResetForTesting();
+    MainWaitingDialog::HideWaiting(true);
     for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
   }
 };

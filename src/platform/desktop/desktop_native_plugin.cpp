@@ -106,8 +106,14 @@ void DesktopNativePlugin::ScriptAdAnswer(std::string call, std::vector<AdAnswer>
   adScript_.emplace_back(std::move(call), std::move(answers));
 }
 
+void DesktopNativePlugin::Answer(std::string object, std::string method, std::string argument) {
+  if (answerRoute_) answerRoute_(std::move(object), std::move(method), std::move(argument));
+  else engine::NativeMessages::Post(std::move(object), std::move(method), std::move(argument));
+}
+
 void DesktopNativePlugin::ResetForTesting() {
   calls_.clear();
+  answerRoute_ = nullptr;
   adScript_.clear();
   loginScript_.clear();
   payScript_.clear();
@@ -151,12 +157,12 @@ std::string DesktopNativePlugin::Handle(const std::string& target, const std::st
     if (!loginScript_.empty()) {
       auto [ok, text] = loginScript_.front();
       loginScript_.pop_front();
-      engine::NativeMessages::Post(kPlatformObject, ok ? "onLoginSuccess" : "onLoginFailed", text);
+      Get().Answer(kPlatformObject, ok ? "onLoginSuccess" : "onLoginFailed", text);
     } else if (Arg(args, 0) == "kvGuest") {
       GuestLogin();
     } else {
       // Begins with "socail" (sic) as the plug-in's social failures do, so the game does not retry it.
-      engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", "socail login is not available on this desktop");
+      Get().Answer(kPlatformObject, "onLoginFailed", "socail login is not available on this desktop");
     }
     return {};
   }
@@ -232,7 +238,7 @@ void DesktopNativePlugin::RecordNotifications(const std::string& payload) {
 void DesktopNativePlugin::GuestLogin() {
   auto* net = NetwrokManager::Instance();
   if (!net) {
-    engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", "login failed: no network manager");
+    Get().Answer(kPlatformObject, "onLoginFailed", "login failed: no network manager");
     return;
   }
   Json body = Json::object();
@@ -261,7 +267,7 @@ void DesktopNativePlugin::GuestLogin() {
     }
     if (!idOk || !authorCode) {
       engine::Log::Warning("Desktop", ok ? "guest login reply unusable" : "guest login failed: " + text);
-      engine::NativeMessages::Post(kPlatformObject, "onLoginFailed", ok ? "login failed: bad reply" : "login failed: " + text);
+      Get().Answer(kPlatformObject, "onLoginFailed", ok ? "login failed: bad reply" : "login failed: " + text);
       return;
     }
     Json info = Json::object();
@@ -271,7 +277,7 @@ void DesktopNativePlugin::GuestLogin() {
     session["userId"] = userId;
     session["authorCode"] = *authorCode;
     if (!FileUtilEx::WriteJSON(sessionPath, session, true)) engine::Log::Warning("Desktop", "session not kept");
-    engine::NativeMessages::Post(kPlatformObject, "onLoginSuccess", info.dump());
+    Get().Answer(kPlatformObject, "onLoginSuccess", info.dump());
   });
 }
 
@@ -280,13 +286,13 @@ void DesktopNativePlugin::AnswerAdBox(const std::string& method) {
     if (it->first != method) continue;
     std::vector<AdAnswer> answers = std::move(it->second);
     adScript_.erase(it);
-    for (auto& a : answers) engine::NativeMessages::Post(kAdObject, std::move(a.method), std::move(a.argument));
+    for (auto& a : answers) Get().Answer(kAdObject, std::move(a.method), std::move(a.argument));
     return;
   }
   const bool failLoads = DeploySettings::GetBool("desktop_ads_fail_load", false);
   const std::string failure = "no fill (desktop_ads_fail_load)";
   auto post = [](const char* name, std::string argument = {}) {
-    engine::NativeMessages::Post(kAdObject, name, std::move(argument));
+    Get().Answer(kAdObject, name, std::move(argument));
   };
   if (method == "initAdBox") {
     post("onInitializationSuccess");
@@ -326,7 +332,7 @@ void DesktopNativePlugin::AnswerPay(const std::vector<std::string>& args) {
   }
   // A deployment can make every payment fail, so the failure paths can be seen.
   if (DeploySettings::GetBool("desktop_pay_fail", false)) {
-    engine::NativeMessages::Post("PayManager", "OnPayCallback", "0,pay failed (desktop_pay_fail)");
+    Get().Answer("PayManager", "OnPayCallback", "0,pay failed (desktop_pay_fail)");
     return;
   }
   if (!OnScreen()) {
@@ -341,7 +347,7 @@ void DesktopNativePlugin::SettlePay(const std::vector<std::string>& args, std::s
   auto* net = NetwrokManager::Instance();
   auto session = FileUtilEx::ReadJSON(engine::Storage::PersistentDataPath() / kSessionFile, true);
   if (message.empty() || message[0] != '1' || !net || !session || !session->is_object()) {
-    engine::NativeMessages::Post("PayManager", "OnPayCallback", message);
+    Get().Answer("PayManager", "OnPayCallback", message);
     return;
   }
   // A paid order exists on the server before the game hears of the payment, as with the real platform.
@@ -359,6 +365,6 @@ void DesktopNativePlugin::SettlePay(const std::vector<std::string>& args, std::s
   net->SendHttpRequest(url, body.dump(), true, [message](bool ok, const std::string& text, const auto&) {
     bool recorded = NetwrokManager::ReplyData(ok, text).has_value();
     if (!recorded) engine::Log::Warning("Desktop", "order not recorded on the game server");
-    engine::NativeMessages::Post("PayManager", "OnPayCallback", recorded ? message : std::string("0,order not recorded"));
+    Get().Answer("PayManager", "OnPayCallback", recorded ? message : std::string("0,order not recorded"));
   });
 }

@@ -2,9 +2,11 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/native_plugin.h"
@@ -56,7 +58,14 @@ class DesktopNativePlugin {
   void SetOnScreen(std::optional<bool> onScreen) { onScreen_ = onScreen; }
   bool OnScreen() const;
 
-  // Forgets scripts, calls, the login server, the on-screen choice and its layers (tests).
+  // Every answer passes here on its way to the engine's native message queue. A test may take the
+  // way over (to lose, hold or repeat answers); none: straight to the queue.
+  using AnswerRoute = std::function<void(std::string object, std::string method, std::string argument)>;
+  void SetAnswerRoute(AnswerRoute route) { answerRoute_ = std::move(route); }
+  void Answer(std::string object, std::string method, std::string argument);
+
+  // Forgets scripts, calls, the answer route, the login server, the on-screen choice and its layers
+  // (tests).
   void ResetForTesting();
 
   // The account-platform address given to InitAloneSDK; the guest login goes there.
@@ -85,6 +94,7 @@ class DesktopNativePlugin {
   // None: the answer is lost.
   std::deque<std::optional<std::string>> payScript_;
   std::optional<bool> onScreen_;
+  AnswerRoute answerRoute_;
   std::deque<std::pair<std::string, std::vector<AdAnswer>>> adScript_;
   std::string loginServer_ = "http://127.0.0.1:8787";
 };

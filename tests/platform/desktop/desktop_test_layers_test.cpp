@@ -85,4 +85,21 @@ TEST_F(DesktopTestLayersTest, HeadlessTheAdBoxAnswersAtOnce) {
   EXPECT_EQ(qmtest::UIDriver::Find("DesktopBanner"), nullptr);
 }
 
+TEST_F(DesktopTestLayersTest, AnAnswerRouteTakesTheAnswersOffTheQueueUntilReset) {
+  DesktopNativePlugin::Get().SetOnScreen(false);
+  std::vector<std::string> routed;
+  DesktopNativePlugin::Get().SetAnswerRoute(
+      [&routed](std::string object, std::string method, std::string) { routed.push_back(object + "." + method); });
+  Ask("ShowRewardedVideo");
+  EXPECT_EQ(routed, (std::vector<std::string>{"AdManager.onRewardedVideoStarted", "AdManager.onRewardedVideoCompleted",
+                                              "AdManager.onRewardedVideoClosed"}));
+  EXPECT_TRUE(ads->heard.empty());
+
+  DesktopNativePlugin::Get().ResetForTesting();
+  DesktopNativePlugin::Get().SetOnScreen(false);
+  Ask("LoadRewardedVideo");
+  EXPECT_EQ(routed.size(), 3u);
+  EXPECT_EQ(ads->heard, std::vector<std::string>{"onRewardedVideoLoadSuccess"});
+}
+
 }  // namespace
