@@ -53,11 +53,12 @@ struct Figures {
   std::atomic<int> httpLost = 0, httpDelayed = 0, httpDuplicated = 0;
 };
 
-// The deliveries the game logged ("delivered order <id> (...)"), by order id, from any thread.
+// The deliveries the game logged ("delivered order <id> (...)"), by order id, from any thread. The
+// log stays off the console unless QM_CHAOS_LOG is set.
 class DeliveryLedger {
  public:
   DeliveryLedger() {
-    engine::Log::SetConsoleEnabled(false);
+    engine::Log::SetConsoleEnabled(EnvNumber("QM_CHAOS_LOG", 0) != 0);
     sink_ = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
       static constexpr std::string_view kMark = "delivered order ";
       const auto at = line.find(kMark);
