@@ -160,9 +160,10 @@ void PayManager::CheckReplenishment() {
           if (order.state == 0) {
             engine::Log::Info(kTag, "un shipp");
             if (user.HasShippedOrder(order.orderId)) manager->MarkOrder(order.orderId);
-            else toDeliver.push_back(order);
-          } else if (order.state == 1 && user.HasShippedOrder(order.orderId)) {
-            user.RmoveShippedOrder(order.orderId);
+            else if (!manager->serverDelivered.contains(order.orderId)) toDeliver.push_back(order);
+          } else if (order.state == 1) {
+            manager->serverDelivered.insert(order.orderId);
+            if (user.HasShippedOrder(order.orderId)) user.RmoveShippedOrder(order.orderId);
           }
         }
         if (!toDeliver.empty()) manager->DoShipments(std::move(toDeliver));
@@ -173,10 +174,20 @@ void PayManager::DoShipments(std::vector<Order> orders) {
   GetEventComp()->Send(SceneEvents::OpenShippingDialog::Create(std::move(orders)));
 }
 
+bool PayManager::WasDelivered(const std::string& orderId) const {
+  if (serverDelivered.contains(orderId)) return true;
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  return runtime && runtime->GetUserData().HasShippedOrder(orderId);
+}
+
 bool PayManager::DeliverOrder(const Order& order, const std::function<void()>& grantGoods) {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   if (!runtime || order.orderId.empty()) return false;
   UserData& user = runtime->GetUserData();
+  if (serverDelivered.contains(order.orderId)) {
+    engine::Log::Info(kTag, "order " + order.orderId + " is delivered on the server; nothing granted");
+    return false;
+  }
   if (!user.HasShippedOrder(order.orderId)) {
     if (grantGoods) grantGoods();
     Order shipped = order;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/bi_events.h"
@@ -44,6 +45,10 @@ class PayManager : public Singleton<PayManager>, public engine::INativeMessageRe
   // both are saved at once, then the server is told. True when the goods were granted now.
   bool DeliverOrder(const Order& order, const std::function<void()>& grantGoods);
 
+  // Whether the order is delivered: recorded in the player's data, or reported delivered by the
+  // server in this run (its record is dropped then, see CheckReplenishment).
+  bool WasDelivered(const std::string& orderId) const;
+
   bool Paying() const { return paying; }
   bool Checking() const { return checking; }
   const std::string& CpOrderId() const { return cpOrderId; }
@@ -63,4 +68,7 @@ class PayManager : public Singleton<PayManager>, public engine::INativeMessageRe
   std::string cpOrderId;
   PayCallback callback;
   engine::TaskHandle timeoutTask;
+  // Orders the server reported delivered in this run. A list of missed orders read before that
+  // report (a pop-up still working through it) must not hand them out again once the record is gone.
+  std::unordered_set<std::string> serverDelivered;
 };

@@ -48,23 +48,27 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
 struct Figures {
   int purchases = 0;
   int restarts = 0;
+  int missedCollected = 0;
   int payLost = 0, payDelayed = 0, payDuplicated = 0;
   // Counted on the proxy's threads.
   std::atomic<int> httpLost = 0, httpDelayed = 0, httpDuplicated = 0;
 };
 
-// The deliveries the game logged ("delivered order <id> (...)"), by order id, from any thread. The
-// log stays off the console unless QM_CHAOS_LOG is set.
+// The deliveries the game logged ("delivered order <id> (...)"), by order id, and the last lines of
+// the log for a failure to show, from any thread. The log stays off the console unless QM_CHAOS_LOG
+// is set.
 class DeliveryLedger {
  public:
   DeliveryLedger() {
     engine::Log::SetConsoleEnabled(EnvNumber("QM_CHAOS_LOG", 0) != 0);
     sink_ = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
       static constexpr std::string_view kMark = "delivered order ";
+      std::lock_guard lock(mutex_);
+      recent_.emplace_back(line.substr(0, 300));
+      if (recent_.size() > kRecent) recent_.pop_front();
       const auto at = line.find(kMark);
       if (at == std::string_view::npos) return;
       std::string_view rest = line.substr(at + kMark.size());
-      std::lock_guard lock(mutex_);
       ++byOrder_[std::string(rest.substr(0, rest.find(' ')))];
     });
   }
@@ -76,11 +80,19 @@ class DeliveryLedger {
     std::lock_guard lock(mutex_);
     return byOrder_;
   }
+  std::string Recent() {
+    std::lock_guard lock(mutex_);
+    std::string out = "\nlast log lines:\n";
+    for (const auto& line : recent_) out += "  " + line + "\n";
+    return out;
+  }
 
  private:
   int sink_ = 0;
   std::mutex mutex_;
   std::map<std::string, int> byOrder_;
+  static constexpr std::size_t kRecent = 60;
+  std::deque<std::string> recent_;
 };
 
 class PurchaseChaosTest : public qmtest::GameTest {
@@ -226,7 +238,10 @@ class PurchaseChaosTest : public qmtest::GameTest {
     GameDialogBase* top = Top();
     if (Ready(top)) {
       if (auto* ship = dynamic_cast<ShippingDialog*>(top)) {
-        if (ship->View() && ship->View()->collectButton.Get()) TapCenter(ship->View()->collectButton->gameObject());
+        if (ship->View() && ship->View()->collectButton.Get()) {
+          ++figures_.missedCollected;
+          TapCenter(ship->View()->collectButton->gameObject());
+        }
       } else if (!dynamic_cast<MainDialog*>(top) && !dynamic_cast<MainShopDialog*>(top)) {
         for (engine::Button* b : top->gameObject()->GetComponentsInChildren<engine::Button>()) {
           const std::string& name = b->gameObject()->name();
@@ -297,7 +312,9 @@ class PurchaseChaosTest : public qmtest::GameTest {
     PayManager* pay = PayManager::InstanceIfExists();
     stuck_ = "purchase " + std::to_string(figures_.purchases) + " never ended: Paying " +
              std::to_string(pay && pay->Paying()) + ", overlay count " + std::to_string(MainWaitingDialog::WaitingDepth()) +
-             ", shop holds the overlay " + std::to_string(shopRef.Get() && shopRef->OwesWaiting());
+             ", shop holds the overlay " + std::to_string(shopRef.Get() && shopRef->OwesWaiting()) +
+             ", shop checks the order " + std::to_string(shopRef.Get() && shopRef->checkShipp) + ", top " + TopName() +
+             ledger_.Recent();
     return false;
   }
 
@@ -434,10 +451,10 @@ TEST_F(PurchaseChaosTest, EveryPaidOrderIsDeliveredExactlyOnce) {
   std::printf(
       "purchase chaos %s: %d purchases, %d restarts; pay answers lost %d, delayed %d, duplicated %d; order "
       "replies lost %d, delayed %d, duplicated %d; %d orders paid, %d delivered, %d marked, %d double, %d lost; "
-      "coins from purchases %d (expected %d); %.1f s\n",
+      "%d missed-purchase pop-ups collected; coins from purchases %d (expected %d); %.1f s\n",
       Seed().c_str(), figures_.purchases, figures_.restarts, figures_.payLost, figures_.payDelayed,
       figures_.payDuplicated, figures_.httpLost.load(), figures_.httpDelayed.load(), figures_.httpDuplicated.load(), paid, delivered, marked,
-      doubles, lost, iapCoins, expectedCoins, seconds);
+      doubles, lost, figures_.missedCollected, iapCoins, expectedCoins, seconds);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_EQ(doubles, 0);
   EXPECT_EQ(lost, 0);

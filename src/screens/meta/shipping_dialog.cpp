@@ -56,13 +56,13 @@ void ShippingDialog::OnSceneRouted(const GameEvent& request) {
 
 void ShippingDialog::Init(std::vector<Order> orders) {
   instance = this;
-  const UserData* user = GameRuntime::InstanceIfExists() ? &GameRuntime::Instance()->GetUserData() : nullptr;
+  const PayManager* pay = PayManager::InstanceIfExists();
   // Keep the first of each order id that is not delivered yet and whose product the shop knows.
   std::vector<Order> deliverable;
   std::set<std::string> seen;
   for (Order& o : orders) {
     if (o.orderId.empty() || !seen.insert(o.orderId).second) continue;
-    if (user && user->HasShippedOrder(o.orderId)) {
+    if (pay && pay->WasDelivered(o.orderId)) {
       engine::Log::Info(kTag, "order " + o.orderId + " was delivered before; skipped");
       continue;
     }

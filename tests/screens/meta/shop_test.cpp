@@ -396,6 +396,34 @@ TEST_F(ShopDialogTest, TwoMissedOrdersAreDeliveredOneByOneAfterARestart) {
   EXPECT_EQ(User().Coin(), coins + 700);
 }
 
+TEST_F(ShopDialogTest, AnOrderTheServerReportsDeliveredIsNotHandedOutAgainFromAnOlderList) {
+  PaidOrderOnServer("stale", "com.quillmoor.coins4");
+  Order stale;
+  stale.orderId = "stale";
+  stale.prodId = "com.quillmoor.coins4";
+  const int coins = User().Coin();
+  pay->CheckReplenishment();
+  ASSERT_TRUE(StepUntil([] { return ShippingDialog::Instance() != nullptr; }));
+  Step(20);
+  driver.Tap(qmtest::UIDriver::CenterOf(ShippingDialog::Instance()->View()->collectButton->gameObject()));
+  EXPECT_EQ(User().Coin(), coins + 200);
+  ASSERT_TRUE(StepUntil([&] { return ServerOrderState("stale") == 1; }));
+  Step(120);
+  // The next check hears it is delivered and drops the local record.
+  pay->CheckReplenishment();
+  Settle();
+  EXPECT_FALSE(User().HasShippedOrder("stale"));
+
+  // A list read before the delivery, still being worked through, offers it again: nothing is paid.
+  EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create({stale}));
+  Step(60);
+  EXPECT_EQ(ShippingDialog::Instance(), nullptr);
+  bool granted = false;
+  EXPECT_FALSE(pay->DeliverOrder(stale, [&granted] { granted = true; }));
+  EXPECT_FALSE(granted);
+  EXPECT_EQ(User().Coin(), coins + 200);
+}
+
 TEST_F(ShopDialogTest, AnOrderReportedTwiceIsDeliveredOnceAndAnUnknownProductIsSkipped) {
   auto order = [](const char* id, const char* prod) {
     Order o;
