@@ -301,16 +301,26 @@ class PurchaseChaosTest : public qmtest::GameTest {
     TapCenter(row->PayButton->gameObject());
 
     engine::Ref<MainShopDialog> shopRef(shop);
+    const double tapped = Now();
+    // When each of the conditions that hold a purchase open was last seen.
+    double lastPaying = -1, lastOwes = -1, lastCovered = -1;
     for (double until = Now() + kPurchaseLimit; Now() < until;) {
       if (run_ != run) return true;
       PayManager* pay = PayManager::InstanceIfExists();
       const bool paying = pay && pay->Paying();
       const bool owes = shopRef.Get() && (shopRef->OwesWaiting() || shopRef->checkShipp);
-      if (!paying && !owes && MainWaitingDialog::WaitingDepth() == 0) return true;
+      const bool covered = MainWaitingDialog::WaitingDepth() != 0;
+      if (!paying && !owes && !covered) return true;
+      if (paying) lastPaying = Now() - tapped;
+      if (owes) lastOwes = Now() - tapped;
+      if (covered) lastCovered = Now() - tapped;
       Tick();
     }
     PayManager* pay = PayManager::InstanceIfExists();
-    stuck_ = "purchase " + std::to_string(figures_.purchases) + " never ended: Paying " +
+    stuck_ = "purchase " + std::to_string(figures_.purchases) + " never ended (" + std::to_string(Now() - tapped) +
+             " s; last seen paying at " + std::to_string(lastPaying) + " s, shop waiting at " + std::to_string(lastOwes) +
+             " s, overlay up at " + std::to_string(lastCovered) + " s; run " + std::to_string(run) + " -> " +
+             std::to_string(run_) + "): Paying " +
              std::to_string(pay && pay->Paying()) + ", overlay count " + std::to_string(MainWaitingDialog::WaitingDepth()) +
              ", shop holds the overlay " + std::to_string(shopRef.Get() && shopRef->OwesWaiting()) +
              ", shop checks the order " + std::to_string(shopRef.Get() && shopRef->checkShipp) + ", top " + TopName() +
