@@ -199,8 +199,11 @@ class PurchaseChaosTest : public qmtest::GameTest {
         [this](std::string o, std::string m, std::string a) { RouteAnswer(std::move(o), std::move(m), std::move(a)); });
     const bool up = qmtest::PollUntil(
         [&] {
+          // The hall's order check may run on the stored identity before the login is through, so
+          // a missed purchase can already be on top of it.
           GameRuntime* runtime = GameRuntime::InstanceIfExists();
-          return runtime && runtime->GetAccount().IsLogin() && dynamic_cast<MainDialog*>(Top());
+          return runtime && runtime->GetAccount().IsLogin() &&
+                 (dynamic_cast<MainDialog*>(Top()) || dynamic_cast<ShippingDialog*>(Top()));
         },
         [this] {
           Step();
@@ -304,7 +307,7 @@ class PurchaseChaosTest : public qmtest::GameTest {
     const double tapped = Now();
     // When each of the conditions that hold a purchase open was last seen.
     double lastPaying = -1, lastOwes = -1, lastCovered = -1;
-    for (double until = Now() + kPurchaseLimit; Now() < until;) {
+    for (const double until = Now() + kPurchaseLimit;; Tick()) {
       if (run_ != run) return true;
       PayManager* pay = PayManager::InstanceIfExists();
       const bool paying = pay && pay->Paying();
@@ -314,7 +317,7 @@ class PurchaseChaosTest : public qmtest::GameTest {
       if (paying) lastPaying = Now() - tapped;
       if (owes) lastOwes = Now() - tapped;
       if (covered) lastCovered = Now() - tapped;
-      Tick();
+      if (Now() >= until) break;
     }
     PayManager* pay = PayManager::InstanceIfExists();
     stuck_ = "purchase " + std::to_string(figures_.purchases) + " never ended (" + std::to_string(Now() - tapped) +
