@@ -199,11 +199,10 @@ class PurchaseChaosTest : public qmtest::GameTest {
         [this](std::string o, std::string m, std::string a) { RouteAnswer(std::move(o), std::move(m), std::move(a)); });
     const bool up = qmtest::PollUntil(
         [&] {
-          // The hall's order check may run on the stored identity before the login is through, so
-          // a missed purchase can already be on top of it.
+          // The hall may already have pop-ups over it (a missed purchase, the daily bonus) by the
+          // time the login is through; the player deals with them later.
           GameRuntime* runtime = GameRuntime::InstanceIfExists();
-          return runtime && runtime->GetAccount().IsLogin() &&
-                 (dynamic_cast<MainDialog*>(Top()) || dynamic_cast<ShippingDialog*>(Top()));
+          return runtime && runtime->GetAccount().IsLogin() && HallIsOpen();
         },
         [this] {
           Step();
@@ -228,6 +227,14 @@ class PurchaseChaosTest : public qmtest::GameTest {
   void ArmRestart(double withinSeconds) { restartAt_ = Now() + Uniform(0.0, withinSeconds); }
 
   // ---- the player -----------------------------------------------------------------------------
+
+  static bool HallIsOpen() {
+    UIManager* ui = UIManager::InstanceIfExists();
+    for (int i = 0; ui && i < ui->DialogCount(); ++i) {
+      if (dynamic_cast<MainDialog*>(ui->GetTop(i))) return true;
+    }
+    return false;
+  }
 
   static bool Ready(GameDialogBase* d) { return d && !d->IsOpening && !d->IsClosing && d->IsTouchEnabled(); }
 
