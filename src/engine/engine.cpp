@@ -1,6 +1,8 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "engine/animation/animation.h"
 #include "engine/component.h"
@@ -10,6 +12,7 @@
 #include "engine/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/redraw.h"
+#include "engine/render/render_texture.h"
 #include "engine/resources.h"
 #include "engine/task.h"
 #include "engine/time.h"
@@ -22,25 +25,67 @@
 
 namespace engine {
 
+Engine* Engine::instance_ = nullptr;
+
 Engine& Engine::Get() {
+  if (instance_) return *instance_;  // also while the engine is being made
   static Engine engine;
   return engine;
 }
 
-// The subsystems made with the engine, in this order. The tween and clip lists are kept for the whole
-// process on purpose (their callbacks may hold objects that die late in static teardown); the engine
-// steps and resets them like the rest.
-Engine::Engine() : tasks_(std::make_unique<TaskScheduler>()) {
+namespace {
+
+using ServiceMaker = std::unique_ptr<EngineService> (*)();
+
+// The services, in the order they are made; they are destroyed in reverse. Each may use those above
+// it. The tween and clip lists stay outside on purpose: a tween's callbacks may hold objects that
+// die late in static teardown. The log stays outside too: it must work before the engine is made
+// and while it is torn down.
+constexpr std::pair<ServiceId, ServiceMaker> kServices[] = {
+    {ServiceId::Storage, MakeStorageService},
+    {ServiceId::Preferences, MakePreferencesService},
+    {ServiceId::Random, MakeRandomService},
+    {ServiceId::Time, MakeTimeService},
+    {ServiceId::NativeMessages, MakeNativeMessagesService},
+    {ServiceId::Resources, MakeResourcesService},
+    {ServiceId::Graphics, MakeGraphicsService},
+    {ServiceId::Screen, MakeScreenService},
+    {ServiceId::Input, MakeInputService},
+    {ServiceId::Layers, MakeLayersService},
+    {ServiceId::Fonts, MakeFontsService},
+    {ServiceId::FontFamilies, MakeFontFamiliesService},
+    {ServiceId::Atlases, MakeAtlasesService},
+    {ServiceId::ColorBindings, MakeColorBindingsService},
+    {ServiceId::RenderTextures, MakeRenderTexturesService},
+    {ServiceId::Cameras, MakeCamerasService},
+    {ServiceId::UISystem, MakeUISystemService},
+    {ServiceId::Layout, MakeLayoutService},
+    {ServiceId::EventSystem, MakeEventSystemService},
+    {ServiceId::Audio, MakeAudioService},
+    {ServiceId::Web, nullptr},  // made on first use (WebClient::Get)
+    {ServiceId::Urls, MakeUrlsService},
+};
+static_assert(std::size(kServices) == static_cast<std::size_t>(ServiceId::Count), "every service is listed");
+
+}  // namespace
+
+Engine::Engine() {
+  instance_ = this;
+  for (const auto& [id, make] : kServices) {
+    if (make) serviceSlot(id) = make();
+  }
+  tasks_ = std::make_unique<TaskScheduler>();
   Screen::SetSizeListener(UISystem::RefreshRootCanvases);
 }
 
 Engine::~Engine() {
   // Process exit with a live scene: free it without callbacks, which could reach services that are
-  // already gone; then what the engine owns, in reverse order.
+  // already gone; then the tasks, then the services in reverse order.
   exiting_ = true;
   roots_.clear();
   tasks_->Clear();
   tasks_.reset();
+  for (auto it = std::rbegin(kServices); it != std::rend(kServices); ++it) serviceSlot(it->first).reset();
 }
 
 void Engine::AddResetHandler(std::function<void()> handler) { resetHandlers_.push_back(std::move(handler)); }
@@ -223,6 +268,7 @@ void Engine::Reset() {
   if (WebClient* web = WebClient::IfMade()) web->AbortAll();  // nothing may complete into the next run
   NativeMessages::Clear();
   Resources::ClearPending();
+  RenderTexture::ClearPool();
   EventSystem::Get().Reset();
   LayoutRebuilder::Clear();
   handlers_.clear();

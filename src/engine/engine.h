@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/engine_service.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -22,7 +25,8 @@ enum class FramePhase { FrameStart, Input, Tweens, Clips, Layout, Render };
 // The frame loop and the scene. One instance for the process; tests Reset() it between cases.
 //
 // The engine owns the frame: Step runs its subsystems from one list in engine.cpp, Reset clears them
-// in one order, and the subsystems it owns are made with it and destroyed with it in reverse order.
+// in one order, and the subsystems' services (engine_service.h) are made with it and destroyed with
+// it in reverse order.
 class Engine {
  public:
   static Engine& Get();
@@ -63,6 +67,13 @@ class Engine {
 
   TaskScheduler& tasks() { return *tasks_; }
 
+  // A subsystem's own state, for that subsystem's accessors (each knows its service's type).
+  template <class T>
+  T& service(ServiceId id) {
+    return static_cast<T&>(*services_[static_cast<std::size_t>(id)]);
+  }
+  std::unique_ptr<EngineService>& serviceSlot(ServiceId id) { return services_[static_cast<std::size_t>(id)]; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -71,6 +82,7 @@ class Engine {
 
   Engine();
   ~Engine();
+  static Engine* instance_;
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
   void RunPhase(FramePhase phase);
@@ -104,6 +116,7 @@ class Engine {
   bool runInBackground_ = true;
   bool exiting_ = false;
   std::vector<std::function<void()>> resetHandlers_;
+  std::array<std::unique_ptr<EngineService>, static_cast<std::size_t>(ServiceId::Count)> services_;
   std::unique_ptr<TaskScheduler> tasks_;
 };
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 
@@ -15,17 +16,16 @@ struct Message {
   std::string argument;
 };
 
-struct Queue {
+struct Queue final : EngineService {
   std::mutex mutex;
   std::vector<Message> messages;
 };
 
-Queue& State() {
-  static Queue queue;
-  return queue;
-}
+Queue& State() { return Engine::Get().service<Queue>(ServiceId::NativeMessages); }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeNativeMessagesService() { return std::make_unique<Queue>(); }
 
 void NativeMessages::Post(std::string objectName, std::string method, std::string argument) {
   std::lock_guard lock(State().mutex);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -66,10 +67,11 @@ bool Spawn(const std::vector<std::string>& argv) {
   return true;
 }
 
-UrlLauncher& Launcher() {
-  static UrlLauncher launcher;
-  return launcher;
-}
+struct UrlsState final : EngineService {
+  UrlLauncher launcher;  // empty: xdg-open
+};
+
+UrlLauncher& Launcher() { return Engine::Get().service<UrlsState>(ServiceId::Urls).launcher; }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -108,6 +110,8 @@ bool OpenURL(std::string_view url) {
   auto& launcher = Launcher();
   return launcher ? launcher(argv) : Spawn(argv);
 }
+
+std::unique_ptr<EngineService> MakeUrlsService() { return std::make_unique<UrlsState>(); }
 
 void SetUrlLauncher(UrlLauncher launcher) { Launcher() = std::move(launcher); }
 

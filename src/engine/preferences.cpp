@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -10,16 +11,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct PrefsState {
+struct PrefsState final : EngineService {
   bool loaded = false;
   bool dirty = false;
   Json values = Json::object();
 };
 
-PrefsState& State() {
-  static PrefsState state;
-  return state;
-}
+PrefsState& State() { return Engine::Get().service<PrefsState>(ServiceId::Preferences); }
 
 std::filesystem::path PrefsPath() { return Storage::PersistentDataPath() / "prefs.json"; }
 
@@ -52,6 +50,8 @@ const Json* Find(std::string_view key) {
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakePreferencesService() { return std::make_unique<PrefsState>(); }
 
 void Preferences::SetInt(std::string_view key, int value) { Set(key, Json{{"i", value}}); }
 void Preferences::SetFloat(std::string_view key, float value) { Set(key, Json{{"f", value}}); }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/engine.h"
+
 namespace engine {
 namespace {
 
@@ -27,12 +29,15 @@ std::uint32_t TimeSeed() {
   return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-std::unique_ptr<IRandomSource>& Source() {
-  static std::unique_ptr<IRandomSource> source = std::make_unique<DefaultSource>(TimeSeed());
-  return source;
-}
+struct RandomState final : EngineService {
+  std::unique_ptr<IRandomSource> source = std::make_unique<DefaultSource>(TimeSeed());
+};
+
+std::unique_ptr<IRandomSource>& Source() { return Engine::Get().service<RandomState>(ServiceId::Random).source; }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeRandomService() { return std::make_unique<RandomState>(); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/storage.h"
@@ -10,15 +11,12 @@
 namespace engine {
 namespace {
 
-struct ResourceState {
+struct ResourceState final : EngineService {
   std::map<std::string, Template, std::less<>> templates;
   std::vector<std::function<void()>> pending;
 };
 
-ResourceState& State() {
-  static ResourceState state;
-  return state;
-}
+ResourceState& State() { return Engine::Get().service<ResourceState>(ServiceId::Resources); }
 
 bool SafeRelativePath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
@@ -34,6 +32,8 @@ bool SafeRelativePath(std::string_view path) {
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeResourcesService() { return std::make_unique<ResourceState>(); }
 
 void Resources::RegisterTemplate(std::string path, std::function<GameObject*(Transform* parent)> build) {
   Template t{path, std::move(build)};

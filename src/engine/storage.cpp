@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -31,16 +32,13 @@ fs::path DefaultAssetsPath() {
   return fs::current_path() / "assets";
 }
 
-struct Paths {
+struct Paths final : EngineService {
   std::optional<fs::path> data;
   std::optional<fs::path> assets;
   bool dataCreated = false;
 };
 
-Paths& State() {
-  static Paths paths;
-  return paths;
-}
+Paths& State() { return Engine::Get().service<Paths>(ServiceId::Storage); }
 
 AtomicWriteCrashHook g_crashHook = nullptr;
 
@@ -67,6 +65,8 @@ std::optional<pid_t> TempWriterPid(std::string_view name) {
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeStorageService() { return std::make_unique<Paths>(); }
 
 const fs::path& Storage::PersistentDataPath() {
   auto& state = State();

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/engine.h"
+
 namespace engine {
 namespace {
 
@@ -24,7 +26,7 @@ class SystemClock final : public IWallClock {
   }
 };
 
-struct TimeState {
+struct TimeState final : EngineService {
   double time = 0.0;
   double delta = 0.0;
   double unscaled = 0.0;
@@ -34,19 +36,14 @@ struct TimeState {
   double startMonotonic = 0.0;
   bool started = false;
   IWallClock* clock = nullptr;
+  SystemClock system;
 };
 
-SystemClock& System() {
-  static SystemClock clock;
-  return clock;
-}
-
-TimeState& State() {
-  static TimeState state;
-  return state;
-}
+TimeState& State() { return Engine::Get().service<TimeState>(ServiceId::Time); }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeTimeService() { return std::make_unique<TimeState>(); }
 
 double Time::time() { return State().time; }
 double Time::deltaTime() { return State().delta; }
@@ -83,7 +80,7 @@ void Time::SetWallClock(IWallClock* clock) {
 
 IWallClock& Time::WallClock() {
   auto& s = State();
-  return s.clock ? *s.clock : static_cast<IWallClock&>(System());
+  return s.clock ? *s.clock : static_cast<IWallClock&>(s.system);
 }
 
 void Time::BeginFrame(double unscaledDelta) {

@@ -24,6 +24,7 @@
 #include "runtime/main_loading_dialog.h"
 #include "runtime/runtime_hooks.h"
 #include "support/core_scene_test.h"
+#include "support/scoped_template.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
 
@@ -37,12 +38,6 @@ class StartUpTest : public qmtest::CoreSceneTest {
   StartUpTest() {
     InitTask::Clear();
     RuntimeHooks::Reset();
-    engine::Resources::RegisterTemplate("Dialogs/Main_Dialog", [](engine::Transform* parent) {
-      auto* root = engine::GameObject::Create("Main_Dialog", parent);
-      root->AddComponent<engine::RectTransform>();
-      root->AddComponent<StandInHall>();
-      return root;
-    });
   }
   ~StartUpTest() override {
     GameRuntime::EnableStartUp(false);
@@ -78,6 +73,12 @@ class StartUpTest : public qmtest::CoreSceneTest {
 
   int hallRequests = 0;
   std::shared_ptr<EventListener> hallListener_;
+  qmtest::ScopedTemplate hall_{"Dialogs/Main_Dialog", [](engine::Transform* parent) {
+                                 auto* root = engine::GameObject::Create("Main_Dialog", parent);
+                                 root->AddComponent<engine::RectTransform>();
+                                 root->AddComponent<StandInHall>();
+                                 return root;
+                               }};
 };
 
 std::vector<std::string> Tags(const std::vector<GameRuntime::StartUpStep>& steps) {

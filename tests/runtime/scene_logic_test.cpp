@@ -23,6 +23,7 @@
 #include "runtime/runtime_hooks.h"
 #include "support/core_scene_test.h"
 #include "support/log_recorder.h"
+#include "support/scoped_template.h"
 
 namespace {
 
@@ -52,22 +53,20 @@ class SceneLogicTest : public qmtest::CoreSceneTest {
   }
   ~SceneLogicTest() override {
     engine::Engine::Get().Reset();
-    for (const auto& path : registered) engine::Resources::UnregisterTemplate(path);
+    while (!registered.empty()) registered.pop_back();  // last first, should a name come twice
     RuntimeHooks::Reset();
   }
 
+  // A probe under the dialog's name, in place of whatever an earlier test or a start-up registered.
   void Register(const std::string& name) {
-    const std::string path = "Dialogs/" + name;
-    if (engine::Resources::Load(path)) return;
-    registered.push_back(path);
-    engine::Resources::RegisterTemplate(path, [name](engine::Transform* parent) {
+    registered.push_back(std::make_unique<qmtest::ScopedTemplate>("Dialogs/" + name, [name](engine::Transform* parent) {
       auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, parent);
       go->transformAs<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
       go->AddComponent<engine::Animation>()->AddClip(std::make_shared<engine::AnimationClip>(name + "_close", 0.5f));
       go->AddComponent<DialogViewBase>();
       go->AddComponent<RoutedProbe>();
       return go;
-    });
+    }));
   }
 
   static void Send(std::unique_ptr<GameEvent> e) { EventManager::GlobalSend(std::move(e)); }
@@ -88,7 +87,7 @@ class SceneLogicTest : public qmtest::CoreSceneTest {
 
   GameRuntime* runtime = nullptr;
   engine::Ref<engine::GameObject> probe;
-  std::vector<std::string> registered;
+  std::vector<std::unique_ptr<qmtest::ScopedTemplate>> registered;
   std::vector<TabNavigationPage> pages;
   int comboHides = 0;
 };

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
 namespace qmtest {
 
-// An Xvfb server of our own on a free display, for tests of the real window. It picks its display
-// number itself (-displayfd), so parallel tests never collide; it is stopped when this goes away.
+// The test program's Xvfb server on a free display, for tests of the real window. It picks its
+// display number itself (-displayfd), so parallel test programs never collide. One server serves the
+// whole program: the first VirtualDisplay starts it and it stops when the program ends, because the
+// video library keeps its connection to the first display for the life of the process (quitting it
+// unloads the display libraries), so a server of each test's own would leave the second window
+// writing to a server that is gone.
 class VirtualDisplay {
  public:
   VirtualDisplay();
-  ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
@@ -21,7 +23,6 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
 
  private:
-  pid_t pid_ = -1;
   std::string name_;
   std::string why_;
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "engine/time.h"
@@ -13,15 +14,12 @@
 namespace engine {
 namespace {
 
-struct AudioState {
+struct AudioState final : EngineService {
   std::unique_ptr<IAudioBackend> backend = std::make_unique<HeadlessAudioBackend>();
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
 };
 
-AudioState& State() {
-  static AudioState state;
-  return state;
-}
+AudioState& State() { return Engine::Get().service<AudioState>(ServiceId::Audio); }
 
 // The length of a PCM WAV file from its header, or 0 when it is not one we understand.
 double WavLength(const std::string& file) {
@@ -50,6 +48,8 @@ double WavLength(const std::string& file) {
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeAudioService() { return std::make_unique<AudioState>(); }
 
 bool HeadlessAudioBackend::Load(AudioClip& clip) {
   clip.length = WavLength(clip.file);

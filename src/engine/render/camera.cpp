@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/render/graphics.h"
 #include "engine/render/redraw.h"
@@ -12,16 +13,15 @@ namespace engine {
 
 namespace {
 
-struct Registry {
+struct Registry final : EngineService {
   std::vector<Ref<Camera>> enabled;
 };
 
-Registry& State() {
-  static Registry r;
-  return r;
-}
+Registry& State() { return Engine::Get().service<Registry>(ServiceId::Cameras); }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeCamerasService() { return std::make_unique<Registry>(); }
 
 void Camera::RenderTargets() {
   if (State().enabled.empty()) return;

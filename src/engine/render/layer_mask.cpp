@@ -2,26 +2,24 @@
 
 #include <array>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace engine {
 
 namespace {
 
+struct LayersState final : EngineService {
+  std::array<std::string, LayerMask::kLayerCount> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+};
+
 std::array<std::string, LayerMask::kLayerCount>& Names() {
-  static std::array<std::string, LayerMask::kLayerCount> names = [] {
-    std::array<std::string, LayerMask::kLayerCount> n;
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    return n;
-  }();
-  return names;
+  return Engine::Get().service<LayersState>(ServiceId::Layers).names;
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeLayersService() { return std::make_unique<LayersState>(); }
 
 int LayerMask::NameToLayer(std::string_view name) {
   if (name.empty()) return -1;

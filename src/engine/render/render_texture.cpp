@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/redraw.h"
 
@@ -12,15 +13,12 @@ namespace {
 
 constexpr std::size_t kPoolLimit = 8;
 
-struct Pool {
+struct Pool final : EngineService {
   std::vector<std::shared_ptr<RenderTexture>> free;
   std::weak_ptr<RenderTexture> active;
 };
 
-Pool& State() {
-  static Pool p;
-  return p;
-}
+Pool& State() { return Engine::Get().service<Pool>(ServiceId::RenderTextures); }
 
 int ClampSize(int v, const char* what) {
   if (v >= 1 && v <= RenderTexture::kMaxSize) return v;
@@ -31,6 +29,8 @@ int ClampSize(int v, const char* what) {
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeRenderTexturesService() { return std::make_unique<Pool>(); }
 
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format)
     : width_(ClampSize(width, "width")), height_(ClampSize(height, "height")), depth_(depth), format_(format) {}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/vector_sprite.h"
@@ -19,16 +20,19 @@ namespace {
 
 constexpr const char* kTag = "Render";
 
-std::map<std::string, std::shared_ptr<SpriteAtlas>>& Atlases() {
-  static std::map<std::string, std::shared_ptr<SpriteAtlas>> atlases;
-  return atlases;
-}
+struct AtlasesState final : EngineService {
+  std::map<std::string, std::shared_ptr<SpriteAtlas>> atlases;
+  // Sprite name -> atlas name, read from Sprites/index.json on first use.
+  std::optional<std::map<std::string, std::string, std::less<>>> index;
+  std::set<std::string, std::less<>> reported;  // missing sprites already logged
+  std::shared_ptr<Sprite> placeholder;
+};
 
-// Sprite name -> atlas name, read from Sprites/index.json on first use.
-std::optional<std::map<std::string, std::string, std::less<>>>& Index() {
-  static std::optional<std::map<std::string, std::string, std::less<>>> index;
-  return index;
-}
+AtlasesState& State() { return Engine::Get().service<AtlasesState>(ServiceId::Atlases); }
+
+std::map<std::string, std::shared_ptr<SpriteAtlas>>& Atlases() { return State().atlases; }
+
+std::optional<std::map<std::string, std::string, std::less<>>>& Index() { return State().index; }
 
 const std::map<std::string, std::string, std::less<>>& LoadedIndex() {
   auto& index = Index();
@@ -114,19 +118,21 @@ void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohm
 
 }  // namespace
 
+std::unique_ptr<EngineService> MakeAtlasesService() { return std::make_unique<AtlasesState>(); }
+
 namespace {
 
 // The placeholder for a sprite nobody holds, logged the first time it is asked for.
 std::shared_ptr<Sprite> Missing(const std::string& key) {
-  static std::set<std::string, std::less<>> reported;
-  if (reported.insert(key).second) Log::Error(kTag, "Sprite " + key + " not found; showing the placeholder");
+  if (State().reported.insert(key).second) Log::Error(kTag, "Sprite " + key + " not found; showing the placeholder");
   return SpriteAtlas::Placeholder();
 }
 
 }  // namespace
 
 std::shared_ptr<Sprite> SpriteAtlas::Placeholder() {
-  static const std::shared_ptr<Sprite> placeholder = MakePlaceholder();
+  auto& placeholder = State().placeholder;
+  if (!placeholder) placeholder = MakePlaceholder();
   return placeholder;
 }
 

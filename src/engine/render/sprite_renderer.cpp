@@ -1,18 +1,11 @@
 #include "engine/render/sprite_renderer.h"
 
-#include "engine/tween/color_bindings.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {
 
-SpriteRenderer::SpriteRenderer() {
-  static const bool registered = [] {
-    ColorBindings::Register<SpriteRenderer>([](const SpriteRenderer& r) { return r.color(); },
-                                            [](SpriteRenderer& r, Color c) { r.SetColor(c); });
-    return true;
-  }();
-  (void)registered;
-}
+// Its colour tweens through the engine's built-in colour bindings.
+SpriteRenderer::SpriteRenderer() = default;
 
 Rect SpriteRenderer::localBounds() const {
   if (!sprite_) return {};

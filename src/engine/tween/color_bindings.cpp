@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 
@@ -18,11 +20,12 @@ struct Entry {
 };
 
 // Entries are held by pointer: a Binding handed out stays where it is when more are registered.
-std::vector<std::unique_ptr<Entry>>& Table() {
-  static auto* table = [] {
-    auto* t = new std::vector<std::unique_ptr<Entry>>();
-    auto add = [t](std::function<bool(const Component&)> m, ColorBindings::Binding b) {
-      t->push_back(std::make_unique<Entry>(Entry{std::move(m), std::move(b)}));
+struct BindingsState final : EngineService {
+  std::vector<std::unique_ptr<Entry>> table;
+
+  BindingsState() {
+    auto add = [this](std::function<bool(const Component&)> m, ColorBindings::Binding b) {
+      table.push_back(std::make_unique<Entry>(Entry{std::move(m), std::move(b)}));
     };
     add([](const Component& c) { return dynamic_cast<const Graphic*>(&c) != nullptr; },
         {[](const Component& c) { return static_cast<const Graphic&>(c).color(); },
@@ -30,12 +33,19 @@ std::vector<std::unique_ptr<Entry>>& Table() {
     add([](const Component& c) { return dynamic_cast<const CanvasGroup*>(&c) != nullptr; },
         {[](const Component& c) { return Color::White().WithAlpha(static_cast<const CanvasGroup&>(c).alpha()); },
          [](Component& c, Color v) { static_cast<CanvasGroup&>(c).SetAlpha(v.a); }});
-    return t;
-  }();
-  return *table;
+    add([](const Component& c) { return dynamic_cast<const SpriteRenderer*>(&c) != nullptr; },
+        {[](const Component& c) { return static_cast<const SpriteRenderer&>(c).color(); },
+         [](Component& c, Color v) { static_cast<SpriteRenderer&>(c).SetColor(v); }});
+  }
+};
+
+std::vector<std::unique_ptr<Entry>>& Table() {
+  return Engine::Get().service<BindingsState>(ServiceId::ColorBindings).table;
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeColorBindingsService() { return std::make_unique<BindingsState>(); }
 
 void ColorBindings::RegisterMatch(std::function<bool(const Component&)> matches, Binding binding) {
   auto& table = Table();

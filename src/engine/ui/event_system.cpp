@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.h"
 
+#include "engine/engine.h"
 #include "engine/time.h"
 #include "engine/ui/ui_system.h"
 
@@ -7,10 +8,9 @@ namespace engine {
 
 GameObject* PointerEventData::currentRaycastObject() const { return currentHit_.Get(); }
 
-EventSystem& EventSystem::Get() {
-  static EventSystem instance;
-  return instance;
-}
+EventSystem& EventSystem::Get() { return Engine::Get().service<EventSystem>(ServiceId::EventSystem); }
+
+std::unique_ptr<EngineService> MakeEventSystemService() { return std::unique_ptr<EngineService>(new EventSystem()); }
 
 const PointerEventData* EventSystem::GetPointerDataTouch0() const {
   if (Input::touchCount() == 0) return nullptr;

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/engine_service.h"
 #include "engine/game_object.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/input.h"
@@ -46,7 +47,7 @@ GameObject* ExecuteHierarchy(GameObject* start, PointerEventData& data, void (H:
 // The pointer input module: each frame's input phase takes the queued pointer events, hit-tests
 // them across the canvases and delivers down, up, click, begin-drag, drag and end-drag. Runs while at
 // least one canvas lives.
-class EventSystem {
+class EventSystem final : public EngineService {
  public:
   static EventSystem& Get();
 
@@ -68,6 +69,7 @@ class EventSystem {
   void Reset();
 
  private:
+  friend std::unique_ptr<EngineService> MakeEventSystemService();
   EventSystem() = default;
   void PointerDown(int id, Vector2 position);
   void PointerMove(int id, Vector2 position);

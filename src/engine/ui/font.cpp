@@ -3,7 +3,9 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <map>
+#include <optional>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui/font_library.h"
 
@@ -13,29 +15,33 @@ namespace {
 
 constexpr const char* kTag = "UI";
 
+struct FontsState final : EngineService {
+  std::optional<std::string> defaultPath;                 // looked up on first use
+  std::optional<std::vector<std::string>> fallbackPaths;  // likewise
+  std::map<std::string, std::weak_ptr<Font>> cache;
+  std::shared_ptr<Font> defaultFont;
+};
+
+FontsState& State() { return Engine::Get().service<FontsState>(ServiceId::Fonts); }
+
 std::string& DefaultPath() {
-  static std::string path = FontLibrary::FindFile("DejaVu Sans").value_or("");
-  return path;
+  auto& path = State().defaultPath;
+  if (!path) path = FontLibrary::FindFile("DejaVu Sans").value_or("");
+  return *path;
 }
 
 std::vector<std::string>& FallbackPaths() {
-  static std::vector<std::string> paths = [] {
-    std::vector<std::string> found;
-    if (auto cjk = FontLibrary::FindFile("WenQuanYi Micro Hei")) found.push_back(*cjk);
-    return found;
-  }();
-  return paths;
+  auto& paths = State().fallbackPaths;
+  if (!paths) {
+    paths.emplace();
+    if (auto cjk = FontLibrary::FindFile("WenQuanYi Micro Hei")) paths->push_back(*cjk);
+  }
+  return *paths;
 }
 
-std::map<std::string, std::weak_ptr<Font>>& Cache() {
-  static std::map<std::string, std::weak_ptr<Font>> cache;
-  return cache;
-}
+std::map<std::string, std::weak_ptr<Font>>& Cache() { return State().cache; }
 
-std::shared_ptr<Font>& DefaultFont() {
-  static std::shared_ptr<Font> font;
-  return font;
-}
+std::shared_ptr<Font>& DefaultFont() { return State().defaultFont; }
 
 bool EnsureTtf() {
   static bool ok = [] {
@@ -54,6 +60,8 @@ std::string BaseName(const std::string& path) {
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeFontsService() { return std::make_unique<FontsState>(); }
 
 Font::~Font() {
   if (face_ && TTF_WasInit()) TTF_CloseFont(static_cast<TTF_Font*>(face_));

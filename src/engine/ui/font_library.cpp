@@ -7,6 +7,7 @@
 #include <mutex>
 #include <strings.h>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui/font.h"
 
@@ -16,9 +17,12 @@ namespace {
 
 constexpr const char* kTag = "UI";
 
+struct FamiliesState final : EngineService {
+  std::map<std::string, std::shared_ptr<Font>> loaded;
+};
+
 std::map<std::string, std::shared_ptr<Font>>& Loaded() {
-  static std::map<std::string, std::shared_ptr<Font>> loaded;
-  return loaded;
+  return Engine::Get().service<FamiliesState>(ServiceId::FontFamilies).loaded;
 }
 
 bool HasFamily(FcPattern* font, const char* family) {
@@ -30,6 +34,8 @@ bool HasFamily(FcPattern* font, const char* family) {
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeFontFamiliesService() { return std::make_unique<FamiliesState>(); }
 
 std::optional<std::string> FontLibrary::FindFile(const std::string& pattern) {
   static std::mutex mutex;

@@ -21,6 +21,20 @@ float DistanceToRectEdge(const Rect& r, Vector2 p, Vector2 d) {
   return std::max(0.0f, t);
 }
 
+// The point where the ray from p along d leaves r, put exactly on the edge (or corner) it meets. The
+// strips around the box meet the ring there: a coordinate off by one float step truncates to the
+// pixel row beside the strip's and leaves that row unpainted.
+Vector2 PointOnRectEdge(const Rect& r, Vector2 p, Vector2 d) {
+  Vector2 q = p + d * DistanceToRectEdge(r, p, d);
+  auto snap = [](float v, float lo, float hi) {
+    v = std::clamp(v, lo, hi);
+    if (std::fabs(v - lo) < 1e-3f) return lo;
+    if (std::fabs(v - hi) < 1e-3f) return hi;
+    return v;
+  };
+  return {snap(q.x, r.xMin(), r.xMax()), snap(q.y, r.yMin(), r.yMax())};
+}
+
 }  // namespace
 
 void HoleOverlay::SetHole(Shape shape, Vector2 center, Vector2 size, float cornerRadius) {
@@ -131,12 +145,13 @@ bool HoleOverlay::PopulateTriangles(UITriangles& out) const {
   const int first = static_cast<int>(out.vertices.size());
   for (float a : angles) {
     Vector2 d(std::cos(a), std::sin(a));
+    const Vector2 edge = PointOnRectEdge(box, centre, d);
     float outer = DistanceToRectEdge(box, centre, d);
     float inner = std::min(EdgeDistance(d), outer);
-    float soft = std::min(inner + softness_, outer);
-    add(centre + d * inner, clear);
-    add(centre + d * soft, solid);
-    add(centre + d * outer, solid);
+    float soft = inner + softness_;
+    add(inner < outer ? centre + d * inner : edge, clear);
+    add(soft < outer ? centre + d * soft : edge, solid);
+    add(edge, solid);
   }
   const int n = static_cast<int>(angles.size());
   for (int i = 0; i < n; ++i) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
+
 namespace engine {
 
 namespace {
-struct InputState {
+struct InputState final : EngineService {
   std::vector<Input::PointerEvent> queued;
   std::vector<KeyCode> queuedKeys;
   std::string queuedText;
@@ -15,11 +17,10 @@ struct InputState {
   bool multiTouch = true;
   int followed = -1;  // with multitouch off: the one pointer followed, -1 when none is down
 };
-InputState& State() {
-  static InputState s;
-  return s;
-}
+InputState& State() { return Engine::Get().service<InputState>(ServiceId::Input); }
 }  // namespace
+
+std::unique_ptr<EngineService> MakeInputService() { return std::make_unique<InputState>(); }
 
 void Input::QueuePointerDown(int id, Vector2 p) { State().queued.push_back({PointerEvent::Kind::Down, id, p}); }
 void Input::QueuePointerMove(int id, Vector2 p) { State().queued.push_back({PointerEvent::Kind::Move, id, p}); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/render/redraw.h"
 #include "engine/ui/graphic.h"
@@ -12,16 +13,13 @@ namespace engine {
 
 namespace {
 
-struct RebuildState {
+struct RebuildState final : EngineService {
   std::vector<Ref<HorizontalOrVerticalLayoutGroup>> dirty;
   std::vector<Ref<HorizontalOrVerticalLayoutGroup>> live;
   int rebuilding = 0;
   std::uint64_t checkedVersion = 0;  // the scene's change mark at the last signature walk
 };
-RebuildState& State() {
-  static RebuildState s;
-  return s;
-}
+RebuildState& State() { return Engine::Get().service<RebuildState>(ServiceId::Layout); }
 
 void MarkGroup(HorizontalOrVerticalLayoutGroup* g) {
   auto& d = State().dirty;
@@ -40,6 +38,8 @@ int Depth(const GameObject* o) {
 float Pick(float override, float fallback) { return override >= 0 ? override : fallback; }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeLayoutService() { return std::make_unique<RebuildState>(); }
 
 // ---- LayoutRebuilder ------------------------------------------------------------------------
 

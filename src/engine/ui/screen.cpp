@@ -2,24 +2,24 @@
 
 #include <optional>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/redraw.h"
 
 namespace engine {
 
 namespace {
-struct ScreenState {
+struct ScreenState final : EngineService {
   int width = 1080;
   int height = 1920;
   float dpi = 420.0f;
   std::optional<Rect> safeArea;
   std::function<void()> listener;
 };
-ScreenState& State() {
-  static ScreenState s;
-  return s;
-}
+ScreenState& State() { return Engine::Get().service<ScreenState>(ServiceId::Screen); }
 }  // namespace
+
+std::unique_ptr<EngineService> MakeScreenService() { return std::make_unique<ScreenState>(); }
 
 int Screen::width() { return State().width; }
 int Screen::height() { return State().height; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_renderer.h"
@@ -30,7 +31,7 @@ struct Group {
   std::vector<int> clips;  // per entry: its innermost mask in Registry::clips, -1 when unclipped
 };
 
-struct Registry {
+struct Registry final : EngineService {
   std::vector<Ref<Canvas>> canvases;
   std::uint64_t nextOrder = 1;
   // The draw list is kept while nothing in it changes (Redraw::listVersion): only the masks'
@@ -52,10 +53,7 @@ struct Registry {
   std::vector<Ref<Graphic>> hitRefs;
 };
 
-Registry& State() {
-  static Registry r;
-  return r;
-}
+Registry& State() { return Engine::Get().service<Registry>(ServiceId::UISystem); }
 
 void Prune() {
   std::erase_if(State().canvases, [](const Ref<Canvas>& c) { return !c.Get(); });
@@ -172,6 +170,8 @@ void RefreshClips() {
 }
 
 }  // namespace
+
+std::unique_ptr<EngineService> MakeUISystemService() { return std::make_unique<Registry>(); }
 
 std::uint64_t UISystem::NextCanvasOrder() { return State().nextOrder++; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -75,25 +76,21 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 
 }  // namespace
 
-namespace {
-WebClient* g_client = nullptr;  // once made
-}
-
+// Made on first use: a run that sends nothing never starts the transfer library.
 WebClient& WebClient::Get() {
-  static WebClient client;
-  return client;
+  std::unique_ptr<EngineService>& slot = Engine::Get().serviceSlot(ServiceId::Web);
+  if (!slot) slot.reset(new WebClient());
+  return static_cast<WebClient&>(*slot);
 }
 
-WebClient* WebClient::IfMade() { return g_client; }
+WebClient* WebClient::IfMade() { return static_cast<WebClient*>(Engine::Get().serviceSlot(ServiceId::Web).get()); }
 
 WebClient::WebClient() {
   GlobalInit();
   multi_ = curl_multi_init();
-  g_client = this;
 }
 
 WebClient::~WebClient() {
-  g_client = nullptr;
   AbortAll();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -211,9 +208,8 @@ void WebClient::Finish(Transfer& t, int curlCode) {
 }
 
 void WebClient::Poll() {
-  static bool polling = false;
-  if (polling) return;
-  polling = true;
+  if (polling_) return;
+  polling_ = true;
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
   curl_multi_perform(multi, &running);
@@ -257,7 +253,7 @@ void WebClient::Poll() {
     fn(*deliveries[i].request);
   }
   delivering_ = nullptr;
-  polling = false;
+  polling_ = false;
 }
 
 void WebClient::Abort(const std::shared_ptr<WebRequest>& request) {

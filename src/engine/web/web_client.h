@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/engine_service.h"
 #include "engine/object.h"
 #include "engine/web/web_request.h"
 
@@ -19,7 +20,7 @@ namespace engine {
 // without a call when the request was aborted, or when the requester's liveness check (if one was
 // given) reads false at the moment of delivery, so a screen that is gone is never called back.
 // Callbacks may send new requests; those start in this Poll and complete in a later one.
-class WebClient {
+class WebClient final : public EngineService {
  public:
   static WebClient& Get();
 
@@ -66,6 +67,7 @@ class WebClient {
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::vector<Delivery>* delivering_ = nullptr;
+  bool polling_ = false;  // a completion that polls again returns at once
 };
 
 }  // namespace engine

@@ -64,6 +64,30 @@ TEST_F(SdlWindowTest, ScreenshotOfSmallCanvasShowsEachElementWhereTheLayoutSays)
   EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 120, 230), SmallCanvas::kBackground));
 }
 
+// Window tests of one program one after the other, each with its display and window: the second
+// window draws too (it used to write to the first test's server, gone by then, which ended the
+// whole program).
+TEST_F(SdlWindowTest, ASecondWindowTestInTheSameProgramDraws) {
+  SmallCanvas::Build();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    qmtest::VirtualDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    qmtest::ScopedDisplayEnv env(display.name());
+    std::string error;
+    auto window = SdlWindow::Open(SdlWindow::Options{}, &error);
+    ASSERT_TRUE(window) << error;
+    window->SetClearColor(SmallCanvas::kBackground);
+    window->PollEvents();
+    Step();
+    window->Draw();
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
+    EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 145, 730), SmallCanvas::kPanel));
+  }
+}
+
 // The game binary's screenshot option: a PNG of the window's size, and a clean exit.
 TEST(AppScreenshot, WritesThePngOfFrameNAndExits) {
   const std::filesystem::path app = std::filesystem::path(QM_BINARY_DIR) / "src/app/quillmoor";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "../render/render_test_scene.h"
 #include "engine/render/image_codec.h"
@@ -97,6 +99,50 @@ TEST_F(HoleOverlayTest, SoftEdgeFadesOutsideTheHoleAndAnOffCentreHoleStillCovers
   for (int y = 0; y < 960; ++y) {
     ASSERT_NEAR(SmallCanvas::At(px, 540, 0, y).r, 0.0f, 0.05f) << y;
     ASSERT_NEAR(SmallCanvas::At(px, 540, 539, y).r, 0.0f, 0.05f) << y;
+  }
+}
+
+// The ring around a round hole leaves no pixel of the layer unpainted: off-centre, fractional sizes,
+// with and without a soft edge, on the software rasterizer.
+TEST_F(HoleOverlayTest, RoundHolesLeaveNoUnpaintedPixelAroundThem) {
+  using Shape = HoleOverlay::Shape;
+  struct Case {
+    Shape shape;
+    Vector2 centre;
+    Vector2 size;
+    float softness;
+  } cases[] = {
+      {Shape::Circle, {0, 0}, {300, 300}, 0},         {Shape::Circle, {123.4f, -217.7f}, {251.3f, 251.3f}, 0},
+      {Shape::Circle, {-301, 555}, {96.6f, 96.6f}, 24}, {Shape::Ellipse, {0, 0}, {500, 220}, 0},
+      {Shape::Ellipse, {77.7f, 311.1f}, {333.3f, 145.5f}, 0}, {Shape::Ellipse, {-150.5f, -640.2f}, {620.9f, 180.1f}, 30},
+  };
+  HoleOverlay* layer = MakeLayer();
+  int shot = 0;
+  for (const auto& c : cases) {
+    layer->SetHole(c.shape, c.centre, c.size);
+    layer->SetSoftness(c.softness);
+    auto px = Draw();
+    if (const char* dir = std::getenv("QM_DUMP_DIR")) {
+      ImageCodec::WritePng(std::string(dir) + "/hole_" + std::to_string(shot) + ".png", 540, 960, px);
+    }
+    ++shot;
+    // Past the soft edge and a pixel and a half more, the layer must be solid everywhere.
+    const float margin = c.softness + 3.0f;
+    const float a = c.shape == Shape::Circle ? std::min(c.size.x, c.size.y) * 0.5f : c.size.x * 0.5f;
+    const float b = c.shape == Shape::Circle ? a : c.size.y * 0.5f;
+    int unpainted = 0;
+    std::string first;
+    for (int y = 0; y < 960; ++y) {
+      for (int x = 0; x < 540; ++x) {
+        const Vector2 p((x + 0.5f - 270) * 2, (y + 0.5f - 480) * 2);
+        const float dx = (p.x - c.centre.x) / (a + margin), dy = (p.y - c.centre.y) / (b + margin);
+        if (dx * dx + dy * dy <= 1.0f) continue;
+        if (SmallCanvas::At(px, 540, x, y).r > 0.05f) {
+          if (unpainted++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+        }
+      }
+    }
+    EXPECT_EQ(unpainted, 0) << "case " << shot - 1 << ", first at pixel " << first;
   }
 }
 
