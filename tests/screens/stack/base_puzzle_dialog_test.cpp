@@ -19,10 +19,12 @@
 #include "runtime/audio_manager.h"
 #include "runtime/base_effect.h"
 #include "runtime/effect_templates.h"
+#include "runtime/effects_manager.h"
 #include "screens/stack/puzzle_frame_templates.h"
 #include "screens/stack/board_fixture.h"
 #include "screens/stack/stack_letter_select_view.h"
 #include "support/log_recorder.h"
+#include "support/scoped_template.h"
 #include "support/silent_wav.h"
 #include "ui/combo_layer.h"
 #include "ui/combo_layer_template.h"
@@ -349,6 +351,7 @@ TEST_F(PuzzlePraiseTest, ThePraiseSpeaksInTheChosenVoiceOnlyWhenVoicesAreOn) {
 }
 
 TEST_F(PuzzlePraiseTest, APraiseWithoutItsEffectIsTheVoiceAloneAndSaysSo) {
+  qmtest::ScopedTemplate missing(std::string(EffectsManager::EFFECTS_PATH) + "Encourage/Great");
   ProbePuzzleDialog* dialog = Push();
   GameSettings::Instance()->SetVoiceEnabled(true);
   qmtest::LogRecorder log;
