@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "runtime/game_runtime.h"
 #include "screens/stack/stack_letter_select_view.h"
+#include "screens/stack/stack_puzzle_dialog.h"
 #include "support/ui_driver.h"
 
 namespace qmtest {
@@ -233,6 +234,12 @@ class JourneyFixture : public GameTest {
       for (auto it = left.begin(); it != left.end(); ++it) {
         auto points = desk.Find(*it);
         if (!points) continue;
+        // Blocks come to rest before the screen takes input again (its entry, or the last word's
+        // judging): a press before then is dropped and the line would start one block late.
+        StepUntil([&] {
+          auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(Top());
+          return !puzzle || puzzle->IsOperable();
+        }, 5.0);
         driver.Drag(*points);
         StepSeconds(1.5);
         if (ReadDesk().size() + it->size() <= desk.size()) {
