@@ -2,6 +2,7 @@
 
 #include "app/autoplay_hall_step.h"
 #include "modes/wordlink/mode_user_data.h"
+#include "modes/wordlink/word_link_screens.h"
 #include "runtime/ai_logic.h"
 #include "runtime/bg_manager.h"
 #include "runtime/game_runtime.h"
@@ -26,6 +27,7 @@ void GameApp::Install() {
     UIDialogs::Register();
     StackScreens::Register();
     MetaScreens::Register();
+    WordLinkScreens::Register();
     SpellScreens::Register();
   };
   // In the order they lie in: the tab bar lowest, then the top bar, the combo layer, the toasts and

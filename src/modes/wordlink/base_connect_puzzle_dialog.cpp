@@ -1,0 +1,426 @@
+#include "modes/wordlink/base_connect_puzzle_dialog.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/bi_events.h"
+#include "core/event_manager.h"
+#include "core/scene_events.h"
+#include "core/ui_events.h"
+#include "core/ui_manager.h"
+#include "data/user_data.h"
+#include "engine/log.h"
+#include "runtime/game_runtime.h"
+
+namespace {
+constexpr const char* TAG = "ConnectPuzzle";
+}  // namespace
+
+void BaseConnectPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
+  if (BaseConnectPuzzleView* v = PuzzleView()) {
+    RegisterPool(ReusableGameObjectType::ConnectLetterTargetView, v->letterTargetPrefab);
+    RegisterPool(ReusableGameObjectType::ConnectLetterSelectView, v->letterSelectPrefab);
+    RegisterPool(ReusableGameObjectType::ConnectLetterFlyView, v->letterFlyPrefab);
+    RegisterPool(ReusableGameObjectType::ConnectHint1View, v->hint1Prefab);
+    RegisterPool(ReusableGameObjectType::ConnectHint2View, v->hint2Prefab);
+    RegisterPool(ReusableGameObjectType::ConnectHint3View, v->hint3Prefab);
+    RegisterPool(ReusableGameObjectType::StarView, v->hint3StarPrefab);
+  }
+  BasePuzzleDialog::Init(lv, theme, squareColor);
+}
+
+void BaseConnectPuzzleDialog::InitModel() {
+  model = std::make_unique<ConnectPuzzleModel>();
+  model->Init(puzzleData.get());
+}
+
+void BaseConnectPuzzleDialog::InitDesk(bool) {
+  InitTargetArea();
+  InitLinkedArea();
+  InitSelectArea();
+  InitEncourageArea();
+}
+
+void BaseConnectPuzzleDialog::InitTargetArea() {
+  BaseConnectPuzzleView* v = PuzzleView();
+  ConnectPuzzleModel* m = Model();
+  if (!v || !v->targetAreaContentTrans || !m) return;
+  int rows = 0;
+  const std::vector<std::pair<int, int>> groups = m->GetLayout(rows);
+  if (groups.empty()) {
+    engine::Log::Error(TAG, "no rows to lay out for level " + std::to_string(level));
+    return;
+  }
+  engine::RectTransform* content = v->targetAreaContentTrans.Get();
+  const float W = content->rect().width;
+  const float H = content->rect().height;
+  int letterSum = 0;
+  for (const auto& g : groups) letterSum += g.second;
+  const float wc = SLOT * letterSum + GROUP_GAP * (static_cast<int>(groups.size()) - 1);
+  const float hc = SLOT * rows + ROW_GAP * (rows - 1);
+  float scale = 1.0f;
+  if (H < hc) scale = H / hc;
+  if (W < wc * scale) scale = W / wc;
+  content->SetLocalScale({scale, scale, scale});
+  targetLetterScale = scale;
+
+  float left = -wc / 2.0f;
+  const float top = hc / 2.0f - SLOT / 2.0f;
+  const bool oneGroup = groups.size() == 1;
+  std::size_t group = 0;
+  int row = 0;
+  const auto& rowsData = m->GetMapData();
+  for (std::size_t answer = 0; answer < rowsData.size() && group < groups.size(); ++answer) {
+    const int longest = groups[group].second;
+    const ConnectPuzzleModel::Row& letters = rowsData[answer];
+    const int n = static_cast<int>(letters.size());
+    std::vector<engine::Ref<ConnectLetterTargetView>> slots;
+    for (int k = 0; k < n; ++k) {
+      const float y = top - (SLOT + ROW_GAP) * row;
+      const float x = oneGroup ? left + GROUP_GAP * (longest - n) + SLOT / 2.0f + SLOT * k
+                               : left + SLOT / 2.0f + SLOT * k;
+      ConnectLetterTargetView* view =
+          ConnectLetterTargetView::Create(content, {x, y, 0}, themeColor, squareColorIndex);
+      if (!view) continue;
+      const ConnectPuzzleModel::LetterModelPtr& letter = letters[static_cast<std::size_t>(k)];
+      view->SetLetterModel(letter);
+      if (letter->GetState() == ConnectPuzzleModel::LetterModel::State::Filled) {
+        view->BeSpelled(false, false);
+      } else {
+        view->BeEmpty();
+        if (letter->IsHinted()) view->BeHinted(false);
+      }
+      slots.emplace_back(view);
+    }
+    ConnectLetterTargetViews.push_back(std::move(slots));
+    if (++row >= groups[group].first) {
+      left += SLOT * longest + GROUP_GAP;
+      ++group;
+      row = 0;
+    }
+  }
+}
+
+void BaseConnectPuzzleDialog::InitLinkedArea() {
+  if (BaseConnectPuzzleView* v = PuzzleView(); v && v->linkedAreaView) v->linkedAreaView->Init(themeColor);
+}
+
+void BaseConnectPuzzleDialog::InitEncourageArea() {
+  encIndex = 0;
+  if (BaseConnectPuzzleView* v = PuzzleView(); v && v->screenEdgeEncourageDisplay) v->screenEdgeEncourageDisplay->Init();
+}
+
+void BaseConnectPuzzleDialog::InitSelectArea() {
+  BaseConnectPuzzleView* v = PuzzleView();
+  ConnectPuzzleData* data = PuzzleData();
+  if (!v || !v->selectAreaView || !data) return;
+  v->selectAreaView->Init<ConnectLetterSelectView>(data->Letters(), ReusableGameObjectType::ConnectLetterSelectView,
+                                                   themeColor, this);
+}
+
+void BaseConnectPuzzleDialog::InitUI() { UpdateExtraWordCount(); }
+
+void BaseConnectPuzzleDialog::InitButtons() {
+  BaseConnectPuzzleView* v = PuzzleView();
+  if (!v) return;
+  engine::Ref<BaseConnectPuzzleDialog> self(this);
+  auto bind = [self](engine::Button* button, void (BaseConnectPuzzleDialog::*handler)()) {
+    if (!button) return;
+    button->onClick().AddListener([self, handler] {
+      if (BaseConnectPuzzleDialog* d = self.Get()) (d->*handler)();
+    });
+  };
+  bind(v->shuffleButton.Get(), &BaseConnectPuzzleDialog::OnShuffleButtonClick);
+  bind(v->extraWordButton.Get(), &BaseConnectPuzzleDialog::OnExtraButtonClick);
+  bind(v->dictionaryButton.Get(), &BaseConnectPuzzleDialog::OnDictionaryButtonClick);
+  UpdateDictionaryButtonState(true);
+}
+
+void BaseConnectPuzzleDialog::PlayPuzzleEnterAnim(bool, Action onComplete) {
+  engine::Ref<BaseConnectPuzzleDialog> self(this);
+  Delay(0.2, [self] {
+    BaseConnectPuzzleDialog* d = self.Get();
+    if (d && d->PuzzleView() && d->PuzzleView()->selectAreaView) d->PuzzleView()->selectAreaView->PlayEnterAnim();
+  });
+  if (onComplete) onComplete();
+}
+
+bool BaseConnectPuzzleDialog::CanSaveSnapshot() {
+  return state == State::Play || state == State::WaitSelectTarget || state == State::Linking;
+}
+
+void BaseConnectPuzzleDialog::ClearPuzzle() {
+  for (auto& row : ConnectLetterTargetViews) {
+    for (const auto& ref : row)
+      if (ConnectLetterTargetView* view = ref.Get()) view->Recycle();
+    row.clear();
+  }
+  ConnectLetterTargetViews.clear();
+  if (BaseConnectPuzzleView* v = PuzzleView(); v && v->selectAreaView) v->selectAreaView->Clear();
+}
+
+void BaseConnectPuzzleDialog::RecycleAllReusable() {
+  ClearPuzzle();
+  ClearFlyLetters();
+}
+
+ConnectLetterTargetView* BaseConnectPuzzleDialog::GetLetterTargetView(int answerIndex, int letterIndex) const {
+  if (answerIndex < 0 || answerIndex >= static_cast<int>(ConnectLetterTargetViews.size())) return nullptr;
+  const auto& row = ConnectLetterTargetViews[static_cast<std::size_t>(answerIndex)];
+  if (letterIndex < 0 || letterIndex >= static_cast<int>(row.size())) return nullptr;
+  return row[static_cast<std::size_t>(letterIndex)].Get();
+}
+
+// ---- judging ----
+
+void BaseConnectPuzzleDialog::CheckResult(const std::string& word) {
+  ConnectPuzzleModel* m = Model();
+  if (!m) return;
+  const ConnectPuzzleModel::LinkResult result = m->CheckResult(word);
+  using Type = ConnectPuzzleModel::LinkResultType;
+  switch (result.type) {
+    case Type::Right:
+      if (result.answer) OnLinkRight(*result.answer);
+      break;
+    case Type::Extra: OnLinkExtra(word); break;
+    case Type::DuplicateExtra: OnLinkDuplicateExtra(word); break;
+    case Type::Error:
+      OnLinkError();
+      ResetEncourage();
+      break;
+    case Type::LengthError:
+      OnLinkLengthError();
+      ResetEncourage();
+      break;
+    case Type::DuplicateSpelled:
+      if (result.answer) OnLinkDuplicate(*result.answer);
+      break;
+  }
+}
+
+ConnectLetterTargetView* BaseConnectPuzzleDialog::GetCurrentHitLetterView(const engine::PointerEventData& eventData) const {
+  engine::GameObject* hit = eventData.currentRaycastObject();
+  return hit ? hit->GetComponent<ConnectLetterTargetView>() : nullptr;
+}
+
+void BaseConnectPuzzleDialog::OnPointerDown(engine::PointerEventData& eventData) {
+  const State noted = state;
+  ConnectLetterTargetView* slot = GetCurrentHitLetterView(eventData);
+  if (noted == State::WaitSelectTarget) {
+    state = State::Play;
+    return;
+  }
+  ConnectPuzzleModel* m = Model();
+  if (!slot || !slot->GetLetterModel() || !m) return;
+  std::vector<std::string> words;
+  for (const auto& answer : m->GetPassPositionAnswers(*slot->GetLetterModel())) {
+    if (m->IsAnswerFilled(answer)) words.push_back(answer.Word());
+  }
+  if (words.empty()) return;
+  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::WORD_DIC));
+  EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(words, DictionaryType::One));
+}
+
+// ---- answers ----
+
+void BaseConnectPuzzleDialog::OnLinkRight(const ConnectPuzzleData::AnswerData& answer) {
+  ConnectPuzzleModel* m = Model();
+  BaseConnectPuzzleView* v = PuzzleView();
+  if (!m || !v) return;
+  m->SpellAnswer(answer);
+  const auto solved = m->GetHintSolvedAnswers();
+  const auto solvedLetters = ChangeSolvedAnswerModel(solved);
+  const int gained = static_cast<int>(solved.size()) + 1;
+  const int comboPoints = CheckRewardComboPoints(encIndex, gained);
+  const int totalComboPoints = puzzleData ? puzzleData->Combo() : 0;
+  encIndex += gained;
+  std::optional<ConnectPuzzleData::AnswerData> lastAnswer;
+  const bool isLastAnswer = m->GetLastAnswer(lastAnswer);
+  if (v->linkedAreaView) v->linkedAreaView->DoSpelledAnim();
+
+  const auto letters = m->GetAnswerLetterModels(answer);
+  const std::vector<engine::Vector3> from =
+      v->linkedAreaView ? v->linkedAreaView->GetLetterPositions() : std::vector<engine::Vector3>{};
+  const int n = static_cast<int>(letters.size());
+  engine::Ref<BaseConnectPuzzleDialog> self(this);
+  Delay(0.2, [self, letters, from] {
+    BaseConnectPuzzleDialog* d = self.Get();
+    if (!d) return;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      const ConnectPuzzleModel::LetterModelPtr& letter = letters[i];
+      ConnectLetterTargetView* slot = d->GetLetterTargetView(letter->AnswerIndex(), letter->LetterIndex());
+      if (!slot) continue;
+      engine::Ref<ConnectLetterTargetView> target(slot);
+      const engine::Vector3 to = slot->transform()->position();
+      const engine::Vector3 start = i < from.size() ? from[i] : to;
+      d->FlyLetter(letter->Letter(), FLY_FROM_SCALE, d->targetLetterScale, start, to, LETTER_FLY_SECONDS,
+                   0.1f * static_cast<float>(i), [self, target, letter] {
+                     BaseConnectPuzzleDialog* dialog = self.Get();
+                     ConnectLetterTargetView* view = target.Get();
+                     if (!dialog || !view) return;
+                     view->BeSpelled(true, false);
+                     dialog->PlayWordLinkSound("e_game_right_fly");
+                     dialog->CheckAndRewardLetterCoin(letter, view, true, 0.0f);
+                   });
+    }
+  });
+  const float t = 0.1f * (n - 1) + 0.6f;
+  const bool complete = CheckLevelComplete(t + COMPLETE_DELAY);
+  const int streak = encIndex;
+  Delay(t, [self, solvedLetters, streak, comboPoints, totalComboPoints, isLastAnswer, lastAnswer, complete] {
+    BaseConnectPuzzleDialog* d = self.Get();
+    if (!d) return;
+    if (!solvedLetters.empty()) {
+      d->PlayAnswerSolved(solvedLetters, false);
+      d->UpdateDictionaryButtonState(true);
+      d->ShowEncourage(streak);
+    } else {
+      d->ShowEncourage(streak);
+      d->UpdateDictionaryButtonState(true);
+    }
+    if (comboPoints > 0) d->PlayRewardComboPointsAnim(comboPoints, totalComboPoints);
+    if (isLastAnswer && lastAnswer) d->HighLightLastAnswer(*lastAnswer);
+    if (complete) d->PlayWordLinkSound("e_level_clear");
+  });
+  PlayWordLinkSound("e_link_right");
+}
+
+std::vector<ConnectPuzzleModel::LetterModelPtr> BaseConnectPuzzleDialog::ChangeSolvedAnswerModel(
+    const std::vector<ConnectPuzzleData::AnswerData>& answers) {
+  std::vector<ConnectPuzzleModel::LetterModelPtr> out;
+  ConnectPuzzleModel* m = Model();
+  if (!m) return out;
+  for (const auto& answer : answers) {
+    m->SpellAnswer(answer);
+    for (const auto& letter : m->GetAnswerLetterModels(answer)) {
+      if (std::find(out.begin(), out.end(), letter) == out.end()) out.push_back(letter);
+    }
+  }
+  return out;
+}
+
+void BaseConnectPuzzleDialog::PlayAnswerSolved(const std::vector<ConnectPuzzleModel::LetterModelPtr>& letters,
+                                               bool fromHint) {
+  for (const auto& letter : letters) {
+    if (ConnectLetterTargetView* view = GetLetterTargetView(letter->AnswerIndex(), letter->LetterIndex())) {
+      view->BeSpelled(true, fromHint);
+    }
+  }
+}
+
+bool BaseConnectPuzzleDialog::CheckAndRewardLetterCoin(const ConnectPuzzleModel::LetterModelPtr& letter,
+                                                       ConnectLetterTargetView* view, bool updateCoin, float delay) {
+  if (!canShowCoin || !letter || !letter->HasCoin() || letter->IsCoinReceived()) return false;
+  if (view) view->HideCoin();
+  letter->SetIsCoinReceived(true);
+  PlayWordLinkSound("e_game_char_reach_coin");
+  const engine::Vector3 from = view ? view->transform()->position() : engine::Vector3{};
+  EventManager::GlobalSend(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f,
+                                                                   [updateCoin] {
+    GameRuntime* runtime = GameRuntime::InstanceIfExists();
+    if (!runtime) return;
+    const int balance = runtime->GetUserData().AddCoin(LETTER_COIN, "letter");
+    if (updateCoin) {
+      EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(balance, UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
+    }
+  }));
+  return true;
+}
+
+void BaseConnectPuzzleDialog::HighLightLastAnswer(const ConnectPuzzleData::AnswerData& answer) {
+  StartCoroutine(AutoHighLightAnim(answer));
+}
+
+engine::Task BaseConnectPuzzleDialog::AutoHighLightAnim(ConnectPuzzleData::AnswerData answer) {
+  ConnectPuzzleModel* m = Model();
+  if (!m) co_return;
+  const auto letters = m->GetAnswerLetterModels(answer);
+  co_await engine::WaitForSeconds(0.5);
+  while (state != State::Finish) {
+    for (const auto& letter : letters) {
+      if (ConnectLetterTargetView* view = GetLetterTargetView(letter->AnswerIndex(), letter->LetterIndex())) {
+        view->BeLast();
+      }
+      co_await engine::WaitForSeconds(0.1);
+    }
+    co_await engine::WaitForSeconds(3.0);
+  }
+}
+
+void BaseConnectPuzzleDialog::OnLinkDuplicate(const ConnectPuzzleData::AnswerData& answer) {
+  if (ConnectPuzzleModel* m = Model()) {
+    for (const auto& letter : m->GetAnswerLetterModels(answer)) {
+      if (ConnectLetterTargetView* view = GetLetterTargetView(letter->AnswerIndex(), letter->LetterIndex())) {
+        view->DoDuplicateSpelledAnim();
+      }
+    }
+  }
+  if (BaseConnectPuzzleView* v = PuzzleView(); v && v->linkedAreaView) v->linkedAreaView->DoDuplicateExtraAnim();
+  PlayWordLinkSound("e_game_word_repeat");
+}
+
+// ---- completion ----
+
+bool BaseConnectPuzzleDialog::CheckLevelComplete(float delay) {
+  ConnectPuzzleModel* m = Model();
+  if (!m || !m->IsFillCompleted() || state == State::Finish) return false;
+  state = State::Finish;
+  SetTouchEnabled(false);
+  engine::Ref<BaseConnectPuzzleDialog> self(this);
+  Delay(delay, [self] {
+    if (BaseConnectPuzzleDialog* d = self.Get()) d->OnPuzzleClear();
+  });
+  return true;
+}
+
+void BaseConnectPuzzleDialog::OnPuzzleClear() {
+  BasePuzzleDialog::OnPuzzleClear();
+  ResetEncourage();
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  exitTime = runtime ? runtime->GetServerTimeUTC() : DateTime::UtcNow();
+  const float costTime = static_cast<float>(exitTime.SecondsSince(enterTime));
+  engine::Ref<BaseConnectPuzzleDialog> self(this);
+  CheckFlyExtraFoundCoin([self, costTime] {
+    BaseConnectPuzzleDialog* d = self.Get();
+    if (!d) return;
+    d->PlayDialogExitAnim([self, costTime] {
+      BaseConnectPuzzleDialog* dialog = self.Get();
+      ConnectPuzzleData* data = dialog ? dialog->PuzzleData() : nullptr;
+      if (!data) return;
+      dialog->OnSwitchToClearDialog(data->GetId(), data->WordFound(), data->Hint1(), data->Hint2(), data->Hint3(),
+                                    costTime, data->Combo());
+    });
+  });
+}
+
+void BaseConnectPuzzleDialog::PlayDialogExitAnim(std::function<void()> onCompleted) {
+  UIManager::Instance()->PopDialog(this, std::move(onCompleted), ShiftDir::None);
+}
+
+// ---- buttons ----
+
+void BaseConnectPuzzleDialog::OnShuffleButtonClick() {
+  BaseConnectPuzzleView* v = PuzzleView();
+  if (state != State::Play || !v || !v->selectAreaView) return;
+  PlayWordLinkSound("click");
+  state = State::WaitAnim;
+  engine::Ref<BaseConnectPuzzleDialog> self(this);
+  v->selectAreaView->Shuffle([self] {
+    if (BaseConnectPuzzleDialog* d = self.Get()) d->state = State::Play;
+  });
+}
+
+void BaseConnectPuzzleDialog::OnExtraButtonClick() {
+  if (state != State::Play || !puzzleData) return;
+  PlayWordLinkSound("click");
+  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::EXTRA_BTN));
+  EventManager::GlobalSend(SceneEvents::OpenExtraWordDialog::Create(puzzleData->ExtraFound()));
+}
+
+void BaseConnectPuzzleDialog::OnDictionaryButtonClick() {
+  if (state != State::Play || !puzzleData) return;
+  PlayWordLinkSound("click");
+  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::DIC));
+  EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(puzzleData->WordFound(), DictionaryType::Multi));
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "modes/wordlink/connect_puzzle_data.h"
+#include "modes/wordlink/connect_puzzle_model.h"
+#include "modes/wordlink/word_link_board_views.h"
+#include "modes/wordlink/word_link_puzzle_dialog.h"
+
+class BaseConnectPuzzleView : public BaseWordLinkPuzzleView {
+ public:
+  engine::Ref<engine::RectTransform> targetAreaTrans;
+  engine::Ref<engine::RectTransform> linkAreaTrans;
+  engine::Ref<engine::RectTransform> selectAreaTrans;
+  // The rows' parent; its size is the room the rows may take.
+  engine::Ref<engine::RectTransform> targetAreaContentTrans;
+  engine::Ref<engine::RectTransform> guideRoot;
+  engine::Ref<engine::GameObject> rvSlotGo;
+  engine::Ref<engine::Button> rvButton;
+  engine::Ref<engine::Text> rewardedAdCountText;
+  engine::Ref<engine::Button> hint1Button;
+  engine::Ref<engine::Button> hint2Button;
+  engine::Ref<engine::Button> hint3Button;
+  engine::Ref<engine::RectTransform> tipTrans;
+};
+
+// The Connect screen: one row of letter slots per answer, filled by words spelled on the wheel.
+class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
+ public:
+  enum class State { Init = 0, Play = 1, WaitSelectTarget = 2, WaitAnim = 3, Linking = 4, Finish = 5 };
+  // Seconds every completion delay of this screen adds.
+  static inline float COMPLETE_DELAY = 1.0f;
+  static constexpr float FLY_FROM_SCALE = 0.4f;
+  static constexpr float LETTER_FLY_SECONDS = 0.4f;
+  static constexpr int LETTER_COIN = 10;
+  // The row geometry: slots of 200, groups 100 apart, rows 240 apart centre to centre.
+  static constexpr float SLOT = 200.0f;
+  static constexpr float GROUP_GAP = 100.0f;
+  static constexpr float ROW_GAP = 40.0f;
+
+  BaseConnectPuzzleView* PuzzleView() const { return ViewAs<BaseConnectPuzzleView>(); }
+  ConnectPuzzleData* PuzzleData() const { return dynamic_cast<ConnectPuzzleData*>(puzzleData.get()); }
+  ConnectPuzzleModel* Model() const { return dynamic_cast<ConnectPuzzleModel*>(model.get()); }
+
+  void Init(int level, engine::Color themeColor, int squareColorIndex) override;
+  bool IsOperable() const override { return IsTouchEnabled() && state == State::Play; }
+  void OnPuzzleClear() override;
+  void OnPointerDown(engine::PointerEventData& eventData) override;
+
+  void OnLinkRight(const ConnectPuzzleData::AnswerData& answer);
+  void OnLinkDuplicate(const ConnectPuzzleData::AnswerData& answer);
+  std::vector<ConnectPuzzleModel::LetterModelPtr> ChangeSolvedAnswerModel(
+      const std::vector<ConnectPuzzleData::AnswerData>& answers);
+  void PlayAnswerSolved(const std::vector<ConnectPuzzleModel::LetterModelPtr>& letters, bool fromHint);
+  bool CheckAndRewardLetterCoin(const ConnectPuzzleModel::LetterModelPtr& letter, ConnectLetterTargetView* view,
+                                bool updateCoin, float delay);
+  void HighLightLastAnswer(const ConnectPuzzleData::AnswerData& answer);
+  bool CheckLevelComplete(float delay);
+  virtual void InitTargetArea();
+  virtual void InitLinkedArea();
+  virtual void InitEncourageArea();
+  virtual void InitSelectArea();
+  virtual void PlayDialogExitAnim(std::function<void()> onCompleted);
+  virtual void OnSwitchToClearDialog(int level, const std::vector<std::string>& words, int hint1, int hint2, int hint3,
+                                     float costTime, int combo) {}
+  virtual void RefreshLevelUI(int level) {}
+  void OnShuffleButtonClick();
+  void OnExtraButtonClick();
+  void OnDictionaryButtonClick();
+
+  State GetState() const { return state; }
+  ConnectLetterTargetView* GetLetterTargetView(int answerIndex, int letterIndex) const;
+  const std::vector<std::vector<engine::Ref<ConnectLetterTargetView>>>& TargetViews() const {
+    return ConnectLetterTargetViews;
+  }
+  ConnectLetterTargetView* GetCurrentHitLetterView(const engine::PointerEventData& eventData) const;
+
+ protected:
+  void InitModel() override;
+  void InitDesk(bool resumed) override;
+  void InitUI() override;
+  void InitButtons() override;
+  void PlayPuzzleEnterAnim(bool resumed, Action onComplete) override;
+  void OnInitCompleted(bool isFirst) override { state = State::Play; }
+  bool CanSaveSnapshot() override;
+  void ClearPuzzle() override;
+  void RecycleAllReusable() override;
+
+  bool IsPlayState() const override { return state == State::Play; }
+  bool IsLinkingState() const override { return state == State::Linking; }
+  void SetPlayState() override { state = State::Play; }
+  void SetLinkingState() override { state = State::Linking; }
+  void CheckResult(const std::string& word) override;
+  BaseLetterFlyView* CreateLetterFly(engine::RectTransform* parent) override {
+    return ConnectLetterFlyView::Create(parent);
+  }
+  float PreviewLetterScale() const override { return FLY_FROM_SCALE; }
+  void OnExtraLetterLanded() override { PlayWordLinkSound("e_extra"); }
+
+  State state = State::Init;
+  bool isRvSlotShowing = true;
+
+ private:
+  engine::Task AutoHighLightAnim(ConnectPuzzleData::AnswerData answer);
+
+  // One list per answer, in answer order, each holding the answer's slots in letter order.
+  std::vector<std::vector<engine::Ref<ConnectLetterTargetView>>> ConnectLetterTargetViews;
+};

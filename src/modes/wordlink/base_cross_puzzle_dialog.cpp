@@ -1,0 +1,480 @@
+#include "modes/wordlink/base_cross_puzzle_dialog.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/bi_events.h"
+#include "core/event_manager.h"
+#include "core/scene_events.h"
+#include "core/ui_events.h"
+#include "core/ui_manager.h"
+#include "data/tables/table_manager.h"
+#include "data/user_data.h"
+#include "engine/animation/animation.h"
+#include "engine/log.h"
+#include "runtime/game_runtime.h"
+#include "runtime/reusable_game_object_manager.h"
+
+namespace {
+constexpr const char* TAG = "CrossPuzzle";
+}  // namespace
+
+void BaseCrossPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
+  if (BaseCrossPuzzleView* v = PuzzleView()) {
+    RegisterPool(ReusableGameObjectType::CrossLetterSelectView, v->letterSelectPrefab);
+    RegisterPool(ReusableGameObjectType::CrossTargetLetterView, v->letterTargetPrefab);
+    RegisterPool(ReusableGameObjectType::CrossLetterFlyView, v->letterFlyPrefab);
+    RegisterPool(ReusableGameObjectType::CrossHint1View, v->hint1Prefab);
+    RegisterPool(ReusableGameObjectType::CrossHint2View, v->hint2Prefab);
+    RegisterPool(ReusableGameObjectType::CrossHint3View, v->hint3Prefab);
+    RegisterPool(ReusableGameObjectType::StarView, v->hint3StarPrefab);
+  }
+  BasePuzzleDialog::Init(lv, theme, squareColor);
+}
+
+void BaseCrossPuzzleDialog::InitModel() {
+  model = std::make_unique<CrossPuzzleModel>();
+  model->Init(puzzleData.get());
+}
+
+void BaseCrossPuzzleDialog::InitDesk(bool) {
+  InitTargetDisplay();
+  InitLinkedDisplay();
+  InitEncourageDisplay();
+  InitSelectArea();
+  StartCoroutine(DoCheckPlayCoinAnswerAnim());
+}
+
+void BaseCrossPuzzleDialog::InitTargetDisplay() {
+  BaseCrossPuzzleView* v = PuzzleView();
+  CrossPuzzleModel* m = Model();
+  CrossPuzzleModel::MapModel* map = m ? m->GetMapModel() : nullptr;
+  if (!v || !v->targetDisplayRoot || !map) {
+    engine::Log::Error(TAG, "no grid to lay out for level " + std::to_string(level));
+    return;
+  }
+  gridWidth = map->Width();
+  gridHeight = map->Height();
+  letterTargetViewsMap.assign(static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(gridHeight), {});
+
+  // The cell size is read on a pooled cell handed back at once.
+  if (engine::GameObject* probe = ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::CrossTargetLetterView)) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(probe->transform());
+    targetLetterSize = rt ? rt->rect().width : 0.0f;
+    ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::CrossTargetLetterView, probe);
+  }
+  const float s = targetLetterSize;
+  engine::RectTransform* root = v->targetDisplayRoot.Get();
+  const float W = root->rect().width;
+  const float H = root->rect().height;
+  float scale = 1.0f;
+  if (s * gridHeight > H && s > 0) scale = H / (s * gridHeight);
+  if (s * gridWidth * scale > W && s > 0) scale = W / (s * gridWidth);
+  root->SetLocalScale({scale, scale, scale});
+  targetLetterScale = scale;
+
+  for (int x = 0; x < gridWidth; ++x) {
+    for (int y = 0; y < gridHeight; ++y) {
+      CrossPuzzleModel::LetterModelPtr cell = map->GetLetterModel(x, y);
+      if (!cell) continue;
+      engine::GameObject* go = ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::CrossTargetLetterView);
+      auto* view = go ? go->GetComponent<CrossLetterTargetView>() : nullptr;
+      if (!view) continue;
+      engine::Transform* t = go->transform();
+      t->SetParent(root, false);
+      t->SetLocalScale(engine::Vector3::One());
+      t->SetLocalRotationZ(0.0f);
+      t->SetLocalPosition({s * (x + 0.5f - gridWidth / 2.0f), -s * (y + 0.5f - gridHeight / 2.0f), 0});
+      view->Reset();
+      view->SetThemeColor(themeColor, squareColorIndex);
+      view->SetLetterModel(cell);
+      view->ResetAnimState();
+      if (cell->GetState() == CrossPuzzleModel::LetterModel::State::Filled) {
+        view->BeSpelled(false);
+      } else {
+        view->BeEmpty();
+        if (cell->IsHinted()) {
+          view->BeHinted(false);
+        } else if (canShowCoin && cell->HasCoin() && !cell->IsCoinReceived()) {
+          view->ShowCoin();
+        }
+      }
+      allTargetLetters.emplace_back(view);
+      letterTargetViewsMap[static_cast<std::size_t>(x * gridHeight + y)] = view;
+    }
+  }
+  std::optional<CrossAnswerData> last;
+  if (m->GetLastAnswer(last) && last) HighLightLastAnswer(*last);
+}
+
+void BaseCrossPuzzleDialog::InitLinkedDisplay() {
+  BaseCrossPuzzleView* v = PuzzleView();
+  if (!v || !v->linkedAreaView) return;
+  v->linkedAreaView->Init(themeColor);
+  v->linkedAreaView->gameObject()->SetActive(false);
+}
+
+void BaseCrossPuzzleDialog::InitEncourageDisplay() {
+  encIndex = 0;
+  if (BaseCrossPuzzleView* v = PuzzleView(); v && v->screenEdgeEncourageDisplay) v->screenEdgeEncourageDisplay->Init();
+}
+
+void BaseCrossPuzzleDialog::InitSelectArea() {
+  BaseCrossPuzzleView* v = PuzzleView();
+  CrossPuzzleData* data = PuzzleData();
+  if (!v || !v->selectAreaView || !data) return;
+  v->selectAreaView->Init<CrossLetterSelectView>(data->Letters(), ReusableGameObjectType::CrossLetterSelectView,
+                                                 themeColor, this);
+}
+
+void BaseCrossPuzzleDialog::InitUI() { UpdateExtraWordCount(); }
+
+void BaseCrossPuzzleDialog::InitButtons() {
+  BaseCrossPuzzleView* v = PuzzleView();
+  if (!v) return;
+  engine::Ref<BaseCrossPuzzleDialog> self(this);
+  auto bind = [self](engine::Button* button, void (BaseCrossPuzzleDialog::*handler)()) {
+    if (!button) return;
+    button->onClick().AddListener([self, handler] {
+      if (BaseCrossPuzzleDialog* d = self.Get()) (d->*handler)();
+    });
+  };
+  bind(v->shuffleButton.Get(), &BaseCrossPuzzleDialog::OnShuffleButtonClick);
+  bind(v->extraWordButton.Get(), &BaseCrossPuzzleDialog::OnExtraWordButtonClick);
+  if (v->dictionaryButton) {
+    v->dictionaryButton->onClick().AddListener([self] {
+      if (BaseCrossPuzzleDialog* d = self.Get()) d->OnDictionaryButtonClick();
+    });
+  }
+  UpdateDictionaryButtonState(false);
+}
+
+bool BaseCrossPuzzleDialog::CanSaveSnapshot() {
+  return state == State::Play || state == State::Linking || state == State::WaitSelectTarget;
+}
+
+void BaseCrossPuzzleDialog::ClearPuzzle() {
+  for (const auto& ref : allTargetLetters)
+    if (CrossLetterTargetView* view = ref.Get()) view->Recycle();
+  allTargetLetters.clear();
+  letterTargetViewsMap.clear();
+  if (BaseCrossPuzzleView* v = PuzzleView(); v && v->selectAreaView) v->selectAreaView->Clear();
+}
+
+void BaseCrossPuzzleDialog::RecycleAllReusable() {
+  ClearPuzzle();
+  ClearFlyLetters();
+}
+
+CrossLetterTargetView* BaseCrossPuzzleDialog::GetLetterTargetView(int x, int y) const {
+  if (x < 0 || y < 0 || x >= gridWidth || y >= gridHeight) return nullptr;
+  const std::size_t i = static_cast<std::size_t>(x * gridHeight + y);
+  return i < letterTargetViewsMap.size() ? letterTargetViewsMap[i].Get() : nullptr;
+}
+
+// ---- judging ----
+
+void BaseCrossPuzzleDialog::CheckResult(const std::string& word) {
+  CrossPuzzleModel* m = Model();
+  if (!m) return;
+  const CrossPuzzleModel::LinkResult result = m->CheckResult(word);
+  using Type = CrossPuzzleModel::LinkResultType;
+  switch (result.type) {
+    case Type::Right:
+      if (result.answer) OnLinkRight(*result.answer);
+      break;
+    case Type::Extra: OnLinkExtra(word); break;
+    case Type::DuplicateExtra: OnLinkDuplicateExtra(word); break;
+    case Type::Error:
+      OnLinkError();
+      ResetEncourage();
+      break;
+    case Type::LengthError:
+      OnLinkLengthError();
+      ResetEncourage();
+      break;
+    case Type::DuplicateSpelled:
+      if (result.answer) OnLinkDuplicate(*result.answer);
+      break;
+  }
+}
+
+CrossLetterTargetView* BaseCrossPuzzleDialog::GetCurrentHitLetterView(const engine::PointerEventData& eventData) const {
+  engine::GameObject* hit = eventData.currentRaycastObject();
+  return hit ? hit->GetComponent<CrossLetterTargetView>() : nullptr;
+}
+
+void BaseCrossPuzzleDialog::OnPointerDown(engine::PointerEventData& eventData) {
+  const State noted = state;
+  CrossLetterTargetView* cell = GetCurrentHitLetterView(eventData);
+  if (noted == State::WaitSelectTarget) {
+    // The tapped cell would be the Hint2 target; without the hints the wait is given up.
+    state = State::Play;
+    return;
+  }
+  CrossPuzzleModel* m = Model();
+  if (!cell || !cell->Model() || !m) return;
+  std::vector<std::string> words;
+  for (const CrossAnswerData& answer : m->GetPassPositionAnswers(cell->Model()->X(), cell->Model()->Y())) {
+    if (m->IsAnswerFilled(answer)) words.push_back(answer.Word());
+  }
+  if (words.empty()) return;
+  const DictionaryType type = words.size() == 1 ? DictionaryType::One : DictionaryType::Multi;
+  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::WORD_DIC));
+  EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(words, type));
+}
+
+// ---- answers ----
+
+void BaseCrossPuzzleDialog::OnLinkRight(const CrossAnswerData& answer) {
+  CrossPuzzleModel* m = Model();
+  BaseCrossPuzzleView* v = PuzzleView();
+  if (!m || !v) return;
+  m->SpellAnswer(answer);
+  const std::vector<CrossAnswerData> solved = m->GetHintSolvedAnswers();
+  const std::vector<CrossPuzzleModel::LetterModelPtr> solvedLetters = ChangeSolvedAnswerModel(solved);
+  const int gained = static_cast<int>(solved.size()) + 1;
+  const int comboPoints = CheckRewardComboPoints(encIndex, gained);
+  const int totalComboPoints = puzzleData ? puzzleData->Combo() : 0;
+  encIndex += gained;
+  std::optional<CrossAnswerData> lastAnswer;
+  const bool isLastAnswer = m->GetLastAnswer(lastAnswer);
+  if (v->linkedAreaView) v->linkedAreaView->DoSpelledAnim();
+
+  const std::vector<CrossPuzzleModel::LetterModelPtr> letters = m->GetMapModel()->GetAnswerLetterModels(answer);
+  const std::vector<engine::Vector3> from =
+      v->linkedAreaView ? v->linkedAreaView->GetLetterPositions() : std::vector<engine::Vector3>{};
+  const int n = static_cast<int>(letters.size());
+  engine::Ref<BaseCrossPuzzleDialog> self(this);
+  Delay(0.2, [self, letters, from] {
+    BaseCrossPuzzleDialog* d = self.Get();
+    if (!d) return;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      const CrossPuzzleModel::LetterModelPtr& letter = letters[i];
+      CrossLetterTargetView* cell = d->GetLetterTargetView(letter->X(), letter->Y());
+      if (!cell) continue;
+      engine::Ref<CrossLetterTargetView> target(cell);
+      const engine::Vector3 to = cell->transform()->position();
+      const engine::Vector3 start = i < from.size() ? from[i] : to;
+      d->FlyLetter(letter->Letter(), FLY_FROM_SCALE, d->targetLetterScale, start, to, LETTER_FLY_SECONDS,
+                   0.1f * static_cast<float>(i), [self, target, letter] {
+                     BaseCrossPuzzleDialog* dialog = self.Get();
+                     CrossLetterTargetView* view = target.Get();
+                     if (!dialog || !view) return;
+                     view->BeSpelled(true);
+                     dialog->PlayWordLinkSound("e_game_right_fly");
+                     dialog->CheckAndRewardLetterCoin(letter, view, true, 0.0f);
+                   });
+    }
+  });
+  const float completeDelay = 0.1f * n + (solvedLetters.empty() ? 2.0f : 2.4f);
+  const bool complete = CheckLevelComplete(completeDelay);
+  const int streak = encIndex;
+  Delay(0.1 * n + 0.6, [self, solvedLetters, streak, comboPoints, totalComboPoints, isLastAnswer, lastAnswer, complete] {
+    BaseCrossPuzzleDialog* d = self.Get();
+    if (!d) return;
+    if (!solvedLetters.empty()) {
+      d->PlayAnswerSolved(solvedLetters);
+      d->LogCharCoinGet();
+      d->UpdateDictionaryButtonState(true);
+      d->ShowEncourage(streak);
+    } else {
+      d->ShowEncourage(streak);
+      d->UpdateDictionaryButtonState(true);
+    }
+    if (comboPoints > 0) d->PlayRewardComboPointsAnim(comboPoints, totalComboPoints);
+    if (isLastAnswer && lastAnswer) d->HighLightLastAnswer(*lastAnswer);
+    if (complete) d->PlayWordLinkSound("e_level_clear");
+  });
+  PlayWordLinkSound("e_link_right");
+}
+
+std::vector<CrossPuzzleModel::LetterModelPtr> BaseCrossPuzzleDialog::ChangeSolvedAnswerModel(
+    const std::vector<CrossAnswerData>& answers) {
+  std::vector<CrossPuzzleModel::LetterModelPtr> out;
+  CrossPuzzleModel* m = Model();
+  if (!m) return out;
+  for (const CrossAnswerData& answer : answers) {
+    m->SpellAnswer(answer);
+    for (const auto& letter : m->GetMapModel()->GetAnswerLetterModels(answer)) {
+      if (std::find(out.begin(), out.end(), letter) == out.end()) out.push_back(letter);
+    }
+  }
+  return out;
+}
+
+void BaseCrossPuzzleDialog::PlayAnswerSolved(const std::vector<CrossPuzzleModel::LetterModelPtr>& letters) {
+  for (const auto& letter : letters) {
+    if (CrossLetterTargetView* view = GetLetterTargetView(letter->X(), letter->Y())) view->BeSpelled(true);
+  }
+}
+
+bool BaseCrossPuzzleDialog::CheckAndRewardLetterCoin(const CrossPuzzleModel::LetterModelPtr& letter,
+                                                     CrossLetterTargetView* view, bool updateCoin, float delay) {
+  if (!canShowCoin || !letter || !letter->HasCoin() || letter->IsCoinReceived()) return false;
+  auto row = TableManager::Instance().GetGameConfigByID(1);
+  const int coinNum = row ? row->LevelRewardCoinGp() : 0;
+  if (view) view->HideCoin();
+  letter->SetIsCoinReceived(true);
+  PlayWordLinkSound("e_game_char_reach_coin");
+  const engine::Vector3 from = view ? view->transform()->position() : engine::Vector3{};
+  engine::Ref<BaseCrossPuzzleDialog> self(this);
+  EventManager::GlobalSend(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f,
+                                                                   [self, coinNum, updateCoin] {
+    GameRuntime* runtime = GameRuntime::InstanceIfExists();
+    if (!runtime) return;
+    const int balance = runtime->GetUserData().AddCoin(coinNum, "letter");
+    if (updateCoin) {
+      EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(balance, UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
+    }
+    if (BaseCrossPuzzleDialog* d = self.Get()) d->cachedCharCoin += coinNum;
+  }));
+  return true;
+}
+
+void BaseCrossPuzzleDialog::LogCharCoinGet() {
+  if (cachedCharCoin <= 0) return;
+  EventManager::GlobalSend(BIEvents::LogCoinGet::Create(cachedCharCoin, BIEvents::LogCoinGet::Reason::COIN_CHAR));
+  cachedCharCoin = 0;
+}
+
+void BaseCrossPuzzleDialog::HighLightLastAnswer(const CrossAnswerData& answer) {
+  StartCoroutine(AutoHighLightAnim(answer));
+}
+
+engine::Task BaseCrossPuzzleDialog::AutoHighLightAnim(CrossAnswerData answer) {
+  CrossPuzzleModel* m = Model();
+  if (!m || !m->GetMapModel()) co_return;
+  const auto letters = m->GetMapModel()->GetAnswerLetterModels(answer);
+  co_await engine::WaitForSeconds(0.5);
+  while (state != State::Finish) {
+    for (const auto& letter : letters) {
+      if (CrossLetterTargetView* view = GetLetterTargetView(letter->X(), letter->Y())) view->BeLast();
+      co_await engine::WaitForSeconds(0.1);
+    }
+    co_await engine::WaitForSeconds(3.0);
+  }
+}
+
+void BaseCrossPuzzleDialog::OnLinkDuplicate(const CrossAnswerData& answer) {
+  CrossPuzzleModel* m = Model();
+  if (m && m->GetMapModel()) {
+    for (const auto& letter : m->GetMapModel()->GetAnswerLetterModels(answer)) {
+      if (CrossLetterTargetView* view = GetLetterTargetView(letter->X(), letter->Y())) {
+        view->DoDuplicateSpelledAnim(answer.IsVertical());
+      }
+    }
+  }
+  if (BaseCrossPuzzleView* v = PuzzleView(); v && v->linkedAreaView) v->linkedAreaView->DoDuplicateExtraAnim();
+  PlayWordLinkSound("e_game_word_repeat");
+}
+
+void BaseCrossPuzzleDialog::PlayExtraWordSounds() {
+  WordLinkPuzzleDialog::PlayExtraWordSounds();
+  PlayWordLinkSound("e_game_word_piggybank");
+}
+
+// ---- completion ----
+
+bool BaseCrossPuzzleDialog::CheckLevelComplete(float delay) {
+  CrossPuzzleModel* m = Model();
+  if (!m || !m->GetMapModel() || !m->GetMapModel()->IsFillCompleted() || state == State::Finish) return false;
+  state = State::Finish;
+  SetTouchEnabled(false);
+  engine::Ref<BaseCrossPuzzleDialog> self(this);
+  Delay(delay, [self] {
+    if (BaseCrossPuzzleDialog* d = self.Get()) d->OnPuzzleClear();
+  });
+  return true;
+}
+
+void BaseCrossPuzzleDialog::OnPuzzleClear() {
+  BasePuzzleDialog::OnPuzzleClear();
+  ResetEncourage();
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  exitTime = runtime ? runtime->GetServerTimeUTC() : DateTime::UtcNow();
+  const float costTime = static_cast<float>(exitTime.SecondsSince(enterTime));
+  engine::Ref<BaseCrossPuzzleDialog> self(this);
+  CheckFlyExtraFoundCoin([self, costTime] {
+    BaseCrossPuzzleDialog* d = self.Get();
+    if (!d) return;
+    d->PlayDialogExitAnim([self, costTime] {
+      BaseCrossPuzzleDialog* dialog = self.Get();
+      CrossPuzzleData* data = dialog ? dialog->PuzzleData() : nullptr;
+      if (!data) return;
+      dialog->OnSwitchToClearDialog(data->GetId(), data->WordFound(), data->Hint1(), data->Hint2(), data->Hint3(),
+                                    costTime, data->Combo());
+    });
+  });
+}
+
+void BaseCrossPuzzleDialog::PlayDialogExitAnim(std::function<void()> onCompleted) {
+  SetTouchEnabled(false);
+  engine::Ref<BaseCrossPuzzleDialog> self(this);
+  for (int i = 0; i < 7; ++i) {
+    Delay(i * 0.08 * 2, [self] {
+      if (BaseCrossPuzzleDialog* d = self.Get()) d->PlayWordLinkSound("close");
+    });
+  }
+  const int count = static_cast<int>(allTargetLetters.size());
+  for (int j = 0; j < count; ++j) {
+    engine::Ref<CrossLetterTargetView> cell = allTargetLetters[static_cast<std::size_t>(count - 1 - j)];
+    const double at = count > 1 ? j * 0.5 / (count - 1) : 0.0;
+    Delay(at, [cell] {
+      if (CrossLetterTargetView* view = cell.Get()) GameUtils::PlayDefaultAnim(view->gameObject());
+    });
+  }
+  Delay(0.5, [self, done = std::move(onCompleted)] {
+    if (BaseCrossPuzzleDialog* d = self.Get()) UIManager::Instance()->PopDialog(d, done, ShiftDir::None);
+  });
+}
+
+// ---- buttons ----
+
+void BaseCrossPuzzleDialog::OnShuffleButtonClick() {
+  BaseCrossPuzzleView* v = PuzzleView();
+  if (!v || !v->selectAreaView) return;
+  SetTouchEnabled(false);
+  engine::Ref<BaseCrossPuzzleDialog> self(this);
+  v->selectAreaView->Shuffle([self] {
+    if (BaseCrossPuzzleDialog* d = self.Get()) d->SetTouchEnabled(true);
+  });
+  PlayWordLinkSound("e_game_shuffle");
+}
+
+void BaseCrossPuzzleDialog::OnExtraWordButtonClick() {
+  if (state != State::Play || !puzzleData) return;
+  PlayWordLinkSound("click");
+  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::EXTRA_BTN));
+  EventManager::GlobalSend(SceneEvents::OpenExtraWordDialog::Create(puzzleData->ExtraFound()));
+}
+
+void BaseCrossPuzzleDialog::OnDictionaryButtonClick() {
+  if (!puzzleData) return;
+  PlayWordLinkSound("click");
+  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::DIC));
+  EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(puzzleData->WordFound(), DictionaryType::Multi));
+}
+
+engine::Task BaseCrossPuzzleDialog::DoCheckPlayCoinAnswerAnim() {
+  co_await engine::WaitForSeconds(1.0);
+  while (true) {
+    PlayCoinAnswerAnim();
+    co_await engine::WaitForSeconds(5.0);
+  }
+}
+
+void BaseCrossPuzzleDialog::PlayCoinAnswerAnim() {
+  CrossPuzzleData* data = PuzzleData();
+  CrossPuzzleModel* m = Model();
+  if (!data || !m || !m->GetMapModel()) return;
+  const std::optional<CrossAnswerData> coinAnswer = data->CoinAnswers();
+  if (!coinAnswer) return;
+  int k = 0;
+  for (const auto& letter : m->GetMapModel()->GetAnswerLetterModels(*coinAnswer)) {
+    if (!letter->HasCoin() || letter->IsCoinReceived()) continue;
+    if (CrossLetterTargetView* view = GetLetterTargetView(letter->X(), letter->Y())) view->PlayCoinAnim(0.1f * k);
+    ++k;
+  }
+}

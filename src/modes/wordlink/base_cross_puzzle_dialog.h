@@ -1,0 +1,115 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/task.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "modes/wordlink/cross_puzzle_data.h"
+#include "modes/wordlink/cross_puzzle_model.h"
+#include "modes/wordlink/word_link_board_views.h"
+#include "modes/wordlink/word_link_puzzle_dialog.h"
+#include "screens/stack/booster_view.h"
+
+class BaseCrossPuzzleView : public BaseWordLinkPuzzleView {
+ public:
+  // The grid's parent; its size is the room the grid may take.
+  engine::Ref<engine::RectTransform> targetDisplayRoot;
+  engine::Ref<BoosterView> hint1;
+  engine::Ref<BoosterView> hint2;
+  engine::Ref<BoosterView> hint3;
+  engine::Ref<engine::Button> rewardedAdButton;
+  engine::Ref<engine::Text> rewardedAdCountText;
+};
+
+// The Cross screen: a crossword grid of letter cells filled by words spelled on the letter wheel.
+class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
+ public:
+  enum class State { Init = 0, Play = 1, Linking = 2, WaitSelectTarget = 3, Finish = 4 };
+  static constexpr float FLY_FROM_SCALE = 1.0f / 2.1f;
+  static constexpr float LETTER_FLY_SECONDS = 0.4f;
+
+  BaseCrossPuzzleView* PuzzleView() const { return ViewAs<BaseCrossPuzzleView>(); }
+  CrossPuzzleData* PuzzleData() const { return dynamic_cast<CrossPuzzleData*>(puzzleData.get()); }
+  CrossPuzzleModel* Model() const { return dynamic_cast<CrossPuzzleModel*>(model.get()); }
+
+  void Init(int level, engine::Color themeColor, int squareColorIndex) override;
+  bool IsOperable() const override { return IsTouchEnabled() && state == State::Play; }
+  void OnPuzzleClear() override;
+  void OnPointerDown(engine::PointerEventData& eventData) override;
+
+  // ---- outcomes ----
+  void OnLinkRight(const CrossAnswerData& answer);
+  void OnLinkDuplicate(const CrossAnswerData& answer);
+  // Spells the answers hints had revealed completely; returns their cells, each once.
+  std::vector<CrossPuzzleModel::LetterModelPtr> ChangeSolvedAnswerModel(const std::vector<CrossAnswerData>& answers);
+  void PlayAnswerSolved(const std::vector<CrossPuzzleModel::LetterModelPtr>& letters);
+  // Pays the cell's coin (hidden now, paid when its flight lands); false when there is none to pay.
+  bool CheckAndRewardLetterCoin(const CrossPuzzleModel::LetterModelPtr& letter, CrossLetterTargetView* view,
+                                bool updateCoin, float delay);
+  void LogCharCoinGet();
+  void HighLightLastAnswer(const CrossAnswerData& answer);
+  // Ends the level when the grid is full: Finish, touch off, the clear after `delay`. True then.
+  bool CheckLevelComplete(float delay);
+  virtual void PlayDialogExitAnim(std::function<void()> onCompleted);
+  virtual void OnSwitchToClearDialog(int level, const std::vector<std::string>& words, int hint1, int hint2, int hint3,
+                                     float costTime, int combo) {}
+  virtual void OnDictionaryButtonClick();
+  void OnShuffleButtonClick();
+  void OnExtraWordButtonClick();
+  void PlayCoinAnswerAnim();
+
+  // ---- read by the concrete screen and tests ----
+  State GetState() const { return state; }
+  CrossLetterTargetView* GetLetterTargetView(int x, int y) const;
+  const std::vector<engine::Ref<CrossLetterTargetView>>& AllTargetLetters() const { return allTargetLetters; }
+  float TargetLetterSize() const { return targetLetterSize; }
+  int CachedCharCoin() const { return cachedCharCoin; }
+  CrossLetterTargetView* GetCurrentHitLetterView(const engine::PointerEventData& eventData) const;
+
+ protected:
+  void InitModel() override;
+  void InitDesk(bool resumed) override;
+  void InitUI() override;
+  void InitButtons() override;
+  void OnInitCompleted(bool isFirst) override { state = State::Play; }
+  bool CanSaveSnapshot() override;
+  void ClearPuzzle() override;
+  void RecycleAllReusable() override;
+
+  bool IsPlayState() const override { return state == State::Play; }
+  bool IsLinkingState() const override { return state == State::Linking; }
+  void SetPlayState() override { state = State::Play; }
+  void SetLinkingState() override { state = State::Linking; }
+  void CheckResult(const std::string& word) override;
+  BaseLetterFlyView* CreateLetterFly(engine::RectTransform* parent) override {
+    return CrossLetterFlyView::Create(parent);
+  }
+  float PreviewLetterScale() const override { return FLY_FROM_SCALE; }
+  bool LogsLetterSelect() const override { return true; }
+  bool HidesGlowOnReset() const override { return true; }
+  void PlayExtraWordSounds() override;
+
+  void InitTargetDisplay();
+  void InitLinkedDisplay();
+  void InitEncourageDisplay();
+  void InitSelectArea();
+
+  State state = State::Init;
+  int cachedCharCoin = 0;
+
+ private:
+  engine::Task AutoHighLightAnim(CrossAnswerData answer);
+  engine::Task DoCheckPlayCoinAnswerAnim();
+
+  int gridWidth = 0;
+  int gridHeight = 0;
+  // Indexed [x * height + y]; empty where no answer passes.
+  std::vector<engine::Ref<CrossLetterTargetView>> letterTargetViewsMap;
+  std::vector<engine::Ref<CrossLetterTargetView>> allTargetLetters;
+  float targetLetterSize = 0.0f;
+};

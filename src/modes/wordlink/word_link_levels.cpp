@@ -1,0 +1,104 @@
+#include "modes/wordlink/word_link_levels.h"
+
+#include <string>
+#include <vector>
+
+#include "core/json_text.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "modes/wordlink/connect_puzzle_data.h"
+#include "modes/wordlink/cross_puzzle_data.h"
+
+namespace {
+
+constexpr const char* TAG = "WordLinkLevels";
+
+struct ModeLevels {
+  bool read = false;
+  std::vector<Nivra::Json> levels;
+  std::unique_ptr<PuzzleRecord> record;
+};
+
+ModeLevels* Mode(PuzzleType type) {
+  static ModeLevels cross;
+  static ModeLevels connect;
+  if (type == PuzzleType::MainCross) return &cross;
+  if (type == PuzzleType::MainConnect) return &connect;
+  return nullptr;
+}
+
+void ReadOnce(PuzzleType type, ModeLevels& mode) {
+  if (mode.read) return;
+  mode.read = true;
+  const char* resource = type == PuzzleType::MainCross ? WordLinkLevels::CROSS_RESOURCE : WordLinkLevels::CONNECT_RESOURCE;
+  const std::optional<std::string> text = engine::Resources::LoadText(resource);
+  if (!text) {
+    engine::Log::Warning(TAG, std::string("no level file ") + resource + "; the mode has no levels");
+    return;
+  }
+  std::string error;
+  const std::optional<Nivra::Json> json = JsonText::Parse(*text, &error);
+  if (!json || !json->is_object() || !json->contains("levels") || !(*json)["levels"].is_array()) {
+    engine::Log::Error(TAG, std::string("level file ") + resource + " does not read (" + error + "); the mode has no levels");
+    return;
+  }
+  for (const Nivra::Json& level : (*json)["levels"]) mode.levels.push_back(level);
+}
+
+}  // namespace
+
+std::optional<Nivra::Json> WordLinkLevels::GetLevelJson(PuzzleType type, int level) {
+  ModeLevels* mode = Mode(type);
+  if (!mode) return std::nullopt;
+  ReadOnce(type, *mode);
+  if (level < 1 || level > static_cast<int>(mode->levels.size())) return std::nullopt;
+  return mode->levels[static_cast<std::size_t>(level - 1)];
+}
+
+std::unique_ptr<BasePuzzleData> WordLinkLevels::GetPuzzleData(PuzzleType type, int level, int smallLevel) {
+  const std::optional<Nivra::Json> json = GetLevelJson(type, level);
+  if (!json) {
+    engine::Log::Error(TAG, "no level " + std::to_string(level) + " of puzzle type " +
+                                std::to_string(static_cast<int>(type)));
+    return nullptr;
+  }
+  std::unique_ptr<BasePuzzleData> data;
+  if (type == PuzzleType::MainCross) data = std::make_unique<CrossPuzzleData>();
+  else data = std::make_unique<ConnectPuzzleData>();
+  data->Init(type, level, smallLevel, *json);
+  return data;
+}
+
+int WordLinkLevels::LevelCount(PuzzleType type) {
+  ModeLevels* mode = Mode(type);
+  if (!mode) return 0;
+  ReadOnce(type, *mode);
+  return static_cast<int>(mode->levels.size());
+}
+
+void WordLinkLevels::SetLevels(PuzzleType type, std::vector<Nivra::Json> levels) {
+  if (ModeLevels* mode = Mode(type)) {
+    mode->read = true;
+    mode->levels = std::move(levels);
+  }
+}
+
+void WordLinkLevels::Reset() {
+  for (PuzzleType type : {PuzzleType::MainCross, PuzzleType::MainConnect}) {
+    ModeLevels* mode = Mode(type);
+    mode->read = false;
+    mode->levels.clear();
+    mode->record.reset();
+  }
+}
+
+PuzzleRecord* WordLinkLevels::GetRecord(PuzzleType type) {
+  ModeLevels* mode = Mode(type);
+  if (!mode) return nullptr;
+  if (!mode->record) {
+    mode->record = std::make_unique<PuzzleRecord>(nullptr);
+    mode->record->SetLevel(1);
+    mode->record->SetMaxLevel(1);
+  }
+  return mode->record.get();
+}

@@ -1,0 +1,316 @@
+#include "modes/wordlink/word_link_puzzle_dialog.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/bi_events.h"
+#include "core/event_manager.h"
+#include "core/game_event_component.h"
+#include "core/game_utils.h"
+#include "core/scene_events.h"
+#include "core/top_button_events.h"
+#include "core/string_format.h"
+#include "core/ui_events.h"
+#include "data/base_puzzle_model.h"
+#include "data/letter_block.h"
+#include "data/localization_manager.h"
+#include "data/tables/table_manager.h"
+#include "engine/log.h"
+#include "modes/wordlink/word_link_levels.h"
+#include "runtime/feature_manager.h"
+#include "runtime/game_runtime.h"
+#include "ui/common_top_layer.h"
+#include "runtime/reusable_game_object_manager.h"
+
+namespace {
+constexpr const char* TAG = "WordLink";
+}  // namespace
+
+void WordLinkPuzzleDialog::RegisterPool(ReusableGameObjectType type, const engine::Template* prefab) {
+  ReusableGameObjectManager::Instance()->RegisterReusable(type, 0, prefab);
+}
+
+// ---- what the concrete screens share ----
+
+void WordLinkPuzzleDialog::InitModeTopBar(PuzzleType type, int flags) {
+  CommonTopLayer::SwitchState(DialogName(), flags, false);
+  GameEventComponent* events = GetEventComp();
+  events->Listen<TopButtonEvents::SettingButtonClick>([this, type](const TopButtonEvents::SettingButtonClick& e) {
+    if (e.tag != DialogName() || !IsOperable()) return;
+    TrySaveSnapshot();
+    EventManager::GlobalSend(SceneEvents::OpenGameMenuDialog::Create(type, level));
+  });
+  events->Listen<TopButtonEvents::HelpButtonClick>([this, type](const TopButtonEvents::HelpButtonClick& e) {
+    if (e.tag == DialogName() && IsOperable()) EventManager::GlobalSend(SceneEvents::OpenHowToPlayDialog::Create(type));
+  });
+}
+
+bool WordLinkPuzzleDialog::ModeComboOpen(PuzzleType type) const {
+  const PuzzleRecord* record = WordLinkLevels::GetRecord(type);
+  return FeatureManager::HasComboSystem() && record && record->MaxClearLevel() < level;
+}
+
+void WordLinkPuzzleDialog::SwitchToModeClear(PuzzleType type, int lv, int combo) {
+  PuzzleRecord* record = WordLinkLevels::GetRecord(type);
+  const bool firstPass = record && record->PassLevel(lv);
+  EventManager::GlobalSend(SceneEvents::SwitchToSettlementDialog::Create(type, lv, firstPass, combo));
+}
+
+// ---- the wheel's controller ----
+
+bool WordLinkPuzzleDialog::IsSelectAreaTouchEnabled() { return IsTouchEnabled() && IsPlayState(); }
+
+void WordLinkPuzzleDialog::OnLinkStart() {
+  if (hideCoroutine.IsRunning()) hideCoroutine.Cancel();
+  hideCoroutine = engine::TaskHandle();
+  SetLinkingState();
+  linkedChars.clear();
+  UpdateLinkedDisplay();
+  if (BaseWordLinkPuzzleView* v = WordLinkView(); v && v->linkedAreaView) v->linkedAreaView->Show();
+  soundIndex = 0;
+}
+
+void WordLinkPuzzleDialog::OnSelectLetter(BaseLetterSelectView* letterView) {
+  if (LogsLetterSelect()) engine::Log::Info(TAG, "OnSelect");
+  if (!letterView) return;
+  linkedChars.push_back(letterView->GetLetter());
+  UpdateLinkedDisplay();
+  soundIndex += 1;
+  PlayWordLinkSound("e_game_char_select_0" + std::to_string(soundIndex));
+}
+
+void WordLinkPuzzleDialog::OnDeselectLetter(BaseLetterSelectView*) {
+  if (!linkedChars.empty()) linkedChars.pop_back();
+  UpdateLinkedDisplay();
+  soundIndex -= 1;
+  PlayWordLinkSound("e_game_char_select_0" + std::to_string(soundIndex));
+}
+
+void WordLinkPuzzleDialog::OnLinkEnd(const std::string& word) {
+  SetPlayState();
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (v && v->selectAreaView) v->selectAreaView->ClearSelected();
+  linkedChars.clear();
+  if (ToLetterUnits(word).size() < 2) {
+    if (v && v->linkedAreaView) v->linkedAreaView->Hide();
+    return;
+  }
+  CheckResult(word);
+  StartPreviewHide();
+}
+
+void WordLinkPuzzleDialog::StartPreviewHide() {
+  engine::Ref<WordLinkPuzzleDialog> self(this);
+  hideCoroutine = Delay(HIDE_PREVIEW_DELAY, [self] {
+    WordLinkPuzzleDialog* d = self.Get();
+    if (!d || d->IsLinkingState()) return;
+    if (BaseWordLinkPuzzleView* view = d->WordLinkView(); view && view->linkedAreaView) view->linkedAreaView->Hide();
+  });
+}
+
+void WordLinkPuzzleDialog::UpdateLinkedDisplay() {
+  if (BaseWordLinkPuzzleView* v = WordLinkView(); v && v->linkedAreaView) v->linkedAreaView->SetChars(linkedChars);
+}
+
+// ---- outcomes ----
+
+void WordLinkPuzzleDialog::OnLinkExtra(const std::string& word) {
+  if (model) model->AddExtraWord(word);
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (!v) return;
+  if (v->linkedAreaView) v->linkedAreaView->DoExtraAnim();
+  const std::vector<engine::Vector3> from =
+      v->linkedAreaView ? v->linkedAreaView->GetLetterPositions() : std::vector<engine::Vector3>{};
+  const engine::Vector3 to = v->extraWordButton ? v->extraWordButton->transform()->position() : engine::Vector3{};
+  const std::u16string letters = ToLetterUnits(word);
+  engine::Ref<WordLinkPuzzleDialog> self(this);
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const bool last = i + 1 == letters.size();
+    const engine::Vector3 start = i < from.size() ? from[i] : to;
+    FlyAndScaleLetter(letters[i], PreviewLetterScale(), 0.0f, start, to, EXTRA_FLY_SECONDS,
+                      0.1f * static_cast<float>(i), [self, last] {
+                        WordLinkPuzzleDialog* d = self.Get();
+                        if (!d) return;
+                        d->OnExtraLetterLanded();
+                        if (!last) return;
+                        d->UpdateExtraWordCount();
+                        d->UpdateDictionaryButtonState(true);
+                      });
+  }
+  PlayExtraWordSounds();
+}
+
+void WordLinkPuzzleDialog::PlayExtraWordSounds() { PlayWordLinkSound("e_game_word_bonus"); }
+
+void WordLinkPuzzleDialog::OnLinkDuplicateExtra(const std::string&) {
+  EventManager::GlobalSend(
+      UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_UI_BONUS_WORD_FOUND")));
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (v && v->linkedAreaView) v->linkedAreaView->DoDuplicateExtraAnim();
+  if (v && v->extraButtonShakeAnim) {
+    v->extraButtonShakeAnim->Rewind();
+    v->extraButtonShakeAnim->Play();
+  }
+  PlayWordLinkSound("e_game_word_repeat");
+}
+
+void WordLinkPuzzleDialog::OnLinkError() {
+  if (BaseWordLinkPuzzleView* v = WordLinkView(); v && v->linkedAreaView) v->linkedAreaView->DoErrorAnim();
+  PlayWordLinkSound("e_game_word_failed");
+}
+
+void WordLinkPuzzleDialog::OnLinkLengthError() { OnLinkError(); }
+
+void WordLinkPuzzleDialog::ResetEncourage() {
+  encIndex = 0;
+  if (!HidesGlowOnReset()) return;
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (v && v->screenEdgeEncourageDisplay && v->screenEdgeEncourageDisplay->IsShowing()) HideGlow();
+}
+
+void WordLinkPuzzleDialog::HideGlow() {
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (!v || !v->screenEdgeEncourageDisplay) return;
+  engine::Ref<ScreenEdgeEncourageDisplay> glow(v->screenEdgeEncourageDisplay.Get());
+  glow->Hide([glow] {
+    if (ScreenEdgeEncourageDisplay* g = glow.Get()) g->HideEncourage();
+  });
+}
+
+int WordLinkPuzzleDialog::CheckRewardComboPoints(int currentEncIndex, int newAnswerCount) {
+  if (!isComboSystemOpened) return 0;
+  int c = currentEncIndex;
+  int sum = 0;
+  for (int i = 0; i < newAnswerCount; ++i) {
+    c = std::min(MAX_COMBO_POINTS, c + 1);
+    sum += c;
+  }
+  if (puzzleData) puzzleData->SetCombo(puzzleData->Combo() + sum);
+  return sum;
+}
+
+void WordLinkPuzzleDialog::PlayRewardComboPointsAnim(int points, int total) {
+  PlayWordLinkSound("e_game_tournament_flower_appear");
+  if (BaseWordLinkPuzzleView* v = WordLinkView(); v && v->comboRewardDisplay) {
+    v->comboRewardDisplay->PlayRewardPointsAnim(points, total);
+  }
+}
+
+void WordLinkPuzzleDialog::ShowEncourage(int encIdx) {
+  BasePuzzleDialog::ShowEncourage(encIdx);
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (!v || !v->screenEdgeEncourageDisplay) return;
+  if (encIdx <= 1) {
+    HideGlow();
+    return;
+  }
+  const int glowLevel = std::min(encIdx, 4) - 2;
+  if (!v->screenEdgeEncourageDisplay->IsShowing()) v->screenEdgeEncourageDisplay->Show();
+  v->screenEdgeEncourageDisplay->ShowEncourage(glowLevel);
+}
+
+void WordLinkPuzzleDialog::UpdateExtraWordCount() {
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (!v || !v->extraWordCountText) return;
+  const int count = puzzleData ? static_cast<int>(puzzleData->ExtraFound().size()) : 0;
+  if (engine::Transform* parent = v->extraWordCountText->transform()->parent()) parent->gameObject()->SetActive(true);
+  v->extraWordCountText->SetText(StringFormatArgs("{0}", count));
+}
+
+void WordLinkPuzzleDialog::UpdateDictionaryButtonState(bool withAnim) {
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (!v || !v->dictionaryButton) return;
+  engine::Transform* parent = v->dictionaryButton->transform()->parent();
+  if (!parent) return;
+  const bool anyFound = puzzleData && !puzzleData->WordFound().empty();
+  if (!isDictionaryButtonShowing && anyFound) {
+    isDictionaryButtonShowing = true;
+    parent->gameObject()->SetActive(true);
+    if (withAnim) GameUtils::PlayDefaultAnim(parent->gameObject());
+  } else if (!anyFound) {
+    parent->gameObject()->SetActive(false);
+  }
+}
+
+void WordLinkPuzzleDialog::CheckFlyExtraFoundCoin(std::function<void()> onCompleted) {
+  // One completion, whichever comes first: the coins landing or the time limit.
+  auto once = std::make_shared<std::function<void()>>(std::move(onCompleted));
+  auto done = [once] {
+    if (auto f = std::exchange(*once, nullptr)) f();
+  };
+  const int words = puzzleData ? static_cast<int>(puzzleData->ExtraFound().size()) : 0;
+  auto row = TableManager::Instance().GetGameConfigByID(1);
+  const int coins = words * (row ? row->LevelExtraCoinGp() : 0);
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (coins <= 0 || !runtime) {
+    done();
+    return;
+  }
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  const engine::Vector3 from = v && v->extraWordButton ? v->extraWordButton->transform()->position() : engine::Vector3{};
+  Delay(CLEAR_COINS_TIMEOUT, done);
+  engine::Ref<WordLinkPuzzleDialog> self(this);
+  runtime->RewardAndPlayCoinAnim(from, coins, std::min(10, coins), "extra", [self, done] {
+    if (self) done();
+  }, false);
+  EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
+}
+
+// ---- letter flyers ----
+
+void WordLinkPuzzleDialog::FlyLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from,
+                                     engine::Vector3 to, float duration, float delay,
+                                     std::function<void()> onCompleted) {
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  BaseLetterFlyView* view = v ? CreateLetterFly(v->flyRoot.Get()) : nullptr;
+  if (!view) {
+    engine::Log::Warning(TAG, "no flying letter to show; the letter lands at once");
+    if (onCompleted) onCompleted();
+    return;
+  }
+  view->SetLetter(letter);
+  letterFlyViews.emplace_back(view);
+  engine::Ref<WordLinkPuzzleDialog> self(this);
+  engine::Ref<BaseLetterFlyView> flyer(view);
+  view->FlyTo(fromScale, toScale, from, to, duration, delay, [self, flyer, done = std::move(onCompleted)] {
+    WordLinkPuzzleDialog* d = self.Get();
+    if (!d) return;
+    d->RecycleLetterFly(flyer.Get());
+    if (done) done();
+  });
+}
+
+void WordLinkPuzzleDialog::FlyAndScaleLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from,
+                                             engine::Vector3 to, float duration, float delay,
+                                             std::function<void()> onCompleted) {
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  BaseLetterFlyView* view = v ? CreateLetterFly(v->flyRoot.Get()) : nullptr;
+  if (!view) {
+    if (onCompleted) onCompleted();
+    return;
+  }
+  view->SetLetter(letter);
+  letterFlyViews.emplace_back(view);
+  engine::Ref<WordLinkPuzzleDialog> self(this);
+  engine::Ref<BaseLetterFlyView> flyer(view);
+  view->FlyAndScaleTo(fromScale, toScale, from, to, duration, delay, [self, flyer, done = std::move(onCompleted)] {
+    WordLinkPuzzleDialog* d = self.Get();
+    if (!d) return;
+    d->RecycleLetterFly(flyer.Get());
+    if (done) done();
+  });
+}
+
+void WordLinkPuzzleDialog::RecycleLetterFly(BaseLetterFlyView* view) {
+  if (!view) return;
+  view->Recycle();
+  std::erase_if(letterFlyViews, [view](const engine::Ref<BaseLetterFlyView>& r) { return r.Get() == view || !r; });
+}
+
+void WordLinkPuzzleDialog::ClearFlyLetters() {
+  for (const auto& ref : letterFlyViews)
+    if (BaseLetterFlyView* view = ref.Get()) view->Recycle();
+  letterFlyViews.clear();
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/puzzle_manager.h"
+#include "engine/animation/animation.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/resources.h"
+#include "engine/task.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "modes/wordlink/base_letter_fly_view.h"
+#include "modes/wordlink/combo_reward_display.h"
+#include "modes/wordlink/screen_edge_encourage_display.h"
+#include "modes/wordlink/select_area_view.h"
+#include "screens/stack/base_puzzle_dialog.h"
+#include "screens/stack/base_puzzle_view.h"
+#include "screens/stack/linked_area_view.h"
+
+class AreaMask;
+
+// What the Cross and Connect view holders share: the pooled templates, the wheel, the preview, the
+// glow, the side buttons and the combo badge.
+class BaseWordLinkPuzzleView : public BasePuzzleView {
+ public:
+  const engine::Template* letterTargetPrefab = nullptr;
+  const engine::Template* letterSelectPrefab = nullptr;
+  const engine::Template* hint1Prefab = nullptr;
+  const engine::Template* hint2Prefab = nullptr;
+  const engine::Template* hint3Prefab = nullptr;
+  const engine::Template* hint3StarPrefab = nullptr;
+  const engine::Template* letterFlyPrefab = nullptr;
+  engine::Ref<SelectAreaView> selectAreaView;
+  engine::Ref<LinkedAreaView> linkedAreaView;
+  engine::Ref<ScreenEdgeEncourageDisplay> screenEdgeEncourageDisplay;
+  engine::Ref<engine::Button> shuffleButton;
+  engine::Ref<engine::Button> extraWordButton;
+  engine::Ref<engine::Text> extraWordCountText;
+  engine::Ref<engine::Animation> extraButtonShakeAnim;
+  engine::Ref<engine::Button> dictionaryButton;
+  engine::Ref<ComboRewardDisplay> comboRewardDisplay;
+  engine::Ref<engine::Text> levelText;
+  engine::Ref<AreaMask> areaMask;
+};
+
+// The half of the two word-link screens that is the same in both: the wheel's controller (the
+// linked-word preview, the linking sound, the hand-over of a finished word to the mode's judging),
+// the outcomes that do not touch the board (extra words, repeats, wrong words), the letter flyers,
+// combo points, praise with the edge glow, the dictionary button and the end-of-level coins.
+//
+// The modes keep their own state enumerations (their values differ); this base asks them through
+// the state questions below.
+class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaController {
+ public:
+  static constexpr float HIDE_PREVIEW_DELAY = 0.5f;
+  static constexpr float EXTRA_FLY_SECONDS = 0.6f;
+  static constexpr float CLEAR_COINS_TIMEOUT = 5.0f;
+  static constexpr int MAX_COMBO_POINTS = 5;
+
+  BaseWordLinkPuzzleView* WordLinkView() const { return ViewAs<BaseWordLinkPuzzleView>(); }
+
+  // ---- the wheel's controller ----
+  bool IsSelectAreaTouchEnabled() override;
+  void OnLinkStart() override;
+  void OnSelectLetter(BaseLetterSelectView* letterView) override;
+  void OnDeselectLetter(BaseLetterSelectView* letterView) override;
+  void OnLinkEnd(const std::string& word) override;
+
+  // ---- outcomes shared by the modes ----
+  virtual void OnLinkExtra(const std::string& word);
+  virtual void OnLinkDuplicateExtra(const std::string& word);
+  virtual void OnLinkError();
+  virtual void OnLinkLengthError();
+  virtual void ResetEncourage();
+  // Points for newAnswerCount answers after a streak of currentEncIndex: each is worth its place in
+  // the streak, at most 5; added to the level's combo. 0 while the combo system is closed.
+  virtual int CheckRewardComboPoints(int currentEncIndex, int newAnswerCount);
+  virtual void PlayRewardComboPointsAnim(int points, int total);
+  void ShowEncourage(int encIdx) override;
+  void UpdateExtraWordCount();
+  void UpdateDictionaryButtonState(bool withAnim);
+  // Pays the level's extra words in coins with their flight; onCompleted when they have landed (or
+  // at the latest after CLEAR_COINS_TIMEOUT).
+  void CheckFlyExtraFoundCoin(std::function<void()> onCompleted);
+
+  void FlyLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from, engine::Vector3 to,
+                 float duration, float delay, std::function<void()> onCompleted);
+  void FlyAndScaleLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from, engine::Vector3 to,
+                         float duration, float delay, std::function<void()> onCompleted);
+  void RecycleLetterFly(BaseLetterFlyView* view);
+  void ClearFlyLetters();
+
+  // ---- read by the concrete screens and tests ----
+  int EncIndex() const { return encIndex; }
+  float TargetLetterScale() const { return targetLetterScale; }
+  bool CanShowCoin() const { return canShowCoin; }
+  const std::vector<char16_t>& LinkedChars() const { return linkedChars; }
+  int SoundIndex() const { return soundIndex; }
+  std::size_t FlyingLetterCount() const { return letterFlyViews.size(); }
+
+ protected:
+  // ---- what the mode answers ----
+  virtual bool IsPlayState() const = 0;
+  virtual bool IsLinkingState() const = 0;
+  virtual void SetPlayState() = 0;
+  virtual void SetLinkingState() = 0;
+  // Judges the word with the mode's model and dispatches the outcome.
+  virtual void CheckResult(const std::string& word) = 0;
+  // A pooled flying letter of the mode under `parent`.
+  virtual BaseLetterFlyView* CreateLetterFly(engine::RectTransform* parent) = 0;
+  // The scale at which letters leave the preview.
+  virtual float PreviewLetterScale() const = 0;
+  // Whether a letter-select step logs its own line.
+  virtual bool LogsLetterSelect() const { return false; }
+  // Whether the edge glow goes with a broken streak at once (Cross) or waits for the next praise.
+  virtual bool HidesGlowOnReset() const { return false; }
+  // Connect plays a sound for each extra letter landing; Cross a second bonus sound.
+  virtual void OnExtraLetterLanded() {}
+  virtual void PlayExtraWordSounds();
+
+  // ---- what the concrete screens of a mode share ----
+  // The top bar under the dialog's name with `flags`; its settings button (saving the snapshot
+  // first) opens the in-puzzle menu and its help button the mode's how-to-play page, while operable.
+  void InitModeTopBar(PuzzleType type, int flags);
+  // The resumed level (its snapshot is read at most once, whichever level it belonged to).
+  template <class Data>
+  bool ResumeModeSnapshot(PuzzleType type, int lv, int small);
+  // Combo points count only on levels above the mode's highest cleared one, with the feature on.
+  bool ModeComboOpen(PuzzleType type) const;
+  // Records the pass in the mode's record and asks for the mode's level-clear screen.
+  static void SwitchToModeClear(PuzzleType type, int lv, int combo);
+
+  // Registers a pool kind from a view holder template (the first template of a kind stays).
+  static void RegisterPool(ReusableGameObjectType type, const engine::Template* prefab);
+  void HideGlow();
+  void UpdateLinkedDisplay();
+  void StartPreviewHide();
+  void PlayWordLinkSound(const std::string& sound) { PlaySound(sound, 1.0f); }
+
+  bool canShowCoin = true;
+  float targetLetterScale = 1.0f;
+  int soundIndex = 0;
+  int encIndex = 0;
+  bool isDictionaryButtonShowing = false;
+  std::vector<char16_t> linkedChars;
+  std::vector<engine::Ref<BaseLetterFlyView>> letterFlyViews;
+  engine::TaskHandle hideCoroutine;
+};
+
+template <class Data>
+bool WordLinkPuzzleDialog::ResumeModeSnapshot(PuzzleType type, int lv, int small) {
+  PuzzleManager* manager = PuzzleManager::Instance();
+  std::unique_ptr<Data> data = manager->TryResumeSnapshot<Data>(type, lv, small);
+  manager->ClearSnapshot(type);
+  if (!data) return false;
+  puzzleData = std::move(data);
+  return true;
+}

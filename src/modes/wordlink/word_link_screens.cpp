@@ -1,0 +1,11 @@
+#include "modes/wordlink/word_link_screens.h"
+
+#include "modes/wordlink/main_connect_puzzle_dialog_template.h"
+#include "modes/wordlink/main_cross_puzzle_dialog_template.h"
+#include "modes/wordlink/word_link_frame_templates.h"
+
+void WordLinkScreens::Register() {
+  WordLinkFrameTemplates::Register();
+  MainCrossPuzzleDialogTemplate::Register();
+  MainConnectPuzzleDialogTemplate::Register();
+}
