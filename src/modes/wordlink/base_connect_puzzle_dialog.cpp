@@ -316,15 +316,7 @@ bool BaseConnectPuzzleDialog::CheckAndRewardLetterCoin(const ConnectPuzzleModel:
   letter->SetIsCoinReceived(true);
   PlayWordLinkSound("e_game_char_reach_coin");
   const engine::Vector3 from = view ? view->transform()->position() : engine::Vector3{};
-  EventManager::GlobalSend(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f,
-                                                                   [updateCoin] {
-    GameRuntime* runtime = GameRuntime::InstanceIfExists();
-    if (!runtime) return;
-    const int balance = runtime->GetUserData().AddCoin(LETTER_COIN, "letter");
-    if (updateCoin) {
-      EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(balance, UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
-    }
-  }));
+  FlyLetterCoin(from, delay, LETTER_COIN, updateCoin, nullptr);
   return true;
 }
 

@@ -320,16 +320,9 @@ bool BaseCrossPuzzleDialog::CheckAndRewardLetterCoin(const CrossPuzzleModel::Let
   PlayWordLinkSound("e_game_char_reach_coin");
   const engine::Vector3 from = view ? view->transform()->position() : engine::Vector3{};
   engine::Ref<BaseCrossPuzzleDialog> self(this);
-  EventManager::GlobalSend(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f,
-                                                                   [self, coinNum, updateCoin] {
-    GameRuntime* runtime = GameRuntime::InstanceIfExists();
-    if (!runtime) return;
-    const int balance = runtime->GetUserData().AddCoin(coinNum, "letter");
-    if (updateCoin) {
-      EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(balance, UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
-    }
+  FlyLetterCoin(from, delay, coinNum, updateCoin, [self, coinNum] {
     if (BaseCrossPuzzleDialog* d = self.Get()) d->cachedCharCoin += coinNum;
-  }));
+  });
   return true;
 }
 

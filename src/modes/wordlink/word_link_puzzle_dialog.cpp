@@ -258,6 +258,26 @@ void WordLinkPuzzleDialog::CheckFlyExtraFoundCoin(std::function<void()> onComple
   EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
 }
 
+void WordLinkPuzzleDialog::FlyLetterCoin(engine::Vector3 from, float delay, int coinNum, bool updateCoin,
+                                         std::function<void()> onPaid) {
+  auto pay = [coinNum, updateCoin, onPaid = std::move(onPaid)] {
+    GameRuntime* runtime = GameRuntime::InstanceIfExists();
+    if (!runtime) return;
+    const int balance = runtime->GetUserData().AddCoin(coinNum, "letter");
+    if (updateCoin) {
+      EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(balance, UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
+    }
+    if (onPaid) onPaid();
+  };
+  EventManager* bus = EventManager::Instance();
+  if (!bus || bus->ListenerCount(EventTypeOf<UIEvents::PlayFlyLetterCoinAnim>()) == 0) {
+    engine::Log::Warning(TAG, "no layer flies the letter coin; it is paid at once");
+    pay();
+    return;
+  }
+  bus->Send(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f, std::move(pay)));
+}
+
 // ---- letter flyers ----
 
 void WordLinkPuzzleDialog::FlyLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from,

@@ -87,6 +87,11 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   // at the latest after CLEAR_COINS_TIMEOUT).
   void CheckFlyExtraFoundCoin(std::function<void()> onCompleted);
 
+  // Flies a letter cell's coin from `from` to the coin display and pays coinNum on arrival (with the
+  // coin display's update when updateCoin), then onPaid. Without a layer to fly it the coin is paid
+  // at once: a coin marked received is never lost.
+  void FlyLetterCoin(engine::Vector3 from, float delay, int coinNum, bool updateCoin, std::function<void()> onPaid);
+
   void FlyLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from, engine::Vector3 to,
                  float duration, float delay, std::function<void()> onCompleted);
   void FlyAndScaleLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from, engine::Vector3 to,
