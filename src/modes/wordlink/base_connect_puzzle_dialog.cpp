@@ -124,16 +124,10 @@ void BaseConnectPuzzleDialog::InitUI() { UpdateExtraWordCount(); }
 void BaseConnectPuzzleDialog::InitButtons() {
   BaseConnectPuzzleView* v = PuzzleView();
   if (!v) return;
-  engine::Ref<BaseConnectPuzzleDialog> self(this);
-  auto bind = [self](engine::Button* button, void (BaseConnectPuzzleDialog::*handler)()) {
-    if (!button) return;
-    button->onClick().AddListener([self, handler] {
-      if (BaseConnectPuzzleDialog* d = self.Get()) (d->*handler)();
-    });
-  };
-  bind(v->shuffleButton.Get(), &BaseConnectPuzzleDialog::OnShuffleButtonClick);
-  bind(v->extraWordButton.Get(), &BaseConnectPuzzleDialog::OnExtraButtonClick);
-  bind(v->dictionaryButton.Get(), &BaseConnectPuzzleDialog::OnDictionaryButtonClick);
+  BindClick(v->shuffleButton.Get(), &BaseConnectPuzzleDialog::OnShuffleButtonClick);
+  BindClick(v->extraWordButton.Get(), &BaseConnectPuzzleDialog::OnExtraButtonClick);
+  BindClick(v->dictionaryButton.Get(), &BaseConnectPuzzleDialog::OnDictionaryButtonClick);
+  InitHintButtons(v->hint1Button.Get(), v->hint2Button.Get(), v->hint3Button.Get(), false);
   UpdateDictionaryButtonState(true);
 }
 
@@ -162,6 +156,7 @@ void BaseConnectPuzzleDialog::ClearPuzzle() {
 
 void BaseConnectPuzzleDialog::RecycleAllReusable() {
   ClearPuzzle();
+  ClearHintViews();
   ClearFlyLetters();
 }
 
@@ -208,7 +203,7 @@ void BaseConnectPuzzleDialog::OnPointerDown(engine::PointerEventData& eventData)
   const State noted = state;
   ConnectLetterTargetView* slot = GetCurrentHitLetterView(eventData);
   if (noted == State::WaitSelectTarget) {
-    state = State::Play;
+    DoHint2(slot);
     return;
   }
   ConnectPuzzleModel* m = Model();

@@ -75,6 +75,14 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
   void OnExtraButtonClick();
   void OnDictionaryButtonClick();
 
+  // ---- hints ----
+  void OnHint1ButtonClick() override;
+  void OnHint2ButtonClick() override;
+  void OnHint3ButtonClick() override;
+  void DoHint2(ConnectLetterTargetView* slot);
+  HintRule RuleOf(int hint) const override;
+  std::size_t LiveHintMarkers() const { return hint1Views.size() + hint2Views.size() + hint3Views.size(); }
+
   State GetState() const { return state; }
   ConnectLetterTargetView* GetLetterTargetView(int answerIndex, int letterIndex) const;
   const std::vector<std::vector<engine::Ref<ConnectLetterTargetView>>>& TargetViews() const {
@@ -103,13 +111,29 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
   }
   float PreviewLetterScale() const override { return FLY_FROM_SCALE; }
   void OnExtraLetterLanded() override { PlayWordLinkSound("e_extra"); }
+  void SendTooPoor() override;
+  BoosterView* HintBooster(int hint) const override;
+  void ClearModeHintViews() override;
 
   State state = State::Init;
   bool isRvSlotShowing = true;
 
  private:
+  struct HintOutcome {
+    std::vector<ConnectPuzzleModel::LetterModelPtr> solvedLetters;
+    int comboPoints = 0;
+    int totalComboPoints = 0;
+    bool isLastAnswer = false;
+    std::optional<ConnectPuzzleData::AnswerData> lastAnswer;
+    bool complete = false;
+  };
+  HintOutcome HintBookkeeping(double completeDelay);
+  void ScheduleHintCompletion(const HintOutcome& outcome, double at);
   engine::Task AutoHighLightAnim(ConnectPuzzleData::AnswerData answer);
 
   // One list per answer, in answer order, each holding the answer's slots in letter order.
   std::vector<std::vector<engine::Ref<ConnectLetterTargetView>>> ConnectLetterTargetViews;
+  std::vector<engine::Ref<ConnectHint1View>> hint1Views;
+  std::vector<engine::Ref<ConnectHint2View>> hint2Views;
+  std::vector<engine::Ref<ConnectHint3View>> hint3Views;
 };

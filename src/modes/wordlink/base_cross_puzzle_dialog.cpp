@@ -133,20 +133,11 @@ void BaseCrossPuzzleDialog::InitUI() { UpdateExtraWordCount(); }
 void BaseCrossPuzzleDialog::InitButtons() {
   BaseCrossPuzzleView* v = PuzzleView();
   if (!v) return;
-  engine::Ref<BaseCrossPuzzleDialog> self(this);
-  auto bind = [self](engine::Button* button, void (BaseCrossPuzzleDialog::*handler)()) {
-    if (!button) return;
-    button->onClick().AddListener([self, handler] {
-      if (BaseCrossPuzzleDialog* d = self.Get()) (d->*handler)();
-    });
-  };
-  bind(v->shuffleButton.Get(), &BaseCrossPuzzleDialog::OnShuffleButtonClick);
-  bind(v->extraWordButton.Get(), &BaseCrossPuzzleDialog::OnExtraWordButtonClick);
-  if (v->dictionaryButton) {
-    v->dictionaryButton->onClick().AddListener([self] {
-      if (BaseCrossPuzzleDialog* d = self.Get()) d->OnDictionaryButtonClick();
-    });
-  }
+  BindClick(v->shuffleButton.Get(), &BaseCrossPuzzleDialog::OnShuffleButtonClick);
+  BindClick(v->extraWordButton.Get(), &BaseCrossPuzzleDialog::OnExtraWordButtonClick);
+  BindClick(v->dictionaryButton.Get(), &BaseCrossPuzzleDialog::OnDictionaryButtonClick);
+  InitHintButtons(v->hint1 ? v->hint1->boosterButton.Get() : nullptr, v->hint2 ? v->hint2->boosterButton.Get() : nullptr,
+                  v->hint3 ? v->hint3->boosterButton.Get() : nullptr, true);
   UpdateDictionaryButtonState(false);
 }
 
@@ -165,6 +156,7 @@ void BaseCrossPuzzleDialog::ClearPuzzle() {
 void BaseCrossPuzzleDialog::RecycleAllReusable() {
   ClearPuzzle();
   ClearFlyLetters();
+  ClearHintViews();
 }
 
 CrossLetterTargetView* BaseCrossPuzzleDialog::GetLetterTargetView(int x, int y) const {
@@ -209,8 +201,7 @@ void BaseCrossPuzzleDialog::OnPointerDown(engine::PointerEventData& eventData) {
   const State noted = state;
   CrossLetterTargetView* cell = GetCurrentHitLetterView(eventData);
   if (noted == State::WaitSelectTarget) {
-    // The tapped cell would be the Hint2 target; without the hints the wait is given up.
-    state = State::Play;
+    DoHint2(cell);
     return;
   }
   CrossPuzzleModel* m = Model();

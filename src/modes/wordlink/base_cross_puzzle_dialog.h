@@ -63,6 +63,15 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   void OnExtraWordButtonClick();
   void PlayCoinAnswerAnim();
 
+  // ---- hints ----
+  void OnHint1ButtonClick() override;
+  void OnHint2ButtonClick() override;
+  void OnHint3ButtonClick() override;
+  // The board tap while Hint2 is armed: reveals the tapped cell, or disarms without one.
+  void DoHint2(CrossLetterTargetView* cell);
+  HintRule RuleOf(int hint) const override;
+  std::size_t LiveHintMarkers() const { return hint1Views.size() + hint2Views.size() + hint3Views.size(); }
+
   // ---- read by the concrete screen and tests ----
   State GetState() const { return state; }
   CrossLetterTargetView* GetLetterTargetView(int x, int y) const;
@@ -93,6 +102,10 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   bool LogsLetterSelect() const override { return true; }
   bool HidesGlowOnReset() const override { return true; }
   void PlayExtraWordSounds() override;
+  void SendTooPoor() override;
+  BoosterView* HintBooster(int hint) const override;
+  void ClearModeHintViews() override;
+  void PlayNextHintRemind() override;
 
   void InitTargetDisplay();
   void InitLinkedDisplay();
@@ -103,6 +116,19 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   int cachedCharCoin = 0;
 
  private:
+  // What a hint's revealed letters completed, worked out at once.
+  struct HintOutcome {
+    std::vector<CrossPuzzleModel::LetterModelPtr> solvedLetters;
+    int comboPoints = 0;
+    int totalComboPoints = 0;
+    bool isLastAnswer = false;
+    std::optional<CrossAnswerData> lastAnswer;
+    bool complete = false;
+  };
+  HintOutcome HintBookkeeping(double completeDelay);
+  // The completion step of a hint; Hint1 plays the clear sound before the praise.
+  void HintCompletion(const HintOutcome& outcome, bool clearSoundFirst);
+  void ScheduleHintCompletion(const HintOutcome& outcome, double at, bool clearSoundFirst);
   engine::Task AutoHighLightAnim(CrossAnswerData answer);
   engine::Task DoCheckPlayCoinAnswerAnim();
 
@@ -112,4 +138,7 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   std::vector<engine::Ref<CrossLetterTargetView>> letterTargetViewsMap;
   std::vector<engine::Ref<CrossLetterTargetView>> allTargetLetters;
   float targetLetterSize = 0.0f;
+  std::vector<engine::Ref<CrossHint1View>> hint1Views;
+  std::vector<engine::Ref<CrossHint2View>> hint2Views;
+  std::vector<engine::Ref<CrossHint3View>> hint3Views;
 };

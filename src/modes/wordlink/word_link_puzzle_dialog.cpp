@@ -278,6 +278,126 @@ void WordLinkPuzzleDialog::FlyLetterCoin(engine::Vector3 from, float delay, int 
   bus->Send(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f, std::move(pay)));
 }
 
+// ---- hint payment ----
+
+bool WordLinkPuzzleDialog::CanConsumeBoostersOrCoin(const std::vector<BoosterType>& boosterTypes, int coin) {
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (!runtime) return false;
+  UserData& data = runtime->GetUserData();
+  for (BoosterType type : boosterTypes) {
+    if (data.BoosterCount(type) > 0) return true;
+  }
+  if (data.Coin() >= coin) return true;
+  SendTooPoor();
+  return false;
+}
+
+bool WordLinkPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>& boosterTypes, int coin,
+                                                 const std::string& reason, bool& costCoin) {
+  costCoin = false;
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (!runtime) return false;
+  UserData& data = runtime->GetUserData();
+  for (BoosterType type : boosterTypes) {
+    if (data.ConsumeBooster(type, 1)) {
+      UpdateBoosterViewByType(type);
+      return true;
+    }
+  }
+  if (!data.ConsumeCoin(coin, reason)) {
+    SendTooPoor();
+    return false;
+  }
+  costCoin = true;
+  EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(data.Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
+  return true;
+}
+
+bool WordLinkPuzzleDialog::PayHint(int hint) {
+  const HintRule rule = RuleOf(hint);
+  bool costCoin = false;
+  if (!ConsumeBoostersOrCoin({rule.booster}, rule.price, rule.reason, costCoin)) return false;
+  if (costCoin) EventManager::GlobalSend(BIEvents::LogCoinCost::Create(rule.price, rule.analytics));
+  return true;
+}
+
+void WordLinkPuzzleDialog::UpdateBoosterViewByType(BoosterType type) {
+  for (int hint = 1; hint <= 3; ++hint) {
+    if (RuleOf(hint).booster != type) continue;
+    if (hint == 1) EventManager::GlobalSend(UIEvents::UpdateHint1UI::Create(-1));
+    if (hint == 2) EventManager::GlobalSend(UIEvents::UpdateHint2UI::Create(-1));
+    if (hint == 3) EventManager::GlobalSend(UIEvents::UpdateHint3UI::Create(-1));
+  }
+}
+
+void WordLinkPuzzleDialog::UpdateHintView(int hint, int count) {
+  const HintRule rule = RuleOf(hint);
+  if (count < 0) {
+    GameRuntime* runtime = GameRuntime::InstanceIfExists();
+    count = runtime ? runtime->GetUserData().BoosterCount(rule.booster) : 0;
+  }
+  if (BoosterView* booster = HintBooster(hint)) booster->RefreshView(rule.price, count);
+}
+
+void WordLinkPuzzleDialog::InitHintButtons(engine::Button* hint1, engine::Button* hint2, engine::Button* hint3,
+                                           bool useEventCount) {
+  BindClick(hint1, &WordLinkPuzzleDialog::OnHint1ButtonClick);
+  BindClick(hint2, &WordLinkPuzzleDialog::OnHint2ButtonClick);
+  BindClick(hint3, &WordLinkPuzzleDialog::OnHint3ButtonClick);
+  GameEventComponent* events = GetEventComp();
+  events->Listen<UIEvents::UpdateHint1UI>(
+      [this, useEventCount](const UIEvents::UpdateHint1UI& e) { UpdateHintView(1, useEventCount ? e.count : -1); });
+  events->Listen<UIEvents::UpdateHint2UI>(
+      [this, useEventCount](const UIEvents::UpdateHint2UI& e) { UpdateHintView(2, useEventCount ? e.count : -1); });
+  events->Listen<UIEvents::UpdateHint3UI>(
+      [this, useEventCount](const UIEvents::UpdateHint3UI& e) { UpdateHintView(3, useEventCount ? e.count : -1); });
+  for (int hint = 1; hint <= 3; ++hint) UpdateHintView(hint, -1);
+}
+
+void WordLinkPuzzleDialog::ClearHintViews() { ClearModeHintViews(); }
+
+void WordLinkPuzzleDialog::ShowPrompt(const std::string& tid) {
+  EventManager::GlobalSend(UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate(tid)));
+}
+
+// ---- automated play and the hint reminder ----
+
+void WordLinkPuzzleDialog::DoAIStep(const std::string&) {
+  if (!IsPlayState()) return;
+  if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) runtime->GetUserData().AddCoin(300, "debug");
+  OnHint3ButtonClick();
+}
+
+void WordLinkPuzzleDialog::OpenHintRemindCheck() {
+  CloseHintRemindCheck();
+  hintCheckCoroutine = StartCoroutine(DoAutoCheckHintRemind());
+}
+
+void WordLinkPuzzleDialog::CloseHintRemindCheck() {
+  if (hintCheckCoroutine.IsRunning()) hintCheckCoroutine.Cancel();
+  hintCheckCoroutine = engine::TaskHandle();
+  ResetHintRemind();
+}
+
+void WordLinkPuzzleDialog::ResetHintRemind() {
+  isPlayHintRemind = false;
+  lastRightTimeToNow = 0.0f;
+  hintRemindIndex = 0;
+}
+
+engine::Task WordLinkPuzzleDialog::DoAutoCheckHintRemind() {
+  while (true) {
+    if (isPlayHintRemind) {
+      PlayNextHintRemind();
+      co_await engine::WaitForSeconds(5.0);
+    } else {
+      lastRightTimeToNow += 1.0f;
+      co_await engine::WaitForSeconds(1.0);
+      if (lastRightTimeToNow > 30.0f) isPlayHintRemind = true;
+    }
+  }
+}
+
 // ---- letter flyers ----
 
 void WordLinkPuzzleDialog::FlyLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from,

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/bi_events.h"
 #include "data/puzzle_manager.h"
+#include "data/user_data.h"
 #include "engine/animation/animation.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -19,6 +21,7 @@
 #include "modes/wordlink/select_area_view.h"
 #include "screens/stack/base_puzzle_dialog.h"
 #include "screens/stack/base_puzzle_view.h"
+#include "screens/stack/booster_view.h"
 #include "screens/stack/linked_area_view.h"
 
 class AreaMask;
@@ -99,6 +102,36 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   void RecycleLetterFly(BaseLetterFlyView* view);
   void ClearFlyLetters();
 
+  // ---- hint payment and the hint buttons ----
+  struct HintRule {
+    BoosterType booster = BoosterType::CrossHint1;
+    int price = 0;
+    std::string reason;
+    BIEvents::LogCoinCost::Reason analytics = BIEvents::LogCoinCost::Reason::CROSS_HINT1;
+  };
+  // The mode's rule of hint 1, 2 or 3 (the price read from the tuning row now).
+  virtual HintRule RuleOf(int hint) const = 0;
+  // A booster of a listed kind first, then the coins; without either the mode's coin source opens.
+  bool CanConsumeBoostersOrCoin(const std::vector<BoosterType>& boosterTypes, int coin);
+  bool ConsumeBoostersOrCoin(const std::vector<BoosterType>& boosterTypes, int coin, const std::string& reason,
+                             bool& costCoin);
+  // Pays for hint 1, 2 or 3 and reports coins spent; false when it could not be paid.
+  bool PayHint(int hint);
+  void UpdateBoosterViewByType(BoosterType type);
+  // The button of hint 1, 2 or 3 shows the boosters held (count < 0: read now), else the price.
+  void UpdateHintView(int hint, int count);
+  void ClearHintViews();
+
+  // The automated-play step: in play, 300 debug coins and the third hint.
+  void DoAIStep(const std::string& command) override;
+
+  // ---- the hint reminder (started by no screen yet) ----
+  void OpenHintRemindCheck();
+  void CloseHintRemindCheck();
+  void ResetHintRemind();
+  // Cross nudges its hint buttons in turn; Connect plays nothing.
+  virtual void PlayNextHintRemind() { ++hintRemindIndex; }
+
   // ---- read by the concrete screens and tests ----
   int EncIndex() const { return encIndex; }
   float TargetLetterScale() const { return targetLetterScale; }
@@ -126,6 +159,30 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   // Connect plays a sound for each extra letter landing; Cross a second bonus sound.
   virtual void OnExtraLetterLanded() {}
   virtual void PlayExtraWordSounds();
+  // The mode's answer to a player who cannot pay: the shop or the rewarded-ad offer for coins.
+  virtual void SendTooPoor() = 0;
+  virtual BoosterView* HintBooster(int hint) const = 0;
+  // Wires the three hint buttons and their count listeners.
+  // Connect refreshes from the player data whatever count the event carries.
+  void InitHintButtons(engine::Button* hint1, engine::Button* hint2, engine::Button* hint3, bool useEventCount);
+  virtual void OnHint1ButtonClick() = 0;
+  virtual void OnHint2ButtonClick() = 0;
+  virtual void OnHint3ButtonClick() = 0;
+  // A marker of a live hint; returned to its pool by its own Recycle when its clip has ended.
+  template <class T>
+  void RecycleHintView(std::vector<engine::Ref<T>>& views, T* view) {
+    if (!view) return;
+    view->Recycle();
+    std::erase_if(views, [view](const engine::Ref<T>& r) { return r.Get() == view || !r; });
+  }
+  template <class T>
+  static void ClearHintList(std::vector<engine::Ref<T>>& views) {
+    for (const auto& ref : views)
+      if (T* view = ref.Get()) view->Recycle();
+    views.clear();
+  }
+  virtual void ClearModeHintViews() {}
+  void ShowPrompt(const std::string& tid);
 
   // ---- what the concrete screens of a mode share ----
   // The top bar under the dialog's name with `flags`; its settings button (saving the snapshot
@@ -138,6 +195,16 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   bool ModeComboOpen(PuzzleType type) const;
   // Records the pass in the mode's record and asks for the mode's level-clear screen.
   static void SwitchToModeClear(PuzzleType type, int lv, int combo);
+
+  // The button's click runs the handler while the screen lives.
+  template <class D>
+  void BindClick(engine::Button* button, void (D::*handler)()) {
+    if (!button) return;
+    engine::Ref<D> self(static_cast<D*>(this));
+    button->onClick().AddListener([self, handler] {
+      if (D* d = self.Get()) (d->*handler)();
+    });
+  }
 
   // Registers a pool kind from a view holder template (the first template of a kind stays).
   static void RegisterPool(ReusableGameObjectType type, const engine::Template* prefab);
@@ -154,6 +221,13 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   std::vector<char16_t> linkedChars;
   std::vector<engine::Ref<BaseLetterFlyView>> letterFlyViews;
   engine::TaskHandle hideCoroutine;
+  engine::TaskHandle hintCheckCoroutine;
+  float lastRightTimeToNow = 0.0f;
+  bool isPlayHintRemind = false;
+  int hintRemindIndex = 0;
+
+ private:
+  engine::Task DoAutoCheckHintRemind();
 };
 
 template <class Data>

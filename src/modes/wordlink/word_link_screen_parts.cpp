@@ -12,6 +12,7 @@
 #include "modes/wordlink/word_link_puzzle_dialog.h"
 #include "screens/stack/linked_area_view.h"
 #include "screens/stack/puzzle_frame_templates.h"
+#include "ui/area_mask.h"
 
 namespace WordLinkScreenParts {
 
@@ -84,6 +85,13 @@ GameObject* BuildShared(const std::string& name, engine::Transform* parent, Base
 }
 
 void Finish(GameObject* root, BaseWordLinkPuzzleView* view) {
+  // The Hint2 mask: it takes every touch but those of the cells lifted above it.
+  GameObject* maskGo = kit::Stretch("AreaMask", root->transform());
+  kit::Fill(maskGo, "night", 0.7f, true);
+  auto* mask = maskGo->AddComponent<AreaMask>();
+  mask->highLightNode = kit::Stretch("HighLight", maskGo->transform())->transform();
+  maskGo->SetActive(false);
+  view->areaMask = mask;
   GameObject* fly = PuzzleFrameTemplates::FlyRoot(root->transform());
   view->flyRoot = fly->transformAs<engine::RectTransform>();
 }

@@ -38,7 +38,7 @@ engine::GameObject* BuildShared(const std::string& name, engine::Transform* pare
                                 const Paths& paths, BaseWordLinkPuzzleView** view);
 // A round side button at the left column.
 engine::Button* SideButton(const std::string& name, engine::Transform* parent, engine::Vector2 position, const std::string& icon);
-// Puts the fly layer last, above everything the template added.
+// Adds the Hint2 mask and the fly layer last, above everything the template added.
 void Finish(engine::GameObject* root, BaseWordLinkPuzzleView* view);
 
 }  // namespace WordLinkScreenParts
