@@ -60,7 +60,12 @@ void PayManager::DoPay(const std::string& price, const std::string& prodCount, c
     if (cb) cb(false, "no login", Reason::NO_LOGIN);
     return;
   }
-  if (paying) return;
+  if (paying) {
+    // Ignoring it would leave the caller's waiting overlay up for good: only one payment runs.
+    engine::Log::Warning(kTag, "a payment is already running; this one is refused");
+    if (cb) cb(false, "payment in progress", Reason::PAY_FAILED);
+    return;
+  }
   cpOrderId = GameUtils::GenUUID();
   callback = std::move(cb);
   paying = true;

@@ -96,8 +96,13 @@ TEST_F(PayManagerTest, EachResultMessageGivesItsOutcomeOnce) {
     ASSERT_TRUE(pay->Paying());
     const std::string orderId = pay->CpOrderId();
     EXPECT_EQ(DesktopNativePlugin::Get().Calls().back().args.back(), orderId);
-    Buy(results);  // one payment at a time: ignored without an answer
+    Buy(results);  // one payment at a time: the second is refused at once, the first goes on
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].success);
+    EXPECT_EQ(results[0].reason, Reason::PAY_FAILED);
     EXPECT_EQ(pay->CpOrderId(), orderId);
+    EXPECT_TRUE(pay->Paying());
+    results.clear();
     engine::NativeMessages::Post("PayManager", "OnPayCallback", msg);
     engine::NativeMessages::Post("PayManager", "OnPayCallback", "1");  // a duplicate
     Step();
