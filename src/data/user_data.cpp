@@ -7,6 +7,7 @@
 #include "core/game_utils.h"
 #include "data/account.h"
 #include "data/project_config.h"
+#include "data/puzzle_mode_sources.h"
 #include "data/saturated_add.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -76,9 +77,9 @@ void UserData::ResetGameData() {
   firstCloseStore = true;
   hasIAP = false;
   MarkDirty();
-  // The document holds cash-out e-mail addresses and orders: its size and version only.
-  engine::Log::Info(TAG, "Userdata: " + std::to_string(ToJSON().dump().size()) + " bytes, version " +
-                             std::to_string(version));
+  // The document holds cash-out e-mail addresses and orders, so it is not logged; its version tells
+  // the reset apart from the loads around it.
+  engine::Log::Info(TAG, "Userdata: reset, version " + std::to_string(version));
 }
 
 UserData::Json UserData::ToJSON() const {
@@ -219,7 +220,7 @@ bool UserData::ConsumeBooster(BoosterType type, int value) {
 // ---- records ----
 
 PuzzleRecord* UserData::GetPuzzleRecord(PuzzleType puzzleType) {
-  return puzzleType == PuzzleType::MainStack ? &mainStackRecord : nullptr;
+  return puzzleType == PuzzleType::MainStack ? &mainStackRecord : PuzzleModeSources::Record(puzzleType);
 }
 
 // ---- profile ----
