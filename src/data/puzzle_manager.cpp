@@ -6,6 +6,7 @@
 #include "core/json_text.h"
 #include "data/base_puzzle_model.h"
 #include "data/project_config.h"
+#include "data/puzzle_mode_sources.h"
 #include "data/stack_puzzle_data.h"
 #include "engine/log.h"
 #include "engine/storage.h"
@@ -123,7 +124,7 @@ engine::Task PuzzleManager::LoadTask(OnCompleted onCompleted, OnProgress onProgr
 }
 
 int PuzzleManager::GetMaxLevel(PuzzleType type) const {
-  return type == PuzzleType::MainStack ? MAX_MAIN_STACK_LEVEL : 0;
+  return type == PuzzleType::MainStack ? MAX_MAIN_STACK_LEVEL : PuzzleModeSources::MaxLevel(type);
 }
 
 const StackBinaryLevelData* PuzzleManager::GetBinaryLevelData(PuzzleType type, int id) const {
@@ -132,6 +133,7 @@ const StackBinaryLevelData* PuzzleManager::GetBinaryLevelData(PuzzleType type, i
 }
 
 std::unique_ptr<BasePuzzleData> PuzzleManager::GetPuzzleData(PuzzleType type, int id, int smallId) {
+  if (type != PuzzleType::MainStack) return PuzzleModeSources::PuzzleData(type, id, smallId);
   const StackBinaryLevelData* record = GetBinaryLevelData(type, id);
   if (record == nullptr) return nullptr;
   auto json = record->ToJSON();

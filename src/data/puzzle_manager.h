@@ -17,7 +17,8 @@
 // list and the Stack level file) during start-up, then serves level records, ready-made play states
 // and word-list lookups, and keeps one snapshot file per mode for the unfinished level.
 //
-// Only the Stack mode has levels; every request for another mode gets nothing (highest level 0).
+// The level bundle holds the Stack mode; requests for another mode go to the source it registered
+// (PuzzleModeSources), and a mode without one has nothing (highest level 0).
 class PuzzleManager : public Singleton<PuzzleManager> {
  public:
   static constexpr const char* BUNDLE_NAME = "puzzle.bundle";

@@ -90,7 +90,8 @@ class UserData : public UserDataBase {
   bool ConsumeBooster(BoosterType type, int value);
 
   // ---- records and statistics ----
-  // The Stack record for MainStack; null for the dormant modes.
+  // The Stack record for MainStack; another mode's comes from the source it registered
+  // (PuzzleModeSources), kept and saved by that mode; null without one.
   PuzzleRecord* GetPuzzleRecord(PuzzleType puzzleType);
   int GetTotalPassedLevel() const { return mainStackRecord.MaxClearLevel(); }
   SkinRecord& GetSkinRecord() { return skinRecord; }

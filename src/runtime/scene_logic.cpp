@@ -14,6 +14,7 @@
 #include "core/ui_manager.h"
 #include "data/player_scene_events.h"
 #include "data/puzzle_manager.h"
+#include "data/puzzle_mode_sources.h"
 #include "data/puzzle_record.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -65,6 +66,12 @@ PuzzleRecord* RecordOf(PuzzleType type) {
   return record;
 }
 
+// The Stack record is saved with the player data, which counts its changes; another mode's record is
+// written where that mode keeps it, at once.
+void RecordChanged(PuzzleType type) {
+  if (type != PuzzleType::MainStack) PuzzleModeSources::SaveRecord(type);
+}
+
 // The first-time report of a mode's level, counted once per level and device.
 void TrackFirstTime(PuzzleType type, const std::string& what, int level) {
   const std::string name = std::string("fresh_") + MODE_EVENTS[static_cast<std::size_t>(type)] + "_" + what;
@@ -109,6 +116,7 @@ void ListenPuzzle(GameEventComponent* h, const Route&) {
     if (PuzzleRecord* record = RecordOf(e.puzzleType)) {
       record->SetLevel(e.level);
       record->SetLastPlayLevel(e.level);
+      RecordChanged(e.puzzleType);
     }
     const bool mode = IsMode(e.puzzleType);
     const std::string name = SceneLogic::ModeTemplate(e.puzzleType, "_Puzzle_Dialog");
@@ -151,6 +159,7 @@ void ListenSettlement(GameEventComponent* h, const Route&) {
       PuzzleManager* puzzles = PuzzleManager::Instance();
       const int maxLevel = puzzles ? puzzles->GetMaxLevel(e.puzzleType) : 0;
       record->UnlockTill(std::min(std::max(e.level + 1, 1), maxLevel), 0);
+      RecordChanged(e.puzzleType);
     }
     const bool mode = IsMode(e.puzzleType);
     const std::string name = SceneLogic::ModeTemplate(e.puzzleType, "_Settlement_Dialog");

@@ -4,6 +4,8 @@
 
 #include "core/file_util_ex.h"
 #include "core/json_text.h"
+#include "data/mode_record_file.h"
+#include "data/puzzle_mode_sources.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -14,8 +16,7 @@ constexpr const char* TAG = "SpellLevels";
 struct State {
   bool loaded = false;
   std::vector<SentenceSpellBinaryLevelData> levels;
-  std::unique_ptr<PuzzleRecord> record;
-  std::filesystem::path recordPath;
+  ModeRecordFile record{SpellLevels::RECORD_FILE};
 };
 
 State& S() {
@@ -131,25 +132,21 @@ void SpellLevels::Reset() {
   State& s = S();
   s.loaded = false;
   s.levels.clear();
-  s.record.reset();
-  s.recordPath.clear();
+  s.record.Reset();
 }
 
-std::filesystem::path SpellLevels::RecordPath() {
-  return engine::Storage::PersistentDataPath().string() + RECORD_FILE;
-}
+std::filesystem::path SpellLevels::RecordPath() { return S().record.Path(); }
 
-PuzzleRecord& SpellLevels::Record() {
-  State& s = S();
-  const std::filesystem::path path = RecordPath();
-  // A new data folder (another player profile, a test) has its own progress.
-  if (s.record && s.recordPath == path) return *s.record;
-  s.record = std::make_unique<PuzzleRecord>(nullptr);
-  s.recordPath = path;
-  if (const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(path, true)) {
-    if (!s.record->FromJSON(*json)) engine::Log::Warning(TAG, "progress file " + path.string() + " is incomplete");
-  }
-  return *s.record;
-}
+PuzzleRecord& SpellLevels::Record() { return S().record.Record(); }
 
-bool SpellLevels::SaveRecord() { return FileUtilEx::WriteJSON(RecordPath(), Record().ToJSON(), true); }
+bool SpellLevels::SaveRecord() { return S().record.Save(); }
+
+void SpellLevels::RegisterSource() {
+  PuzzleModeSources::Register(PuzzleType::MainSpell,
+                              {.maxLevel = [] { return GetMaxLevel(); },
+                               .puzzleData = [](int level, int smallLevel) -> std::unique_ptr<BasePuzzleData> {
+                                 return GetPuzzleData(level, smallLevel);
+                               },
+                               .record = [] { return &Record(); },
+                               .saveRecord = [] { return SaveRecord(); }});
+}

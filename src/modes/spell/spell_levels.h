@@ -49,4 +49,7 @@ class SpellLevels {
   // Writes the record to its file; false (logged) when it could not.
   static bool SaveRecord();
   static std::filesystem::path RecordPath();
+
+  // Makes these levels and this record what the puzzle manager and the player data answer for Spell.
+  static void RegisterSource();
 };

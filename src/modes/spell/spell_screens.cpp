@@ -1,5 +1,9 @@
 #include "modes/spell/spell_screens.h"
 
+#include "modes/spell/spell_levels.h"
 #include "modes/spell/spell_screen_templates.h"
 
-void SpellScreens::Register() { SpellScreenTemplates::Register(); }
+void SpellScreens::Register() {
+  SpellLevels::RegisterSource();
+  SpellScreenTemplates::Register();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
-// The Spell mode's one registration: every template of its screens and board views.
+// The Spell mode's one registration: its levels and record as the source of the mode, and every
+// template of its screens and board views.
 class SpellScreens {
  public:
   static void Register();

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/json_text.h"
+#include "data/mode_record_file.h"
+#include "data/puzzle_mode_sources.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "modes/wordlink/connect_puzzle_data.h"
@@ -14,14 +16,15 @@ namespace {
 constexpr const char* TAG = "WordLinkLevels";
 
 struct ModeLevels {
+  explicit ModeLevels(const char* recordFile) : record(recordFile) {}
   bool read = false;
   std::vector<Nivra::Json> levels;
-  std::unique_ptr<PuzzleRecord> record;
+  ModeRecordFile record;
 };
 
 ModeLevels* Mode(PuzzleType type) {
-  static ModeLevels cross;
-  static ModeLevels connect;
+  static ModeLevels cross(WordLinkLevels::CROSS_RECORD_FILE);
+  static ModeLevels connect(WordLinkLevels::CONNECT_RECORD_FILE);
   if (type == PuzzleType::MainCross) return &cross;
   if (type == PuzzleType::MainConnect) return &connect;
   return nullptr;
@@ -88,17 +91,26 @@ void WordLinkLevels::Reset() {
     ModeLevels* mode = Mode(type);
     mode->read = false;
     mode->levels.clear();
-    mode->record.reset();
+    mode->record.Reset();
   }
 }
 
 PuzzleRecord* WordLinkLevels::GetRecord(PuzzleType type) {
   ModeLevels* mode = Mode(type);
-  if (!mode) return nullptr;
-  if (!mode->record) {
-    mode->record = std::make_unique<PuzzleRecord>(nullptr);
-    mode->record->SetLevel(1);
-    mode->record->SetMaxLevel(1);
+  return mode ? &mode->record.Record() : nullptr;
+}
+
+bool WordLinkLevels::SaveRecord(PuzzleType type) {
+  ModeLevels* mode = Mode(type);
+  return mode && mode->record.Save();
+}
+
+void WordLinkLevels::RegisterSources() {
+  for (PuzzleType type : {PuzzleType::MainCross, PuzzleType::MainConnect}) {
+    PuzzleModeSources::Register(
+        type, {.maxLevel = [type] { return LevelCount(type); },
+               .puzzleData = [type](int level, int smallLevel) { return GetPuzzleData(type, level, smallLevel); },
+               .record = [type] { return GetRecord(type); },
+               .saveRecord = [type] { return SaveRecord(type); }});
   }
-  return mode->record.get();
 }

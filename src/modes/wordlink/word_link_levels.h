@@ -16,12 +16,14 @@
 // i + 1 in the form the mode's puzzle data reads; read once on first use. A missing or damaged file
 // leaves the mode without levels (logged). Tests and tools may set the levels directly.
 //
-// Records: one PuzzleRecord per mode for the run, not saved, since nothing routes a player into
-// these modes yet.
+// Records: one PuzzleRecord per mode in its own file in the persistent data folder (CROSS_RECORD_FILE,
+// CONNECT_RECORD_FILE; scrambled, with a backup), so the player data file keeps its shape.
 class WordLinkLevels {
  public:
   static constexpr const char* CROSS_RESOURCE = "wordlink/main_cross_levels";
   static constexpr const char* CONNECT_RESOURCE = "wordlink/main_connect_levels";
+  static constexpr const char* CROSS_RECORD_FILE = "/main_cross_record.json";
+  static constexpr const char* CONNECT_RECORD_FILE = "/main_connect_record.json";
 
   // The level's JSON, or none for a mode without word-link levels or a level outside its list.
   static std::optional<Nivra::Json> GetLevelJson(PuzzleType type, int level);
@@ -30,9 +32,14 @@ class WordLinkLevels {
   static int LevelCount(PuzzleType type);
   // Replaces the mode's levels (entry i is level i + 1).
   static void SetLevels(PuzzleType type, std::vector<Nivra::Json> levels);
-  // Forgets the levels read and the records, so the next use reads the resources again.
+  // Forgets the levels and the records read, so the next use reads the files again.
   static void Reset();
 
-  // The mode's record; none for the Stack and Spell modes.
+  // The mode's record, read from its file on first use; none for the Stack and Spell modes.
   static PuzzleRecord* GetRecord(PuzzleType type);
+  // Writes the mode's record to its file; false (logged) when it could not.
+  static bool SaveRecord(PuzzleType type);
+
+  // Makes both modes' levels and records what the puzzle manager and the player data answer for them.
+  static void RegisterSources();
 };

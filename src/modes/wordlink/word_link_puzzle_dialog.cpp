@@ -55,6 +55,7 @@ bool WordLinkPuzzleDialog::ModeComboOpen(PuzzleType type) const {
 void WordLinkPuzzleDialog::SwitchToModeClear(PuzzleType type, int lv, int combo) {
   PuzzleRecord* record = WordLinkLevels::GetRecord(type);
   const bool firstPass = record && record->PassLevel(lv);
+  if (firstPass) WordLinkLevels::SaveRecord(type);
   EventManager::GlobalSend(SceneEvents::SwitchToSettlementDialog::Create(type, lv, firstPass, combo));
 }
 

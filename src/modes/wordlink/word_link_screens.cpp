@@ -3,8 +3,10 @@
 #include "modes/wordlink/main_connect_puzzle_dialog_template.h"
 #include "modes/wordlink/main_cross_puzzle_dialog_template.h"
 #include "modes/wordlink/word_link_frame_templates.h"
+#include "modes/wordlink/word_link_levels.h"
 
 void WordLinkScreens::Register() {
+  WordLinkLevels::RegisterSources();
   WordLinkFrameTemplates::Register();
   MainCrossPuzzleDialogTemplate::Register();
   MainConnectPuzzleDialogTemplate::Register();

@@ -1,0 +1,36 @@
+#include "data/mode_record_file.h"
+
+#include <optional>
+#include <utility>
+
+#include "core/file_util_ex.h"
+#include "engine/log.h"
+#include "engine/storage.h"
+
+namespace {
+constexpr const char* TAG = "ModeRecordFile";
+}
+
+ModeRecordFile::ModeRecordFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+std::filesystem::path ModeRecordFile::Path() const {
+  return engine::Storage::PersistentDataPath().string() + fileName_;
+}
+
+PuzzleRecord& ModeRecordFile::Record() {
+  const std::filesystem::path path = Path();
+  if (record_ && readFrom_ == path) return *record_;
+  record_ = std::make_unique<PuzzleRecord>(nullptr);
+  readFrom_ = path;
+  if (const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(path, true)) {
+    if (!record_->FromJSON(*json)) engine::Log::Warning(TAG, "progress file " + path.string() + " is incomplete");
+  }
+  return *record_;
+}
+
+bool ModeRecordFile::Save() { return FileUtilEx::WriteJSON(Path(), Record().ToJSON(), true); }
+
+void ModeRecordFile::Reset() {
+  record_.reset();
+  readFrom_.clear();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "data/base_puzzle_data.h"
+#include "data/puzzle_record.h"
+
+// Where a mode that the level bundle and the player data do not hold (Cross, Connect, Spell) keeps its
+// levels and its player's record. The mode registers its source once at start-up; the puzzle manager,
+// the player data and scene routing answer for the mode through it, so the screens shared by every
+// mode (hall, map, level clear) need not know which mode keeps what where.
+//
+// The Stack mode is never registered: the puzzle manager and the player data hold it themselves.
+struct PuzzleModeSource {
+  std::function<int()> maxLevel;
+  // A new play state of the level; null when there is none.
+  std::function<std::unique_ptr<BasePuzzleData>(int level, int smallLevel)> puzzleData;
+  std::function<PuzzleRecord*()> record;
+  // Writes the record where the mode keeps it; false (logged by the mode) when it could not.
+  std::function<bool()> saveRecord;
+};
+
+class PuzzleModeSources {
+ public:
+  // Replaces the type's source; the Stack type is refused (logged).
+  static void Register(PuzzleType type, PuzzleModeSource source);
+  static void Unregister(PuzzleType type);
+
+  // Each answers as a mode without levels or record when the type has no source (or the source leaves
+  // that part empty): 0, null, null, false.
+  static int MaxLevel(PuzzleType type);
+  static std::unique_ptr<BasePuzzleData> PuzzleData(PuzzleType type, int level, int smallLevel);
+  static PuzzleRecord* Record(PuzzleType type);
+  static bool SaveRecord(PuzzleType type);
+};
