@@ -5,9 +5,12 @@
 #include "data/letter_block.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "modes/spell/letter_exclusion.h"
 #include "modes/wordlink/mode_user_data.h"
 
 namespace {
+
+char16_t CharOf(const SpellLetterModel& letter) { return letter.Char(); }
 
 constexpr const char* kTag = "Spell";
 using State = SpellLetterModel::State;
@@ -244,46 +247,18 @@ int SpellPuzzleModel::FindBlankCanHint(int blankIndex) const {
 
 // ---- exclusion ---------------------------------------------------------------------------------
 
-std::vector<SpellLetterModelPtr> SpellPuzzleModel::Protect(const std::vector<SpellLetterModelPtr>& letters,
-                                                           const std::vector<SpellLetterModelPtr>& subset) const {
-  std::vector<SpellLetterModelPtr> candidates = letters;
-  for (const SpellLetterModelPtr& kept : subset) {
-    if (!kept) continue;
-    auto it = std::find_if(candidates.begin(), candidates.end(),
-                           [&](const SpellLetterModelPtr& c) { return c && c->Char() == kept->Char(); });
-    if (it != candidates.end()) candidates.erase(it);
-  }
-  return candidates;
-}
-
 std::vector<SpellLetterModelPtr> SpellPuzzleModel::Exclude(const std::vector<SpellLetterModelPtr>& letters,
                                                            const std::vector<SpellLetterModelPtr>& subset,
                                                            int exclusionCount) {
-  std::vector<SpellLetterModelPtr> candidates = Protect(letters, subset);
-  std::vector<SpellLetterModelPtr> excluded;
-  while (exclusionCount > 0 && !candidates.empty()) {
-    const int k = engine::Random::Range(0, static_cast<int>(candidates.size()));
-    excluded.push_back(candidates[static_cast<size_t>(k)]);
-    candidates.erase(candidates.begin() + k);
-    --exclusionCount;
-  }
-  for (const SpellLetterModelPtr& letter : excluded) {
-    if (letter) letter->SetState(State::Exclusion);
-  }
+  std::vector<SpellLetterModelPtr> excluded = LetterExclusion::SelectRandom(letters, subset, exclusionCount, CharOf);
+  for (const SpellLetterModelPtr& letter : excluded) letter->SetState(State::Exclusion);
   return excluded;
 }
 
 std::vector<SpellLetterModelPtr> SpellPuzzleModel::Exclude(const std::vector<SpellLetterModelPtr>& letters,
                                                            const std::vector<SpellLetterModelPtr>& subset,
                                                            const std::vector<SpellLetterModelPtr>& exclusionList) {
-  std::vector<SpellLetterModelPtr> candidates = Protect(letters, subset);
-  std::vector<SpellLetterModelPtr> excluded;
-  for (const SpellLetterModelPtr& wanted : exclusionList) {
-    auto it = std::find(candidates.begin(), candidates.end(), wanted);
-    if (it == candidates.end() || !*it) continue;
-    excluded.push_back(*it);
-    candidates.erase(it);
-  }
+  std::vector<SpellLetterModelPtr> excluded = LetterExclusion::SelectListed(letters, subset, exclusionList, CharOf);
   for (const SpellLetterModelPtr& letter : excluded) letter->SetState(State::Exclusion);
   return excluded;
 }

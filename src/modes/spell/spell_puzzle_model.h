@@ -143,8 +143,6 @@ class SpellPuzzleModel : public BasePuzzleModel {
   bool Inside(int index) const { return index >= 0 && index < static_cast<int>(targetUnits.size()); }
   // Every position hinted, fixed or holding the right letter.
   bool CheckAllHint() const;
-  std::vector<SpellLetterModelPtr> Protect(const std::vector<SpellLetterModelPtr>& letters,
-                                           const std::vector<SpellLetterModelPtr>& subset) const;
   void RecordExcluded(const std::vector<SpellLetterModelPtr>& excluded);
 
   std::vector<SpellLetterModelPtr> selectLetters;
