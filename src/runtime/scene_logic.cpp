@@ -12,6 +12,7 @@
 #include "core/game_event_component.h"
 #include "core/scene_events.h"
 #include "core/ui_manager.h"
+#include "core/user_data_events.h"
 #include "data/player_scene_events.h"
 #include "data/puzzle_manager.h"
 #include "data/puzzle_mode_sources.h"
@@ -66,10 +67,14 @@ PuzzleRecord* RecordOf(PuzzleType type) {
   return record;
 }
 
-// The Stack record is saved with the player data, which counts its changes; another mode's record is
-// written where that mode keeps it, at once.
+// Progress is written at once, so a game killed before the next auto-save does not replay a cleared
+// level: the Stack record with the player data, another mode's record where that mode keeps it.
 void RecordChanged(PuzzleType type) {
-  if (type != PuzzleType::MainStack) PuzzleModeSources::SaveRecord(type);
+  if (type == PuzzleType::MainStack) {
+    Send(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  } else {
+    PuzzleModeSources::SaveRecord(type);
+  }
 }
 
 // The first-time report of a mode's level, counted once per level and device.

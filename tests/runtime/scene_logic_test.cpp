@@ -19,6 +19,8 @@
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "engine/ui/rect_transform.h"
+#include "core/user_data_events.h"
+#include "data/puzzle_mode_sources.h"
 #include "runtime/game_runtime.h"
 #include "runtime/runtime_hooks.h"
 #include "support/core_scene_test.h"
@@ -205,10 +207,14 @@ TEST_F(SceneLogicTest, PuzzleSwitchRecordsTheLevelAndReportsTheFirstEntryOnce) {
   EXPECT_EQ(engine::Preferences::GetInt("fresh_stack_enter_level7", 0), 1);
   EXPECT_EQ(engine::Preferences::GetInt("ta_fresh_stack_enter_level7", 0), 1);
 
-  // The level-clear screen lies over the puzzle screen and unlocks the next level, never past the last.
+  // The level-clear screen lies over the puzzle screen and unlocks the next level, never past the last,
+  // saved at once so a kill before the next auto-save does not replay the cleared level.
+  int saves = 0;
+  Count<UserDataEvents::ForceSaveUserData>(saves);
   Send(SwitchToSettlementDialog::Create(PuzzleType::MainStack, 7, true, 0));
   EXPECT_EQ(StackNames(), (std::vector<std::string>{"Main_Stack_Puzzle_Dialog", "Main_Stack_Settlement_Dialog"}));
   EXPECT_EQ(Stack().Level(), 8);
+  EXPECT_EQ(saves, 1);
   Send(SwitchToSettlementDialog::Create(PuzzleType::MainStack, 3000, true, 0));
   EXPECT_EQ(Stack().MaxLevel(), 3000);
   EXPECT_EQ(engine::Preferences::GetInt("fresh_stack_pass_level3000", 0), 1);
@@ -219,7 +225,9 @@ TEST_F(SceneLogicTest, ModesWithoutARecordOrScreenChangeNothingAndDoNotCrash) {
   Step();
   const int level = Stack().Level();
   qmtest::LogRecorder log;
-  // The dormant modes keep no record and have no screens yet: logged, the hall stays.
+  // Dormant modes whose source is not registered keep no record and have no screens: logged, the
+  // hall stays.
+  for (auto type : {PuzzleType::MainCross, PuzzleType::MainConnect, PuzzleType::MainSpell}) PuzzleModeSources::Unregister(type);
   for (auto type : {PuzzleType::MainCross, PuzzleType::MainConnect, PuzzleType::MainSpell}) {
     Send(SwitchToPuzzleDialog::Create(type, 3, {}, 0));
     Send(SwitchToSettlementDialog::Create(type, 3, true, 0));
@@ -235,6 +243,20 @@ TEST_F(SceneLogicTest, ModesWithoutARecordOrScreenChangeNothingAndDoNotCrash) {
   Send(SwitchToPuzzleDialog::Create(static_cast<PuzzleType>(9), 3, {}, 0));
   EXPECT_TRUE(StackNames().empty());
   EXPECT_EQ(pages, std::vector<TabNavigationPage>{TabNavigationPage::None});
+}
+
+TEST_F(SceneLogicTest, ADormantModesRecordIsUnlockedAndWrittenWhereItsModeKeepsIt) {
+  PuzzleRecord record(nullptr);
+  int written = 0;
+  PuzzleModeSources::Register(PuzzleType::MainConnect, {.maxLevel = [] { return 5; },
+                                                        .record = [&record] { return &record; },
+                                                        .saveRecord = [&written] { return ++written, true; }});
+  Send(SwitchToPuzzleDialog::Create(PuzzleType::MainConnect, 5, {}, 0));
+  EXPECT_EQ(record.LastPlayLevel(), 5);
+  Send(SwitchToSettlementDialog::Create(PuzzleType::MainConnect, 5, true, 0));
+  EXPECT_EQ(record.MaxLevel(), 5) << "never past the mode's last level";
+  EXPECT_EQ(written, 2);
+  PuzzleModeSources::Unregister(PuzzleType::MainConnect);
 }
 
 TEST_F(SceneLogicTest, AMissingTemplateLogsOnceAndOpensNothing) {
