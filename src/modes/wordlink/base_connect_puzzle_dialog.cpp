@@ -6,11 +6,15 @@
 
 #include "core/bi_events.h"
 #include "core/event_manager.h"
+#include "core/game_event_component.h"
+#include "core/game_utils.h"
+#include "core/property_events.h"
 #include "core/scene_events.h"
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
 #include "data/user_data.h"
 #include "engine/log.h"
+#include "engine/ui/graphic.h"
 #include "runtime/game_runtime.h"
 
 namespace {
@@ -127,6 +131,11 @@ void BaseConnectPuzzleDialog::InitButtons() {
   BindClick(v->shuffleButton.Get(), &BaseConnectPuzzleDialog::OnShuffleButtonClick);
   BindClick(v->extraWordButton.Get(), &BaseConnectPuzzleDialog::OnExtraButtonClick);
   BindClick(v->dictionaryButton.Get(), &BaseConnectPuzzleDialog::OnDictionaryButtonClick);
+  BindClick(v->rvButton.Get(), &BaseConnectPuzzleDialog::OnRvButtonClick);
+  InitRewardedAdCountText();
+  UpdateRvSlotState(true);
+  GetEventComp()->Listen<PropertyEvents::RewardedAdAvaliable>(
+      [this](const PropertyEvents::RewardedAdAvaliable&) { UpdateRvSlotState(false); });
   InitHintButtons(v->hint1Button.Get(), v->hint2Button.Get(), v->hint3Button.Get(), false);
   UpdateDictionaryButtonState(true);
 }
@@ -410,4 +419,35 @@ void BaseConnectPuzzleDialog::OnDictionaryButtonClick() {
   PlayWordLinkSound("click");
   EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::DIC));
   EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(puzzleData->WordFound(), DictionaryType::Multi));
+}
+
+void BaseConnectPuzzleDialog::UpdateRvSlotState(bool immediately) {
+  if (RewardedVideoReady()) {
+    ShowRvSlot(immediately);
+  } else {
+    HideRvSlot(immediately);
+  }
+}
+
+void BaseConnectPuzzleDialog::ShowRvSlot(bool immediately) {
+  if (isRvSlotShowing && !immediately) return;
+  isRvSlotShowing = true;
+  BaseConnectPuzzleView* v = PuzzleView();
+  if (!v) return;
+  GameUtils::PlayAnim(v->rvSlotGo.Get(), "anim_RvSlot_appear", false, immediately);
+  if (v->rvButton && v->rvButton->targetGraphic()) v->rvButton->targetGraphic()->SetRaycastTarget(true);
+}
+
+void BaseConnectPuzzleDialog::HideRvSlot(bool immediately) {
+  if (!isRvSlotShowing && !immediately) return;
+  isRvSlotShowing = false;
+  BaseConnectPuzzleView* v = PuzzleView();
+  if (!v) return;
+  GameUtils::PlayAnim(v->rvSlotGo.Get(), "anim_RvSlot_disappear", false, immediately);
+  if (v->rvButton && v->rvButton->targetGraphic()) v->rvButton->targetGraphic()->SetRaycastTarget(false);
+}
+
+void BaseConnectPuzzleDialog::OnRvButtonClick() {
+  if (state != State::Play) return;
+  WatchRewardedAdForCoins();
 }

@@ -24,7 +24,6 @@ class BaseConnectPuzzleView : public BaseWordLinkPuzzleView {
   engine::Ref<engine::RectTransform> guideRoot;
   engine::Ref<engine::GameObject> rvSlotGo;
   engine::Ref<engine::Button> rvButton;
-  engine::Ref<engine::Text> rewardedAdCountText;
   engine::Ref<engine::Button> hint1Button;
   engine::Ref<engine::Button> hint2Button;
   engine::Ref<engine::Button> hint3Button;
@@ -74,6 +73,12 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
   void OnShuffleButtonClick();
   void OnExtraButtonClick();
   void OnDictionaryButtonClick();
+  // The slot shows exactly while a video is ready; `immediately` jumps to the state without a clip.
+  void UpdateRvSlotState(bool immediately);
+  void ShowRvSlot(bool immediately);
+  void HideRvSlot(bool immediately);
+  void OnRvButtonClick();
+  bool IsRvSlotShowing() const { return isRvSlotShowing; }
 
   // ---- hints ----
   void OnHint1ButtonClick() override;

@@ -6,6 +6,8 @@
 
 #include "core/bi_events.h"
 #include "core/event_manager.h"
+#include "core/game_event_component.h"
+#include "core/property_events.h"
 #include "core/scene_events.h"
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
@@ -13,11 +15,16 @@
 #include "data/user_data.h"
 #include "engine/animation/animation.h"
 #include "engine/log.h"
+#include "runtime/ad_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/reusable_game_object_manager.h"
+#include "ui/dynamic_mask.h"
+#include "ui/guide_layer.h"
+#include "ui/guider.h"
 
 namespace {
 constexpr const char* TAG = "CrossPuzzle";
+constexpr const char* COIN_GUIDE = "guide_coin_letter_target";
 }  // namespace
 
 void BaseCrossPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
@@ -43,6 +50,7 @@ void BaseCrossPuzzleDialog::InitDesk(bool) {
   InitLinkedDisplay();
   InitEncourageDisplay();
   InitSelectArea();
+  InitGuider();
   StartCoroutine(DoCheckPlayCoinAnswerAnim());
 }
 
@@ -133,11 +141,17 @@ void BaseCrossPuzzleDialog::InitUI() { UpdateExtraWordCount(); }
 void BaseCrossPuzzleDialog::InitButtons() {
   BaseCrossPuzzleView* v = PuzzleView();
   if (!v) return;
-  BindClick(v->shuffleButton.Get(), &BaseCrossPuzzleDialog::OnShuffleButtonClick);
-  BindClick(v->extraWordButton.Get(), &BaseCrossPuzzleDialog::OnExtraWordButtonClick);
-  BindClick(v->dictionaryButton.Get(), &BaseCrossPuzzleDialog::OnDictionaryButtonClick);
   InitHintButtons(v->hint1 ? v->hint1->boosterButton.Get() : nullptr, v->hint2 ? v->hint2->boosterButton.Get() : nullptr,
                   v->hint3 ? v->hint3->boosterButton.Get() : nullptr, true);
+  BindClick(v->shuffleButton.Get(), &BaseCrossPuzzleDialog::OnShuffleButtonClick);
+  BindClick(v->extraWordButton.Get(), &BaseCrossPuzzleDialog::OnExtraWordButtonClick);
+  BindClick(v->rewardedAdButton.Get(), &BaseCrossPuzzleDialog::OnRewardedAdButtonClick);
+  InitRewardedAdCountText();
+  GetEventComp()->Listen<PropertyEvents::RewardedAdAvaliable>(
+      [this](const PropertyEvents::RewardedAdAvaliable& e) { UpdateRewardedAd(e.avaliable); });
+  // Before the ad service has started nobody answers the listen: no video is ready then.
+  if (!AdManager::InstanceIfExists()) UpdateRewardedAd(false);
+  BindClick(v->dictionaryButton.Get(), &BaseCrossPuzzleDialog::OnDictionaryButtonClick);
   UpdateDictionaryButtonState(false);
 }
 
@@ -439,6 +453,64 @@ void BaseCrossPuzzleDialog::OnDictionaryButtonClick() {
   PlayWordLinkSound("click");
   EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::DIC));
   EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(puzzleData->WordFound(), DictionaryType::Multi));
+}
+
+void BaseCrossPuzzleDialog::OnSettingButtonClick() {
+  if (state != State::Play) return;
+  PlayWordLinkSound("click");
+  GetEventComp()->Send(SceneEvents::OpenSettingDialog::Create());
+}
+
+void BaseCrossPuzzleDialog::UpdateRewardedAd(bool avaliable) {
+  if (BaseCrossPuzzleView* v = PuzzleView(); v && v->rewardedAdButton) v->rewardedAdButton->SetInteractable(avaliable);
+}
+
+void BaseCrossPuzzleDialog::OnRewardedAdButtonClick() { WatchRewardedAdForCoins(); }
+
+// ---- the coin answer's pulse and guide ----
+
+void BaseCrossPuzzleDialog::InitGuider() {
+  CrossPuzzleData* data = PuzzleData();
+  if (!canShowCoin || !data) return;
+  const std::optional<CrossAnswerData> coinAnswer = data->CoinAnswers();
+  if (!coinAnswer) return;
+  const float s = targetLetterSize;
+  const float k = targetLetterScale;
+  const int n = coinAnswer->Length();
+  const bool vertical = coinAnswer->IsVertical();
+  const float width = vertical ? (s + 40) * k : (s * n + 40) * k;
+  const float height = vertical ? (s * n + 40) * k : (s + 40) * k;
+  CrossLetterTargetView* first = GetLetterTargetView(coinAnswer->X(), coinAnswer->Y());
+  CrossLetterTargetView* last = vertical ? GetLetterTargetView(coinAnswer->X(), coinAnswer->Y() + n - 1)
+                                         : GetLetterTargetView(coinAnswer->X() + n - 1, coinAnswer->Y());
+  if (!first || !last) {
+    engine::Log::Warning(TAG, "the coin answer has no cells on the grid; no coin guide");
+    return;
+  }
+  const engine::Vector3 centre = (first->transform()->position() + last->transform()->position()) * 0.5f;
+  constexpr float CORNER = 20.0f;
+
+  guider = std::make_unique<Guider>();
+  engine::Ref<BaseCrossPuzzleDialog> self(this);
+  guider->CreateGuideStep(
+      COIN_GUIDE,
+      [self, centre, width, height](GuideStep&) {
+        GuideLayer::Show();
+        if (DynamicMask* mask = GuideLayer::GetDynamicMask()) {
+          mask->Show();
+          mask->SetAlpha(1);
+          const engine::Vector3 local = mask->WorldToLocalPos(centre);
+          mask->SetRoundedRectMask(local.x, local.y, width, height, CORNER, false);
+        }
+        GuideLayer::ShowMsgBox(0, 0, "Spell bonus word to collect coin!");
+        GuideLayer::SetAlpha(0);
+        GuideLayer::FadeTo(1, 0.5f, nullptr);
+        GuideLayer::ShowContinueButton(0, -400, "Got It", [self] {
+          if (BaseCrossPuzzleDialog* d = self.Get(); d && d->guider) d->guider->TriggerGuideEnd(COIN_GUIDE);
+        });
+      },
+      [](GuideStep&) { GuideLayer::FadeTo(0, 0.25f, [] { GuideLayer::Hide(); }); });
+  guider->TriggerGuideBegin(COIN_GUIDE);
 }
 
 engine::Task BaseCrossPuzzleDialog::DoCheckPlayCoinAnswerAnim() {

@@ -23,7 +23,6 @@ class BaseCrossPuzzleView : public BaseWordLinkPuzzleView {
   engine::Ref<BoosterView> hint2;
   engine::Ref<BoosterView> hint3;
   engine::Ref<engine::Button> rewardedAdButton;
-  engine::Ref<engine::Text> rewardedAdCountText;
 };
 
 // The Cross screen: a crossword grid of letter cells filled by words spelled on the letter wheel.
@@ -61,7 +60,13 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   virtual void OnDictionaryButtonClick();
   void OnShuffleButtonClick();
   void OnExtraWordButtonClick();
+  // A handler the screen's template may bind; only in play.
+  void OnSettingButtonClick();
+  void UpdateRewardedAd(bool avaliable);
+  void OnRewardedAdButtonClick();
   void PlayCoinAnswerAnim();
+  // The coin guide: the first coin answer lit through the tutorial overlay until "Got It".
+  void InitGuider();
 
   // ---- hints ----
   void OnHint1ButtonClick() override;

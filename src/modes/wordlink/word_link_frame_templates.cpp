@@ -19,6 +19,7 @@
 #include "modes/wordlink/screen_edge_encourage_display.h"
 #include "modes/wordlink/select_area_view.h"
 #include "modes/wordlink/word_link_board_views.h"
+#include "screens/stack/puzzle_frame_templates.h"
 
 namespace {
 
@@ -93,25 +94,9 @@ GameObject* FlyLetter(const std::string& name, Transform* parent, std::string_vi
   return root;
 }
 
-// The Hint1 and Hint3 flyers: an icon with the start look ("_reset") and the cast ("_cast").
-GameObject* HintFlyer(const std::string& name, Transform* parent, std::string_view icon) {
-  GameObject* root = Rect(name, parent, {0, 0}, {128, 128});
-  kit::Sprite(kit::Stretch("Icon", root->transform()), icon)->SetPreserveAspect(true);
-  auto* clips = ClipPlayer(root);
-  auto reset = kit::Clip(name + "_reset", 0.0f);
-  reset->Scale("Icon", {{0.0f, {1, 1, 1}}});
-  reset->Alpha("Icon", {{0.0f, 1.0f}});
-  clips->AddClip(reset);
-  auto cast = kit::Clip(name + "_cast", 0.35f);
-  cast->Scale("Icon", {{0.0f, {1, 1, 1}}, {0.35f, {1.8f, 1.8f, 1}}}, engine::KeyInterpolation::Smooth);
-  cast->Alpha("Icon", {{0.0f, 1.0f}, {0.35f, 0.0f}});
-  clips->AddClip(cast);
-  return root;
-}
-
 template <class View>
 GameObject* Hint3Flyer(const std::string& name, Transform* parent) {
-  GameObject* root = HintFlyer(name, parent, "icon_hint3");
+  GameObject* root = PuzzleFrameTemplates::HintFlyer(name, parent, "icon_hint3");
   auto* view = root->AddComponent<View>();
   for (int i = 0; i < 5; ++i) {
     const float angle = 1.2566371f * static_cast<float>(i);
@@ -342,13 +327,13 @@ GameObject* WordLinkFrameTemplates::BuildConnectLetterFly(Transform* parent) {
 }
 
 GameObject* WordLinkFrameTemplates::BuildCrossHint1(Transform* parent) {
-  GameObject* root = HintFlyer("CrossHint1View", parent, "icon_hint1");
+  GameObject* root = PuzzleFrameTemplates::HintFlyer("CrossHint1View", parent, "icon_hint1");
   root->AddComponent<CrossHint1View>();
   return root;
 }
 
 GameObject* WordLinkFrameTemplates::BuildConnectHint1(Transform* parent) {
-  GameObject* root = HintFlyer("ConnectHint1View", parent, "icon_hint1");
+  GameObject* root = PuzzleFrameTemplates::HintFlyer("ConnectHint1View", parent, "icon_hint1");
   root->AddComponent<ConnectHint1View>();
   return root;
 }

@@ -19,6 +19,8 @@
 #include "data/tables/table_manager.h"
 #include "engine/log.h"
 #include "modes/wordlink/word_link_levels.h"
+#include "core/property_events.h"
+#include "runtime/ad_manager.h"
 #include "runtime/feature_manager.h"
 #include "runtime/game_runtime.h"
 #include "ui/common_top_layer.h"
@@ -359,6 +361,49 @@ void WordLinkPuzzleDialog::ClearHintViews() { ClearModeHintViews(); }
 
 void WordLinkPuzzleDialog::ShowPrompt(const std::string& tid) {
   EventManager::GlobalSend(UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate(tid)));
+}
+
+// ---- the rewarded video for coins ----
+
+bool WordLinkPuzzleDialog::RewardedVideoReady() {
+  AdManager* ads = AdManager::InstanceIfExists();
+  return ads && ads->RewardedAdAvaliable();
+}
+
+int WordLinkPuzzleDialog::LevelRvCoin() {
+  auto row = TableManager::Instance().GetGameConfigByID(1);
+  return row ? row->LevelRvCoin() : 0;
+}
+
+void WordLinkPuzzleDialog::InitRewardedAdCountText() {
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (!v || !v->rewardedAdCountText) return;
+  v->rewardedAdCountText->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {LevelRvCoin()}));
+}
+
+void WordLinkPuzzleDialog::WatchRewardedAdForCoins() {
+  EventManager::GlobalSend(BIEvents::LogTapRvCoinGameBtn::Create());
+  PlayWordLinkSound("click");
+  if (!RewardedVideoReady()) return;
+  SetTouchEnabled(false);
+  engine::Ref<WordLinkPuzzleDialog> self(this);
+  Delay(VIDEO_TOUCH_LOCK, [self] {
+    if (WordLinkPuzzleDialog* d = self.Get()) d->SetTouchEnabled(true);
+  });
+  const int coinNum = LevelRvCoin();
+  AdManager::Instance()->ShowRewardedAd([self, coinNum] {
+    GameRuntime* runtime = GameRuntime::InstanceIfExists();
+    if (!runtime) return;
+    runtime->GetUserData().GetStatistics().AddRewardedAdCount("coin");
+    runtime->GetUserData().MarkDirty();
+    EventManager::GlobalSend(SceneEvents::OpenRewardedAdSuccessDialog::Create(coinNum, [self, coinNum] {
+      engine::Vector3 from;
+      if (WordLinkPuzzleDialog* d = self.Get()) from = d->transform()->TransformPoint({0, 135, 0});
+      if (GameRuntime* rt = GameRuntime::InstanceIfExists()) rt->RewardAndPlayCoinAnim(from, coinNum, 16, "rv", nullptr, true);
+      EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coinNum, BIEvents::LogCoinGet::Reason::RV));
+      EventManager::GlobalSend(BIEvents::LogRewardAd::Create(BIEvents::LogRewardAd::Reason::LV_GET_COINS));
+    }));
+  });
 }
 
 // ---- automated play and the hint reminder ----

@@ -45,6 +45,8 @@ class BaseWordLinkPuzzleView : public BasePuzzleView {
   engine::Ref<engine::Text> extraWordCountText;
   engine::Ref<engine::Animation> extraButtonShakeAnim;
   engine::Ref<engine::Button> dictionaryButton;
+  // "+N" beside the rewarded-ad button (Cross) or on the rewarded-ad slot (Connect).
+  engine::Ref<engine::Text> rewardedAdCountText;
   engine::Ref<ComboRewardDisplay> comboRewardDisplay;
   engine::Ref<engine::Text> levelText;
   engine::Ref<AreaMask> areaMask;
@@ -63,6 +65,8 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   static constexpr float EXTRA_FLY_SECONDS = 0.6f;
   static constexpr float CLEAR_COINS_TIMEOUT = 5.0f;
   static constexpr int MAX_COMBO_POINTS = 5;
+  // How long a rewarded-ad tap keeps the screen from taking touches.
+  static constexpr double VIDEO_TOUCH_LOCK = 1.0;
 
   BaseWordLinkPuzzleView* WordLinkView() const { return ViewAs<BaseWordLinkPuzzleView>(); }
 
@@ -125,6 +129,11 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   // The automated-play step: in play, 300 debug coins and the third hint.
   void DoAIStep(const std::string& command) override;
 
+  // ---- the rewarded video for coins ----
+  static bool RewardedVideoReady();
+  // The coins one video pays, read from the tuning row now.
+  static int LevelRvCoin();
+
   // ---- the hint reminder (started by no screen yet) ----
   void OpenHintRemindCheck();
   void CloseHintRemindCheck();
@@ -183,6 +192,13 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   }
   virtual void ClearModeHintViews() {}
   void ShowPrompt(const std::string& tid);
+
+  // "+N" with the coins one video pays, read once at set-up.
+  void InitRewardedAdCountText();
+  // The tap on a rewarded-ad control: logged and clicked; with a video ready the screen's touch is
+  // off for a second and the video shows. A video watched to the end opens the reward popup, whose
+  // collect pays the coins (read at the tap) before they fly from the screen.
+  void WatchRewardedAdForCoins();
 
   // ---- what the concrete screens of a mode share ----
   // The top bar under the dialog's name with `flags`; its settings button (saving the snapshot

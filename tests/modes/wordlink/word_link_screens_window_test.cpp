@@ -4,6 +4,8 @@
 #include "engine/ui/screen.h"
 #include "support/shot_window.h"
 #include "ui/common_top_layer.h"
+#include "ui/guide_layer.h"
+#include "ui/guide_layer_template.h"
 #include "word_link_screen_fixture.h"
 
 namespace {
@@ -66,6 +68,35 @@ TEST_F(WordLinkScreensWindowTest, ScreenshotsOfCrossAndConnectMidDragAndAfterAWo
   ASSERT_TRUE(shots.Take("connect_mid_drag", connectShot));
   EXPECT_TRUE(qmtest::LooksDrawn(connectShot, 20));
   driver.Release(qmtest::UIDriver::CenterOf(letters[2]->gameObject()));
+}
+
+TEST_F(WordLinkScreensWindowTest, ScreenshotsOfTheCrossCoinGuideAndTheConnectVideoSlot) {
+  qmtest::ShotWindow shots("/tmp/shots/wordlink", [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
+  CommonTopLayer::Load();
+  GuideLayerTemplate::Register();
+  GuideLayer::Load();
+  LoadTuning({{LEVEL_RV_COIN, 25}});
+  StartAds();
+  words = {"STONE", "SON", "NEST", "TEN", "NET", "NOTE"};
+  WordLinkLevels::SetLevels(PuzzleType::MainCross,
+                            {Json{{"letters", "STONE"}, {"w", 5}, {"h", 4},
+                                  {"answers", {"0:0:0:STONE:0", "0:0:1:SON:0", "3:0:1:NEST:1"}}}});
+  ASSERT_NE(Open<MainCrossPuzzleDialog>(1), nullptr);
+  ASSERT_TRUE(GuideLayer::IsShowing());
+  qmtest::WindowCapture guideShot;
+  ASSERT_TRUE(shots.Take("cross_coin_guide", guideShot));
+  EXPECT_TRUE(qmtest::LooksDrawn(guideShot, 20));
+
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(2);
+  WordLinkLevels::SetLevels(PuzzleType::MainConnect, {Json{{"letters", "stone"}, {"answers", {"ten:0", "net:0", "note:0"}}}});
+  MainConnectPuzzleDialog* connect = Open<MainConnectPuzzleDialog>(1);
+  ASSERT_NE(connect, nullptr);
+  ASSERT_TRUE(connect->IsRvSlotShowing());
+  qmtest::WindowCapture slotShot;
+  ASSERT_TRUE(shots.Take("connect_video_slot", slotShot));
+  EXPECT_TRUE(qmtest::LooksDrawn(slotShot, 20));
 }
 
 }  // namespace
