@@ -90,6 +90,11 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
 
   State GetState() const { return state; }
   ConnectLetterTargetView* GetLetterTargetView(int answerIndex, int letterIndex) const;
+  ConnectLetterTargetView* CellOf(const ConnectPuzzleModel::LetterModelPtr& letter) const {
+    return letter ? GetLetterTargetView(letter->AnswerIndex(), letter->LetterIndex()) : nullptr;
+  }
+  // The slots Hint2 may reveal now.
+  std::vector<ConnectPuzzleModel::LetterModelPtr> LettersCanHint() const;
   const std::vector<std::vector<engine::Ref<ConnectLetterTargetView>>>& TargetViews() const {
     return ConnectLetterTargetViews;
   }
@@ -118,21 +123,14 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
   void OnExtraLetterLanded() override { PlayWordLinkSound("e_extra"); }
   void SendTooPoor() override;
   BoosterView* HintBooster(int hint) const override;
+  bool CanUseHint(int hint) const override;
   void ClearModeHintViews() override;
 
   State state = State::Init;
   bool isRvSlotShowing = true;
 
  private:
-  struct HintOutcome {
-    std::vector<ConnectPuzzleModel::LetterModelPtr> solvedLetters;
-    int comboPoints = 0;
-    int totalComboPoints = 0;
-    bool isLastAnswer = false;
-    std::optional<ConnectPuzzleData::AnswerData> lastAnswer;
-    bool complete = false;
-  };
-  HintOutcome HintBookkeeping(double completeDelay);
+  using HintOutcome = HintOutcomeOf<ConnectPuzzleModel::LetterModelPtr, ConnectPuzzleData::AnswerData>;
   void ScheduleHintCompletion(const HintOutcome& outcome, double at);
   engine::Task AutoHighLightAnim(ConnectPuzzleData::AnswerData answer);
 

@@ -80,6 +80,11 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   // ---- read by the concrete screen and tests ----
   State GetState() const { return state; }
   CrossLetterTargetView* GetLetterTargetView(int x, int y) const;
+  CrossLetterTargetView* CellOf(const CrossPuzzleModel::LetterModelPtr& letter) const {
+    return letter ? GetLetterTargetView(letter->X(), letter->Y()) : nullptr;
+  }
+  // The cells Hint2 may reveal now.
+  std::vector<CrossPuzzleModel::LetterModelPtr> LettersCanHint() const;
   const std::vector<engine::Ref<CrossLetterTargetView>>& AllTargetLetters() const { return allTargetLetters; }
   float TargetLetterSize() const { return targetLetterSize; }
   int CachedCharCoin() const { return cachedCharCoin; }
@@ -109,6 +114,7 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   void PlayExtraWordSounds() override;
   void SendTooPoor() override;
   BoosterView* HintBooster(int hint) const override;
+  bool CanUseHint(int hint) const override;
   void ClearModeHintViews() override;
   void PlayNextHintRemind() override;
 
@@ -121,16 +127,7 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   int cachedCharCoin = 0;
 
  private:
-  // What a hint's revealed letters completed, worked out at once.
-  struct HintOutcome {
-    std::vector<CrossPuzzleModel::LetterModelPtr> solvedLetters;
-    int comboPoints = 0;
-    int totalComboPoints = 0;
-    bool isLastAnswer = false;
-    std::optional<CrossAnswerData> lastAnswer;
-    bool complete = false;
-  };
-  HintOutcome HintBookkeeping(double completeDelay);
+  using HintOutcome = HintOutcomeOf<CrossPuzzleModel::LetterModelPtr, CrossAnswerData>;
   // The completion step of a hint; Hint1 plays the clear sound before the praise.
   void HintCompletion(const HintOutcome& outcome, bool clearSoundFirst);
   void ScheduleHintCompletion(const HintOutcome& outcome, double at, bool clearSoundFirst);

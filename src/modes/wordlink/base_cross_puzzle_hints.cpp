@@ -4,12 +4,8 @@
 
 #include "core/event_manager.h"
 #include "core/scene_events.h"
-#include "core/ui_events.h"
 #include "data/tables/table_manager.h"
 #include "modes/wordlink/base_cross_puzzle_dialog.h"
-#include "modes/wordlink/combo_reward_display.h"
-#include "runtime/game_runtime.h"
-#include "ui/area_mask.h"
 
 namespace {
 
@@ -20,8 +16,6 @@ constexpr double HINT1_STEP = 1.3, HINT1_DELAY = 2.0;
 constexpr double HINT2_STEP = 0.8, HINT2_DELAY = 1.5;
 constexpr double HINT3_STEP = 1.8, HINT3_DELAY = 2.6;
 constexpr float MARKER_FLIGHT = 0.5f;
-constexpr float STAR_FLIGHT = 0.6f;
-constexpr int STARS = 5;
 
 }  // namespace
 
@@ -33,6 +27,17 @@ BaseCrossPuzzleDialog::HintRule BaseCrossPuzzleDialog::RuleOf(int hint) const {
     case 2: return {BoosterType::CrossHint2, row ? row->CrossHint2Cost() : 0, "cross_hint2", Reason::CROSS_HINT2};
     default: return {BoosterType::CrossHint3, row ? row->CrossHint3Cost() : 0, "cross_hint3", Reason::CROSS_HINT3};
   }
+}
+
+bool BaseCrossPuzzleDialog::CanUseHint(int hint) const {
+  CrossPuzzleModel* m = Model();
+  if (!m || !m->GetMapModel()) return false;
+  return m->CanUseHint(hint == 1 ? CrossHint::Hint1 : hint == 2 ? CrossHint::Hint2 : CrossHint::Hint3);
+}
+
+std::vector<CrossPuzzleModel::LetterModelPtr> BaseCrossPuzzleDialog::LettersCanHint() const {
+  CrossPuzzleModel* m = Model();
+  return m && m->GetMapModel() ? m->GetMapModel()->GetLetterModelsCanHint() : std::vector<CrossPuzzleModel::LetterModelPtr>{};
 }
 
 void BaseCrossPuzzleDialog::SendTooPoor() { EventManager::GlobalSend(SceneEvents::OpenRewardedAdToCoinDialog::Create()); }
@@ -52,20 +57,6 @@ void BaseCrossPuzzleDialog::ClearModeHintViews() {
   ClearHintList(hint1Views);
   ClearHintList(hint3Views);
   ClearHintList(hint2Views);
-}
-
-BaseCrossPuzzleDialog::HintOutcome BaseCrossPuzzleDialog::HintBookkeeping(double completeDelay) {
-  HintOutcome out;
-  CrossPuzzleModel* m = Model();
-  if (!m) return out;
-  const std::vector<CrossAnswerData> solved = m->GetHintSolvedAnswers();
-  out.solvedLetters = ChangeSolvedAnswerModel(solved);
-  out.comboPoints = CheckRewardComboPoints(encIndex, static_cast<int>(solved.size()));
-  out.totalComboPoints = puzzleData ? puzzleData->Combo() : 0;
-  encIndex += static_cast<int>(solved.size());
-  out.isLastAnswer = m->GetLastAnswer(out.lastAnswer);
-  if (!out.solvedLetters.empty()) out.complete = CheckLevelComplete(static_cast<float>(completeDelay));
-  return out;
 }
 
 void BaseCrossPuzzleDialog::ScheduleHintCompletion(const HintOutcome& outcome, double at, bool clearSoundFirst) {
@@ -88,26 +79,19 @@ void BaseCrossPuzzleDialog::HintCompletion(const HintOutcome& o, bool clearSound
 }
 
 void BaseCrossPuzzleDialog::OnHint1ButtonClick() {
-  if (state != State::Play) return;
-  ResetHintRemind();
-  PlayWordLinkSound("click");
+  if (!BeginHintPress(1, "click")) return;
   CrossPuzzleModel* m = Model();
   BaseCrossPuzzleView* v = PuzzleView();
-  if (!m || !v) return;
-  if (!m->CanUseHint(CrossHint::Hint1)) {
-    ShowPrompt("TID_CODE_ITEM_IN_USE");
-    return;
-  }
-  if (!PayHint(1)) return;
+  if (!m || !v || !PayHint(1)) return;
   const CrossPuzzleModel::HintResult result = m->UseHint(CrossHint::Hint1, 0, 0);
   if (!result.success || !result.hintLetters) return;
-  const HintOutcome outcome = HintBookkeeping(HINT1_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT1_DELAY);
   ScheduleHintCompletion(outcome, HINT1_STEP, true);
   const engine::Vector3 from = v->hint1 ? v->hint1->transform()->position() : engine::Vector3{};
   engine::Ref<BaseCrossPuzzleDialog> self(this);
   bool first = true;
   for (const CrossPuzzleModel::LetterModelPtr& letter : *result.hintLetters) {
-    CrossLetterTargetView* cell = GetLetterTargetView(letter->X(), letter->Y());
+    CrossLetterTargetView* cell = CellOf(letter);
     CrossHint1View* marker = cell ? CrossHint1View::Create(v->flyRoot.Get(), from) : nullptr;
     if (!marker) {
       if (cell) cell->BeHinted(true);
@@ -138,38 +122,16 @@ void BaseCrossPuzzleDialog::OnHint1ButtonClick() {
 }
 
 void BaseCrossPuzzleDialog::OnHint2ButtonClick() {
-  if (state != State::Play) return;
-  ResetHintRemind();
-  PlayWordLinkSound("hint_arrow_tap");
-  CrossPuzzleModel* m = Model();
-  BaseCrossPuzzleView* v = PuzzleView();
-  if (!m || !v || !m->GetMapModel()) return;
-  if (!m->CanUseHint(CrossHint::Hint2)) {
-    ShowPrompt("TID_CODE_ITEM_IN_USE");
-    return;
-  }
-  const HintRule rule = RuleOf(2);
-  if (!CanConsumeBoostersOrCoin({rule.booster}, rule.price)) return;
+  if (!BeginHintPress(2, "hint_arrow_tap") || !PuzzleView() || !CanPayHint(2)) return;
   state = State::WaitSelectTarget;
-  if (v->areaMask) v->areaMask->Show();
-  for (const auto& letter : m->GetMapModel()->GetLetterModelsCanHint()) {
-    CrossLetterTargetView* cell = GetLetterTargetView(letter->X(), letter->Y());
-    if (!cell) continue;
-    if (v->areaMask) v->areaMask->BringGameObjectToFront(cell->gameObject());
-    cell->PlayHint2Partical();
-  }
+  ShowHint2Targets(this, true);
 }
 
 void BaseCrossPuzzleDialog::DoHint2(CrossLetterTargetView* cell) {
+  ShowHint2Targets(this, false);
+  state = State::Play;
   CrossPuzzleModel* m = Model();
   BaseCrossPuzzleView* v = PuzzleView();
-  if (v && v->areaMask) v->areaMask->Hide();
-  if (m && m->GetMapModel()) {
-    for (const auto& letter : m->GetMapModel()->GetLetterModelsCanHint()) {
-      if (CrossLetterTargetView* view = GetLetterTargetView(letter->X(), letter->Y())) view->StopHint2Partical();
-    }
-  }
-  state = State::Play;
   if (!cell || !m || !v || !cell->Model()) return;
   if (!PayHint(2)) return;
   const CrossPuzzleModel::LetterModelPtr tapped = cell->Model();
@@ -180,11 +142,11 @@ void BaseCrossPuzzleDialog::DoHint2(CrossLetterTargetView* cell) {
     return;
   }
   PlayWordLinkSound("hint_arrow_hit");
-  const HintOutcome outcome = HintBookkeeping(HINT2_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT2_DELAY);
   ScheduleHintCompletion(outcome, HINT2_STEP, false);
   engine::Ref<BaseCrossPuzzleDialog> self(this);
   for (const CrossPuzzleModel::LetterModelPtr& letter : *result.hintLetters) {
-    CrossLetterTargetView* view = GetLetterTargetView(letter->X(), letter->Y());
+    CrossLetterTargetView* view = CellOf(letter);
     if (!view) continue;
     engine::Ref<CrossLetterTargetView> target(view);
     CrossHint2View* marker = CrossHint2View::Create(v->flyRoot.Get(), view->transform()->position(), targetLetterScale);
@@ -208,80 +170,15 @@ void BaseCrossPuzzleDialog::DoHint2(CrossLetterTargetView* cell) {
 }
 
 void BaseCrossPuzzleDialog::OnHint3ButtonClick() {
-  if (state != State::Play) return;
-  ResetHintRemind();
-  PlayWordLinkSound("click");
+  if (!BeginHintPress(3, "click")) return;
   CrossPuzzleModel* m = Model();
   BaseCrossPuzzleView* v = PuzzleView();
-  if (!m || !v) return;
-  if (!m->CanUseHint(CrossHint::Hint3)) {
-    ShowPrompt("TID_CODE_ITEM_IN_USE");
-    return;
-  }
-  if (!PayHint(3)) return;
+  if (!m || !v || !PayHint(3)) return;
   const CrossPuzzleModel::HintResult result = m->UseHint(CrossHint::Hint3, 0, 0);
   if (!result.success || !result.hintLetters) return;
-  const HintOutcome outcome = HintBookkeeping(HINT3_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT3_DELAY);
   ScheduleHintCompletion(outcome, HINT3_STEP, false);
-
-  const std::vector<CrossPuzzleModel::LetterModelPtr> letters = *result.hintLetters;
   const engine::Vector3 centre = v->targetDisplayRoot ? v->targetDisplayRoot->position() : engine::Vector3{};
-  CrossHint3View* marker = CrossHint3View::Create(v->flyRoot.Get(), centre);
-  if (!marker) {
-    for (const auto& letter : letters)
-      if (CrossLetterTargetView* cell = GetLetterTargetView(letter->X(), letter->Y())) cell->BeHinted(true);
-    return;
-  }
-  std::vector<engine::Ref<StarView>> stars;
-  for (int i = 0; i < STARS; ++i) {
-    StarView* star = StarView::Create(marker->starRoots[static_cast<std::size_t>(i)].Get());
-    if (star) star->Adjust();
-    stars.emplace_back(star);
-  }
-  PlayWordLinkSound("e_magic_hint");
-  marker->Reset();
-  hint3Views.emplace_back(marker);
-  engine::Ref<BaseCrossPuzzleDialog> self(this);
-  engine::Ref<CrossHint3View> ref(marker);
-  marker->PlayAnim([self, ref, stars, letters] {
-    BaseCrossPuzzleDialog* d = self.Get();
-    if (!d) return;
-    d->RecycleHintView(d->hint3Views, ref.Get());
-    bool anyCoin = false;
-    for (int i = 0; i < STARS; ++i) {
-      StarView* star = stars[static_cast<std::size_t>(i)].Get();
-      if (i >= static_cast<int>(letters.size())) {
-        if (star) star->Recycle();
-        continue;
-      }
-      const CrossPuzzleModel::LetterModelPtr& letter = letters[static_cast<std::size_t>(i)];
-      CrossLetterTargetView* cell = d->GetLetterTargetView(letter->X(), letter->Y());
-      if (!cell) {
-        if (star) star->Recycle();
-        continue;
-      }
-      anyCoin = d->CheckAndRewardLetterCoin(letter, cell, false, 0.5f) || anyCoin;
-      engine::Ref<CrossLetterTargetView> target(cell);
-      auto land = [self, target, i] {
-        BaseCrossPuzzleDialog* dialog = self.Get();
-        if (!dialog) return;
-        if (i == 0) dialog->PlayWordLinkSound("e_game_hint_appear");
-        if (CrossLetterTargetView* shown = target.Get()) shown->BeHinted(true);
-      };
-      if (star) {
-        star->FlyToAndExplode(d->PuzzleView()->flyRoot.Get(), cell->transform()->position(), 0.0f, STAR_FLIGHT, land);
-      } else {
-        land();
-      }
-    }
-    d->PlayWordLinkSound("e_magic_hint_out");
-    if (anyCoin) {
-      d->Delay(1.05, [] {
-        if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) {
-          EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(runtime->GetUserData().Coin(),
-                                                                  UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
-        }
-      });
-    }
-  });
+  CastHint3Stars(&BaseCrossPuzzleDialog::hint3Views, CrossHint3View::Create(v->flyRoot.Get(), centre),
+                 *result.hintLetters);
 }

@@ -359,6 +359,32 @@ void WordLinkPuzzleDialog::InitHintButtons(engine::Button* hint1, engine::Button
 
 void WordLinkPuzzleDialog::ClearHintViews() { ClearModeHintViews(); }
 
+bool WordLinkPuzzleDialog::BeginHintPress(int hint, const std::string& sound) {
+  if (!IsPlayState()) return false;
+  ResetHintRemind();
+  PlayWordLinkSound(sound);
+  if (!model) return false;
+  if (!CanUseHint(hint)) {
+    ShowPrompt("TID_CODE_ITEM_IN_USE");
+    return false;
+  }
+  return true;
+}
+
+bool WordLinkPuzzleDialog::CanPayHint(int hint) {
+  const HintRule rule = RuleOf(hint);
+  return CanConsumeBoostersOrCoin({rule.booster}, rule.price);
+}
+
+void WordLinkPuzzleDialog::RefreshCoinsAfterStars() {
+  Delay(1.05, [] {
+    if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) {
+      EventManager::GlobalSend(
+          UIEvents::UpdateCoinUI::Create(runtime->GetUserData().Coin(), UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
+    }
+  });
+}
+
 void WordLinkPuzzleDialog::ShowPrompt(const std::string& tid) {
   EventManager::GlobalSend(UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate(tid)));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/bi_events.h"
@@ -23,8 +25,7 @@
 #include "screens/stack/base_puzzle_view.h"
 #include "screens/stack/booster_view.h"
 #include "screens/stack/linked_area_view.h"
-
-class AreaMask;
+#include "ui/area_mask.h"
 
 // What the Cross and Connect view holders share: the pooled templates, the wheel, the preview, the
 // glow, the side buttons and the combo badge.
@@ -107,6 +108,17 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   void ClearFlyLetters();
 
   // ---- hint payment and the hint buttons ----
+  // What a hint's revealed letters completed, worked out at the press: the answers it finished and
+  // their combo points, the last answer left and whether the level ends.
+  template <class LetterPtr, class Answer>
+  struct HintOutcomeOf {
+    std::vector<LetterPtr> solvedLetters;
+    int comboPoints = 0;
+    int totalComboPoints = 0;
+    bool isLastAnswer = false;
+    std::optional<Answer> lastAnswer;
+    bool complete = false;
+  };
   struct HintRule {
     BoosterType booster = BoosterType::CrossHint1;
     int price = 0;
@@ -193,6 +205,32 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   virtual void ClearModeHintViews() {}
   void ShowPrompt(const std::string& tid);
 
+  // ---- the hint flows of both modes; D is the mode's screen ----
+  // Whether the mode's model lets hint 1, 2 or 3 be used now.
+  virtual bool CanUseHint(int hint) const = 0;
+  // The start of every hint press: only in play; the reminder starts over, `sound` plays, and a
+  // hint the model refuses now says so. True when the press goes on.
+  bool BeginHintPress(int hint, const std::string& sound);
+  // Arming Hint2 only asks whether it could be paid; the tap on a cell pays.
+  bool CanPayHint(int hint);
+  // The answers the hint's letters completed are spelled and scored now; a full board ends the
+  // level completeDelay seconds on.
+  template <class Outcome, class D>
+  Outcome BookHintOutcome(D* mode, double completeDelay);
+  // Hint2 armed: the board under the mask, the cells a hint may reveal lifted above it and
+  // sparkling. Disarmed: all of that undone.
+  template <class D>
+  void ShowHint2Targets(D* mode, bool armed);
+  // Hint3: the marker's clip, then one star from it to the cell of each revealed letter (five at the
+  // most), the letter's coin paid as its star leaves and the coin display caught up once they have
+  // landed. Without a marker the letters show their hint at once.
+  template <class D, class Marker, class LetterPtr>
+  void CastHint3Stars(std::vector<engine::Ref<Marker>> D::*markers, Marker* marker, const std::vector<LetterPtr>& letters);
+  static constexpr int HINT3_STARS = 5;
+  // Stars pay their coins without the display; it catches up when they have landed.
+  void RefreshCoinsAfterStars();
+  static constexpr float HINT3_STAR_FLIGHT = 0.6f;
+
   // "+N" with the coins one video pays, read once at set-up.
   void InitRewardedAdCountText();
   // The tap on a rewarded-ad control: logged and clicked; with a video ready the screen's touch is
@@ -245,6 +283,92 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
  private:
   engine::Task DoAutoCheckHintRemind();
 };
+
+template <class Outcome, class D>
+Outcome WordLinkPuzzleDialog::BookHintOutcome(D* mode, double completeDelay) {
+  Outcome out;
+  auto* m = mode->Model();
+  if (!m) return out;
+  const auto solved = m->GetHintSolvedAnswers();
+  out.solvedLetters = mode->ChangeSolvedAnswerModel(solved);
+  out.comboPoints = CheckRewardComboPoints(encIndex, static_cast<int>(solved.size()));
+  out.totalComboPoints = puzzleData ? puzzleData->Combo() : 0;
+  encIndex += static_cast<int>(solved.size());
+  out.isLastAnswer = m->GetLastAnswer(out.lastAnswer);
+  if (!out.solvedLetters.empty()) out.complete = mode->CheckLevelComplete(static_cast<float>(completeDelay));
+  return out;
+}
+
+template <class D>
+void WordLinkPuzzleDialog::ShowHint2Targets(D* mode, bool armed) {
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  AreaMask* mask = v ? v->areaMask.Get() : nullptr;
+  if (mask && armed) mask->Show();
+  if (mask && !armed) mask->Hide();
+  for (const auto& letter : mode->LettersCanHint()) {
+    auto* cell = mode->CellOf(letter);
+    if (!cell) continue;
+    if (!armed) {
+      cell->StopHint2Partical();
+      continue;
+    }
+    if (mask) mask->BringGameObjectToFront(cell->gameObject());
+    cell->PlayHint2Partical();
+  }
+}
+
+template <class D, class Marker, class LetterPtr>
+void WordLinkPuzzleDialog::CastHint3Stars(std::vector<engine::Ref<Marker>> D::*markers, Marker* marker,
+                                          const std::vector<LetterPtr>& letters) {
+  D* mode = static_cast<D*>(this);
+  if (!marker) {
+    for (const LetterPtr& letter : letters)
+      if (auto* cell = mode->CellOf(letter)) cell->BeHinted(true);
+    return;
+  }
+  std::vector<engine::Ref<StarView>> stars;
+  for (int i = 0; i < HINT3_STARS; ++i) {
+    StarView* star = StarView::Create(marker->starRoots[static_cast<std::size_t>(i)].Get());
+    if (star) star->Adjust();
+    stars.emplace_back(star);
+  }
+  PlayWordLinkSound("e_magic_hint");
+  marker->Reset();
+  (mode->*markers).emplace_back(marker);
+  engine::Ref<D> self(mode);
+  engine::Ref<Marker> ref(marker);
+  marker->PlayAnim([self, ref, stars, letters, markers] {
+    D* d = self.Get();
+    if (!d) return;
+    d->RecycleHintView(d->*markers, ref.Get());
+    bool anyCoin = false;
+    for (int i = 0; i < HINT3_STARS; ++i) {
+      StarView* star = stars[static_cast<std::size_t>(i)].Get();
+      const auto index = static_cast<std::size_t>(i);
+      auto* cell = index < letters.size() ? d->CellOf(letters[index]) : nullptr;
+      if (!cell) {
+        if (star) star->Recycle();
+        continue;
+      }
+      anyCoin = d->CheckAndRewardLetterCoin(letters[index], cell, false, 0.5f) || anyCoin;
+      engine::Ref<std::remove_pointer_t<decltype(cell)>> target(cell);
+      auto land = [self, target, i] {
+        D* dialog = self.Get();
+        if (!dialog) return;
+        if (i == 0) dialog->PlayWordLinkSound("e_game_hint_appear");
+        if (auto* shown = target.Get()) shown->BeHinted(true);
+      };
+      if (star) {
+        star->FlyToAndExplode(d->WordLinkView()->flyRoot.Get(), cell->transform()->position(), 0.0f, HINT3_STAR_FLIGHT,
+                              land);
+      } else {
+        land();
+      }
+    }
+    d->PlayWordLinkSound("e_magic_hint_out");
+    if (anyCoin) d->RefreshCoinsAfterStars();
+  });
+}
 
 template <class Data>
 bool WordLinkPuzzleDialog::ResumeModeSnapshot(PuzzleType type, int lv, int small) {
