@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "data/stack_puzzle_data.h"
 #include "data/stack_puzzle_model.h"
 #include "engine/random.h"
+#include "level_draw.h"
 
 namespace {
 
@@ -27,44 +27,6 @@ std::string Trim(const std::string& s) {
 }
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
-
-// The level draw. Only the engine's raw output is used: it is fixed by the standard, while the
-// standard distributions and std::shuffle differ between libraries.
-class Draw {
- public:
-  explicit Draw(std::uint32_t seed) : engine_(seed) {}
-
-  // [0, n), n > 0, without modulo bias.
-  std::size_t Index(std::size_t n) {
-    const std::uint64_t range = n;
-    const std::uint64_t limit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 32) % range;
-    std::uint64_t v;
-    do v = engine_(); while (v >= limit);
-    return static_cast<std::size_t>(v % range);
-  }
-  // [lo, hi].
-  int Int(int lo, int hi) { return lo + static_cast<int>(Index(static_cast<std::size_t>(hi - lo + 1))); }
-  // [0, 1) with 53 bits.
-  double Unit() {
-    const std::uint64_t a = engine_() >> 5, b = engine_() >> 6;
-    return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) / 9007199254740992.0;
-  }
-  bool Chance(double p) { return Unit() < p; }
-  // An index drawn in proportion to the weights (all positive).
-  std::size_t Weighted(const std::vector<double>& weights) {
-    double total = 0;
-    for (double w : weights) total += w;
-    double r = Unit() * total;
-    for (std::size_t i = 0; i + 1 < weights.size(); ++i) {
-      if (r < weights[i]) return i;
-      r -= weights[i];
-    }
-    return weights.size() - 1;
-  }
-
- private:
-  std::mt19937 engine_;
-};
 
 // One text per set of answers, whatever their order.
 std::string SetKey(std::vector<std::string> answers) {
@@ -120,7 +82,7 @@ int AnswerCount(int level, int count) {
 bool BuildLevels(const std::vector<LevelTheme>& themes, const LevelPlan& plan, StackBinaryLevelsData& out,
                  std::string* error) {
   if (themes.empty()) return *error = "no themes", false;
-  Draw draw(plan.seed);
+  LevelDraw draw(plan.seed);
   const int count = plan.count;
   const int minGap = plan.minTitleGap > 0 ? plan.minTitleGap : std::max(1, static_cast<int>(themes.size()) / 2);
   const int never = -minGap - 1;
@@ -135,7 +97,7 @@ bool BuildLevels(const std::vector<LevelTheme>& themes, const LevelPlan& plan, S
   auto newRound = [&] {
     order.resize(themes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[draw.Index(i)]);
+    draw.Shuffle(order);
     next = 0;
   };
   newRound();
