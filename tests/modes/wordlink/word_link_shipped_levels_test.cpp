@@ -69,8 +69,8 @@ TEST_F(ShippedWordLinkLevelsTest, FirstConnectLevelPlaysToItsClear) {
   PlayFirstLevel<MainConnectPuzzleDialog>(PuzzleType::MainConnect, BaseConnectPuzzleDialog::State::Finish, 3.0);
 }
 
-// The largest boards shipped, in the game window under the top bar, written to
-// /tmp/shots/wordlink/ to be looked at.
+// The largest boards shipped and the first coin answer, in the game window under
+// the top bar, written to /tmp/shots/wordlink/ to be looked at.
 class ShippedWordLinkLevelsWindowTest : public ShippedWordLinkLevelsTest {
  protected:
   ~ShippedWordLinkLevelsWindowTest() override {
@@ -89,12 +89,13 @@ class ShippedWordLinkLevelsWindowTest : public ShippedWordLinkLevelsTest {
   }
 };
 
-TEST_F(ShippedWordLinkLevelsWindowTest, ScreenshotsOfTheLastCrossAndConnectLevels) {
+TEST_F(ShippedWordLinkLevelsWindowTest, ScreenshotsOfTheLastLevelsAndTheFirstCoinAnswer) {
   qmtest::ShotWindow shots("/tmp/shots/wordlink", [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   CommonTopLayer::Load();
   Shoot<MainCrossPuzzleDialog>(shots, 60, "cross_level_60");
   Shoot<MainConnectPuzzleDialog>(shots, 60, "connect_level_60");
+  Shoot<MainCrossPuzzleDialog>(shots, 3, "cross_level_3_coin_answer");
 }
 
 }  // namespace
