@@ -472,47 +472,47 @@ engine::Task WordLinkPuzzleDialog::DoAutoCheckHintRemind() {
 
 // ---- letter flyers ----
 
+BaseLetterFlyView* WordLinkPuzzleDialog::StartLetterFly(char16_t letter) {
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  BaseLetterFlyView* view = v ? CreateLetterFly(v->flyRoot.Get()) : nullptr;
+  if (!view) return nullptr;
+  view->SetLetter(letter);
+  letterFlyViews.emplace_back(view);
+  return view;
+}
+
+std::function<void()> WordLinkPuzzleDialog::LetterFlyLanded(BaseLetterFlyView* view, std::function<void()> onCompleted) {
+  engine::Ref<WordLinkPuzzleDialog> self(this);
+  engine::Ref<BaseLetterFlyView> flyer(view);
+  return [self, flyer, done = std::move(onCompleted)] {
+    WordLinkPuzzleDialog* d = self.Get();
+    if (!d) return;
+    d->RecycleLetterFly(flyer.Get());
+    if (done) done();
+  };
+}
+
 void WordLinkPuzzleDialog::FlyLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from,
                                      engine::Vector3 to, float duration, float delay,
                                      std::function<void()> onCompleted) {
-  BaseWordLinkPuzzleView* v = WordLinkView();
-  BaseLetterFlyView* view = v ? CreateLetterFly(v->flyRoot.Get()) : nullptr;
+  BaseLetterFlyView* view = StartLetterFly(letter);
   if (!view) {
     engine::Log::Warning(TAG, "no flying letter to show; the letter lands at once");
     if (onCompleted) onCompleted();
     return;
   }
-  view->SetLetter(letter);
-  letterFlyViews.emplace_back(view);
-  engine::Ref<WordLinkPuzzleDialog> self(this);
-  engine::Ref<BaseLetterFlyView> flyer(view);
-  view->FlyTo(fromScale, toScale, from, to, duration, delay, [self, flyer, done = std::move(onCompleted)] {
-    WordLinkPuzzleDialog* d = self.Get();
-    if (!d) return;
-    d->RecycleLetterFly(flyer.Get());
-    if (done) done();
-  });
+  view->FlyTo(fromScale, toScale, from, to, duration, delay, LetterFlyLanded(view, std::move(onCompleted)));
 }
 
 void WordLinkPuzzleDialog::FlyAndScaleLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from,
                                              engine::Vector3 to, float duration, float delay,
                                              std::function<void()> onCompleted) {
-  BaseWordLinkPuzzleView* v = WordLinkView();
-  BaseLetterFlyView* view = v ? CreateLetterFly(v->flyRoot.Get()) : nullptr;
+  BaseLetterFlyView* view = StartLetterFly(letter);
   if (!view) {
     if (onCompleted) onCompleted();
     return;
   }
-  view->SetLetter(letter);
-  letterFlyViews.emplace_back(view);
-  engine::Ref<WordLinkPuzzleDialog> self(this);
-  engine::Ref<BaseLetterFlyView> flyer(view);
-  view->FlyAndScaleTo(fromScale, toScale, from, to, duration, delay, [self, flyer, done = std::move(onCompleted)] {
-    WordLinkPuzzleDialog* d = self.Get();
-    if (!d) return;
-    d->RecycleLetterFly(flyer.Get());
-    if (done) done();
-  });
+  view->FlyAndScaleTo(fromScale, toScale, from, to, duration, delay, LetterFlyLanded(view, std::move(onCompleted)));
 }
 
 void WordLinkPuzzleDialog::RecycleLetterFly(BaseLetterFlyView* view) {

@@ -282,6 +282,10 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
 
  private:
   engine::Task DoAutoCheckHintRemind();
+  // A pooled flying letter showing `letter`, kept until it lands; none without a layer to fly it.
+  BaseLetterFlyView* StartLetterFly(char16_t letter);
+  // The landing of a flying letter: back to its pool, then onCompleted, while the screen lives.
+  std::function<void()> LetterFlyLanded(BaseLetterFlyView* view, std::function<void()> onCompleted);
 };
 
 template <class Outcome, class D>

@@ -34,10 +34,12 @@ class WordLinkHintsTest : public qmtest::WordLinkScreenTest {
     listeners.push_back(bus->Listen<SceneEvents::OpenRewardedAdToCoinDialog>(
         [this](const SceneEvents::OpenRewardedAdToCoinDialog&) { ++adOffers; }));
   }
-  int Hinted(MainCrossPuzzleDialog* d) {
+  // Cells showing a letter a hint gave: hinted, or spelled when the hints completed their answer
+  // (the letters are picked at random, so two may finish TO).
+  int Revealed(MainCrossPuzzleDialog* d) {
     int n = 0;
     for (const auto& cell : d->AllTargetLetters())
-      if (cell->GetSpellState() == CrossLetterTargetView::SpellState::Hint) ++n;
+      if (cell->GetSpellState() != CrossLetterTargetView::SpellState::Empty) ++n;
     return n;
   }
   std::vector<int> costs;
@@ -57,22 +59,22 @@ TEST_F(WordLinkHintsTest, Hint1UsesABoosterFirstThenCoinsAndOpensTheOfferWhenToo
   EXPECT_EQ(data->Coin(), 40);
   EXPECT_TRUE(costs.empty()) << "a booster sends no coin cost";
   EXPECT_TRUE(button->priceRoot->activeSelf()) << "the button shows the price now";
-  EXPECT_EQ(Hinted(d), 0) << "the marker is still flying";
+  EXPECT_EQ(Revealed(d), 0) << "the marker is still flying";
   StepSeconds(1.5);
-  EXPECT_EQ(Hinted(d), 1);
+  EXPECT_EQ(Revealed(d), 1);
   EXPECT_EQ(d->LiveHintMarkers(), 0u);
 
   TapOn(button->boosterButton.Get());
   EXPECT_EQ(data->Coin(), 10);
   EXPECT_EQ(costs, std::vector<int>{30});
   StepSeconds(1.5);
-  EXPECT_EQ(Hinted(d), 2);
+  EXPECT_EQ(Revealed(d), 2);
 
   TapOn(button->boosterButton.Get());
   EXPECT_EQ(adOffers, 1);
   EXPECT_EQ(data->Coin(), 10);
   StepSeconds(1.5);
-  EXPECT_EQ(Hinted(d), 2) << "nothing revealed unpaid";
+  EXPECT_EQ(Revealed(d), 2) << "nothing revealed unpaid";
 }
 
 TEST_F(WordLinkHintsTest, Hint2IsPaidAtTheTapOnACellAndDisarmedByATapElsewhere) {
