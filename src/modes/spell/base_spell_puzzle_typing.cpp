@@ -478,17 +478,5 @@ void BaseSpellPuzzleDialog::OnRewardedAdButtonClick() {
   });
   auto row = TableManager::Instance().GetGameConfigByID(1);
   const int coins = row ? row->LevelRvCoin() : 0;
-  ads->ShowRewardedAd([self, coins] {
-    GameRuntime* runtime = GameRuntime::InstanceIfExists();
-    if (!runtime) return;
-    runtime->GetUserData().GetStatistics().AddRewardedAdCount("coin");
-    runtime->GetUserData().MarkDirty();
-    EventManager::GlobalSend(SceneEvents::OpenRewardedAdSuccessDialog::Create(coins, [self, coins] {
-      engine::Vector3 from;
-      if (BaseSpellPuzzleDialog* d = self.Get()) from = d->transform()->TransformPoint({0, 135, 0});
-      if (GameRuntime* rt = GameRuntime::InstanceIfExists()) rt->RewardAndPlayCoinAnim(from, coins, 16, "rv", nullptr, true);
-      EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::RV));
-      EventManager::GlobalSend(BIEvents::LogRewardAd::Create(BIEvents::LogRewardAd::Reason::LV_GET_COINS));
-    }));
-  });
+  ads->ShowRewardedAd([self, coins] { RewardWatchedCoinVideo(self, coins); });
 }

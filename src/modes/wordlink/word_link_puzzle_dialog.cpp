@@ -417,19 +417,7 @@ void WordLinkPuzzleDialog::WatchRewardedAdForCoins() {
     if (WordLinkPuzzleDialog* d = self.Get()) d->SetTouchEnabled(true);
   });
   const int coinNum = LevelRvCoin();
-  AdManager::Instance()->ShowRewardedAd([self, coinNum] {
-    GameRuntime* runtime = GameRuntime::InstanceIfExists();
-    if (!runtime) return;
-    runtime->GetUserData().GetStatistics().AddRewardedAdCount("coin");
-    runtime->GetUserData().MarkDirty();
-    EventManager::GlobalSend(SceneEvents::OpenRewardedAdSuccessDialog::Create(coinNum, [self, coinNum] {
-      engine::Vector3 from;
-      if (WordLinkPuzzleDialog* d = self.Get()) from = d->transform()->TransformPoint({0, 135, 0});
-      if (GameRuntime* rt = GameRuntime::InstanceIfExists()) rt->RewardAndPlayCoinAnim(from, coinNum, 16, "rv", nullptr, true);
-      EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coinNum, BIEvents::LogCoinGet::Reason::RV));
-      EventManager::GlobalSend(BIEvents::LogRewardAd::Create(BIEvents::LogRewardAd::Reason::LV_GET_COINS));
-    }));
-  });
+  AdManager::Instance()->ShowRewardedAd([self, coinNum] { RewardWatchedCoinVideo(self, coinNum); });
 }
 
 // ---- automated play and the hint reminder ----

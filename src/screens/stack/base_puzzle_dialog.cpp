@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/bi_events.h"
+#include "core/event_manager.h"
 #include "core/scene_events.h"
 #include "core/ui_manager.h"
 #include "data/game_settings.h"
@@ -151,4 +153,18 @@ void BasePuzzleDialog::OnDialogDestroy() {
     PuzzleScreenLinks::ClearGuider(*guider);
     guider.reset();
   }
+}
+
+void BasePuzzleDialog::RewardWatchedCoinVideo(engine::Ref<BasePuzzleDialog> screen, int coinNum) {
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (!runtime) return;
+  runtime->GetUserData().GetStatistics().AddRewardedAdCount("coin");
+  runtime->GetUserData().MarkDirty();
+  EventManager::GlobalSend(SceneEvents::OpenRewardedAdSuccessDialog::Create(coinNum, [screen, coinNum] {
+    engine::Vector3 from;
+    if (BasePuzzleDialog* d = screen.Get()) from = d->transform()->TransformPoint({0, 135, 0});
+    if (GameRuntime* rt = GameRuntime::InstanceIfExists()) rt->RewardAndPlayCoinAnim(from, coinNum, 16, "rv", nullptr, true);
+    EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coinNum, BIEvents::LogCoinGet::Reason::RV));
+    EventManager::GlobalSend(BIEvents::LogRewardAd::Create(BIEvents::LogRewardAd::Reason::LV_GET_COINS));
+  }));
 }

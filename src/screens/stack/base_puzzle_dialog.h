@@ -106,6 +106,11 @@ class BasePuzzleDialog : public GameViewDialogBase<BasePuzzleView>,
   // Returns every pooled board object; run when the screen is destroyed.
   virtual void RecycleAllReusable() {}
 
+  // A coin video watched to the end: counted in the statistics, then the success pop-up, whose collect
+  // pays coinNum coins and flies them from just above the screen's centre (from the world origin once
+  // the screen is gone).
+  static void RewardWatchedCoinVideo(engine::Ref<BasePuzzleDialog> screen, int coinNum);
+
   // ---- dialog hooks ----
   void OnLoseTop() override;
   void OnBecomeTop() override;

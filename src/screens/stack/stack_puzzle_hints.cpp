@@ -396,21 +396,7 @@ void BaseStackPuzzleDialog::OnRewardedAdButtonClick() {
   BaseStackPuzzleView* v = PuzzleView();
   AdsWaitingButtonView* waiting = v ? v->rewardedAdWaiting.Get() : nullptr;
   if (!waiting) return;
-  waiting->CheckWaitShowAds([self, coinNum] {
-    UserData* data = PlayerData();
-    if (!data) return;
-    data->GetStatistics().AddRewardedAdCount("coin");
-    data->MarkDirty();
-    EventManager::GlobalSend(SceneEvents::OpenRewardedAdSuccessDialog::Create(coinNum, [self, coinNum] {
-      engine::Vector3 from;
-      if (BaseStackPuzzleDialog* d = self.Get()) from = d->transform()->TransformPoint({0, 135, 0});
-      if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) {
-        runtime->RewardAndPlayCoinAnim(from, coinNum, 16, "rv", [] {}, true);
-      }
-      EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coinNum, BIEvents::LogCoinGet::Reason::RV));
-      EventManager::GlobalSend(BIEvents::LogRewardAd::Create(BIEvents::LogRewardAd::Reason::LV_GET_COINS));
-    }));
-  });
+  waiting->CheckWaitShowAds([self, coinNum] { RewardWatchedCoinVideo(self, coinNum); });
 }
 
 void BaseStackPuzzleDialog::OnCashButtonClick() {
