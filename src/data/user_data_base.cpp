@@ -1,6 +1,7 @@
 #include "data/user_data_base.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/file_util_ex.h"
 #include "engine/log.h"
@@ -62,7 +63,7 @@ void UserDataBase::LoadFromFile(const std::string& path) {
 }
 
 void UserDataBase::MarkDirty() {
-  ++version;
+  IncreaseVersion();
   ++notifying_;
   // Listeners added during the walk start with the next change.
   const std::size_t count = OnDataDirty.size();
@@ -76,4 +77,9 @@ void UserDataBase::MarkDirty() {
   }
 }
 
-std::int64_t UserDataBase::IncreaseVersion() { return ++version; }
+// A damaged or hostile file can hold the largest version: it stays there rather than wrapping, which
+// would make every later copy look older than the cloud's.
+std::int64_t UserDataBase::IncreaseVersion() {
+  if (version < std::numeric_limits<std::int64_t>::max()) ++version;
+  return version;
+}

@@ -45,7 +45,7 @@ class UserDataBase {
 
   // Counts one change: version + 1, then every dirty listener.
   void MarkDirty();
-  // version + 1 without notifying; returns the new value.
+  // version + 1 without notifying (staying at the largest value); returns the new value.
   std::int64_t IncreaseVersion();
   std::int64_t Version() const { return version; }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "core/encryptor_decryptor.h"
 #include "data/user_data.h"
@@ -218,6 +219,18 @@ TEST_F(UserDataFileTest, FreshDataSavedAndLoadedCountsNineMore) {
   UserData loaded;
   loaded.Init(path);
   EXPECT_EQ(loaded.Version(), 20);
+}
+
+TEST_F(UserDataFileTest, ASavedVersionAtTheLargestValueStaysThereThroughChanges) {
+  UserData data;
+  data.GenNew();
+  Nivra::Json json = data.ToJSON();
+  json["version"] = std::numeric_limits<std::int64_t>::max();
+  UserData loaded;
+  loaded.FromJSON(&json);
+  loaded.AddCoin(5, "rv");
+  EXPECT_EQ(loaded.Version(), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(loaded.IncreaseVersion(), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST_F(UserDataFileTest, MissingOrDamagedFileKeepsTheDataInMemory) {
