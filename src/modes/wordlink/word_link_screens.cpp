@@ -1,5 +1,6 @@
 #include "modes/wordlink/word_link_screens.h"
 
+#include "modes/wordlink/game_hall_dialog_template.h"
 #include "modes/wordlink/main_connect_puzzle_dialog_template.h"
 #include "modes/wordlink/main_cross_puzzle_dialog_template.h"
 #include "modes/wordlink/word_link_frame_templates.h"
@@ -10,4 +11,5 @@ void WordLinkScreens::Register() {
   WordLinkFrameTemplates::Register();
   MainCrossPuzzleDialogTemplate::Register();
   MainConnectPuzzleDialogTemplate::Register();
+  GameHallDialogTemplate::Register();
 }
