@@ -18,6 +18,7 @@
 #include "ui/guide_layer_template.h"
 #include "ui/tab_navigation_layer.h"
 #include "ui/top_flags.h"
+#include "ui/ui_dialogs.h"
 #include "word_link_screen_fixture.h"
 
 namespace {
@@ -46,6 +47,12 @@ class GameHallDialogTest : public qmtest::WordLinkScreenTest {
       ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, ContentTable(table)).ok) << table;
     }
     SetLockFeature(true);
+    UIDialogs::Register();
+    // The shell's registration installs the audio service; sounds are recorded again.
+    GameDialogBase::SetSoundPlayer([this](const std::string& sound, float) {
+      sounds.push_back(sound);
+      return true;
+    });
     CommonTopLayer::Load();
     TabNavigationLayer::Load();
     GuideLayerTemplate::Register();
@@ -185,14 +192,14 @@ TEST_F(GameHallDialogTest, WithTheLockFeatureOffNoLockShowsAndEveryModeActs) {
 TEST_F(GameHallDialogTest, EachModeEntersItsRecordedLevelWithinItsLevelsAndNoEnergy) {
   SetPassedStackLevels(30);
   SetEnergy(2);
-  // Cross stands beyond its three levels; Connect has no progress; Stack and Spell have no levels here.
+  // Cross stands beyond its three levels; Connect has no progress; Spell has no levels here.
   WordLinkLevels::GetRecord(PuzzleType::MainCross)->SetMaxLevel(7);
   engine::Ref<GameHallDialog> hall = OpenHall();
   ASSERT_TRUE(hall);
   EXPECT_EQ(hall->wordCrossLevel, 3);
   EXPECT_EQ(hall->wordConnectLevel, 1);
   EXPECT_EQ(hall->wordSpellLevel, 1);
-  EXPECT_EQ(hall->wordStackLevel, 1);
+  EXPECT_EQ(hall->wordStackLevel, 31);
   EXPECT_EQ(hall->View()->wordCrossLevelText->text(), "Level 3");
   EXPECT_EQ(hall->View()->wordConnectLevelText->text(), "Level 1");
   EXPECT_EQ(CommonTopLayer::Instance()->GetCurrentState(), TopFlags::SHOP_SHOW | TopFlags::SETTING_BTN_SHOW);
@@ -207,6 +214,7 @@ TEST_F(GameHallDialogTest, EachModeEntersItsRecordedLevelWithinItsLevelsAndNoEne
   ASSERT_TRUE(used);
   EXPECT_EQ(switches[0].themeColor, used->themeColor);
   EXPECT_TRUE(BGManager::Instance()->IsShowNormalBackground()) << "the mode is entered over the player's background";
+  StepSeconds(0.5);
   EXPECT_EQ(BGManager::Instance()->CurrentBgInfo().id, used->id);
   EXPECT_EQ(data->Energy(), 2);
   EXPECT_EQ(Count("click"), 1);
