@@ -1,6 +1,8 @@
 #include "data/stack_map_builder.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "data/tables/table_manager.h"
 
@@ -9,6 +11,26 @@ namespace {
 constexpr engine::Color Rgb(int r, int g, int b) {
   return engine::Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
                        static_cast<float>(b) / 255.0f, 1.0f);
+}
+
+// Appends the chapter's items and its pair of key colours; `sum` is the map height so far.
+void AddChapter(MapData& map, std::shared_ptr<ChapterData> chapter, std::size_t c, bool last, float& sum) {
+  for (const auto& section : chapter->sectionDatas) {
+    map.itemDatas.push_back({static_cast<int>(map.itemDatas.size()), MapItemData::SECTION, section->id});
+    for (int level = section->beginLevel; level <= section->endLevel; ++level) {
+      map.itemDatas.push_back({static_cast<int>(map.itemDatas.size()), MapItemData::LEVEL, level});
+    }
+  }
+  const auto& colors = StackMapBuilder::MAP_BG_COLORS;
+  const std::size_t k = c % (colors.size() / 2);
+  const int levels = chapter->GetLevelEnd() - chapter->GetLevelBegin() + 1;
+  const float height =
+      static_cast<float>(levels + static_cast<int>(chapter->sectionDatas.size())) * StackMapBuilder::ITEM_HEIGHT;
+  map.keyColorDatas.push_back({c == 0 ? sum : sum + StackMapBuilder::START_COLOR_OFFSET, colors[k]});
+  sum += height;
+  map.keyColorDatas.push_back(
+      {sum + (last ? StackMapBuilder::LAST_END_COLOR_OFFSET : StackMapBuilder::END_COLOR_OFFSET), colors[k + 1]});
+  map.chapterDatas.push_back(std::move(chapter));
 }
 
 }  // namespace
@@ -23,7 +45,6 @@ MapData StackMapBuilder::GenerateStackMapData(const TableManager& tables) {
   map.itemDatas.push_back({0, MapItemData::BOTTOM, 0});
   float sum = 0.0f;
   const auto& chapters = tables.GetStackChapter().entries();
-  const std::size_t colorPairs = MAP_BG_COLORS.size() / 2;
   for (std::size_t c = 0; c < chapters.size(); ++c) {
     const auto& row = *chapters[c];
     auto chapter = std::make_shared<ChapterData>();
@@ -39,21 +60,40 @@ MapData StackMapBuilder::GenerateStackMapData(const TableManager& tables) {
       section->rewardId = sectionRow->RewardId();
       section->rewardCount = sectionRow->RewardCount();
       chapter->sectionDatas.push_back(section);
-      map.itemDatas.push_back({static_cast<int>(map.itemDatas.size()), MapItemData::SECTION, section->id});
-      for (long long level = section->beginLevel; level <= section->endLevel; ++level) {
-        map.itemDatas.push_back(
-            {static_cast<int>(map.itemDatas.size()), MapItemData::LEVEL, static_cast<int>(level)});
-      }
     }
-    map.chapterDatas.push_back(chapter);
+    AddChapter(map, std::move(chapter), c, c + 1 == chapters.size(), sum);
+  }
+  map.itemDatas.push_back({0, MapItemData::FUTURE, map.GetLevelEnd()});
+  return map;
+}
 
-    const std::size_t k = c % colorPairs;
-    const int levels = chapter->GetLevelEnd() - chapter->GetLevelBegin() + 1;
-    const float height = static_cast<float>(levels + static_cast<int>(chapter->sectionDatas.size())) * ITEM_HEIGHT;
-    map.keyColorDatas.push_back({c == 0 ? sum : sum + START_COLOR_OFFSET, MAP_BG_COLORS[k]});
-    sum += height;
-    const bool last = c + 1 == chapters.size();
-    map.keyColorDatas.push_back({sum + (last ? LAST_END_COLOR_OFFSET : END_COLOR_OFFSET), MAP_BG_COLORS[k + 1]});
+MapData StackMapBuilder::GenerateModeMapData(int levelCount, const MapData& stackMap) {
+  std::vector<std::shared_ptr<const SectionData>> stackSections;
+  for (const auto& chapter : stackMap.chapterDatas) {
+    if (chapter) stackSections.insert(stackSections.end(), chapter->sectionDatas.begin(), chapter->sectionDatas.end());
+  }
+  MapData map;
+  map.itemDatas.push_back({0, MapItemData::BOTTOM, 0});
+  float sum = 0.0f;
+  const int sectionCount = levelCount > 0 ? (levelCount + MODE_SECTION_LEVELS - 1) / MODE_SECTION_LEVELS : 0;
+  const int chapterCount = (sectionCount + MODE_CHAPTER_SECTIONS - 1) / MODE_CHAPTER_SECTIONS;
+  for (int c = 0; c < chapterCount; ++c) {
+    auto chapter = std::make_shared<ChapterData>();
+    chapter->id = c + 1;
+    for (int s = c * MODE_CHAPTER_SECTIONS; s < std::min(sectionCount, (c + 1) * MODE_CHAPTER_SECTIONS); ++s) {
+      auto section = std::make_shared<SectionData>();
+      section->id = s + 1;
+      section->beginLevel = s * MODE_SECTION_LEVELS + 1;
+      section->endLevel = std::min(levelCount, (s + 1) * MODE_SECTION_LEVELS);
+      if (!stackSections.empty()) {
+        const auto& paid = stackSections[std::min<std::size_t>(static_cast<std::size_t>(s), stackSections.size() - 1)];
+        section->rewardType = paid->rewardType;
+        section->rewardId = paid->rewardId;
+        section->rewardCount = paid->rewardCount;
+      }
+      chapter->sectionDatas.push_back(section);
+    }
+    AddChapter(map, std::move(chapter), static_cast<std::size_t>(c), c + 1 == chapterCount, sum);
   }
   map.itemDatas.push_back({0, MapItemData::FUTURE, map.GetLevelEnd()});
   return map;

@@ -8,6 +8,8 @@
 #include "core/page_tracker.h"
 #include "core/user_data_events.h"
 #include "data/project_config.h"
+#include "data/puzzle_manager.h"
+#include "data/stack_map_builder.h"
 #include "data/stack_puzzle_model.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -44,7 +46,16 @@ std::string GameRuntime::GetUserDataFilePath() {
 }
 
 MapData* GameRuntime::GetMapData(PuzzleType puzzleType) {
-  return puzzleType == PuzzleType::MainStack ? &mainStackMapdata : nullptr;
+  if (puzzleType == PuzzleType::MainStack) return &mainStackMapdata;
+  PuzzleManager* puzzles = PuzzleManager::Instance();
+  const int levelCount = puzzles ? puzzles->GetMaxLevel(puzzleType) : 0;
+  if (levelCount <= 0) return nullptr;
+  ModeMap& mode = modeMapDatas[puzzleType];
+  if (mode.levelCount != levelCount) {
+    mode.map = StackMapBuilder::GenerateModeMapData(levelCount, mainStackMapdata);
+    mode.levelCount = levelCount;
+  }
+  return &mode.map;
 }
 
 // ---- server clock ----

@@ -50,9 +50,15 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   static std::string GetAccountFilePath();
   static std::string GetUserDataFilePath();
 
-  // The Stack map for MainStack; null for every other mode.
+  // The mode's level map: the Stack map for MainStack; for another mode one built from its level
+  // count when asked (StackMapBuilder::GenerateModeMapData) and rebuilt in place when that count
+  // changed, so the pointer stays good for the run. Null for a mode without levels.
   MapData* GetMapData(PuzzleType puzzleType);
-  void SetStackMapData(MapData map) { mainStackMapdata = std::move(map); }
+  void SetStackMapData(MapData map) {
+    mainStackMapdata = std::move(map);
+    // They take their section rewards from it.
+    for (auto& [type, mode] : modeMapDatas) mode.levelCount = -1;
+  }
 
   bool IsFirstEnterGame() const { return isFirstEnterGame; }
   bool LoadingComplete() const { return loadingComplete; }
@@ -251,6 +257,11 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // Held by pointer so that its address stays put for the providers handed to the data layer.
   std::unique_ptr<UserData> userData;
   MapData mainStackMapdata;
+  struct ModeMap {
+    int levelCount = -1;
+    MapData map;
+  };
+  std::map<PuzzleType, ModeMap> modeMapDatas;
   engine::Ref<ServerClock> clock;
   bool isFirstEnterGame = false;
   bool loadingComplete = false;

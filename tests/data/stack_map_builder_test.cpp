@@ -96,3 +96,33 @@ TEST(StackMapBuilder, NoChaptersGiveTheBottomAndFutureItemsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StackMapBuilder, AModeWithoutTablesGetsSectionsOfTenInChaptersOfFivePayingAsTheStackMap) {
+  TableManager tables;
+  LoadMap(tables, "1\tA\t1\t5\n", 5);
+  const MapData stack = StackMapBuilder::GenerateStackMapData(tables);
+  // 63 levels: six full sections and one of three, in two chapters.
+  MapData map = StackMapBuilder::GenerateModeMapData(63, stack);
+  ASSERT_EQ(map.chapterDatas.size(), 2u);
+  ASSERT_EQ(map.chapterDatas[0]->sectionDatas.size(), 5u);
+  ASSERT_EQ(map.chapterDatas[1]->sectionDatas.size(), 2u);
+  const SectionData& last = *map.chapterDatas[1]->sectionDatas[1];
+  EXPECT_EQ(last.id, 7);
+  EXPECT_EQ(last.beginLevel, 61);
+  EXPECT_EQ(last.endLevel, 63);
+  EXPECT_EQ(map.GetLevelData(62).sectionData->id, 7);
+  EXPECT_EQ(map.chapterDatas[0]->sectionDatas[2]->rewardCount, 23) << "the Stack map's third section";
+  EXPECT_EQ(last.rewardCount, 25) << "past the Stack map's end: its last section";
+  // Drawn as the Stack map: a pair of key colours per chapter, items for every section and level.
+  EXPECT_EQ(map.keyColorDatas.size(), 4u);
+  EXPECT_EQ(map.itemDatas.size(), 1u + 7u + 63u + 1u);
+
+  const MapData bare = StackMapBuilder::GenerateModeMapData(5, MapData{});
+  ASSERT_EQ(bare.chapterDatas.size(), 1u);
+  EXPECT_EQ(bare.chapterDatas[0]->sectionDatas[0]->rewardCount, 0) << "no Stack map: nothing to pay";
+  EXPECT_TRUE(StackMapBuilder::GenerateModeMapData(0, stack).chapterDatas.empty());
+}
+
+}  // namespace

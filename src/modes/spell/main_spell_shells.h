@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/stack/base_how_to_play_dialog.h"
+#include "screens/stack/base_map_dialog.h"
 #include "screens/stack/base_settlement_dialog.h"
 
 class BaseSpellSettlementView : public BaseSettlementView {};
@@ -12,12 +13,15 @@ class MainSpellSettlementDialog : public BaseSettlementDialog<MainSpellSettlemen
  public:
   static constexpr const char* TEMPLATE_NAME = "Main_Spell_Settlement_Dialog";
 
-  // The next level comes from the Spell levels (the puzzle manager serves the Stack mode only).
-  void Init(PuzzleType type, int clearedLevel, bool isFirstPass, int combo) override;
   void OnContinueButtonClick() override;
+};
 
- private:
-  bool leaving = false;
+class MainSpellMapView : public BaseMapView {};
+
+// The Spell level map ("Main_Spell_Map_Dialog").
+class MainSpellMapDialog : public BaseMapDialog<MainSpellMapView> {
+ public:
+  static constexpr const char* TEMPLATE_NAME = "Main_Spell_Map_Dialog";
 };
 
 class MainSpellHowToPlayView : public BaseHowToPlayView {};

@@ -18,6 +18,7 @@
 #include "modes/spell/main_spell_shells.h"
 #include "modes/spell/spell_board_templates.h"
 #include "screens/stack/booster_view.h"
+#include "screens/stack/main_stack_map_dialog_template.h"
 #include "screens/stack/main_stack_settlement_dialog_template.h"
 #include "screens/stack/puzzle_frame_templates.h"
 #include "ui/area_mask.h"
@@ -49,6 +50,7 @@ void SpellScreenTemplates::Register() {
   SpellBoardTemplates::Register();
   engine::Resources::RegisterTemplate(PUZZLE_PATH, &BuildPuzzle);
   engine::Resources::RegisterTemplate(SETTLEMENT_PATH, &BuildSettlement);
+  engine::Resources::RegisterTemplate(MAP_PATH, &BuildMap);
   engine::Resources::RegisterTemplate(HOW_TO_PLAY_PATH, &BuildHowToPlay);
 }
 
@@ -206,13 +208,11 @@ GameObject* SpellScreenTemplates::BuildPuzzle(engine::Transform* parent) {
 }
 
 GameObject* SpellScreenTemplates::BuildSettlement(engine::Transform* parent) {
-  GameObject* root = kit::Stretch(MainSpellSettlementDialog::TEMPLATE_NAME, parent);
-  kit::Fill(root, "night", 0.35f, true);
-  const MainStackSettlementDialogTemplate::Frame frame = MainStackSettlementDialogTemplate::BuildFrame(root->transform());
-  auto* view = root->AddComponent<MainSpellSettlementView>();
-  frame.Wire(*view);
-  root->AddComponent<MainSpellSettlementDialog>();
-  return root;
+  return MainStackSettlementDialogTemplate::BuildFreeMode<MainSpellSettlementView, MainSpellSettlementDialog>(parent);
+}
+
+GameObject* SpellScreenTemplates::BuildMap(engine::Transform* parent) {
+  return MainStackMapDialogTemplate::BuildMode<MainSpellMapView, MainSpellMapDialog>(parent);
 }
 
 GameObject* SpellScreenTemplates::BuildHowToPlay(engine::Transform* parent) {

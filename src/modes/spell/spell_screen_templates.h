@@ -9,12 +9,13 @@ class Transform;
 
 // Builds the Spell mode's screens in our art: "Dialogs/Main_Spell_Puzzle_Dialog" (the sentence
 // panel with its blanks, the progress bar and the author line over the spell board with its
-// buttons; the first blank view, which the screen copies for the others), the level-clear screen
-// and the how-to-play page.
+// buttons; the first blank view, which the screen copies for the others), the level-clear screen,
+// the level map and the how-to-play page.
 class SpellScreenTemplates {
  public:
   static constexpr const char* PUZZLE_PATH = "Dialogs/Main_Spell_Puzzle_Dialog";
   static constexpr const char* SETTLEMENT_PATH = "Dialogs/Main_Spell_Settlement_Dialog";
+  static constexpr const char* MAP_PATH = "Dialogs/Main_Spell_Map_Dialog";
   static constexpr const char* HOW_TO_PLAY_PATH = "Dialogs/Main_Spell_How_To_Play_Dialog";
 
   // Where the board stands on the reference canvas.
@@ -30,5 +31,6 @@ class SpellScreenTemplates {
   static engine::GameObject* BuildPuzzle(engine::Transform* parent);
   static engine::GameObject* BuildBlankView(engine::Transform* parent);
   static engine::GameObject* BuildSettlement(engine::Transform* parent);
+  static engine::GameObject* BuildMap(engine::Transform* parent);
   static engine::GameObject* BuildHowToPlay(engine::Transform* parent);
 };

@@ -5,6 +5,7 @@
 #include "modes/wordlink/main_cross_puzzle_dialog_template.h"
 #include "modes/wordlink/word_link_frame_templates.h"
 #include "modes/wordlink/word_link_levels.h"
+#include "modes/wordlink/word_link_shell_templates.h"
 
 void WordLinkScreens::Register() {
   WordLinkLevels::RegisterSources();
@@ -12,4 +13,5 @@ void WordLinkScreens::Register() {
   MainCrossPuzzleDialogTemplate::Register();
   MainConnectPuzzleDialogTemplate::Register();
   GameHallDialogTemplate::Register();
+  WordLinkShellTemplates::Register();
 }

@@ -334,8 +334,9 @@ template <class TView>
 void BaseMapDialog<TView>::TryEnterGame() {
   if (leaving) return;
   GameRuntime* runtime = GameRuntime::Instance();
-  const PuzzleRecord* record = runtime->GetUserData().GetPuzzleRecord(puzzleType);
-  if (isEnergyMode && record && selectLevel != record->LastPlayLevel()) {
+  // Only Stack levels cost energy; the other modes are entered free from every screen.
+  const PuzzleRecord* record = runtime->GetUserData().GetPuzzleRecord(PuzzleType::MainStack);
+  if (isEnergyMode && puzzleType == PuzzleType::MainStack && record && selectLevel != record->LastPlayLevel()) {
     engine::Ref<BaseMapDialog> self(this);
     // Taken before the gate: the energy may land, and enter, before the gate returns.
     leaving = true;

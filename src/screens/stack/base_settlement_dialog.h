@@ -12,6 +12,7 @@
 #include "core/game_view_dialog_base.h"
 #include "core/scene_events.h"
 #include "core/top_button_events.h"
+#include "core/ui_manager.h"
 #include "core/user_data_events.h"
 #include "data/base_puzzle_data.h"
 #include "data/localization_manager.h"
@@ -111,6 +112,9 @@ class BaseSettlementDialog : public GameViewDialogBase<TView> {
 
  protected:
   engine::Task DoEnterAnim();
+  // Continue's last step, after the mode's energy gate if it has one: the screen pops, then
+  // `nextLevel` of its mode opens with the colours of the background shown now. Once per screen.
+  void PopThenEnterNextLevel();
 
  private:
   void AdvanceSection();
@@ -121,6 +125,7 @@ class BaseSettlementDialog : public GameViewDialogBase<TView> {
   int sectionCoinFrom = 0;
   int sectionCoinTo = 0;
   bool enterAnimFinished = false;
+  bool leaving = false;
 };
 
 // ---- implementation ----------------------------------------------------------------------------
@@ -271,6 +276,22 @@ void BaseSettlementDialog<TView>::AfterCash(bool popCash) {
     runtime->GetUserData().GetStatistics().AddInsertAdCount();
     runtime->GetUserData().MarkDirty();
     EventManager::GlobalSend(BIEvents::LogInsertAd::Create(BIEvents::LogInsertAd::Reason::LVOUT));
+  });
+}
+
+template <class TView>
+void BaseSettlementDialog<TView>::PopThenEnterNextLevel() {
+  if (leaving) return;
+  leaving = true;
+  const std::shared_ptr<BGInfo> bg = StackScreenServices::CurrentBgInfo();
+  const engine::Color theme = bg ? bg->themeColor : engine::Color{};
+  const int square = bg ? bg->squareColorIndex : 0;
+  const PuzzleType type = puzzleType;
+  const int next = nextLevel;
+  UIManager* ui = UIManager::InstanceIfExists();
+  if (!ui) return;
+  ui->PopDialog(this, [type, next, theme, square] {
+    EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(type, next, theme, square));
   });
 }
 

@@ -143,11 +143,9 @@ GameObject* MainStackMapDialogTemplate::BuildChapterItem(engine::Transform* pare
   return root;
 }
 
-GameObject* MainStackMapDialogTemplate::Build(engine::Transform* parent) {
-  GameObject* root = kit::Stretch(MainStackMapDialog::TEMPLATE_NAME, parent);
-
+MainStackMapDialogTemplate::Frame MainStackMapDialogTemplate::BuildFrame(engine::Transform* root) {
   // The list runs from under the top bar to the bottom edge; its background takes the drags.
-  GameObject* listGo = kit::Stretch("List", root->transform());
+  GameObject* listGo = kit::Stretch("List", root);
   auto* listRt = listGo->transformAs<engine::RectTransform>();
   listRt->SetOffsetMin({0, 30});
   listRt->SetOffsetMax({0, -230});
@@ -164,14 +162,18 @@ GameObject* MainStackMapDialogTemplate::Build(engine::Transform* parent) {
   list->buffer = 200.0f;
   list->AddTemplate(BaseMapDialog<MainStackMapView>::CHAPTER_ITEM, &BuildChapterItem);
 
-  engine::Button* locate = kit::IconButton("LocateButton", root->transform(), {0, 0}, 130, "icon_map", "button_round_orange");
+  engine::Button* locate = kit::IconButton("LocateButton", root, {0, 0}, 130, "icon_map", "button_round_orange");
   auto* locateRt = locate->gameObject()->transformAs<engine::RectTransform>();
   locateRt->SetAnchors({1, 0}, {1, 0});
   locateRt->SetAnchoredPosition({-100, 120});
+  return {list, locate};
+}
 
-  auto* view = root->AddComponent<MainStackMapView>();
-  view->listView2 = list;
-  view->locateButton = locate;
-  root->AddComponent<MainStackMapDialog>();
-  return root;
+void MainStackMapDialogTemplate::Frame::Wire(BaseMapView& view) const {
+  view.listView2 = list;
+  view.locateButton = locate;
+}
+
+GameObject* MainStackMapDialogTemplate::Build(engine::Transform* parent) {
+  return BuildMode<MainStackMapView, MainStackMapDialog>(parent);
 }

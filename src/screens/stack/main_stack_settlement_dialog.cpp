@@ -121,15 +121,7 @@ void MainStackSettlementDialog::TryEnterGame() {
 void MainStackSettlementDialog::EnterGame() {
   if (entering) return;
   entering = true;
-  const std::shared_ptr<BGInfo> bg = StackScreenServices::CurrentBgInfo();
-  const engine::Color theme = bg ? bg->themeColor : engine::Color{};
-  const int square = bg ? bg->squareColorIndex : 0;
-  const int next = nextLevel;
-  UIManager* ui = UIManager::InstanceIfExists();
-  if (!ui) return;
-  ui->PopDialog(this, [next, theme, square] {
-    EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, next, theme, square));
-  });
+  PopThenEnterNextLevel();
 }
 
 void MainStackSettlementDialog::OnDialogDestroy() {

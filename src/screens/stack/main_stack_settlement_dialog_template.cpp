@@ -178,6 +178,13 @@ void MainStackSettlementDialogTemplate::Frame::Wire(BaseSettlementView& view) co
   view.energyOnGo = energyOn;
 }
 
+void MainStackSettlementDialogTemplate::Frame::WireWithoutEnergy(BaseSettlementView& view) const {
+  Wire(view);
+  energy->SetActive(false);
+  view.energyGo = nullptr;
+  view.energyOnGo = nullptr;
+}
+
 void MainStackSettlementDialogTemplate::Register() {
   engine::Resources::RegisterTemplate(MainStackSettlementDialog::PATH, &Build);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/template_kit.h"
+#include "engine/game_object.h"
+
 namespace engine {
 class Animation;
 class Button;
@@ -40,6 +43,20 @@ class MainStackSettlementDialogTemplate {
     engine::Button* cash = nullptr;
     engine::Animation* cashIdle = nullptr;
     void Wire(BaseSettlementView& view) const;
+    // For a mode whose levels cost no energy: the badge is hidden and left out of the view, so
+    // nothing shows it.
+    void WireWithoutEnergy(BaseSettlementView& view) const;
   };
   static Frame BuildFrame(engine::Transform* root);
+  // The level-clear template of a mode whose levels cost no energy and whose screen shows the frame
+  // alone: a full-screen root named as the dialog's template, wired to TView, with TDialog.
+  template <class TView, class TDialog>
+  static engine::GameObject* BuildFreeMode(engine::Transform* parent) {
+    engine::GameObject* root = kit::Stretch(TDialog::TEMPLATE_NAME, parent);
+    kit::Fill(root, "night", 0.35f, true);
+    const Frame frame = BuildFrame(root->transform());
+    frame.WireWithoutEnergy(*root->AddComponent<TView>());
+    root->AddComponent<TDialog>();
+    return root;
+  }
 };

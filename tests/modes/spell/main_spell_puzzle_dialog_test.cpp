@@ -9,6 +9,9 @@
 #include "engine/ui/text.h"
 #include "modes/spell/main_spell_shells.h"
 #include "modes/spell/spell_screen_fixture.h"
+#include "runtime/scene_logic.h"
+#include "screens/stack/game_menu_dialog.h"
+#include "screens/stack/map_list_items.h"
 
 namespace {
 
@@ -120,10 +123,40 @@ TEST_F(SentenceScreenTest, TheLevelClearContinuesToTheNextSpellLevelWithoutEnerg
   clear->OnSceneRouted(*SceneEvents::SwitchToSettlementDialog::Create(PuzzleType::MainSpell, 1, true, 0));
   EXPECT_EQ(clear->nextLevel, 2);
   StepSeconds(6.0);
-  EXPECT_FALSE(clear->View()->energyGo->activeSelf());
+  // The template carries no energy badge for a mode whose levels cost none.
+  EXPECT_EQ(clear->View()->energyGo.Get(), nullptr);
+  EXPECT_FALSE(clear->transform()->Find("Body/Continue/ContinueButton/Energy")->gameObject()->activeSelf());
   TapButton(clear->View()->continueButton.Get());
   StepSeconds(1.0);
   EXPECT_EQ(puzzles, (std::vector<int>{2}));
+}
+
+TEST_F(SentenceScreenTest, TheMenusMapButtonOpensTheSpellMapWhichEntersATappedLevel) {
+  runtime->AddLogic<SceneLogic>();
+  SpellLevels::Record().UnlockTill(2, 0);
+  EventManager::GlobalSend(SceneEvents::OpenGameMenuDialog::Create(PuzzleType::MainSpell, 2));
+  Step(20);
+  auto* menu = Top<GameMenuDialog>();
+  ASSERT_NE(menu, nullptr);
+  TapButton(menu->View()->mapButton.Get());
+  StepSeconds(1.0);
+  auto* map = Top<MainSpellMapDialog>();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->lastSelectIndex, 0);
+  EXPECT_EQ(map->lastSelectSectionIndex, 0);
+  engine::ListViewItem* shown = map->View()->listView2->GetShownItem(0);
+  ASSERT_NE(shown, nullptr);
+  auto* chapter = shown->gameObject()->GetComponent<MapChapterItem>();
+  // Two levels: one section of two level rows.
+  EXPECT_FALSE(chapter->sectionItems[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(chapter->levelItems[2]->gameObject()->activeSelf());
+  MapLevelItem* second = chapter->levelItems[1].Get();
+  ASSERT_EQ(second->GetLevel(), 2);
+  TapButton(second->button.Get());
+  StepSeconds(2.0);
+  auto* puzzle = Top<MainSpellPuzzleDialog>();
+  ASSERT_NE(puzzle, nullptr);
+  EXPECT_EQ(puzzle->level, 2);
 }
 
 TEST(SpellLevelsTest, ALevelThatDoesNotHoldTogetherIsLeftOutWithTheLevelsAfterIt) {
