@@ -99,7 +99,7 @@ GameObject* BuildPagedHowToPlay(engine::Transform* parent, const std::vector<Pag
     GameObject* on = kit::Stretch("On", dot->transform());
     kit::Sprite(on, "red_point");
     GameObject* off = kit::Stretch("Off", dot->transform());
-    kit::Fill(off, "ink", 0.3f);
+    kit::Sprite(off, "red_point", engine::Color(0.45f, 0.42f, 0.5f, 0.45f));
     item->onGo = on;
     item->offGo = off;
     dot->SetActive(false);

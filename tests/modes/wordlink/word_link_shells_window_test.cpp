@@ -12,8 +12,8 @@ namespace {
 
 using Json = Nivra::Json;
 
-// A Cross level-clear screen at rest after a first clear, and the Connect map opened on a level,
-// in the game window under the top bar; written to /tmp/shots/wordlink_shells/ to be looked at.
+// A Cross level-clear screen at rest after a first clear, the Connect map opened on a level and
+// the Connect how-to-play page over it, in the game window under the top bar; written to /tmp/shots/wordlink_shells/ to be looked at.
 class WordLinkShellsWindowTest : public qmtest::WordLinkScreenTest {
  protected:
   ~WordLinkShellsWindowTest() override {
@@ -22,7 +22,7 @@ class WordLinkShellsWindowTest : public qmtest::WordLinkScreenTest {
   }
 };
 
-TEST_F(WordLinkShellsWindowTest, ScreenshotsOfACrossLevelClearAndTheConnectMap) {
+TEST_F(WordLinkShellsWindowTest, ScreenshotsOfACrossLevelClearTheConnectMapAndItsHowToPlay) {
   qmtest::ShotWindow shots("/tmp/shots/wordlink_shells", [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   CommonTopLayer::Load();
@@ -47,6 +47,13 @@ TEST_F(WordLinkShellsWindowTest, ScreenshotsOfACrossLevelClearAndTheConnectMap) 
   qmtest::WindowCapture mapShot;
   ASSERT_TRUE(shots.Take("connect_map", mapShot));
   EXPECT_TRUE(qmtest::LooksDrawn(mapShot, 20));
+
+  EventManager::GlobalSend(SceneEvents::OpenHowToPlayDialog::Create(PuzzleType::MainConnect));
+  StepSeconds(1.0);
+  ASSERT_NE(dynamic_cast<MainConnectHowToPlayDialog*>(UIManager::Instance()->GetTop()), nullptr);
+  qmtest::WindowCapture helpShot;
+  ASSERT_TRUE(shots.Take("connect_how_to_play", helpShot));
+  EXPECT_TRUE(qmtest::LooksDrawn(helpShot, 20));
 }
 
 }  // namespace
