@@ -28,7 +28,7 @@
 struct TableLoadResult;
 
 // The application's runtime object: one instance on the main scene for the whole run. It owns the
-// account, the player's saved data and the Stack level map (others read them through it and keep
+// account, the player's saved data and the level maps (others read them through it and keep
 // no copies) and configures the engine when it wakes, when it also puts the server clock on its
 // object, seeded from the device. The start-up sequence, energy and the other services are added to
 // it by the runtime's services.
