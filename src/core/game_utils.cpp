@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/ui/utf8.h"
 #include "engine/time.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas_group.h"
 
 namespace {
 
@@ -368,4 +370,14 @@ float GameUtils::DistanceBetweenPointAndLine(engine::Vector3 point, engine::Vect
   dir = dir / length;
   engine::Vector3 cross{dir.y * v.z - dir.z * v.y, dir.z * v.x - dir.x * v.z, dir.x * v.y - dir.y * v.x};
   return cross.Magnitude();
+}
+
+void GameUtils::RestartFade(engine::Tween& running, engine::CanvasGroup* group, float endValue, float duration,
+                            std::function<void()> onComplete) {
+  running.Kill(false);
+  if (!group) {
+    if (onComplete) onComplete();
+    return;
+  }
+  running = engine::Tweens::Fade(group, endValue, duration).OnComplete(std::move(onComplete));
 }

@@ -19,6 +19,10 @@
 #include "engine/transform.h"
 #include "engine/tween/tween.h"
 
+namespace engine {
+class CanvasGroup;
+}
+
 // Small helpers used all over the game. Everything here is static and runs on the main thread.
 //
 // Two random sources: Shuffle, GenGroupId and RandomWithWeight draw from GameUtils' own generator
@@ -281,6 +285,10 @@ class GameUtils {
                                   bool reverse = false, bool immediately = false) {
     return PlayAnimWithSuffix(comp ? comp->gameObject() : nullptr, animSuffixName, reverse, immediately);
   }
+  // Stops `running` where it is (not completed) and fades the group's alpha to endValue in its place;
+  // onComplete runs when the fade ends, or at once without a group.
+  static void RestartFade(engine::Tween& running, engine::CanvasGroup* group, float endValue, float duration,
+                          std::function<void()> onComplete);
   // Rewinds and plays the default clip; returns its length (0 without one).
   static float PlayDefaultAnim(engine::GameObject* root);
 

@@ -6,6 +6,7 @@
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "core/game_event_component.h"
+#include "core/game_utils.h"
 #include "core/mono_behaviour_ext.h"
 #include "core/scene_events.h"
 #include "core/top_button_events.h"
@@ -242,18 +243,8 @@ void GameHallDialog::SetAlpha(float alpha) {
 }
 
 void GameHallDialog::FadeTo(float endValue, float duration, std::function<void()> onComplete) {
-  fadeTween.Kill(false);
   GameHallView* v = View();
-  if (!v || !v->canvasGroup) {
-    if (onComplete) onComplete();
-    return;
-  }
-  engine::Ref<GameHallDialog> self(this);
-  fadeTween = engine::Tweens::Fade(v->canvasGroup.Get(), endValue, duration)
-                  .OnComplete([self, onComplete = std::move(onComplete)] {
-                    if (GameHallDialog* d = self.Get()) d->fadeTween = {};
-                    if (onComplete) onComplete();
-                  });
+  GameUtils::RestartFade(fadeTween, v ? v->canvasGroup.Get() : nullptr, endValue, duration, std::move(onComplete));
 }
 
 void GameHallDialog::OnDialogDestroy() {

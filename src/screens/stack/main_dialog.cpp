@@ -5,6 +5,7 @@
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "core/game_event_component.h"
+#include "core/game_utils.h"
 #include "core/mono_behaviour_ext.h"
 #include "core/scene_events.h"
 #include "core/top_button_events.h"
@@ -98,18 +99,8 @@ void MainDialog::SetAlpha(float alpha) {
 }
 
 void MainDialog::FadeTo(float endValue, float duration, std::function<void()> onComplete) {
-  fadeTween.Kill(false);
   MainView* v = View();
-  if (!v || !v->canvasGroup) {
-    if (onComplete) onComplete();
-    return;
-  }
-  engine::Ref<MainDialog> self(this);
-  fadeTween = engine::Tweens::Fade(v->canvasGroup.Get(), endValue, duration)
-                  .OnComplete([self, onComplete = std::move(onComplete)] {
-                    if (MainDialog* d = self.Get()) d->fadeTween = {};
-                    if (onComplete) onComplete();
-                  });
+  GameUtils::RestartFade(fadeTween, v ? v->canvasGroup.Get() : nullptr, endValue, duration, std::move(onComplete));
 }
 
 void MainDialog::OnWordStackButtonClick() {
