@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/puzzle_manager.h"
@@ -124,12 +126,16 @@ class JourneyFixture : public GameTest {
 
   static bool Built(const char* dialog) { return engine::Resources::Load(std::string("Dialogs/") + dialog) != nullptr; }
 
-  // Steps until `done`; false after `seconds` of game time.
+  // Steps until `done`; false after `seconds` of game time and at least as long on the wall clock:
+  // the loopback server answers in real time, which a loaded machine stretches past the frames.
   template <class F>
   bool StepUntil(F done, double seconds = 10.0) {
-    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+    const int frames = static_cast<int>(seconds * 60);
+    const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int frame = 0; frame < frames || std::chrono::steady_clock::now() < wallEnd; ++frame) {
       if (done()) return true;
       Step();
+      if (frame >= frames) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
   }
