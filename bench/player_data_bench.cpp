@@ -52,7 +52,7 @@ void BM_UserDataSaveToFile(benchmark::State& state) {
   auto cpuUs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); };
   rusage before{};
   getrusage(RUSAGE_THREAD, &before);
-  for (auto _ : state) data.SaveToFile(path);
+  for (auto _ : state) benchmark::DoNotOptimize(data.SaveToFile(path));
   rusage after{};
   getrusage(RUSAGE_THREAD, &after);
   // The CPU of a save, against its goal of 1 ms, split into our own work and the kernel's (the
@@ -69,7 +69,7 @@ void BM_UserDataLoadFromFile(benchmark::State& state) {
   const std::string path = (folder.Path() / "userdata.dat").string();
   UserData data;
   FillPlayer(data);
-  data.SaveToFile(path);
+  if (!data.SaveToFile(path)) state.SkipWithError("write failed");
   UserData loaded;
   for (auto _ : state) loaded.LoadFromFile(path);
 }

@@ -26,7 +26,7 @@ namespace {
   data.GenNew();
   for (;;) {
     data.AddCoin(1, "bench");
-    data.SaveToFile(path);
+    if (!data.SaveToFile(path)) ::_exit(1);
     const std::int64_t version = data.Version();
     if (::write(ackFd, &version, sizeof version) != sizeof version) ::_exit(1);
   }

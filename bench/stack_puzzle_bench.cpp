@@ -69,7 +69,7 @@ class PuzzleScene {
     if (dialog) UIManager::Instance()->ClearAllDialogs(false);
     StackPuzzleData data;
     data.FromSnapshot(FullDesk());
-    PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, data);
+    benchmark::DoNotOptimize(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, data));
     dialog = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
     dialog->Init(1, engine::Color{1, 1, 1, 1}, 0);
     Frames(200);

@@ -69,6 +69,44 @@ bool KnownGood(const fs::path& path) {
          known.modified.tv_sec == stamp->modified.tv_sec && known.modified.tv_nsec == stamp->modified.tv_nsec;
 }
 
+// Saved files whose last write was refused (a full disk, a read-only folder): the tree that did not
+// reach the disk and the refusals in a row. The savers retry every second, so only the first refusal
+// of a streak is logged in full; the write that gets through again says how many went before it.
+struct Refused {
+  Nivra::Json tree;
+  bool encrypt = true;
+  int streak = 0;
+};
+std::mutex g_refusedMutex;
+std::unordered_map<std::string, Refused>& RefusedFiles() {
+  static std::unordered_map<std::string, Refused> files;
+  return files;
+}
+
+void NoteRefused(const fs::path& path, const Nivra::Json& tree, bool encrypt, const std::string& error) {
+  int streak = 0;
+  {
+    std::lock_guard lock(g_refusedMutex);
+    Refused& refused = RefusedFiles()[path.string()];
+    refused.tree = tree;
+    refused.encrypt = encrypt;
+    streak = ++refused.streak;
+  }
+  if (streak == 1) engine::Log::Error("Failed to save file: " + path.string() + ", error: " + error);
+}
+
+void NoteSaved(const fs::path& path) {
+  int streak = 0;
+  {
+    std::lock_guard lock(g_refusedMutex);
+    auto it = RefusedFiles().find(path.string());
+    if (it == RefusedFiles().end()) return;
+    streak = it->second.streak;
+    RefusedFiles().erase(it);
+  }
+  engine::Log::Info("Saved " + path.string() + " again after " + std::to_string(streak) + " failed writes");
+}
+
 // One file's tree, without any fallback; the reason in *error on failure.
 std::optional<Nivra::Json> LoadOne(const fs::path& path, bool decrypt, std::string* error = nullptr) {
   std::string ignored;
@@ -179,10 +217,11 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool e
   };
   std::string error;
   if (!engine::AtomicWriteFile(path, bytes, engine::FileAccess::OwnerOnly, &error, keepPrevious)) {
-    engine::Log::Error("Failed to save file: " + path.string() + ", error: " + error);
+    NoteRefused(path, root, encrypt, error);
     return false;
   }
   Remember(path);
+  NoteSaved(path);
   return true;
 }
 
@@ -211,8 +250,33 @@ std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decry
 
 void FileUtilEx::SetSaveCrashHookForTesting(SaveCrashHook hook) { g_saveCrashHook = hook; }
 
+std::size_t FileUtilEx::FailingSaves() {
+  std::lock_guard lock(g_refusedMutex);
+  return RefusedFiles().size();
+}
+
+void FileUtilEx::ForgetFailedSavesForTesting() {
+  std::lock_guard lock(g_refusedMutex);
+  RefusedFiles().clear();
+}
+
+std::size_t FileUtilEx::RetryFailedSaves() {
+  std::vector<std::pair<std::string, Refused>> due;
+  {
+    std::lock_guard lock(g_refusedMutex);
+    due.assign(RefusedFiles().begin(), RefusedFiles().end());
+  }
+  for (const auto& [path, refused] : due) (void)WriteJSON(path, refused.tree, refused.encrypt);
+  return FailingSaves();
+}
+
 void FileUtilEx::DelFile(const fs::path& filePath) {
   Forget(filePath);
+  {
+    // A file that is gone has nothing left to save.
+    std::lock_guard lock(g_refusedMutex);
+    RefusedFiles().erase(filePath.string());
+  }
   std::error_code ec;
   fs::remove(filePath, ec);
   fs::remove(BackupPath(filePath), ec);

@@ -24,14 +24,24 @@ class FileUtilEx {
  public:
   enum class EncodeType { UTF8 = 0, DEFAULT = 1, UTF8BOM = 2 };
 
-  // Returns whether the file now holds the tree; failures are logged as
-  // "Failed to save file: {path}, error: {reason}". A null root writes nothing (false, no log).
+  // Returns whether the file now holds the tree. The first failure of a file is logged as
+  // "Failed to save file: {path}, error: {reason}"; its further failures in a row are only counted
+  // (the savers retry every tick) until a write of it succeeds. A null root writes nothing (false,
+  // no log).
   [[nodiscard]] static bool WriteJSON(const std::filesystem::path& path, const Nivra::Json& root, bool encrypt);
   [[nodiscard]] static bool WriteJSON(const std::filesystem::path& path, const Nivra::Json* root, bool encrypt);
 
   // The file's tree, or its backup's; nullopt when neither exists (no log) or neither reads
   // (logged as "Failed to load file: {path}, error: {reason}").
   static std::optional<Nivra::Json> ReadJSON(const std::filesystem::path& path, bool decrypt);
+
+  // A refused save stays due: the tree that could not be written is kept until a write of the same
+  // file succeeds (a retry, or a newer tree from its owner) or the file is deleted.
+  // How many saved files have their last write refused (a full disk, a read-only folder); the game
+  // tells the player while this is above zero.
+  static std::size_t FailingSaves();
+  // Writes the kept trees again; returns how many are still refused.
+  static std::size_t RetryFailedSaves();
 
   // Deletes the file and its backup; a missing file is no error.
   static void DelFile(const std::filesystem::path& filePath);
@@ -43,6 +53,8 @@ class FileUtilEx {
   enum class SaveStep { NewFileFlushed, PreviousKept };
   using SaveCrashHook = bool (*)(SaveStep step);
   static void SetSaveCrashHookForTesting(SaveCrashHook hook);
+  // Drops the kept refused trees (a test's data folder is gone with the test).
+  static void ForgetFailedSavesForTesting();
 
   // ---- plain file helpers (folder + name joined with "/", backslashes turned to "/") ----------
   static bool CheckFileExits(const std::filesystem::path& path);

@@ -35,10 +35,7 @@ bool Account::FromJSON(const Nivra::Json* json) {
   return true;
 }
 
-void Account::SaveToFile(const std::string& path) const {
-  // FileUtilEx logs the failure; the record stays in memory for this run.
-  (void)FileUtilEx::WriteJSON(path, ToJSON(), true);
-}
+bool Account::SaveToFile(const std::string& path) const { return FileUtilEx::WriteJSON(path, ToJSON(), true); }
 
 void Account::LoadFromFile(const std::string& path) {
   const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(path, true);

@@ -32,7 +32,8 @@ class Account {
   // False (no change) when json is absent or no object; else fills the saved members present. A
   // login type that names no kind is logged and left as it was, as if the key were missing.
   virtual bool FromJSON(const Nivra::Json* json);
-  virtual void SaveToFile(const std::string& path) const;
+  // True when the record reached the disk.
+  [[nodiscard]] virtual bool SaveToFile(const std::string& path) const;
   // A missing or unreadable file leaves the record as it was.
   virtual void LoadFromFile(const std::string& path);
 

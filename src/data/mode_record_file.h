@@ -18,7 +18,7 @@ class ModeRecordFile {
   // profile, a test); a fresh record when there is no readable file.
   PuzzleRecord& Record();
   // False (logged by the file layer) when the file could not be written.
-  bool Save();
+  [[nodiscard]] bool Save();
   std::filesystem::path Path() const;
   // Forgets the record read; the next use reads the file again.
   void Reset();

@@ -148,9 +148,8 @@ std::filesystem::path PuzzleManager::SnapshotPath(PuzzleType type) {
          std::to_string(ProjectConfig::VERSION_CODE) + ".snapshot";
 }
 
-void PuzzleManager::SaveSnapshot(PuzzleType type, const BasePuzzleData& data) {
-  // FileUtilEx logs its own failures; the caller has nothing to do about one.
-  (void)FileUtilEx::WriteJSON(SnapshotPath(type), data.ToSnapshot(), true);
+bool PuzzleManager::SaveSnapshot(PuzzleType type, const BasePuzzleData& data) {
+  return FileUtilEx::WriteJSON(SnapshotPath(type), data.ToSnapshot(), true);
 }
 
 std::optional<Nivra::Json> PuzzleManager::ReadSnapshot(PuzzleType type) {

@@ -55,7 +55,8 @@ class PuzzleManager : public Singleton<PuzzleManager> {
 
   // ---- snapshots: persistent data folder + stem + version code + ".snapshot" ----------------
   static std::filesystem::path SnapshotPath(PuzzleType type);
-  void SaveSnapshot(PuzzleType type, const BasePuzzleData& data);
+  // True when the snapshot reached the disk.
+  [[nodiscard]] bool SaveSnapshot(PuzzleType type, const BasePuzzleData& data);
   // The snapshot as a play state of class T, only when it is of that level and small level.
   template <class T>
   std::unique_ptr<T> TryResumeSnapshot(PuzzleType type, int level, int smallId) {

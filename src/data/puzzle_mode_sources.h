@@ -32,5 +32,6 @@ class PuzzleModeSources {
   static int MaxLevel(PuzzleType type);
   static std::unique_ptr<BasePuzzleData> PuzzleData(PuzzleType type, int level, int smallLevel);
   static PuzzleRecord* Record(PuzzleType type);
-  static bool SaveRecord(PuzzleType type);
+  // True when the mode's record reached the disk (a refused write stays due in the file layer).
+  [[nodiscard]] static bool SaveRecord(PuzzleType type);
 };

@@ -52,10 +52,7 @@ bool UserDataBase::FromJSON(const Json* json) {
   return true;
 }
 
-void UserDataBase::SaveToFile(const std::string& path) {
-  // FileUtilEx logs the failure; the next counted change tries again.
-  (void)FileUtilEx::WriteJSON(path, ToJSON(), true);
-}
+bool UserDataBase::SaveToFile(const std::string& path) { return FileUtilEx::WriteJSON(path, ToJSON(), true); }
 
 void UserDataBase::LoadFromFile(const std::string& path) {
   const std::optional<Json> json = FileUtilEx::ReadJSON(path, true);

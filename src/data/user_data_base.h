@@ -35,8 +35,9 @@ class UserDataBase {
   virtual Json ToJSON() const;
   // False (and no change) when json is absent or not an object.
   virtual bool FromJSON(const Json* json);
-  // ToJSON() to the scrambled file; a failed write is logged and the data stays in memory.
-  virtual void SaveToFile(const std::string& path);
+  // ToJSON() to the scrambled file; true when it reached the disk. A refused write leaves the data in
+  // memory and it is the caller's to keep it due (the saving logic keeps it dirty and retries).
+  [[nodiscard]] virtual bool SaveToFile(const std::string& path);
   // FromJSON() of the file's tree. A missing file, or one that does not read (and has no readable
   // backup), leaves the data in memory as it is.
   virtual void LoadFromFile(const std::string& path);

@@ -41,6 +41,10 @@ struct Paths final : EngineService {
 Paths& State() { return Engine::Get().service<Paths>(ServiceId::Storage); }
 
 AtomicWriteCrashHook g_crashHook = nullptr;
+WriteRefusalHook& RefusalHook() {
+  static WriteRefusalHook hook;
+  return hook;
+}
 
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -101,6 +105,7 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, FileAccess ac
     if (error) *error = std::move(reason);
     return false;
   };
+  if (RefusalHook() && RefusalHook()(path)) return fail(std::string("write: ") + std::strerror(ENOSPC));
   fs::path temp = path;
   temp += std::string(kTempMark) + std::to_string(::getpid()) + "." + std::to_string(counter++);
   mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
@@ -153,6 +158,8 @@ int SweepStaleTemporaries(const fs::path& folder) {
 }
 
 void SetAtomicWriteCrashHookForTesting(AtomicWriteCrashHook hook) { g_crashHook = hook; }
+
+void SetWriteRefusalHookForTesting(WriteRefusalHook hook) { RefusalHook() = std::move(hook); }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -46,6 +46,11 @@ int SweepStaleTemporaries(const std::filesystem::path& folder);
 using AtomicWriteCrashHook = bool (*)(const std::filesystem::path& target);
 void SetAtomicWriteCrashHookForTesting(AtomicWriteCrashHook hook);
 
+// Test hook: called before anything is written; returning true refuses the write as a full disk
+// would (no temporary is left, the old file stays, the reason reads "No space left on device").
+using WriteRefusalHook = std::function<bool(const std::filesystem::path& target)>;
+void SetWriteRefusalHookForTesting(WriteRefusalHook hook);
+
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 

@@ -49,6 +49,8 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // Persistent data folder + "/account.dat" and + "/userdata.dat".
   static std::string GetAccountFilePath();
   static std::string GetUserDataFilePath();
+  // The text of a key, or `fallback` while the string table cannot give it.
+  static std::string Localized(const char* key, const char* fallback);
 
   // The mode's level map: the Stack map for MainStack; for another mode one built from its level
   // count when asked (StackMapBuilder::GenerateModeMapData) and rebuilt in place when that count
@@ -236,8 +238,6 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // Ends the loading when the loading screen is gone before it could (cleared by someone else).
   engine::Task WatchLoadingScreen();
   void QueueStartUpSteps();
-  // The text of a key, or `fallback` while the string table cannot give it.
-  static std::string Localized(const char* key, const char* fallback);
   void RecordAppDuration();
 
   static inline bool startUpEnabled = false;

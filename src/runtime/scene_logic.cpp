@@ -73,7 +73,7 @@ void RecordChanged(PuzzleType type) {
   if (type == PuzzleType::MainStack) {
     Send(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   } else {
-    PuzzleModeSources::SaveRecord(type);
+    if (!PuzzleModeSources::SaveRecord(type)) engine::Log::Warning(TAG, "the mode's record waits for the disk");
   }
 }
 

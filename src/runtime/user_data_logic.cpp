@@ -1,6 +1,8 @@
 #include "runtime/user_data_logic.h"
 
+#include "core/file_util_ex.h"
 #include "core/game_event_component.h"
+#include "core/ui_events.h"
 #include "data/account_events.h"
 #include "data/user_data.h"
 #include "engine/log.h"
@@ -36,6 +38,7 @@ void UserDataLogic::registerEvents() {
 engine::Task UserDataLogic::AutoSaveToLocal() {
   while (true) {
     if (dirtyLocal) ForceSaveToLocal();
+    RetryRefusedSaves();
     co_await engine::WaitForSecondsRealtime(AUTO_SAVE_TO_LOCAL_INTERVAL);
   }
 }
@@ -64,9 +67,25 @@ void UserDataLogic::OnForceSave(SaveType type) {
   }
 }
 
-void UserDataLogic::ForceSaveToLocal() {
-  dirtyLocal = false;
-  DoSaveToLocal();
+bool UserDataLogic::ForceSaveToLocal() {
+  // Cleared only once the file holds the data: a refused write stays due for the next tick and the quit.
+  const bool saved = DoSaveToLocal();
+  if (saved) dirtyLocal = false;
+  return saved;
+}
+
+void UserDataLogic::RetryRefusedSaves() {
+  const std::size_t failing = FileUtilEx::FailingSaves() > 0 ? FileUtilEx::RetryFailedSaves() : 0;
+  if (failing == 0) {
+    if (toldSavesFail_) engine::Log::Info("UserData", "saves reach the disk again");
+    toldSavesFail_ = false;
+    return;
+  }
+  if (toldSavesFail_) return;
+  toldSavesFail_ = true;
+  engine::Log::Warning("UserData", std::to_string(failing) + " saved files cannot be written; telling the player");
+  GetEventComp()->Send(UIEvents::ShowPromptText::Create(GameRuntime::Localized(
+      SAVE_FAILED_KEY, "Your progress cannot be saved right now. Free some space on your device; the game keeps trying.")));
 }
 
 // The flag is cleared first: an upload that has to wait for the one in flight sets it again.
@@ -83,11 +102,11 @@ void UserDataLogic::RecordPageTrackerData() {
   folding_ = false;
 }
 
-void UserDataLogic::DoSaveToLocal() {
+bool UserDataLogic::DoSaveToLocal() {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
-  if (!runtime) return;
+  if (!runtime) return false;
   RecordPageTrackerData();
-  runtime->GetUserData().SaveToFile(GameRuntime::GetUserDataFilePath());
+  return runtime->GetUserData().SaveToFile(GameRuntime::GetUserDataFilePath());
 }
 
 void UserDataLogic::DoSaveToServer() {
@@ -113,7 +132,10 @@ void UserDataLogic::DoSaveToServer() {
 }
 
 void UserDataLogic::OnApplicationQuit() {
-  if (!dirtyLocal) return;
-  engine::Log::Info("UserData", "saving the player data on quit");
-  ForceSaveToLocal();
+  if (dirtyLocal) {
+    engine::Log::Info("UserData", "saving the player data on quit");
+    if (!ForceSaveToLocal()) engine::Log::Error("UserData", "the player data could not be saved on quit");
+  }
+  if (FileUtilEx::FailingSaves() > 0 && FileUtilEx::RetryFailedSaves() > 0)
+    engine::Log::Error("UserData", "saved files still refused on quit");
 }

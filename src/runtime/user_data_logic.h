@@ -13,14 +13,20 @@ class UserData;
 // an idle game writes nothing. A failed upload keeps the cloud flag set and is sent again, and only
 // one upload is in flight at a time (an older copy never lands after a newer one). Quitting writes a
 // pending change at once.
+//
+// A local write that does not reach the disk keeps the data dirty, so the next tick and the quit save
+// try again; the same tick writes again every other saved file whose write was refused (the account,
+// a level snapshot, a mode's record). While any write fails the player is told once, with one toast.
 class UserDataLogic : public LogicBase {
  public:
   static constexpr float AUTO_SAVE_TO_LOCAL_INTERVAL = 1.0f;
   static constexpr float AUTO_SAVE_TO_SERVER_INTERVAL = 20.0f;
+  static constexpr const char* SAVE_FAILED_KEY = "TID_CODE_SAVE_FAILED";
 
-  void ForceSaveToLocal();
+  // True when the data reached the disk; a refused write leaves the data dirty.
+  bool ForceSaveToLocal();
   void ForceSaveToServer();
-  void DoSaveToLocal();
+  [[nodiscard]] bool DoSaveToLocal();
   void DoSaveToServer();
 
   bool DirtyLocal() const { return dirtyLocal; }
@@ -40,11 +46,15 @@ class UserDataLogic : public LogicBase {
   void OnForceSave(UserDataEvents::ForceSaveUserData::SaveType type);
   // The runtime's page-tracking fold, without counting its mark as a change to save.
   void RecordPageTrackerData();
+  // Writes again what the disk refused before and tells the player when writes start failing.
+  void RetryRefusedSaves();
 
   bool dirtyLocal = false;
   bool dirtyServer = false;
   bool folding_ = false;
   bool uploading_ = false;
+  // The player has been told that saves fail; told again only after they worked in between.
+  bool toldSavesFail_ = false;
   int dirtyListener_ = 0;
   UserData* listenedData_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/encryptor_decryptor.h"
 #include "core/json_text.h"
 #include "engine/storage.h"
+#include "support/full_disk.h"
 #include "support/log_recorder.h"
 #include "support/temp_dir.h"
 
@@ -61,6 +62,38 @@ TEST(FileUtilEx, MissingFilesAndNullTreesAreQuiet) {
   FileUtilEx::DelFile(path);
   EXPECT_FALSE(FileUtilEx::ReadJSON(path, true).has_value());
   EXPECT_FALSE(std::filesystem::exists(FileUtilEx::BackupPath(path)));
+}
+
+// A full disk: the write says it failed and the old file stays; retried every tick, the failure is
+// logged once, and the refused tree itself is written once space returns, unless a newer write of
+// the same file or its deletion came first.
+TEST(FileUtilEx, ARefusedSaveIsHeardLoggedOnceAndStaysDueUntilWrittenOrDeleted) {
+  qmtest::ScopedDataFolder folder;
+  const auto account = DataFile("/account.dat");
+  const auto snapshot = DataFile("/main_stack12.snapshot");
+  const auto record = DataFile("/main_spell.dat");
+  ASSERT_TRUE(FileUtilEx::WriteJSON(account, Json{{"userId", 1}}, true));
+  qmtest::FullDisk disk;
+  qmtest::LogRecorder log;
+  EXPECT_FALSE(FileUtilEx::WriteJSON(account, Json{{"userId", 2}}, true));
+  EXPECT_FALSE(FileUtilEx::WriteJSON(snapshot, Json{{"id", 3}}, true));
+  EXPECT_FALSE(FileUtilEx::WriteJSON(record, Json{{"level", 4}}, true));
+  for (int tick = 0; tick < 5; ++tick) EXPECT_EQ(FileUtilEx::RetryFailedSaves(), 3u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3) << "one line per file, not one per tick";
+  EXPECT_TRUE(log.Contains("Failed to save file: " + account + ", error: write: No space left on device"));
+  EXPECT_EQ(FileUtilEx::ReadJSON(account, true), (Json{{"userId", 1}})) << "the old file stays";
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "a refused write leaves no temporary";
+
+  FileUtilEx::DelFile(snapshot);  // the level ended: its snapshot is no longer due
+  disk.SetFull(false);
+  ASSERT_TRUE(FileUtilEx::WriteJSON(record, Json{{"level", 5}}, true));  // newer than the refused tree
+  EXPECT_EQ(FileUtilEx::FailingSaves(), 1u);
+  EXPECT_EQ(FileUtilEx::RetryFailedSaves(), 0u);
+  EXPECT_EQ(FileUtilEx::ReadJSON(account, true), (Json{{"userId", 2}}));
+  EXPECT_EQ(FileUtilEx::ReadJSON(record, true), (Json{{"level", 5}}));
+  EXPECT_FALSE(FileUtilEx::ReadJSON(snapshot, true).has_value());
+  EXPECT_TRUE(log.Contains("Saved " + account + " again after 6 failed writes"));
 }
 
 // A crash at each step of a save: the new data is flushed before the old file moves, so the read

@@ -26,7 +26,7 @@ TEST(Account, FileRoundTripKeepsTheLoginTypeAndDropsTheLoginState) {
   account.SetAvatarUrl("https://pic.example/u.png");
   account.SetNickName("Fb Name");
   account.SetIsLogin(true);
-  account.SaveToFile(path);
+  ASSERT_TRUE(account.SaveToFile(path));
 
   const auto raw = FileUtilEx::ReadJSON(path, true);
   ASSERT_TRUE(raw);

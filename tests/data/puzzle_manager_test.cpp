@@ -136,7 +136,7 @@ TEST_F(PuzzleManagerTest, ASnapshotResumesOnlyItsOwnLevelAndSmallLevel) {
   PuzzleManager* pm = PuzzleManager::Instance();
   auto data = pm->GetPuzzleData(PuzzleType::MainStack, 11, 0);
   static_cast<StackPuzzleData&>(*data).SetHint1(2);
-  pm->SaveSnapshot(PuzzleType::MainStack, *data);
+  ASSERT_TRUE(pm->SaveSnapshot(PuzzleType::MainStack, *data));
   EXPECT_EQ(PuzzleManager::SnapshotPath(PuzzleType::MainStack).filename(), "main_stack12.snapshot");
   EXPECT_EQ(pm->TryGetSnapshotLevelId(PuzzleType::MainStack), 11);
 

@@ -164,7 +164,7 @@ TEST_F(UserDataFileTest, FileIsBomThenScrambledCompactJsonInDeclarationOrder) {
   UserData data;
   data.GenNew();
   Populate(data);
-  data.SaveToFile(path);
+  ASSERT_TRUE(data.SaveToFile(path));
 
   const std::string text = DecodeSavedFile(path);
   EXPECT_EQ(text, data.ToJSON().dump());  // compact: no whitespace between tokens
@@ -198,7 +198,7 @@ TEST_F(UserDataFileTest, FullyPopulatedTreeRoundTrips) {
   UserData data;
   data.GenNew();
   Populate(data);
-  data.SaveToFile(path);
+  ASSERT_TRUE(data.SaveToFile(path));
 
   UserData loaded;
   loaded.Init(path);
@@ -215,7 +215,7 @@ TEST_F(UserDataFileTest, FullyPopulatedTreeRoundTrips) {
 TEST_F(UserDataFileTest, FreshDataSavedAndLoadedCountsNineMore) {
   UserData data;
   data.GenNew();
-  data.SaveToFile(path);
+  ASSERT_TRUE(data.SaveToFile(path));
   UserData loaded;
   loaded.Init(path);
   EXPECT_EQ(loaded.Version(), 20);

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What was loaded saves, and the saved file loads to the same data (a load counts changes, so
   // the version moves on).
-  loaded.SaveToFile(path.string());
+  if (!loaded.SaveToFile(path.string())) qmfuzz::Fail("the loaded data did not save");
   UserData reloaded;
   reloaded.Init(path.string());
   Nivra::Json second = reloaded.ToJSON();

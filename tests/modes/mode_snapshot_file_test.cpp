@@ -22,14 +22,14 @@ TEST_F(ModeSnapshotFileTest, EachModeResumesFromItsOwnFile) {
   CrossPuzzleModel crossModel;
   crossModel.Init(&cross);
   crossModel.UseHint(CrossPuzzleModel::HintType::Hint2, 1, 0);
-  pm->SaveSnapshot(PuzzleType::MainCross, cross);
+  ASSERT_TRUE(pm->SaveSnapshot(PuzzleType::MainCross, cross));
 
   ConnectPuzzleData connect;
   connect.Init(PuzzleType::MainConnect, 6, 0, Json{{"letters", "SEA"}, {"answers", {"SEA:0", "SEE:1"}}});
   ConnectPuzzleModel connectModel;
   connectModel.Init(&connect);
   connectModel.SpellAnswer(connect.Answers()[1]);
-  pm->SaveSnapshot(PuzzleType::MainConnect, connect);
+  ASSERT_TRUE(pm->SaveSnapshot(PuzzleType::MainConnect, connect));
 
   qmtest::ScriptedRandom random;
   SpellPuzzleData spell;
@@ -38,7 +38,7 @@ TEST_F(ModeSnapshotFileTest, EachModeResumesFromItsOwnFile) {
   spellModel.Init(&spell);
   spellModel.PushLetter(spellModel.SelectLetters()[0]);  // s
   spellModel.UseHint(HintType::Hint2, 2);
-  pm->SaveSnapshot(PuzzleType::MainSpell, spell);
+  ASSERT_TRUE(pm->SaveSnapshot(PuzzleType::MainSpell, spell));
 
   EXPECT_EQ(PuzzleManager::SnapshotPath(PuzzleType::MainCross).filename(), "main_cross12.snapshot");
   EXPECT_EQ(PuzzleManager::SnapshotPath(PuzzleType::MainSpell).filename(), "main_spell12.snapshot");

@@ -8,7 +8,10 @@
 #include "data/user_data.h"
 #include "engine/engine.h"
 #include "runtime/game_runtime.h"
+#include "core/ui_events.h"
 #include "support/core_scene_test.h"
+#include "support/full_disk.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -127,6 +130,50 @@ TEST_F(UserDataLogicTest, APauseSavesOnlyAfterLoading) {
   runtime->SetLoadingComplete(true);
   engine::Engine::Get().SetPaused(true);
   EXPECT_TRUE(Written());
+}
+
+// A full disk: the game runs on with the coins in memory, the file keeps what was saved before, the
+// player is told once however long it lasts, and everything is written once space returns; a write
+// still refused at quit is tried there too. The account record refused meanwhile follows it.
+TEST_F(UserDataLogicTest, AFullDiskKeepsEveryChangeDueAndTellsThePlayerOnce) {
+  std::vector<std::string> toasts;
+  auto probe = EventManager::Instance()->Listen<UIEvents::ShowPromptText>(
+      [&](const UIEvents::ShowPromptText& e) { toasts.push_back(e.text); });
+  Step();
+  Change();
+  StepSeconds(1.1);
+  const int saved = runtime->GetUserData().Coin();
+  qmtest::FullDisk disk;
+  qmtest::LogRecorder log;
+  runtime->GetUserData().AddCoin(41, "test");
+  LogIn();  // the account record is refused too
+  StepSeconds(10);
+  EXPECT_TRUE(logic->DirtyLocal()) << "a refused write stays due";
+  EXPECT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2) << "one line per refused file, not one per tick";
+  UserData onDisk;
+  onDisk.LoadFromFile(GameRuntime::GetUserDataFilePath());
+  EXPECT_EQ(onDisk.Coin(), saved);
+
+  disk.SetFull(false);
+  StepSeconds(1.1);
+  EXPECT_FALSE(logic->DirtyLocal());
+  onDisk.LoadFromFile(GameRuntime::GetUserDataFilePath());
+  EXPECT_EQ(onDisk.Coin(), saved + 41);
+  Account account;
+  account.LoadFromFile(GameRuntime::GetAccountFilePath());
+  EXPECT_EQ(account.UserId(), 7);
+  EXPECT_EQ(FileUtilEx::FailingSaves(), 0u);
+
+  // A second spell of refusals is told again; the quit save tries once more and is heard.
+  disk.SetFull(true);
+  Change();
+  StepSeconds(2.1);
+  EXPECT_EQ(toasts.size(), 2u);
+  disk.SetFull(false);
+  engine::Engine::Get().Quit();
+  onDisk.LoadFromFile(GameRuntime::GetUserDataFilePath());
+  EXPECT_EQ(onDisk.Coin(), saved + 42);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ void BasePuzzleDialog::TrySaveSnapshot() {
     engine::Log::Warning("Puzzle", "no play state to save a snapshot of");
     return;
   }
-  PuzzleManager::Instance()->SaveSnapshot(puzzleData->GetPuzzleType(), *puzzleData);
+  // A refused write is kept by the file layer and written again on the saving logic's next tick.
+  if (!PuzzleManager::Instance()->SaveSnapshot(puzzleData->GetPuzzleType(), *puzzleData))
+    engine::Log::Warning("Puzzle", "the level snapshot waits for the disk");
 }
 
 void BasePuzzleDialog::OnPuzzleClear() {

@@ -47,7 +47,7 @@ class MainStackPuzzleDialogTest : public qmtest::ScreensTest {
 
   // Opens the level the way scene routing does, resumed from this snapshot, and lets the blocks fall in.
   MainStackPuzzleDialog* Open(const Nivra::Json& snapshot, int level = 1) {
-    if (!snapshot.is_null()) PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(snapshot));
+    if (!snapshot.is_null()) EXPECT_TRUE(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(snapshot)));
     auto* dialog = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
     EXPECT_NE(dialog, nullptr);
     if (!dialog) return nullptr;
@@ -98,7 +98,7 @@ class MainStackPuzzleDialogTest : public qmtest::ScreensTest {
 };
 
 TEST_F(MainStackPuzzleDialogTest, InputWaitsForTheEntryFall) {
-  PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(CatDog()));
+  ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(CatDog())));
   auto* dialog = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
   ASSERT_NE(dialog, nullptr);
   dialog->Init(1, engine::Color{1, 1, 1, 1}, 0);

@@ -46,8 +46,8 @@ class StackPlayFlowTest : public qmtest::StackScreenTest {
 TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   SetProgress(3);
   // Level 3's desk as the puzzle screen resumes it: row 0 reads CATS, row 1 DOG.
-  PuzzleManager::Instance()->SaveSnapshot(
-      PuzzleType::MainStack, *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 3)));
+  ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
+      PuzzleType::MainStack, *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 3))));
 
   EventManager::GlobalSend(SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false));
   Step(40);

@@ -30,7 +30,7 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
 
   BasePuzzleModel::SetWordLookup([](const std::string&) { return false; });
   const Nivra::Json level = qmtest::StackSnapshot({"PEAR", "FIG", "LIME", "PLUM"}, {"PFLP", "EIIL", "AGMU", "R", "EM"}, 5, 7);
-  PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(level));
+  ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(level)));
   auto* d = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
   ASSERT_NE(d, nullptr);
   d->Init(7, engine::Color{1, 1, 1, 1}, 1);
