@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "runtime/game_runtime.h"
 #include "runtime/game_server_calls.h"
+#include "runtime/grant_ledger.h"
 #include "data/player_scene_events.h"
 
 namespace {
@@ -164,7 +165,7 @@ void PayManager::CheckReplenishment() {
           if (!order.FromJSON(&item) || order.orderId.empty()) continue;
           if (order.state == 0) {
             engine::Log::Info(kTag, "un shipp");
-            if (user.HasShippedOrder(order.orderId)) manager->MarkOrder(order.orderId);
+            if (user.HasShippedOrder(order.orderId)) manager->MarkOrderOnceSaved(order.orderId);
             else if (!manager->serverDelivered.contains(order.orderId)) toDeliver.push_back(order);
           } else if (order.state == 1) {
             manager->serverDelivered.insert(order.orderId);
@@ -198,12 +199,28 @@ bool PayManager::DeliverOrder(const Order& order, const std::function<void()>& g
     Order shipped = order;
     shipped.state = 1;
     user.AddShippedOrder(shipped);
-    user.SaveToFile(GameRuntime::GetUserDataFilePath());
     engine::Log::Info(kTag, "delivered order " + order.orderId + " (" + order.prodId + ")");
-    MarkOrder(order.orderId);
+    unsavedOrders.insert(order.orderId);
+    MarkOrderOnceSaved(order.orderId);
     return true;
   }
   engine::Log::Info(kTag, "order " + order.orderId + " was delivered before; marked again");
-  MarkOrder(order.orderId);
+  MarkOrderOnceSaved(order.orderId);
   return false;
+}
+
+// The server forgets an order it has marked, so it is told only once the delivery is on disk: an
+// order whose save was refused is left open there and the next order check offers it again after a
+// kill. The data stays dirty and the saving logic keeps trying in the meantime.
+void PayManager::MarkOrderOnceSaved(const std::string& orderId) {
+  if (unsavedOrders.contains(orderId)) {
+    GameRuntime* runtime = GameRuntime::InstanceIfExists();
+    if (!runtime || !runtime->GetUserData().SaveToFile(GameRuntime::GetUserDataFilePath())) {
+      engine::Log::Warning(kTag, "order " + orderId + " is not saved yet; the server is not told");
+      return;
+    }
+    unsavedOrders.erase(orderId);
+    GrantLedger::Note("order " + orderId);
+  }
+  MarkOrder(orderId);
 }

@@ -42,7 +42,8 @@ class PayManager : public Singleton<PayManager>, public engine::INativeMessageRe
 
   // Delivers a paid order once: an order already in the player's record is only marked again.
   // Otherwise `grantGoods` adds the goods to the player's data, the order is recorded beside them and
-  // both are saved at once, then the server is told. True when the goods were granted now.
+  // both are saved at once; the server is told only when that write reached the disk. True when the
+  // goods were granted now.
   bool DeliverOrder(const Order& order, const std::function<void()>& grantGoods);
 
   // Whether the order is delivered: recorded in the player's data, or reported delivered by the
@@ -61,6 +62,8 @@ class PayManager : public Singleton<PayManager>, public engine::INativeMessageRe
  private:
   engine::Task CheckPayTimeout(std::string orderId);
   engine::Task DebugPay(PayCallback callback);
+  // "mark_order", once the order's delivery is on disk (saving again first when it was refused).
+  void MarkOrderOnceSaved(const std::string& orderId);
 
   bool inited = false;
   bool checking = false;
@@ -71,4 +74,6 @@ class PayManager : public Singleton<PayManager>, public engine::INativeMessageRe
   // Orders the server reported delivered in this run. A list of missed orders read before that
   // report (a pop-up still working through it) must not hand them out again once the record is gone.
   std::unordered_set<std::string> serverDelivered;
+  // Orders delivered in memory whose save has not been seen to reach the disk.
+  std::unordered_set<std::string> unsavedOrders;
 };

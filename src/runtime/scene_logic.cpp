@@ -22,6 +22,7 @@
 #include "runtime/analytics_managers.h"
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/level_clear_rewards.h"
 #include "runtime/runtime_hooks.h"
 
 using namespace SceneEvents;
@@ -160,11 +161,13 @@ void ListenMap(GameEventComponent* h, const Route&) {
 
 void ListenSettlement(GameEventComponent* h, const Route&) {
   h->Listen<SwitchToSettlementDialog>([](const SwitchToSettlementDialog& e) {
-    if (PuzzleRecord* record = RecordOf(e.puzzleType)) {
-      PuzzleManager* puzzles = PuzzleManager::Instance();
-      const int maxLevel = puzzles ? puzzles->GetMaxLevel(e.puzzleType) : 0;
-      record->UnlockTill(std::min(std::max(e.level + 1, 1), maxLevel), 0);
+    // A clear that granted itself when it happened (the Stack level) is not granted again here.
+    if (RecordOf(e.puzzleType)) {
+      LevelClearRewards::Grant(e.puzzleType, e.level, e.firstPass);
       RecordChanged(e.puzzleType);
+      if (e.puzzleType != PuzzleType::MainStack) {
+        Send(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+      }
     }
     const bool mode = IsMode(e.puzzleType);
     const std::string name = SceneLogic::ModeTemplate(e.puzzleType, "_Settlement_Dialog");

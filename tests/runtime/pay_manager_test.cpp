@@ -16,6 +16,7 @@
 #include "runtime/game_server_calls.h"
 #include "data/player_scene_events.h"
 #include "support/core_scene_test.h"
+#include "support/full_disk.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -206,6 +207,36 @@ TEST_F(PayManagerTest, ADeliveryIsSavedWithItsGoodsBeforeTheMarkAndNeverRepeated
   std::lock_guard lock(mutex);
   EXPECT_EQ(seen[0].first, "mark_order");
   EXPECT_EQ(seen[1].first, "mark_order");
+}
+
+// A paid order whose save the disk refused is not confirmed: with the mark sent, a kill before the
+// retry would lose the purchase for good, since the server offers a marked order no more.
+TEST_F(PayManagerTest, AnOrderWhoseSaveIsRefusedIsMarkedOnlyOnceItIsOnDisk) {
+  qmtest::FullDisk disk;
+  Order order;
+  order.orderId = "o-2";
+  order.prodId = "coins_1";
+  UserData& user = runtime->GetUserData();
+  const int coins = user.Coin();
+  EXPECT_TRUE(pay->DeliverOrder(order, [&] { user.AddCoin(40, "shop"); }));
+  EXPECT_EQ(user.Coin(), coins + 40) << "the game goes on with the goods in memory";
+  // The order check finds the order still open on the server and marks it again: still not saved.
+  EXPECT_FALSE(pay->DeliverOrder(order, nullptr));
+  StepSeconds(0.3);
+  EXPECT_EQ(Seen(), 0u) << "nothing is confirmed before the delivery is on disk";
+  EXPECT_FALSE(FileUtilEx::CheckFileExits(GameRuntime::GetUserDataFilePath()));
+
+  disk.SetFull(false);
+  EXPECT_FALSE(pay->DeliverOrder(order, nullptr));
+  UserData fromDisk;
+  fromDisk.Init(GameRuntime::GetUserDataFilePath());
+  EXPECT_TRUE(fromDisk.HasShippedOrder("o-2"));
+  EXPECT_EQ(fromDisk.Coin(), coins + 40);
+  StepUntilSeen(1);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, "mark_order");
+  EXPECT_EQ(seen[0].second["orderId"], "o-2");
 }
 
 }  // namespace

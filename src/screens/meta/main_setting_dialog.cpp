@@ -11,6 +11,7 @@
 #include "core/property_events.h"
 #include "core/scene_events.h"
 #include "core/ui_events.h"
+#include "core/user_data_events.h"
 #include "data/account_events.h"
 #include "data/base_puzzle_data.h"
 #include "data/game_settings.h"
@@ -29,6 +30,7 @@
 #include "runtime/ad_manager.h"
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/grant_ledger.h"
 #include "ui/common_top_layer.h"
 #include "ui/main_waiting_dialog.h"
 
@@ -315,10 +317,14 @@ void MainSettingDialog::OnAppleButtonClick() {
   }
 }
 
+// The login may end after the settings popup has closed: the reward is the player's all the same,
+// saved in one write with its once-flag (cleared by the caller); only the flight needs the button.
 void MainSettingDialog::PayFirstLinkReward(int coins, engine::Button* from) {
   const engine::Vector3 origin = from ? from->transform()->position() : engine::Vector3{};
   GameRuntime::Instance()->RewardAndPlayCoinAnim(origin, coins, 10, "connect", nullptr, true);
   EventManager::Instance()->Send(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::SOCIAL_LOGIN));
+  EventManager::Instance()->Send(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  GrantLedger::Note("link reward");
 }
 
 void MainSettingDialog::DoLianbookLogin() {
@@ -339,8 +345,8 @@ void MainSettingDialog::DoLianbookLogin() {
       if (self) self->isFBLoggedIn = true;
       if (data.IsFirstFBLogin()) {
         auto row = TableManager::Instance().GetGameConfigByID(1);
-        if (self) self->PayFirstLinkReward(row ? row->FirstFbRwd() : 0, self->FbButton());
         data.SetIsFirstFBLogin(false);
+        PayFirstLinkReward(row ? row->FirstFbRwd() : 0, self ? self->FbButton() : nullptr);
       }
       data.SetUseFbAvatar(true);
       const std::string name = rt->GetAccount().NickName();
@@ -402,8 +408,8 @@ void MainSettingDialog::DoAppleLogin() {
     UserData& data = GameRuntime::Instance()->GetUserData();
     if (data.IsFirstAppleLogin()) {
       auto row = TableManager::Instance().GetGameConfigByID(1);
-      if (self) self->PayFirstLinkReward(row ? row->FirstAppleRwd() : 0, self->AppleButton());
       data.SetIsFirstAppleLogin(false);
+      PayFirstLinkReward(row ? row->FirstAppleRwd() : 0, self ? self->AppleButton() : nullptr);
     }
   }));
 }

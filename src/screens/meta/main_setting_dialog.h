@@ -90,8 +90,9 @@ class MainSettingDialog : public GameDialogBase, public IViewController {
 
  private:
   void SetVoiceButtonShown(engine::Button* button, bool chosen);
-  // Coins for a first social link, flown from the button (the origin when it is gone).
-  void PayFirstLinkReward(int coins, engine::Button* from);
+  // Coins for a first social link, paid and saved at once, flown from the button (the origin when
+  // the popup is gone).
+  static void PayFirstLinkReward(int coins, engine::Button* from);
   engine::Button* FbButton() const { return view_ ? view_->fbConnectButton.Get() : nullptr; }
   engine::Button* AppleButton() const { return view_ ? view_->appleConnectButton.Get() : nullptr; }
 

@@ -10,6 +10,7 @@
 #include "core/scene_events.h"
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
+#include "core/user_data_events.h"
 #include "data/localization_manager.h"
 #include "data/tables/table_manager.h"
 #include "engine/game_object.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/grant_ledger.h"
 #include "runtime/runtime_hooks.h"
 #include "ui/common_top_layer.h"
 #include "ui/top_flags.h"
@@ -92,8 +94,9 @@ void RewardedAdToEnergyDialog::OnWatchAdsButtonClick() {
   AdsWaitingButtonView* waiting = v ? v->watchWaiting.Get() : nullptr;
   if (!waiting) return;
   engine::Ref<RewardedAdToEnergyDialog> self(this);
-  waiting->CheckWaitShowAds([self] {
-    if (!self) return;
+  // A watched video pays even when the popup was closed meanwhile (the back key reaches it while
+  // the video plays); only the flight needs the popup.
+  waiting->CheckWaitShowAds([self, offered = energy] {
     GameRuntime* runtime = GameRuntime::InstanceIfExists();
     if (!runtime) return;
     UserData& data = runtime->GetUserData();
@@ -101,7 +104,12 @@ void RewardedAdToEnergyDialog::OnWatchAdsButtonClick() {
     data.MarkDirty();
     EventManager::GlobalSend(BIEvents::LogRewardAd::Create(BIEvents::LogRewardAd::Reason::GET_ENERGY));
     auto row = TableManager::Instance().GetGameConfigByID(1);
-    self->GrantAndFlyEnergy(row ? row->LightningWatchAdsCount() : self->energy, "rv");
+    const int count = row ? row->LightningWatchAdsCount() : offered;
+    if (!self) {
+      GrantEnergy(count, "rv");
+      return;
+    }
+    self->GrantAndFlyEnergy(count, "rv");
     self->ExitDialog(self->onWaitEnergyAnim);
   });
 }
@@ -127,11 +135,18 @@ void RewardedAdToEnergyDialog::OnBuyButtonClick() {
   ExitDialog(onWaitEnergyAnim);
 }
 
-void RewardedAdToEnergyDialog::GrantAndFlyEnergy(int count, const std::string& reason) {
+void RewardedAdToEnergyDialog::GrantEnergy(int count, const std::string& reason) {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   if (!runtime) return;
   if (count > 0) runtime->GetUserData().AddEnergy(count, reason);
   runtime->RefreshEnergy();
+  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  GrantLedger::Note("energy " + reason);
+}
+
+void RewardedAdToEnergyDialog::GrantAndFlyEnergy(int count, const std::string& reason) {
+  if (!GameRuntime::InstanceIfExists()) return;
+  GrantEnergy(count, reason);
 
   // The caller hears once, when the last icon lands (or at once when no icon can fly).
   auto arrived = [from = fromPlace, done = onGetEnergy] {

@@ -64,6 +64,9 @@ class RewardedAdToEnergyDialog : public GameDialogBase, public IViewController {
   // Adds `count` energy under `reason` at once, then flies that many icons from the popup to the
   // energy display; the last landing (at once when nothing flies) tells the caller.
   void GrantAndFlyEnergy(int count, const std::string& reason);
+  // Adds `count` energy under `reason` and saves it; what GrantAndFlyEnergy does before the flight,
+  // and all that happens when the popup closed while the video played.
+  static void GrantEnergy(int count, const std::string& reason);
   void LockTouch();
 
   engine::Ref<RewardedAdToEnergyView> _energyView;

@@ -7,11 +7,13 @@
 #include "core/event_manager.h"
 #include "core/scene_events.h"
 #include "core/ui_manager.h"
+#include "core/user_data_events.h"
 #include "data/game_settings.h"
 #include "data/puzzle_manager.h"
 #include "engine/log.h"
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/grant_ledger.h"
 #include "screens/stack/puzzle_screen_links.h"
 #include "ui/guider.h"
 
@@ -160,13 +162,22 @@ void BasePuzzleDialog::OnDialogDestroy() {
 void BasePuzzleDialog::RewardWatchedCoinVideo(engine::Ref<BasePuzzleDialog> screen, int coinNum) {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   if (!runtime) return;
-  runtime->GetUserData().GetStatistics().AddRewardedAdCount("coin");
-  runtime->GetUserData().MarkDirty();
-  EventManager::GlobalSend(SceneEvents::OpenRewardedAdSuccessDialog::Create(coinNum, [screen, coinNum] {
+  // Paid and saved the moment the video ends: a kill before the success popup is collected keeps
+  // the coins; collecting only flies them.
+  UserData& data = runtime->GetUserData();
+  data.GetStatistics().AddRewardedAdCount("coin");
+  const int fromCoin = data.Coin();
+  const int toCoin = coinNum > 0 ? data.AddCoin(coinNum, "rv") : fromCoin;
+  data.MarkDirty();
+  EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coinNum, BIEvents::LogCoinGet::Reason::RV));
+  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  GrantLedger::Note("coin video");
+  EventManager::GlobalSend(SceneEvents::OpenRewardedAdSuccessDialog::Create(coinNum, [screen, fromCoin, toCoin] {
     engine::Vector3 from;
     if (BasePuzzleDialog* d = screen.Get()) from = d->transform()->TransformPoint({0, 135, 0});
-    if (GameRuntime* rt = GameRuntime::InstanceIfExists()) rt->RewardAndPlayCoinAnim(from, coinNum, 16, "rv", nullptr, true);
-    EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coinNum, BIEvents::LogCoinGet::Reason::RV));
+    if (GameRuntime* rt = GameRuntime::InstanceIfExists(); rt && toCoin > fromCoin) {
+      rt->FlyCoinCommon(fromCoin, toCoin, 16, from, nullptr, true);
+    }
     EventManager::GlobalSend(BIEvents::LogRewardAd::Create(BIEvents::LogRewardAd::Reason::LV_GET_COINS));
   }));
 }

@@ -32,6 +32,7 @@
 #include "runtime/ad_manager.h"
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/level_clear_rewards.h"
 #include "screens/stack/settlement_reward_views.h"
 #include "screens/stack/stack_screen_services.h"
 
@@ -57,8 +58,9 @@ class BaseSettlementView : public DialogViewBase {
 // the cash reward, the rate-us prompt and an interstitial; every clear then shows the continue
 // button, whose action is the mode's.
 //
-// The rewards are granted and saved in Init, when the clear is recorded; the enter sequence only
-// shows them, so a run that ends during the sequence loses nothing.
+// The rewards are granted and saved when the clear happens (LevelClearRewards), or in Init for a clear
+// that did not grant them; the enter sequence only shows them, so a run that ends before or during
+// the sequence loses nothing.
 //
 // Lifetime: the enter sequence is a task of the dialog and ends with it; later callbacks (cash
 // reward closed, pops) hold a weak handle and do nothing once the screen is gone.
@@ -117,8 +119,6 @@ class BaseSettlementDialog : public GameViewDialogBase<TView> {
   void PopThenEnterNextLevel();
 
  private:
-  void AdvanceSection();
-  void AdvanceSkin();
   static engine::WaitAwaiter Wait(double seconds) { return engine::WaitForSeconds(seconds); }
 
   // The balance before and after the section's coins were paid, for the flight that shows them.
@@ -144,8 +144,17 @@ void BaseSettlementDialog<TView>::Init(PuzzleType type, int clearedLevel, bool i
   nextLevel = GetNextLevel(level);
 
   if (firstPass) {
-    AdvanceSection();
-    AdvanceSkin();
+    const LevelClearRewards rewards = LevelClearRewards::Take(type, level, firstPass);
+    boxRewardSection = rewards.section;
+    oldBoxRewardProgress = rewards.oldSectionProgress;
+    newBoxRewardProgress = rewards.newSectionProgress;
+    canOpenBoxReward = rewards.sectionComplete;
+    sectionCoinFrom = rewards.sectionCoinFrom;
+    sectionCoinTo = rewards.sectionCoinTo;
+    bgRewardEntry = rewards.bgEntry;
+    oldBgRewardProgress = rewards.oldBgProgress;
+    newBgRewardProgress = rewards.newBgProgress;
+    canOpenBgReward = rewards.bgComplete;
     EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   }
 
@@ -162,44 +171,6 @@ void BaseSettlementDialog<TView>::Init(PuzzleType type, int clearedLevel, bool i
     if (v->continueRootGo) v->continueRootGo->SetActive(false);
   }
   this->StartCoroutine(DoEnterAnim());
-}
-
-template <class TView>
-void BaseSettlementDialog<TView>::AdvanceSection() {
-  GameRuntime* runtime = GameRuntime::Instance();
-  const MapData* map = runtime->GetMapData(puzzleType);
-  if (!map) return;
-  boxRewardSection = map->GetLevelData(level).sectionData;
-  if (!boxRewardSection) return;
-  oldBoxRewardProgress = boxRewardSection->GetLevelProgress(level - 1);
-  newBoxRewardProgress = boxRewardSection->GetLevelProgress(level);
-  canOpenBoxReward = newBoxRewardProgress == boxRewardSection->GetLevelCount();
-  if (canOpenBoxReward && boxRewardSection->rewardCount > 0) {
-    UserData& data = runtime->GetUserData();
-    sectionCoinFrom = data.Coin();
-    sectionCoinTo = data.AddCoin(boxRewardSection->rewardCount, "section");
-    EventManager::GlobalSend(
-        BIEvents::LogCoinGet::Create(boxRewardSection->rewardCount, BIEvents::LogCoinGet::Reason::SECTION_REWARD));
-  }
-}
-
-template <class TView>
-void BaseSettlementDialog<TView>::AdvanceSkin() {
-  SkinRecord& skins = GameRuntime::Instance()->GetUserData().GetSkinRecord();
-  const int rewardId = skins.GetRewardId();
-  oldBgRewardProgress = skins.GetProgress();
-  newBgRewardProgress = oldBgRewardProgress + 1;
-  bgRewardEntry = TableManager::Instance().GetLevelBgRewardByID(rewardId);
-  if (!bgRewardEntry) return;
-  if (newBgRewardProgress < bgRewardEntry->LevelCount()) {
-    skins.SetProgress(newBgRewardProgress);
-    return;
-  }
-  skins.AddSkin(bgRewardEntry->LandscapeId());
-  skins.SetProgress(0);
-  skins.SetRewardId(rewardId + 1);
-  skins.UseSkin(bgRewardEntry->LandscapeId());
-  canOpenBgReward = true;
 }
 
 template <class TView>

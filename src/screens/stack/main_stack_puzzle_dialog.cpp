@@ -20,6 +20,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "runtime/game_runtime.h"
+#include "runtime/grant_ledger.h"
+#include "runtime/level_clear_rewards.h"
 #include "screens/stack/puzzle_screen_links.h"
 #include "ui/common_top_layer.h"
 
@@ -164,8 +166,13 @@ void MainStackPuzzleDialog::OnPuzzleClear() {
     extraCoinsFrom = user.Coin();
     extraCoinsTo = coins > 0 ? user.AddCoin(coins, "extra") : extraCoinsFrom;
     if (coins > 0) EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
+    // The unlock and the clear's rewards go into the same write as the pass: a kill before the clear
+    // screen neither offers this level again nor loses what that screen shows. After the extra
+    // coins, so the section's flight starts from the balance the first flight ends at.
+    LevelClearRewards::Grant(PuzzleType::MainStack, level, firstPass);
     user.MarkDirty();
     EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+    if (firstPass) GrantLedger::Note("clear " + std::to_string(level));
   }
 
   Delay(CLEAR_SOUND_DELAY, [this] { PlaySound("e_level_clear"); });

@@ -14,6 +14,7 @@
 #include "core/scene_events.h"
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
+#include "core/user_data_events.h"
 #include "data/localization_manager.h"
 #include "data/project_config.h"
 #include "data/puzzle_manager.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "runtime/game_runtime.h"
+#include "runtime/grant_ledger.h"
 #include "screens/stack/booster_view.h"
 #include "screens/stack/puzzle_screen_links.h"
 #include "screens/stack/stack_hint_views.h"
@@ -145,9 +147,17 @@ bool BaseStackPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>
   costCoin = false;
   UserData* data = PlayerData();
   if (!data) return false;
+  // The hint has acted on the desk by now: the desk and the price are saved at once, the desk
+  // first, so a kill never leaves a paid hint without its letters.
+  auto saveAtOnce = [this] {
+    TrySaveSnapshot();
+    EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+    GrantLedger::Note("hint");
+  };
   for (BoosterType type : types) {
     if (data->ConsumeBooster(type, 1)) {
       UpdateBoosterViewByType(type);
+      saveAtOnce();
       return true;
     }
   }
@@ -157,6 +167,7 @@ bool BaseStackPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>
   }
   costCoin = true;
   EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(data->Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
+  saveAtOnce();
   return true;
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/scene_events.h"
+#include "data/account_events.h"
+#include "data/tables/table_game_config.h"
+#include "runtime/user_data_logic.h"
 #include "data/game_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -50,6 +54,32 @@ TEST_F(ProfileAndSettingsTest, ASwitchFlipsTheStoredSettingAndRedrawsFromIt) {
   EXPECT_EQ(v->femaleVoice->gameObject()->GetComponent<engine::Image>()->color().a, 1.0f);
 
   EXPECT_EQ(MainSettingDialog::VersionLine(), "Version 1.0.12.0");
+}
+
+// The login answers after the settings popup has closed: the first link's reward is paid all the
+// same, its once-flag cleared with it, and both are saved.
+TEST_F(ProfileAndSettingsTest, TheFirstLinkRewardIsPaidThoughThePopupClosedDuringTheLogin) {
+  LoadTuning({{TableGameConfigDef::ID_FIRST_FB_RWD, 300}});
+  runtime->AddLogic<UserDataLogic>();
+  SetCoins(0);
+  std::function<void(bool)> answer;
+  probe->GetComponent<GameEventComponent>()->Listen<AccountEvents::RequestLoginEvent>(
+      [&](const AccountEvents::RequestLoginEvent& e) { answer = e.callback; });
+  auto* settings = Open<MainSettingDialog>(MainSettingDialog::TEMPLATE_NAME, *SceneEvents::OpenSettingDialog::Create());
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(data->IsFirstFBLogin());
+  settings->DoLianbookLogin();
+  ASSERT_TRUE(answer);
+  UIManager::Instance()->PopDialog(settings);
+  Settle();
+  answer(true);
+  Settle();
+  EXPECT_EQ(data->Coin(), 300);
+  EXPECT_FALSE(data->IsFirstFBLogin());
+  UserData onDisk;
+  onDisk.LoadFromFile(GameRuntime::GetUserDataFilePath());
+  EXPECT_EQ(onDisk.Coin(), 300);
+  EXPECT_FALSE(onDisk.IsFirstFBLogin());
 }
 
 TEST_F(ProfileAndSettingsTest, TheNicknameEditorStoresACheckedNameCutAtWholeCharacters) {

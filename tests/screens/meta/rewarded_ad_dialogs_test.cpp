@@ -12,6 +12,8 @@
 #include "core/ui_manager.h"
 #include "data/localization_manager.h"
 #include "engine/native_messages.h"
+#include "platform/desktop/desktop_native_plugin.h"
+#include "runtime/user_data_logic.h"
 #include "ui/ads_waiting_button_view.h"
 #include "screens/meta/rewarded_ad_success_dialog.h"
 #include "screens/meta/rewarded_ad_to_coin_dialog.h"
@@ -116,6 +118,30 @@ TEST_F(RewardedAdDialogsTest, EnergyVideoGrantsAllEnergyAtOnceThenFliesItsIcons)
   EXPECT_EQ(data->Energy(), 5);
   Step(60);
   EXPECT_EQ(waited, 1);  // the close callback of the popup
+}
+
+// The back key reaches the popup while the video plays: the watched video pays all the same, and
+// the energy is saved at once.
+TEST_F(RewardedAdDialogsTest, AnEnergyVideoWatchedToItsEndPaysThoughItsPopupClosedMeanwhile) {
+  StartAds();
+  runtime->AddLogic<UserDataLogic>();
+  SetEnergy(0);
+  DesktopNativePlugin::Get().ScriptAdAnswer("ShowRewardedVideo", {{"onRewardedVideoStarted", ""}});
+  auto* dialog = Open<RewardedAdToEnergyDialog>(RewardedAdToEnergyDialog::TEMPLATE_NAME);
+  dialog->Init("map", nullptr, nullptr);
+  dialog->OnWatchAdsButtonClick();
+  Step(3);
+  ASSERT_EQ(data->Energy(), 0) << "the video is still playing";
+  dialog->OnBackKey();
+  Step(30);
+  ASSERT_EQ(UIManager::Instance()->DialogCount(), 0);
+  engine::NativeMessages::Post("AdManager", "onRewardedVideoCompleted", "");
+  engine::NativeMessages::Post("AdManager", "onRewardedVideoClosed", "");
+  Step(3);
+  EXPECT_EQ(data->Energy(), 5);
+  UserData onDisk;
+  onDisk.LoadFromFile(GameRuntime::GetUserDataFilePath());
+  EXPECT_EQ(onDisk.Energy(), 5);
 }
 
 TEST_F(RewardedAdDialogsTest, BuyingEnergyChargesExactlyItsPriceOrSendsToTheShop) {

@@ -16,6 +16,7 @@
 #include "engine/storage.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "runtime/user_data_logic.h"
 #include "screens/screens_fixture.h"
 #include "screens/stack/stack_answer_view.h"
 #include "screens/stack/stack_letter_select_view.h"
@@ -376,8 +377,9 @@ TEST_F(MainStackPuzzleDialogTest, ALevelWithoutDataSaysSoAndGoesBackToTheHall) {
   EXPECT_EQ(d->GetState(), State::Finish);
 }
 
-TEST_F(MainStackPuzzleDialogTest, TheVideoButtonLocksTouchForASecondAndPaysThroughTheSuccessPopup) {
+TEST_F(MainStackPuzzleDialogTest, TheVideoButtonLocksTouchForASecondAndPaysTheMomentTheVideoEnds) {
   LoadTuning({{LEVEL_RV_COIN, 25}});
+  runtime->AddLogic<UserDataLogic>();
   StartAds();
   auto* d = Open(CatDog());
   ASSERT_NE(d, nullptr);
@@ -392,9 +394,13 @@ TEST_F(MainStackPuzzleDialogTest, TheVideoButtonLocksTouchForASecondAndPaysThrou
   EXPECT_FALSE(d->IsTouchEnabled());
   Step(3);
   ASSERT_TRUE(collect);
-  EXPECT_EQ(data->Coin(), 0);  // paid when collected
-  collect();
+  // Paid and saved as the video ends: a kill before the popup is collected keeps the coins.
   EXPECT_EQ(data->Coin(), 25);
+  UserData onDisk;
+  onDisk.LoadFromFile(GameRuntime::GetUserDataFilePath());
+  EXPECT_EQ(onDisk.Coin(), 25);
+  collect();
+  EXPECT_EQ(data->Coin(), 25) << "collecting only shows the coins";
   StepSeconds(1.1);
   EXPECT_TRUE(d->IsTouchEnabled());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/scene_events.h"
 #include "core/user_data_events.h"
+#include "data/puzzle_manager.h"
 #include "data/stack_puzzle_fixture.h"
 #include "data/user_data.h"
 #include "runtime/scene_logic.h"
@@ -101,6 +103,43 @@ TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   EXPECT_EQ(saved->MaxLevel(), 4);
   EXPECT_EQ(saved->Level(), 4);
   EXPECT_EQ(saved->LastPlayLevel(), 4);
+}
+
+// The last answer of a section's last level: the pass, the next level's unlock, the section's coins
+// and the skin step are on disk at that moment, before any clip, so a kill half a second later
+// neither offers the level again nor loses its rewards; the clear screen then only shows them.
+TEST_F(StackPlayFlowTest, TheLastAnswerSavesTheUnlockAndTheClearsRewardsBeforeAnythingIsShown) {
+  SetProgress(10);
+  const int coins = data->Coin();
+  const int skinProgress = data->GetSkinRecord().GetProgress();
+  ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
+      PuzzleType::MainStack, *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 10))));
+  EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 10, engine::Color{1, 1, 1, 1}, 0));
+  StepSeconds(3);
+  MainStackPuzzleDialog* puzzle = Top<MainStackPuzzleDialog>();
+  ASSERT_NE(puzzle, nullptr);
+  DragBlocks(puzzle, {{0, 0}, {1, 0}, {2, 0}});  // CAT
+  StepSeconds(2);
+  DragBlocks(puzzle, {{0, 0}, {1, 0}, {2, 0}});  // DOG: the clear
+
+  UserData stored;
+  stored.Init(GameRuntime::GetUserDataFilePath());
+  const PuzzleRecord* saved = stored.GetPuzzleRecord(PuzzleType::MainStack);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->MaxClearLevel(), 10);
+  EXPECT_EQ(saved->MaxLevel(), 11) << "the next level is unlocked with the pass";
+  EXPECT_EQ(stored.Coin(), coins + 20) << "section 1's coins";
+  EXPECT_EQ(stored.GetSkinRecord().GetProgress(), skinProgress + 1);
+
+  StepSeconds(6);
+  MainStackSettlementDialog* clear = Top<MainStackSettlementDialog>();
+  ASSERT_NE(clear, nullptr);
+  EXPECT_TRUE(clear->firstPass);
+  EXPECT_TRUE(clear->canOpenBoxReward) << "the screen shows what the clear granted";
+  EXPECT_EQ(clear->newBgRewardProgress, skinProgress + 1);
+  StepSeconds(7);
+  EXPECT_EQ(data->Coin(), coins + 20) << "shown, not granted twice";
+  EXPECT_EQ(data->GetSkinRecord().GetProgress(), skinProgress + 1);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "data/map_data.h"
+#include "data/base_puzzle_data.h"
+#include "data/tables/table_level_bg_reward.h"
+
+// What clearing a level gives: the next level unlocked and, on a first pass, the section's gift-box
+// progress (its coins when the section completes) and a step of the background-skin reward. Granted
+// into the player data at the moment of the clear, so a game killed before the clear screen has
+// shown them keeps them; the clear screen only shows what is kept here.
+struct LevelClearRewards {
+  PuzzleType type{};
+  int level = 0;
+  bool firstPass = false;
+
+  std::shared_ptr<const SectionData> section;
+  int oldSectionProgress = 0;
+  int newSectionProgress = 0;
+  bool sectionComplete = false;
+  // The balance before and after the section's coins, for the flight that shows them.
+  int sectionCoinFrom = 0;
+  int sectionCoinTo = 0;
+
+  TableLevelBgReward::EntryPtr bgEntry;
+  int oldBgProgress = 0;
+  int newBgProgress = 0;
+  bool bgComplete = false;
+
+  // Grants the clear once and keeps it for the clear screen: a second call for the same level while
+  // it is kept gives the kept rewards back without granting again. The caller saves the data.
+  static const LevelClearRewards& Grant(PuzzleType type, int level, bool firstPass);
+  // The kept rewards of this level's clear, dropped from here (the clear screen has taken them);
+  // granted now when the clear was not granted before.
+  static LevelClearRewards Take(PuzzleType type, int level, bool firstPass);
+};
