@@ -10,6 +10,11 @@
 //                                         always readable and no clear older than a second is lost
 //   qm-playcheck soak GAME [FRAMES]       FRAMES frames (20000) of auto-play: resident memory
 //                                         after the first level against the rest of the run
+//   qm-playcheck ledger GAME [KILLS] [SEED] kills the game by SIGKILL KILLS times (300) at random
+//                                         moments of auto-play (clears, hints, videos), on one data
+//                                         folder: after each kill the save holds everything the
+//                                         game's ledger lines called granted before it (0 lost),
+//                                         and no level's first clear is granted twice (0 doubled)
 //
 // Exit 0 when the check holds, 1 when it does not, 2 on bad arguments.
 
@@ -25,13 +30,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/file_util_ex.h"
 #include "data/puzzle_record.h"
+#include "data/statistics.h"
 #include "data/user_data.h"
 #include "engine/log.h"
 #include "runtime/game_runtime.h"
@@ -293,6 +301,107 @@ int Crash(const std::string& exe, int kills, unsigned seed) {
   return ok ? 0 : 1;
 }
 
+// A grant line of the game's ledger: "[Ledger] granted <what>: coins C energy E videos V cleared L",
+// the player's running totals right after the grant.
+struct Totals {
+  long coins = 0;
+  long energy = 0;
+  long videos = 0;
+  long cleared = 0;
+};
+constexpr const char* kLedgerLine = "[Ledger] granted ";
+
+std::optional<std::pair<std::string, Totals>> ParseLedger(const std::string& line) {
+  const std::size_t at = line.find(kLedgerLine);
+  if (at == std::string::npos) return std::nullopt;
+  const std::string rest = line.substr(at + std::char_traits<char>::length(kLedgerLine));
+  const std::size_t colon = rest.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  Totals t;
+  if (std::sscanf(rest.c_str() + colon, ": coins %ld energy %ld videos %ld cleared %ld", &t.coins, &t.energy, &t.videos,
+                  &t.cleared) != 4) {
+    return std::nullopt;
+  }
+  return std::make_pair(rest.substr(0, colon), t);
+}
+
+// The same totals as the save holds them; nullopt when there is no readable save.
+std::optional<Totals> SavedTotals(const fs::path& dir) {
+  const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(dir / GameRuntime::USER_DATA_FILE_NAME, true);
+  if (!json) return std::nullopt;
+  UserData data;
+  if (!data.FromJSON(&*json)) return std::nullopt;
+  const Statistics& s = data.GetStatistics();
+  const PuzzleRecord* r = data.GetPuzzleRecord(PuzzleType::MainStack);
+  return Totals{s.total_produced_coin, s.total_produced_energy, s.total_rewarded_ad_count, r ? r->MaxClearLevel() : 0};
+}
+
+int Ledger(const std::string& exe, int kills, unsigned seed) {
+  const fs::path dir = FreshFolder("ledger");
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> moment(0.0, 4.0);
+  std::map<std::string, int> granted;  // grants checked, by kind
+  std::set<long> firstClears;
+  int checked = 0, lost = 0, doubled = 0, unreadable = 0, killedInPlay = 0;
+  for (int i = 0; i < kills; ++i) {
+    Game game(exe, dir, 100'000'000);
+    if (!game.ok()) return 1;
+    std::optional<Clock::time_point> playing;
+    std::optional<Totals> shown;
+    const double after = moment(rng);
+    auto read = [&](const std::string& line, Clock::time_point at) {
+      if (!playing && line.find(kAutoPlayOnLine) != std::string::npos) playing = at;
+      auto entry = ParseLedger(line);
+      if (!entry) return;
+      ++checked;
+      const std::string kind = entry->first.substr(0, entry->first.find(' '));
+      ++granted[kind];
+      if (kind == "clear") {
+        const long level = std::atol(entry->first.c_str() + kind.size());
+        if (!firstClears.insert(level).second) {
+          ++doubled;
+          std::printf("kill %d: level %ld granted its first clear again\n", i + 1, level);
+        }
+      }
+      shown = entry->second;
+    };
+    while (game.running()) {
+      game.Pump(5, read);
+      const auto now = Clock::now();
+      if ((playing && Seconds(now - *playing) >= after) || Seconds(now - game.started()) > 30.0) break;
+      game.Wait(false);
+    }
+    killedInPlay += playing ? 1 : 0;
+    game.Signal(SIGKILL);
+    game.Wait();
+    game.Pump(0, read);  // what was written before the kill and not read yet
+    const std::optional<Totals> saved = SavedTotals(dir);
+    if (!saved) {
+      if (shown) ++unreadable;
+      continue;
+    }
+    if (shown && (saved->coins < shown->coins || saved->energy < shown->energy || saved->videos < shown->videos ||
+                  saved->cleared < shown->cleared)) {
+      ++lost;
+      std::printf("kill %d: shown coins %ld energy %ld videos %ld cleared %ld, saved %ld %ld %ld %ld\n", i + 1,
+                  shown->coins, shown->energy, shown->videos, shown->cleared, saved->coins, saved->energy,
+                  saved->videos, saved->cleared);
+    }
+  }
+  std::string kinds;
+  for (const auto& [kind, n] : granted) kinds += " " + kind + " " + std::to_string(n);
+  const std::optional<Totals> end = SavedTotals(dir);
+  std::printf("ledger: %d kills (%d during auto-play), seed %u; grants checked %d (%s ); kills that lost a grant %d; "
+              "first clears granted twice %d; unreadable saves %d; final save cleared %ld, coins received %ld, "
+              "videos %ld\n",
+              kills, killedInPlay, seed, checked, kinds.empty() ? " none" : kinds.c_str(), lost, doubled, unreadable,
+              end ? end->cleared : 0, end ? end->coins : 0, end ? end->videos : 0);
+  const bool ok = lost == 0 && doubled == 0 && unreadable == 0 && checked > 0;
+  std::printf("ledger: %s\n", ok ? "PASS" : "FAIL");
+  fs::remove_all(dir);
+  return ok ? 0 : 1;
+}
+
 int Soak(const std::string& exe, long frames) {
   const fs::path dir = FreshFolder("soak");
   Game game(exe, dir, frames);
@@ -344,7 +453,7 @@ int Soak(const std::string& exe, long frames) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s autoplay|crash|soak GAME [N] [SEED]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s autoplay|crash|soak|ledger GAME [N] [SEED]\n", argv[0]);
     return 2;
   }
   engine::Log::SetConsoleEnabled(false);
@@ -354,6 +463,7 @@ int main(int argc, char** argv) {
   if (what == "autoplay") return AutoPlay(exe, static_cast<int>(number(3, 50)));
   if (what == "crash") return Crash(exe, static_cast<int>(number(3, 200)), static_cast<unsigned>(number(4, 35)));
   if (what == "soak") return Soak(exe, number(3, 20000));
+  if (what == "ledger") return Ledger(exe, static_cast<int>(number(3, 300)), static_cast<unsigned>(number(4, 44)));
   std::fprintf(stderr, "%s: unknown check %s\n", argv[0], what.c_str());
   return 2;
 }
