@@ -74,7 +74,7 @@ class WordLinkButtonsTest : public qmtest::WordLinkScreenTest {
   int dictionaryOpens = 0;
 };
 
-TEST_F(WordLinkButtonsTest, CrossVideoPaysTheCoinsReadAtTheTapWhenCollectedAndUnlocksTouchAfterASecond) {
+TEST_F(WordLinkButtonsTest, CrossVideoPaysTheCoinsReadAtTheTapAsItEndsAndUnlocksTouchAfterASecond) {
   StartAds();
   MainCrossPuzzleDialog* d = OpenCross();
   ASSERT_NE(d, nullptr);
@@ -91,7 +91,7 @@ TEST_F(WordLinkButtonsTest, CrossVideoPaysTheCoinsReadAtTheTapWhenCollectedAndUn
   EXPECT_FALSE(d->IsTouchEnabled());
   Step(3);
   ASSERT_EQ(popupCoins, std::vector<int>{40});
-  EXPECT_EQ(data->Coin(), 0) << "nothing is paid before the player collects";
+  EXPECT_EQ(data->Coin(), 40) << "paid as the video ends; collecting only shows it";
   EXPECT_FALSE(button->IsInteractable()) << "the video is used up";
   StepSeconds(1.1);
   EXPECT_TRUE(d->IsTouchEnabled());
