@@ -8,6 +8,8 @@
 #include "data/puzzle_manager.h"
 #include "data/puzzle_record.h"
 #include "data/tables/table_manager.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
 #include "runtime/game_runtime.h"
 
 namespace {
@@ -61,12 +63,20 @@ const LevelClearRewards& LevelClearRewards::Grant(PuzzleType type, int level, bo
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   std::optional<LevelClearRewards>& kept = Kept().rewards;
   if (kept && Kept().runtime.Get() == runtime && kept->type == type && kept->level == level) return *kept;
+  // The owed screen of a clear granted before a kill: shown again, granted never again.
+  const bool grantedBefore = firstPass && PendingScreen(type) == level;
   kept = LevelClearRewards{};
   kept->type = type;
   kept->level = level;
   kept->firstPass = firstPass;
   Kept().runtime = engine::Ref<GameRuntime>(runtime);
-  if (!runtime) return *kept;
+  if (!runtime || grantedBefore) return *kept;
+  if (firstPass && type == PuzzleType::MainStack) {
+    // Written before the caller's save of the clear: a kill between the two leaves a note the save
+    // does not back, which PendingScreen ignores.
+    engine::Preferences::SetInt(PENDING_SCREEN_KEY, level);
+    if (!engine::Preferences::Save()) engine::Log::Warning("Puzzle", "the clear screen's note waits for the disk");
+  }
   UserData& data = runtime->GetUserData();
   if (PuzzleRecord* record = data.GetPuzzleRecord(type)) {
     PuzzleManager* puzzles = PuzzleManager::Instance();
@@ -79,6 +89,29 @@ const LevelClearRewards& LevelClearRewards::Grant(PuzzleType type, int level, bo
   }
   return *kept;
 }
+
+std::optional<int> LevelClearRewards::PendingScreen(PuzzleType type) {
+  if (type != PuzzleType::MainStack || !engine::Preferences::HasKey(PENDING_SCREEN_KEY)) return std::nullopt;
+  const int level = engine::Preferences::GetInt(PENDING_SCREEN_KEY);
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  const PuzzleRecord* record = runtime ? runtime->GetUserData().GetPuzzleRecord(type) : nullptr;
+  if (!record) return std::nullopt;
+  if (level < 1 || level > record->MaxClearLevel()) {
+    // The save never got that clear: the note goes, or the level's real clear would read as
+    // granted already. Every level is entered through the scene routing, which asks here first.
+    ScreenShown(type);
+    return std::nullopt;
+  }
+  return level;
+}
+
+void LevelClearRewards::ScreenShown(PuzzleType type) {
+  if (type != PuzzleType::MainStack || !engine::Preferences::HasKey(PENDING_SCREEN_KEY)) return;
+  engine::Preferences::DeleteKey(PENDING_SCREEN_KEY);
+  (void)engine::Preferences::Save();  // a note left behind only shows the screen once more
+}
+
+void LevelClearRewards::ForgetKeptForTesting() { Kept().rewards.reset(); }
 
 LevelClearRewards LevelClearRewards::Take(PuzzleType type, int level, bool firstPass) {
   LevelClearRewards rewards = Grant(type, level, firstPass);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "data/map_data.h"
 #include "data/base_puzzle_data.h"
@@ -34,4 +35,18 @@ struct LevelClearRewards {
   // The kept rewards of this level's clear, dropped from here (the clear screen has taken them);
   // granted now when the clear was not granted before.
   static LevelClearRewards Take(PuzzleType type, int level, bool firstPass);
+
+  // ---- a first Stack clear whose screen a kill kept from the player ------------------------------
+  // The clear screen's offers (the cash-reward step, rate-us) come at the end of its sequence. A
+  // first Stack clear is noted in the preferences before its save and forgotten once its screen has
+  // made the offers or was left, so a run killed in between shows that screen at the next entry
+  // into a level, granting nothing again.
+  static constexpr const char* PENDING_SCREEN_KEY = "pendingStackClearScreen";
+  // The level whose clear screen is still owed, when the save holds that clear; a note the save does
+  // not back is dropped.
+  static std::optional<int> PendingScreen(PuzzleType type);
+  static void ScreenShown(PuzzleType type);
+
+  // Test hook: forgets the kept rewards, as a killed run does.
+  static void ForgetKeptForTesting();
 };

@@ -124,6 +124,13 @@ void ListenPuzzle(GameEventComponent* h, const Route&) {
       record->SetLastPlayLevel(e.level);
       RecordChanged(e.puzzleType);
     }
+    // A first clear whose screen a kill kept from the player: that screen comes first, granting
+    // nothing again; its continue then enters this level (already paid for at the energy gate).
+    if (const std::optional<int> owed = LevelClearRewards::PendingScreen(e.puzzleType)) {
+      engine::Log::Info(TAG, "showing the clear screen of level " + std::to_string(*owed) + " first");
+      Send(SwitchToSettlementDialog::Create(e.puzzleType, *owed, true, 0));
+      return;
+    }
     const bool mode = IsMode(e.puzzleType);
     const std::string name = SceneLogic::ModeTemplate(e.puzzleType, "_Puzzle_Dialog");
     if (mode && !Registered(name)) return;

@@ -254,6 +254,7 @@ template <class TView>
 void BaseSettlementDialog<TView>::PopThenEnterNextLevel() {
   if (leaving) return;
   leaving = true;
+  LevelClearRewards::ScreenShown(puzzleType);
   const std::shared_ptr<BGInfo> bg = StackScreenServices::CurrentBgInfo();
   const engine::Color theme = bg ? bg->themeColor : engine::Color{};
   const int square = bg ? bg->squareColorIndex : 0;
@@ -332,6 +333,7 @@ engine::Task BaseSettlementDialog<TView>::DoEnterAnim() {
   co_await Wait(0.5);
 
   if (firstPass) {
+    LevelClearRewards::ScreenShown(puzzleType);
     engine::Ref<BaseSettlementDialog> self(this);
     GameRuntime::Instance()->CheckPopCashReward(level, [self](bool popCash) {
       if (BaseSettlementDialog* d = self.Get()) d->AfterCash(popCash);

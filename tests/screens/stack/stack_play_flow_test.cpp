@@ -5,6 +5,8 @@
 #include "data/puzzle_manager.h"
 #include "data/stack_puzzle_fixture.h"
 #include "data/user_data.h"
+#include "engine/preferences.h"
+#include "runtime/level_clear_rewards.h"
 #include "runtime/scene_logic.h"
 #include "runtime/user_data_logic.h"
 #include "screens/stack/main_dialog.h"
@@ -140,6 +142,44 @@ TEST_F(StackPlayFlowTest, TheLastAnswerSavesTheUnlockAndTheClearsRewardsBeforeAn
   StepSeconds(7);
   EXPECT_EQ(data->Coin(), coins + 20) << "shown, not granted twice";
   EXPECT_EQ(data->GetSkinRecord().GetProgress(), skinProgress + 1);
+}
+
+// Killed after the last answer, before the clear screen: at the next entry into a level that screen
+// comes first, with its offers and nothing granted twice, and its continue enters the next level.
+TEST_F(StackPlayFlowTest, AClearScreenAKillKeptFromThePlayerComesFirstAtTheNextEntryGrantingNothingTwice) {
+  SetProgress(10);
+  const int skinProgress = data->GetSkinRecord().GetProgress();
+  ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
+      PuzzleType::MainStack, *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 10))));
+  EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 10, engine::Color{1, 1, 1, 1}, 0));
+  StepSeconds(3);
+  MainStackPuzzleDialog* puzzle = Top<MainStackPuzzleDialog>();
+  ASSERT_NE(puzzle, nullptr);
+  DragBlocks(puzzle, {{0, 0}, {1, 0}, {2, 0}});
+  StepSeconds(2);
+  DragBlocks(puzzle, {{0, 0}, {1, 0}, {2, 0}});
+  const int coins = data->Coin();
+  // The kill: the clear screen never opens and nothing of the run stays in memory.
+  UIManager::Instance()->ClearAllDialogs(false);
+  LevelClearRewards::ForgetKeptForTesting();
+  Step(2);
+
+  EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 11, engine::Color{1, 1, 1, 1}, 0));
+  StepSeconds(1);
+  MainStackSettlementDialog* owed = Top<MainStackSettlementDialog>();
+  ASSERT_NE(owed, nullptr);
+  EXPECT_EQ(owed->level, 10);
+  EXPECT_TRUE(owed->firstPass) << "the first clear's screen, with its offers";
+  StepSeconds(7);
+  EXPECT_TRUE(owed->EnterAnimFinished());
+  EXPECT_EQ(data->Coin(), coins) << "nothing granted twice";
+  EXPECT_EQ(data->GetSkinRecord().GetProgress(), skinProgress + 1);
+  EXPECT_FALSE(engine::Preferences::HasKey(LevelClearRewards::PENDING_SCREEN_KEY));
+  TapOn(owed->View()->continueButton.Get());
+  StepSeconds(3);
+  MainStackPuzzleDialog* next = Top<MainStackPuzzleDialog>();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->level, 11);
 }
 
 }  // namespace
