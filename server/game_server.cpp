@@ -1,8 +1,14 @@
 #include "server/game_server.h"
 
+#include <fcntl.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -50,6 +56,10 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The peer of the request a worker is answering, for the library's log line of a request it
+// refused before it read the peer's address itself.
+thread_local std::string currentPeer;
+
 std::string RefusalBody() {
   return "{\"code\":" + std::to_string(static_cast<int>(ReplyCode::BadRequest)) + ",\"data\":null}";
 }
@@ -92,18 +102,139 @@ class BufferStream : public httplib::Stream {
 // already read whole; its own sockets and threads are not used.
 class GameServer::Router : public httplib::Server {
  public:
-  std::string Respond(const FrontRequest& request, bool* close) {
-    std::string out;
-    BufferStream io(request, out);
+  FrontReply Respond(const FrontRequest& request) {
+    FrontReply reply;
+    BufferStream io(request, reply.bytes);
     bool closed = false;
+    currentPeer = request.peer;
     bool ok = process_request(io, request.lastOnConnection, closed, [&](httplib::Request& req) {
       req.remote_addr = request.peer;
       req.remote_port = request.peerPort;
     });
-    *close = closed || !ok || request.lastOnConnection;
-    return out;
+    reply.close = closed || !ok || request.lastOnConnection;
+    return reply;
   }
 };
+
+namespace {
+
+// A path of the request target with its %XX escapes undone; nullopt for a broken escape or a
+// byte no file name of ours holds (NUL and the other controls, the backslash).
+std::optional<std::string> DecodedPath(std::string_view text) {
+  auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      int hi = hex(text[i + 1]), lo = hex(text[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      c = static_cast<char>(hi * 16 + lo);
+      i += 2;
+    }
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || c == '\\') return std::nullopt;
+    out += c;
+  }
+  return out;
+}
+
+// A reply the front sends as it stands: a status with the JSON refusal body, or a file's head.
+FrontReply StatusReply(int status, const char* text, ReplyCode code, bool close) {
+  std::string body = "{\"code\":" + std::to_string(static_cast<int>(code)) + ",\"data\":null}";
+  FrontReply reply;
+  reply.bytes = "HTTP/1.1 " + std::to_string(status) + " " + text +
+                "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " + std::to_string(body.size()) +
+                (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + body;
+  reply.close = close;
+  return reply;
+}
+
+const char* ContentTypeOf(const std::string& path) {
+  auto ends = [&](const char* ext) {
+    std::size_t n = std::strlen(ext);
+    return path.size() >= n && path.compare(path.size() - n, n, ext) == 0;
+  };
+  if (ends(".json")) return "application/json";
+  if (ends(".png")) return "image/png";
+  if (ends(".txt")) return "text/plain; charset=UTF-8";
+  return "application/octet-stream";
+}
+
+}  // namespace
+
+std::optional<FrontReply> GameServer::ServeBundleFile(const FrontRequest& request) {
+  static constexpr std::string_view kPrefix = "/nivra/quill_moor/assets/";
+  std::string_view bytes(request.bytes);
+  std::string_view line = bytes.substr(0, bytes.find("\r\n"));
+  std::size_t sp1 = line.find(' ');
+  std::size_t sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
+  if (sp2 == std::string_view::npos) return std::nullopt;
+  std::string_view method = line.substr(0, sp1);
+  std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+  std::string_view version = line.substr(sp2 + 1);
+  if ((method != "GET" && method != "HEAD") || otaRoot_.empty() || target.substr(0, kPrefix.size()) != kPrefix) {
+    return std::nullopt;
+  }
+  // The connection stays open unless the peer or the front says otherwise.
+  std::string head = Lower(std::string(bytes.substr(0, bytes.find("\r\n\r\n"))));
+  bool close = request.lastOnConnection || head.find("\r\nconnection: close") != std::string::npos ||
+               (version == "HTTP/1.0" && head.find("\r\nconnection: keep-alive") == std::string::npos);
+  auto log = [&](int status) {
+    engine::Log::Info("Server", EscapeForLog(method) + " " + EscapeForLog(target) + " " + std::to_string(status) +
+                                    " from " + request.peer);
+  };
+  auto relative = DecodedPath(target.substr(kPrefix.size(), target.find('?') == std::string_view::npos
+                                                               ? std::string_view::npos
+                                                               : target.find('?') - kPrefix.size()));
+  if (!relative) {
+    log(400);
+    return StatusReply(400, "Bad Request", ReplyCode::BadRequest, close);
+  }
+  bool plain = !relative->empty();
+  for (std::size_t at = 0; plain && at <= relative->size();) {
+    std::size_t slash = relative->find('/', at);
+    std::string_view part = std::string_view(*relative).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    plain = !part.empty() && part != "." && part != "..";
+    at = slash == std::string::npos ? relative->size() + 1 : slash + 1;
+  }
+  // The file as its links resolve must still lie inside the folder.
+  char resolved[PATH_MAX];
+  const std::string wanted = otaRoot_ + "/" + *relative;
+  int fd = -1;
+  if (plain && ::realpath(wanted.c_str(), resolved) && std::string_view(resolved).substr(0, otaRoot_.size() + 1) == otaRoot_ + "/") {
+    fd = ::open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  } else if (plain && ::realpath(wanted.c_str(), resolved)) {
+    engine::Log::Warning("Server", "refused a bundle path that leads out of the folder: " + EscapeForLog(target));
+  }
+  struct stat info {};
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    log(404);
+    return StatusReply(404, "Not Found", ReplyCode::NotFound, close);
+  }
+  FrontReply reply;
+  reply.bytes = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(ContentTypeOf(*relative)) +
+                "\r\nContent-Length: " + std::to_string(info.st_size) + (close ? "\r\nConnection: close" : "") +
+                "\r\n\r\n";
+  reply.close = close;
+  if (method == "GET") {
+    reply.fileFd = fd;
+    reply.fileBytes = static_cast<std::uint64_t>(info.st_size);
+  } else {
+    ::close(fd);
+  }
+  log(200);
+  return reply;
+}
 
 std::string EscapeForLog(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
@@ -158,26 +289,9 @@ bool GameServer::Open(std::string* error) {
     if (error) *error = "the body key and vector must be 16 characters";
     return false;
   }
-  if (!store_.Open(options_.dbPath, error)) return false;
-  std::ifstream in(options_.dictionaryPath, std::ios::binary);
-  if (in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    auto dict = nlohmann::json::parse(text.str(), nullptr, false);
-    if (dict.is_object()) {
-      for (auto& [word, defs] : dict.items()) {
-        if (!defs.is_array()) continue;
-        auto& list = dictionary_[Lower(word)];
-        for (auto& d : defs) {
-          if (d.is_string()) list.push_back(d.get<std::string>());
-        }
-      }
-    } else {
-      engine::Log::Warning("Server", "dictionary " + options_.dictionaryPath + " is not a JSON object; no definitions");
-    }
-  } else {
-    engine::Log::Warning("Server", "no dictionary at " + options_.dictionaryPath);
-  }
+  // One connection for each worker, so readers never queue behind one another.
+  if (!store_.Open(options_.dbPath, error, options_.threads)) return false;
+  dictionary_.Load({options_.dictionaryPath, options_.wordListPath, options_.wordNetPath});
 
   for (int group = 0; group < 4; ++group) {
     const std::string path = options_.tablesPath + "/" + std::to_string(group) + "/hb_reward.txt";
@@ -201,7 +315,8 @@ bool GameServer::Open(std::string* error) {
   if (!options_.otaPath.empty()) {
     std::error_code ec;
     if (std::filesystem::is_directory(options_.otaPath, ec)) {
-      router_->set_mount_point("/nivra/quill_moor/assets", options_.otaPath);
+      otaRoot_ = std::filesystem::canonical(options_.otaPath, ec).string();
+      if (ec) otaRoot_.clear();
     } else {
       engine::Log::Warning("Server", "no bundle folder at " + options_.otaPath + "; bundles are not served");
     }
@@ -223,7 +338,8 @@ bool GameServer::Open(std::string* error) {
   // (method, path) is escaped.
   router_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     engine::Log::Info("Server", EscapeForLog(req.method) + " " + EscapeForLog(req.path) + " " +
-                                    std::to_string(res.status) + " from " + req.remote_addr);
+                                    std::to_string(res.status) + " from " +
+                                    (req.remote_addr.empty() ? currentPeer : req.remote_addr));
   });
 
   FrontLimits limits;
@@ -234,12 +350,20 @@ bool GameServer::Open(std::string* error) {
   limits.keepAliveIdleMs = options_.keepAliveIdleMs;
   limits.keepAliveMaxCount = options_.keepAliveMaxCount;
   limits.maxConnections = options_.maxConnections;
+  limits.maxConnectionsPerAddress = options_.maxConnectionsPerAddress;
+  limits.maxPendingBytes = options_.maxPendingReplyBytes;
+  // The largest reply held whole is a stored document in its JSON wrapping.
+  limits.maxReplyBytes = std::max<std::size_t>(limits.maxReplyBytes, 2 * options_.maxDocumentBytes + 4096);
   limits.workers = options_.threads;
-  Router* router = router_.get();
   front_ = std::make_unique<HttpFront>(
-      limits, [router](const FrontRequest& request, bool* close) { return router->Respond(request, close); },
+      limits,
+      [this](const FrontRequest& request) {
+        if (auto file = ServeBundleFile(request)) return std::move(*file);
+        return router_->Respond(request);
+      },
       [](int status, const std::string& peer, const char* reason) {
-        engine::Log::Info("Server", "refused " + std::to_string(status) + " from " + peer + ": " + reason);
+        engine::Log::Info("Server", (status > 0 ? "refused " + std::to_string(status) : std::string("dropped")) +
+                                        " from " + peer + ": " + reason);
       },
       RefusalBody());
   std::string bindError;
@@ -268,8 +392,16 @@ void GameServer::Stop() {
 
 std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) const {
   if (body.size() > options_.maxBodyBytes || JsonNestingDepth(body) > 1) return std::nullopt;
-  auto envelope = nlohmann::json::parse(body, nullptr, false);
-  if (!envelope.is_object() || envelope.size() != 1) return std::nullopt;
+  // Keys are counted as they are read: a repeated "secret" would otherwise collapse into one.
+  int keys = 0;
+  auto envelope = nlohmann::json::parse(
+      body,
+      [&keys](int, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (event == nlohmann::json::parse_event_t::key) ++keys;
+        return true;
+      },
+      false);
+  if (!envelope.is_object() || envelope.size() != 1 || keys != 1) return std::nullopt;
   auto it = envelope.find("secret");
   if (it == envelope.end() || !it->is_string()) return std::nullopt;
   const std::string& secret = it->get_ref<const std::string&>();
@@ -357,10 +489,37 @@ GameServer::Reply GameServer::UpdateBaseGameData(const Json& body) {
   if (!user) return failure;
   auto it = body.find("base_geme_data");
   if (it == body.end() || !it->is_object()) return Code(ReplyCode::BadRequest);
+  ServerStore::Upload upload;
+  if (auto version = it->find("version"); version != it->end()) {
+    if (!version->is_number_integer()) return Code(ReplyCode::BadRequest);
+    upload.version = version->get<std::int64_t>();
+  }
+  if (auto record = it->find("mainStackRecord"); record != it->end() && record->is_object()) {
+    if (auto cleared = IntField(*record, "maxClearLevel")) upload.clearedLevel = std::max<std::int64_t>(-1, *cleared);
+  }
+  if (auto group = IntField(*it, "groupId"); group && curves_.count(static_cast<int>(*group))) {
+    upload.groupId = static_cast<int>(*group);
+  }
   std::string document = it->dump();
   if (document.size() > options_.maxDocumentBytes) return Code(ReplyCode::BadRequest);
-  if (!store_.SaveGameData(*user, document, Now())) return Code(ReplyCode::ServerError);
-  return Data(nullptr);
+  std::int64_t allowed = 0;
+  const ServerStore::ProgressRule rule{options_.secondsPerLevel, options_.levelAllowance};
+  switch (store_.SaveGameData(*user, document, upload, Now(), rule, &allowed)) {
+    case ServerStore::Saved::Yes:
+      return Data(nullptr);
+    case ServerStore::Saved::Stale:
+      engine::Log::Warning("Server", "upload of user " + std::to_string(*user) + " refused: version " +
+                                         std::to_string(upload.version) + " is below the stored one");
+      return Code(ReplyCode::StaleSave);
+    case ServerStore::Saved::Jump:
+      engine::Log::Warning("Server", "upload of user " + std::to_string(*user) + " refused: it claims level " +
+                                         std::to_string(upload.clearedLevel) + ", the account's age allows " +
+                                         std::to_string(allowed));
+      return Code(ReplyCode::ProgressJump);
+    case ServerStore::Saved::Failed:
+      break;
+  }
+  return Code(ReplyCode::ServerError);
 }
 
 GameServer::Reply GameServer::AddCount(const Json& body, const std::string& kind) {
@@ -410,27 +569,38 @@ GameServer::Reply GameServer::CashOut(const Json& body) {
   for (const auto& r : history) {
     if (r.state != 2) cashed += r.amount;
   }
-  if (cashed + *amount > EarnedCent(*user)) return Code(ReplyCode::NotEarned);
+  if (cashed + *amount > EarnedCent(*user)) {
+    engine::Log::Warning("Server", "cash-out of user " + std::to_string(*user) + " refused: not earned");
+    return Code(ReplyCode::NotEarned);
+  }
   CashOutRecord record{static_cast<int>(*type), *amount, *account, *email, Now(), 0};
-  if (!store_.AddCashOut(*user, record, *index)) return Code(ReplyCode::Conflict);
-  return Data(CashOutsJson(store_.CashOuts(*user)));
+  const ServerStore::CashOutCaps caps{options_.cashOutsPerDevice, options_.cashOutsPerPayAccount,
+                                      options_.cashOutCapWindowSeconds};
+  switch (store_.AddCashOut(*user, record, *index, caps)) {
+    case ServerStore::Added::Yes:
+      return Data(CashOutsJson(store_.CashOuts(*user)));
+    case ServerStore::Added::Stale:
+      return Code(ReplyCode::Conflict);
+    case ServerStore::Added::Capped:
+      engine::Log::Warning("Server", "cash-out of user " + std::to_string(*user) +
+                                         " refused: its device or payout account has had its cash-outs for now");
+      return Code(ReplyCode::CashOutCapped);
+    case ServerStore::Added::Failed:
+      break;
+  }
+  return Code(ReplyCode::ServerError);
 }
 
+// What the player saves is theirs to write, so it counts for nothing here: only the progress the
+// server accepted, upload by upload, within what the account's age allows.
 std::int64_t GameServer::EarnedCent(std::int64_t userId) {
-  auto stored = store_.GetGameData(userId);
-  if (!stored) return 0;
-  auto saved = Json::parse(*stored, nullptr, false);
-  if (!saved.is_object()) return 0;
-  auto group = IntField(saved, "groupId");
-  auto curve = curves_.find(group ? static_cast<int>(*group) : 0);
+  auto progress = store_.SeenProgress(userId);
+  if (!progress || progress->clearedLevel < 0) return 0;
+  auto curve = curves_.find(progress->groupId);
   if (curve == curves_.end()) return 0;
-  auto record = saved.find("mainStackRecord");
-  if (record == saved.end() || !record->is_object()) return 0;
-  auto cleared = IntField(*record, "maxClearLevel");
-  if (!cleared) return 0;
   const auto& entries = curve->second.entries();
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if ((*it)->Lv() <= *cleared) return (*it)->Total();
+    if ((*it)->Lv() <= progress->clearedLevel) return (*it)->Total();
   }
   return 0;
 }
@@ -445,9 +615,10 @@ GameServer::Reply GameServer::GetCashOutList(const Json& body) {
 GameServer::Reply GameServer::GetWordDf(const Json& body) {
   const std::string* word = TextField(body, "word", 64);
   if (!word || word->empty()) return Code(ReplyCode::BadRequest);
-  auto it = dictionary_.find(Lower(*word));
-  if (it == dictionary_.end()) return Code(ReplyCode::NotFound);
-  return Data(Json{{"word", it->first}, {"df", it->second}});
+  const auto* definitions = dictionary_.Find(*word);
+  if (!definitions) return Code(ReplyCode::NotFound);
+  // The word goes back as it was asked, so the caller finds its own key in the reply.
+  return Data(Json{{"word", *word}, {"df", *definitions}});
 }
 
 GameServer::Json GameServer::OrderJson(const OrderRecord& o) {
@@ -499,7 +670,7 @@ GameServer::Reply GameServer::GuestLogin(const Json& body, const std::string& pe
   std::string fresh = RandomCode();
   if (fresh.empty()) return Code(ReplyCode::ServerError);
   ServerStore::GuestLimits limits{options_.guestsPerDevice, options_.guestDeviceWindowSeconds, options_.guestsPerAddress,
-                                  options_.guestAddressWindowSeconds};
+                                  options_.guestAddressRefillSeconds};
   std::int64_t created = 0;
   switch (store_.CreateUser(fresh, *device, peer, Now(), limits, &created)) {
     case ServerStore::Created::Yes:
@@ -523,7 +694,10 @@ GameServer::Reply GameServer::CreateOrder(const Json& body) {
   const std::string* prodId = TextField(body, "prodId");
   const std::string* count = TextField(body, "prodCount");
   auto price = body.find("prodPrice");
-  if (!orderId || orderId->empty() || !prodId || !count || price == body.end() || !price->is_number()) {
+  // A price is a positive, finite amount a shop could ask.
+  constexpr double kMaxPrice = 10000.0;
+  if (!orderId || orderId->empty() || !prodId || !count || price == body.end() || !price->is_number() ||
+      !std::isfinite(price->get<double>()) || price->get<double>() <= 0.0 || price->get<double>() > kMaxPrice) {
     return Code(ReplyCode::BadRequest);
   }
   o.orderId = *orderId;

@@ -17,6 +17,7 @@
 #include "server/server_options.h"
 #include "data/tables/table_hb_reward.h"
 #include "server/server_store.h"
+#include "server/word_dictionary.h"
 
 namespace qmserver {
 
@@ -30,7 +31,10 @@ enum class ReplyCode : int {
   ServerError = 5,
   BadEnvelope = 6,   // not {"secret": ...}, not Base64, wrong key, or not a JSON object inside
   RateLimited = 7,   // too many new accounts from one device or address lately
-  NotEarned = 8,     // a cash-out beyond what the saved progress has earned on the curve
+  NotEarned = 8,     // a cash-out beyond what the progress the server has seen has earned on the curve
+  StaleSave = 9,     // an upload whose change counter is below the stored one (a replay or an old copy)
+  ProgressJump = 10, // an upload claiming more levels than the account's age allows
+  CashOutCapped = 11,  // the device id or the payout account has had its cash-outs for now
 };
 
 // The game server: every request is a POST to /api/<project>/<endpoint> whose body is the encrypted
@@ -70,6 +74,9 @@ class GameServer {
   class Router;
 
   Reply Handle(const std::string& endpoint, const std::string& body, const std::string& peer);
+  // A GET or HEAD of a file under the bundle folder, answered straight from the file; nullopt for
+  // any other request.
+  std::optional<FrontReply> ServeBundleFile(const FrontRequest& request);
   static Reply Code(ReplyCode code, int status = 200);
   static Reply Data(Json data, Json extra = Json::object());
   std::int64_t Now() const;
@@ -90,7 +97,7 @@ class GameServer {
   Reply GuestLogin(const Json& body, const std::string& peer);
   Reply CreateOrder(const Json& body);
 
-  // Cents the curve pays for the progress in the user's saved cloud data (0 without any).
+  // Cents the curve pays for the progress the server has accepted from the user's uploads.
   std::int64_t EarnedCent(std::int64_t userId);
 
   static Json CashOutsJson(const std::vector<CashOutRecord>& records);
@@ -98,7 +105,8 @@ class GameServer {
 
   ServerOptions options_;
   ServerStore store_;
-  std::map<std::string, std::vector<std::string>> dictionary_;
+  WordDictionary dictionary_;
+  std::string otaRoot_;  // the bundle folder with its links resolved; "" serves none
   // The cash curve of each A/B group, read once at Open.
   std::map<int, TableHbReward> curves_;
   std::unique_ptr<Router> router_;

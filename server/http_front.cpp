@@ -7,6 +7,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ constexpr std::size_t kMaxChunkLine = 1024;
 constexpr int kLingerMs = 2000;
 constexpr std::size_t kLingerBytes = 8u << 20;
 constexpr int kTickMs = 50;
+// The most of a file one connection sends per loop turn.
+constexpr std::size_t kFilePerTurn = 1u << 20;
 
 const char* StatusText(int status) {
   switch (status) {
@@ -69,6 +72,7 @@ struct HttpFront::Conn {
   int peerPort = 0;
   State state = State::Idle;
   Clock::time_point deadline;
+  Clock::time_point since;  // accepted, or the current request's first byte
   bool closed = false;
   bool peerDone = false;  // the peer sent its end of stream
   int served = 0;
@@ -86,6 +90,10 @@ struct HttpFront::Conn {
 
   std::string out;
   std::size_t outPos = 0;
+  int fileFd = -1;
+  std::uint64_t fileOffset = 0;
+  std::uint64_t fileLeft = 0;
+  Clock::time_point lastSent;  // the reply's start or its last bytes taken by the peer
   bool closeAfterWrite = false;
   std::size_t lingered = 0;
 };
@@ -96,6 +104,11 @@ HttpFront::HttpFront(FrontLimits limits, Responder responder, RefusalLog refusal
 HttpFront::~HttpFront() {
   for (auto& [id, c] : conns_) {
     if (c->fd >= 0) ::close(c->fd);
+    if (c->fileFd >= 0) ::close(c->fileFd);
+  }
+  std::lock_guard lock(doneMutex_);
+  for (Done& d : done_) {
+    if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
   }
   if (listenFd_ >= 0) ::close(listenFd_);
   if (epollFd_ >= 0) ::close(epollFd_);
@@ -150,6 +163,12 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
   epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
   // Leave descriptors for the database and the log beside the connections.
   rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    // A server holds a descriptor per connection: take what the system allows this process.
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
     limits_.maxConnections = std::max(8, std::min<int>(limits_.maxConnections, static_cast<int>(files.rlim_cur) - 64));
   }
@@ -179,6 +198,13 @@ void HttpFront::Close(std::uint64_t id) {
   epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
   ::close(c.fd);
   c.fd = -1;
+  if (c.fileFd >= 0) ::close(c.fileFd);
+  c.fileFd = -1;
+  pending_ -= c.out.size() - c.outPos;
+  std::string().swap(c.out);
+  c.outPos = 0;
+  --open_;
+  if (auto a = perAddress_.find(c.peer); a != perAddress_.end() && --a->second <= 0) perAddress_.erase(a);
 }
 
 void HttpFront::Run() {
@@ -243,11 +269,56 @@ void HttpFront::Run() {
   pool_.reset();
   {
     std::lock_guard lock(doneMutex_);
+    for (Done& d : done_) {
+      if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
+    }
     done_.clear();
   }
   ::close(listenFd_);
   listenFd_ = -1;
   running_.store(false);
+}
+
+// Closes one connection to make room for a new one from `address`: of the address that holds the
+// most connections (so one peer's crowd cannot push others off), first one that has finished, then
+// the oldest unfinished request, then the reply its reader has taken nothing of for longest. A
+// request with a worker is kept; only when the crowd has nothing else to give is another peer's
+// connection closed, in the same order.
+bool HttpFront::MakeRoom(const std::string& address) {
+  using State = Conn::State;
+  auto rank = [](const Conn& c) {
+    if (c.state == State::Linger) return 0;
+    if (c.state == State::Idle && c.served > 0) return 1;
+    if (c.state == State::Writing) return 3;
+    return 2;
+  };
+  auto age = [](const Conn& c) { return c.state == State::Writing ? c.lastSent : c.since; };
+  auto pick = [&](const std::string* only) {
+    Conn* victim = nullptr;
+    for (auto& [id, c] : conns_) {
+      if (c->closed || c->state == State::Busy) continue;
+      if (only && c->peer != *only) continue;
+      if (!victim || rank(*c) < rank(*victim) || (rank(*c) == rank(*victim) && age(*c) < age(*victim))) {
+        victim = c.get();
+      }
+    }
+    return victim;
+  };
+  // The crowd the newcomer would join counts it too.
+  const std::string* crowd = nullptr;
+  int most = 0;
+  for (auto& [peer, count] : perAddress_) {
+    int n = count + (peer == address ? 1 : 0);
+    if (n > most) {
+      most = n;
+      crowd = &peer;
+    }
+  }
+  Conn* victim = crowd ? pick(crowd) : nullptr;
+  if (!victim) victim = pick(nullptr);
+  if (!victim) return false;
+  Close(victim->id);
+  return true;
 }
 
 void HttpFront::Accept() {
@@ -256,39 +327,35 @@ void HttpFront::Accept() {
     socklen_t len = sizeof addr;
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (static_cast<int>(conns_.size()) >= limits_.maxConnections) {
-      // Make room: an idle kept-alive connection first, else the request that has been arriving longest.
-      Conn* victim = nullptr;
-      for (auto& [id, c] : conns_) {
-        if (c->closed || c->state == Conn::State::Busy) continue;
-        bool idle = c->state == Conn::State::Idle || c->state == Conn::State::Linger;
-        bool victimIdle = victim && (victim->state == Conn::State::Idle || victim->state == Conn::State::Linger);
-        if (!victim || (idle && !victimIdle) || (idle == victimIdle && c->deadline < victim->deadline)) victim = c.get();
-      }
-      if (!victim) {
-        ::close(fd);
-        continue;
-      }
-      Close(victim->id);
-      conns_.erase(victim->id);
+    char host[INET6_ADDRSTRLEN] = "";
+    int peerPort = 0;
+    if (addr.ss_family == AF_INET) {
+      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+      inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
+      peerPort = ntohs(a->sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+      inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
+      peerPort = ntohs(a->sin6_port);
+    }
+    std::string peer = host;
+    if (auto a = perAddress_.find(peer); a != perAddress_.end() && a->second >= limits_.maxConnectionsPerAddress) {
+      ::close(fd);
+      continue;
+    }
+    if (open_ >= limits_.maxConnections && !MakeRoom(peer)) {
+      ::close(fd);
+      continue;
     }
     int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     auto c = std::make_unique<Conn>();
     c->id = ++nextId_;
     c->fd = fd;
-    char host[INET6_ADDRSTRLEN] = "";
-    if (addr.ss_family == AF_INET) {
-      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
-      inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
-      c->peerPort = ntohs(a->sin_port);
-    } else if (addr.ss_family == AF_INET6) {
-      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
-      inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
-      c->peerPort = ntohs(a->sin6_port);
-    }
-    c->peer = host;
-    c->deadline = Clock::now() + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+    c->peer = std::move(peer);
+    c->peerPort = peerPort;
+    c->since = Clock::now();
+    c->deadline = c->since + std::chrono::milliseconds(limits_.keepAliveIdleMs);
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.u64 = c->id;
@@ -296,6 +363,8 @@ void HttpFront::Accept() {
       ::close(fd);
       continue;
     }
+    ++open_;
+    ++perAddress_[c->peer];
     conns_.emplace(c->id, std::move(c));
   }
 }
@@ -341,7 +410,8 @@ void HttpFront::Advance(Conn& c) {
     if (c.state == State::Idle) {
       if (c.in.empty()) return;
       c.state = State::Head;
-      c.deadline = Clock::now() + std::chrono::milliseconds(limits_.requestDeadlineMs);
+      c.since = Clock::now();
+      c.deadline = c.since + std::chrono::milliseconds(limits_.requestDeadlineMs);
       c.scan = 0;
       c.lines.clear();
     }
@@ -506,17 +576,16 @@ void HttpFront::Dispatch(Conn& c) {
   ++queued_;
   std::uint64_t id = c.id;
   pool_->enqueue([this, id, request = std::move(request)] {
-    bool close = request.lastOnConnection;
-    std::string reply;
+    FrontReply reply;
     try {
-      reply = responder_(request, &close);
+      reply = responder_(request);
     } catch (...) {
-      reply.clear();
+      reply = FrontReply();
     }
-    if (reply.empty()) close = true;
+    if (request.lastOnConnection) reply.close = true;
     {
       std::lock_guard lock(doneMutex_);
-      done_.push_back({id, std::move(reply), close});
+      done_.push_back({id, std::move(reply)});
     }
     --queued_;
     std::uint64_t one = 1;
@@ -532,31 +601,65 @@ void HttpFront::TakeDone() {
   }
   for (Done& d : done) {
     auto it = conns_.find(d.id);
-    if (it == conns_.end() || it->second->closed) continue;
-    Conn& c = *it->second;
-    if (d.reply.empty()) {
-      Refuse(c, 500, "no reply");
+    if (it == conns_.end() || it->second->closed) {
+      if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
       continue;
     }
-    StartReply(c, std::move(d.reply), d.close || c.peerDone);
+    Conn& c = *it->second;
+    if (d.reply.bytes.empty() || d.reply.bytes.size() > limits_.maxReplyBytes) {
+      if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
+      Refuse(c, 500, d.reply.bytes.empty() ? "no reply" : "reply too large");
+      continue;
+    }
+    if (c.peerDone) d.reply.close = true;
+    StartReply(c, std::move(d.reply));
+  }
+  if (pending_ > limits_.maxPendingBytes) DropSlowestReaders();
+}
+
+// Past the bound on bytes waiting in all, the reader that has taken nothing for longest goes first.
+void HttpFront::DropSlowestReaders() {
+  while (pending_ > limits_.maxPendingBytes) {
+    Conn* slowest = nullptr;
+    for (auto& [id, c] : conns_) {
+      if (c->closed || c->state != Conn::State::Writing || c->outPos >= c->out.size()) continue;
+      if (!slowest || c->lastSent < slowest->lastSent) slowest = c.get();
+    }
+    if (!slowest) return;
+    if (refusals_) refusals_(0, slowest->peer, "slowest reader dropped: replies waiting past the bound");
+    Close(slowest->id);
   }
 }
 
-void HttpFront::StartReply(Conn& c, std::string bytes, bool close) {
-  c.out = std::move(bytes);
+void HttpFront::StartReply(Conn& c, FrontReply reply) {
+  pending_ -= c.out.size() - c.outPos;
+  c.out = std::move(reply.bytes);
   c.outPos = 0;
-  c.closeAfterWrite = close;
+  pending_ += c.out.size();
+  if (c.fileFd >= 0) ::close(c.fileFd);
+  c.fileFd = reply.fileFd;
+  c.fileOffset = reply.fileOffset;
+  c.fileLeft = reply.fileFd >= 0 ? reply.fileBytes : 0;
+  c.closeAfterWrite = reply.close;
   c.state = Conn::State::Writing;
-  c.deadline = Clock::now() + std::chrono::milliseconds(limits_.writeDeadlineMs);
+  c.lastSent = Clock::now();
+  c.deadline = c.lastSent + std::chrono::milliseconds(limits_.writeDeadlineMs);
   OnWritable(c);
 }
 
 void HttpFront::OnWritable(Conn& c) {
   if (c.state != Conn::State::Writing) return;
+  // A reader that keeps taking bytes keeps its connection; one that stops is dropped at the deadline.
+  auto progressed = [&] {
+    c.lastSent = Clock::now();
+    c.deadline = c.lastSent + std::chrono::milliseconds(limits_.writeDeadlineMs);
+  };
   while (c.outPos < c.out.size()) {
     ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
     if (n > 0) {
       c.outPos += static_cast<std::size_t>(n);
+      pending_ -= static_cast<std::size_t>(n);
+      progressed();
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Watch(c, EPOLLOUT);
@@ -564,6 +667,27 @@ void HttpFront::OnWritable(Conn& c) {
     return Close(c.id);
   }
   std::string().swap(c.out);
+  c.outPos = 0;
+  std::size_t sentThisTurn = 0;
+  while (c.fileLeft > 0) {
+    if (sentThisTurn >= kFilePerTurn) return Watch(c, EPOLLOUT);
+    auto offset = static_cast<off_t>(c.fileOffset);
+    ssize_t n = ::sendfile(c.fd, c.fileFd, &offset, static_cast<std::size_t>(std::min<std::uint64_t>(c.fileLeft, kFilePerTurn)));
+    if (n > 0) {
+      c.fileOffset += static_cast<std::uint64_t>(n);
+      c.fileLeft -= static_cast<std::uint64_t>(n);
+      sentThisTurn += static_cast<std::size_t>(n);
+      progressed();
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Watch(c, EPOLLOUT);
+    if (n < 0 && errno == EINTR) continue;
+    return Close(c.id);  // the file shrank or the peer went away
+  }
+  if (c.fileFd >= 0) {
+    ::close(c.fileFd);
+    c.fileFd = -1;
+  }
   if (c.closeAfterWrite || c.peerDone) {
     if (c.peerDone) return Close(c.id);
     ::shutdown(c.fd, SHUT_WR);
@@ -581,13 +705,15 @@ void HttpFront::OnWritable(Conn& c) {
 
 void HttpFront::Refuse(Conn& c, int status, const char* reason) {
   if (refusals_) refusals_(status, c.peer, reason);
-  std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
-                      "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " +
-                      std::to_string(refusalBody_.size()) + "\r\nConnection: close\r\n\r\n" + refusalBody_;
+  FrontReply reply;
+  reply.bytes = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
+                "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " +
+                std::to_string(refusalBody_.size()) + "\r\nConnection: close\r\n\r\n" + refusalBody_;
+  reply.close = true;
   std::string().swap(c.in);
   std::string().swap(c.body);
   c.lines.clear();
-  StartReply(c, std::move(reply), true);
+  StartReply(c, std::move(reply));
 }
 
 void HttpFront::Sweep() {

@@ -23,7 +23,10 @@ struct FrontLimits {
   int keepAliveIdleMs = 5000;            // an idle kept-alive connection is closed after this
   int writeDeadlineMs = 10000;           // a reply the peer does not read in this time is dropped
   int keepAliveMaxCount = 100;           // requests one connection may carry
-  int maxConnections = 1024;             // open connections; idle ones are closed first to make room
+  int maxConnections = 1024;             // open connections; when full, one of the address holding most is closed
+  int maxConnectionsPerAddress = 64;     // open connections of one peer address; more are closed at once
+  std::size_t maxReplyBytes = 1 << 20;   // a reply held in memory for one connection; more is 500
+  std::size_t maxPendingBytes = 32u << 20;  // reply bytes waiting for slow readers in all; past it the slowest goes
   int workers = 8;
   int maxQueuedRequests = 1024;          // whole requests waiting for a worker; more is 503
 };
@@ -37,14 +40,25 @@ struct FrontRequest {
   bool lastOnConnection = false;
 };
 
+// What a worker answers: the bytes to send (status line, headers and any body held in memory),
+// then, when `fileFd` is open, `fileBytes` of that file from `fileOffset`, which the kernel sends
+// straight from the file so a slow reader costs no buffer here. The front closes the file.
+struct FrontReply {
+  std::string bytes;
+  int fileFd = -1;
+  std::uint64_t fileOffset = 0;
+  std::uint64_t fileBytes = 0;
+  bool close = false;  // the connection ends after this reply
+};
+
 // The accept side of the server. One thread reads every connection without blocking and holds it
 // until its request is whole (within the deadline and the size bounds), so a slow or idle peer costs
 // a buffer, never a worker; only whole requests reach the worker pool. Replies go back through the
 // same loop. Refusals (408, 413, 415, 431, 400, 503) are answered here and close the connection.
 class HttpFront {
  public:
-  // Runs on a worker: the reply bytes for a whole request; *close when the connection must end after it.
-  using Responder = std::function<std::string(const FrontRequest& request, bool* close)>;
+  // Runs on a worker: the reply to a whole request (no bytes: the request could not be answered).
+  using Responder = std::function<FrontReply(const FrontRequest& request)>;
   // Told of every refusal, on the front's thread.
   using RefusalLog = std::function<void(int status, const std::string& peer, const char* reason)>;
 
@@ -65,8 +79,7 @@ class HttpFront {
   struct Conn;
   struct Done {
     std::uint64_t id;
-    std::string reply;
-    bool close;
+    FrontReply reply;
   };
 
   void Accept();
@@ -74,7 +87,9 @@ class HttpFront {
   void Advance(Conn& c);
   void Dispatch(Conn& c);
   void OnWritable(Conn& c);
-  void StartReply(Conn& c, std::string bytes, bool close);
+  void StartReply(Conn& c, FrontReply reply);
+  bool MakeRoom(const std::string& address);
+  void DropSlowestReaders();
   void Refuse(Conn& c, int status, const char* reason);
   void Close(std::uint64_t id);
   void Watch(Conn& c, std::uint32_t events);
@@ -92,6 +107,9 @@ class HttpFront {
   std::atomic<bool> stopping_{false};
   std::uint64_t nextId_ = 1;
   std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns_;
+  int open_ = 0;
+  std::unordered_map<std::string, int> perAddress_;
+  std::size_t pending_ = 0;  // reply bytes held for all connections
   std::unique_ptr<httplib::ThreadPool> pool_;
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;

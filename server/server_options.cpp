@@ -17,7 +17,7 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
     auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     const std::string* v = nullptr;
     if (a == "--port" || a == "--db" || a == "--host" || a == "--settings" || a == "--dictionary" ||
-        a == "--tables" || a == "--ota") {
+        a == "--words" || a == "--wordnet" || a == "--tables" || a == "--ota") {
       v = value();
       if (!v) {
         if (error) *error = a + " needs a value";
@@ -42,6 +42,10 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
       o.settingsPath = *v;
     } else if (a == "--dictionary") {
       o.dictionaryPath = *v;
+    } else if (a == "--words") {
+      o.wordListPath = *v;
+    } else if (a == "--wordnet") {
+      o.wordNetPath = *v;
     } else if (a == "--tables") {
       o.tablesPath = *v;
     } else if (a == "--ota") {

@@ -17,6 +17,10 @@ struct ServerOptions {
   std::string dbPath = "qm-server.db";
   std::string settingsPath = QM_SERVER_DEFAULT_SETTINGS;
   std::string dictionaryPath = std::string(QM_SERVER_DATA_DIR) + "/word_definitions.json";
+  // The game's word list: every word of it that our dictionary lacks is looked up in WordNet.
+  std::string wordListPath = QM_SERVER_DEFAULT_WORDLIST;
+  // A WordNet database folder (Debian's wordnet-base); "" gives the extra words no definitions.
+  std::string wordNetPath = "/usr/share/wordnet";
   // The shipped config tables, "<group>/hb_reward.txt" in it: the cash curve a cash-out is checked against.
   std::string tablesPath = QM_SERVER_DEFAULT_TABLES;
   // The folder of downloadable bundles, served read-only under "/nivra/quill_moor/assets"; "" serves none.
@@ -35,17 +39,31 @@ struct ServerOptions {
   std::size_t maxHeaderLines = 64;
   std::size_t maxHeadBytes = 16 * 1024;
   int maxConnections = 1024;
+  int maxConnectionsPerAddress = 64;
+  // Reply bytes waiting for slow readers, in all; past it the reader that took nothing for longest goes.
+  std::size_t maxPendingReplyBytes = 32u << 20;
   // A player's stored document; a real one is some ten kilobytes.
   std::size_t maxDocumentBytes = 256 * 1024;
-  // New guest accounts: at most this many per device id and per address within each window.
+  // New guest accounts: at most this many per device id within its window; per address a burst,
+  // then one more each refill period.
   int guestsPerDevice = 3;
   std::int64_t guestDeviceWindowSeconds = 24 * 3600;
   int guestsPerAddress = 20;
-  std::int64_t guestAddressWindowSeconds = 3600;
+  std::int64_t guestAddressRefillSeconds = 180;
+  // Cloud progress may grow by one Stack level per this many seconds since the account was made,
+  // plus the allowance; an upload claiming more is refused.
+  std::int64_t secondsPerLevel = 20;
+  std::int64_t levelAllowance = 10;
+  // Cash-outs (failed ones aside) within the window, for all accounts of one device id and for one
+  // payout account.
+  int cashOutsPerDevice = 2;
+  int cashOutsPerPayAccount = 2;
+  std::int64_t cashOutCapWindowSeconds = 7 * 24 * 3600;
   // Unix seconds; the system clock unless a test sets it.
   std::function<std::int64_t()> clock;
 
-  // "--port P --db FILE --host H --settings FILE --dictionary FILE --tables DIR --ota DIR"; nullopt (and *error) on a bad
+  // "--port P --db FILE --host H --settings FILE --dictionary FILE --words FILE --wordnet DIR --tables DIR
+  // --ota DIR"; nullopt (and *error) on a bad
   // command line. The key is read by LoadSettings.
   static std::optional<ServerOptions> FromArgs(const std::vector<std::string>& args, std::string* error);
   // Reads the body key and vector from settingsPath; a missing file keeps the shipped values, a

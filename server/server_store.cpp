@@ -48,11 +48,14 @@ CREATE TABLE IF NOT EXISTS users (
   user_id INTEGER PRIMARY KEY AUTOINCREMENT,
   author_code TEXT NOT NULL,
   device_id TEXT NOT NULL,
-  created INTEGER NOT NULL);
+  created INTEGER NOT NULL,
+  cleared_level INTEGER NOT NULL DEFAULT -1,
+  group_id INTEGER);
 CREATE TABLE IF NOT EXISTS game_data (
   user_id INTEGER PRIMARY KEY REFERENCES users(user_id),
   data TEXT NOT NULL,
-  updated INTEGER NOT NULL);
+  updated INTEGER NOT NULL,
+  version INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS counters (
   user_id INTEGER NOT NULL REFERENCES users(user_id),
   kind TEXT NOT NULL,
@@ -74,6 +77,12 @@ CREATE TABLE IF NOT EXISTS guest_creations (
 CREATE INDEX IF NOT EXISTS guest_creations_device ON guest_creations (device_id, time);
 CREATE INDEX IF NOT EXISTS guest_creations_address ON guest_creations (address, time);
 CREATE INDEX IF NOT EXISTS guest_creations_time ON guest_creations (time);
+CREATE TABLE IF NOT EXISTS guest_buckets (
+  address TEXT PRIMARY KEY,
+  tokens REAL NOT NULL,
+  updated INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS users_device ON users (device_id);
+CREATE INDEX IF NOT EXISTS cash_outs_time ON cash_outs (time);
 CREATE TABLE IF NOT EXISTS orders (
   order_id TEXT PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(user_id),
@@ -85,15 +94,75 @@ CREATE TABLE IF NOT EXISTS orders (
   created INTEGER NOT NULL);
 )sql";
 
-}  // namespace
 
-ServerStore::~ServerStore() {
-  if (db_) sqlite3_close(db_);
+// Columns added since the first databases were written; a database from before gets them on open.
+struct AddedColumn {
+  const char* table;
+  const char* column;
+  const char* declaration;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"users", "cleared_level", "INTEGER NOT NULL DEFAULT -1"},
+    {"users", "group_id", "INTEGER"},
+    {"game_data", "version", "INTEGER NOT NULL DEFAULT 0"},
+};
+
+// Text of a payout account as it is compared: case and surrounding blanks do not make a new one.
+std::string AccountKey(const std::string& account) {
+  std::size_t begin = account.find_first_not_of(" \t");
+  std::size_t end = account.find_last_not_of(" \t");
+  std::string out = begin == std::string::npos ? std::string() : account.substr(begin, end - begin + 1);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
-bool ServerStore::Exec(const char* sql, std::string* error) {
+// Ends an immediate transaction: rolled back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { open_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+  ~Transaction() {
+    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  bool ok() const { return open_; }
+  bool Commit() {
+    if (!open_) return false;
+    open_ = false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+
+ private:
+  sqlite3* db_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+ServerStore::Lease::Lease(ServerStore& store) : store_(store) {
+  std::unique_lock lock(store_.poolMutex_);
+  store_.poolFreed_.wait(lock, [&] { return !store_.free_.empty(); });
+  db_ = store_.free_.back();
+  store_.free_.pop_back();
+}
+
+ServerStore::Lease::~Lease() {
+  {
+    std::lock_guard lock(store_.poolMutex_);
+    store_.free_.push_back(db_);
+  }
+  store_.poolFreed_.notify_one();
+}
+
+ServerStore::~ServerStore() {
+  for (sqlite3* db : all_) sqlite3_close(db);
+}
+
+bool ServerStore::Exec(sqlite3* db, const char* sql, std::string* error) {
   char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
     if (error) *error = message ? message : "sqlite error";
     sqlite3_free(message);
     return false;
@@ -101,52 +170,81 @@ bool ServerStore::Exec(const char* sql, std::string* error) {
   return true;
 }
 
-bool ServerStore::Open(const std::string& path, std::string* error) {
-  std::lock_guard lock(mutex_);
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    if (error) *error = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
+bool ServerStore::Open(const std::string& path, std::string* error, int connections) {
+  std::lock_guard lock(poolMutex_);
+  if (!all_.empty()) {
+    if (error) *error = "the store is open already";
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  return Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", error) && Exec(kSchema, error);
+  for (int i = 0; i < std::max(1, connections); ++i) {
+    sqlite3* db = nullptr;
+    // Each connection is used by one thread at a time (the pool sees to it).
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      if (error) *error = db ? sqlite3_errmsg(db) : "cannot open the database";
+      sqlite3_close(db);
+      return false;
+    }
+    all_.push_back(db);
+    sqlite3_busy_timeout(db, 5000);
+    if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", error)) return false;
+    if (i > 0) continue;
+    if (!Exec(db, kSchema, error)) return false;
+    for (const AddedColumn& added : kAddedColumns) {
+      Statement info(db, (std::string("SELECT 1 FROM pragma_table_info('") + added.table + "') WHERE name = ?").c_str());
+      info.Bind(1, std::string(added.column));
+      if (info.Step() == SQLITE_ROW) continue;
+      std::string alter = std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.declaration;
+      if (!Exec(db, alter.c_str(), error)) return false;
+    }
+  }
+  free_ = all_;
+  return true;
 }
 
 ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, const std::string& deviceId,
                                              const std::string& address, std::int64_t now, const GuestLimits& limits,
                                              std::int64_t* userId) {
-  std::lock_guard lock(mutex_);
-  auto recent = [&](const char* sql, const std::string& key, std::int64_t window) {
-    Statement s(db_, sql);
-    s.Bind(1, key).Bind(2, now - window);
-    return s.Step() == SQLITE_ROW ? s.Int(0) : std::numeric_limits<std::int64_t>::max();
-  };
-  if (recent("SELECT COUNT(*) FROM guest_creations WHERE device_id = ? AND time > ?", deviceId, limits.deviceWindow) >=
-          limits.perDevice ||
-      recent("SELECT COUNT(*) FROM guest_creations WHERE address = ? AND time > ?", address, limits.addressWindow) >=
-          limits.perAddress) {
-    return Created::Limited;
+  Lease lease(*this);
+  sqlite3* db = lease.db();
+  Transaction tx(db);
+  if (!tx.ok()) return Created::Failed;
+  {
+    Statement s(db, "SELECT COUNT(*) FROM guest_creations WHERE device_id = ? AND time > ?");
+    s.Bind(1, deviceId).Bind(2, now - limits.deviceWindow);
+    if (s.Step() != SQLITE_ROW) return Created::Failed;
+    if (s.Int(0) >= limits.perDevice) return Created::Limited;
   }
-  if (!Exec("BEGIN IMMEDIATE", nullptr)) return Created::Failed;
-  Statement user(db_, "INSERT INTO users (author_code, device_id, created) VALUES (?, ?, ?)");
+  // The address's bucket: full when never seen, refilled by the time passed, one token a new account.
+  const double burst = std::max(1, limits.addressBurst);
+  const double refill = static_cast<double>(std::max<std::int64_t>(1, limits.addressRefillSeconds));
+  double tokens = burst;
+  {
+    Statement s(db, "SELECT tokens, updated FROM guest_buckets WHERE address = ?");
+    s.Bind(1, address);
+    if (s.Step() == SQLITE_ROW) {
+      tokens = std::min(burst, s.Real(0) + static_cast<double>(std::max<std::int64_t>(0, now - s.Int(1))) / refill);
+    }
+  }
+  if (tokens < 1.0) return Created::Limited;
+  Statement bucket(db,
+                   "INSERT INTO guest_buckets (address, tokens, updated) VALUES (?, ?, ?) "
+                   "ON CONFLICT(address) DO UPDATE SET tokens = excluded.tokens, updated = excluded.updated");
+  bucket.Bind(1, address).Bind(2, tokens - 1.0).Bind(3, now);
+  if (bucket.Step() != SQLITE_DONE) return Created::Failed;
+  Statement user(db, "INSERT INTO users (author_code, device_id, created) VALUES (?, ?, ?)");
   user.Bind(1, authorCode).Bind(2, deviceId).Bind(3, now);
-  bool ok = user.Step() == SQLITE_DONE;
-  std::int64_t id = sqlite3_last_insert_rowid(db_);
-  if (ok) {
-    Statement mark(db_, "INSERT INTO guest_creations (device_id, address, time) VALUES (?, ?, ?)");
-    mark.Bind(1, deviceId).Bind(2, address).Bind(3, now);
-    ok = mark.Step() == SQLITE_DONE;
-  }
-  if (ok) {
-    // Rows older than both windows count for nothing any more.
-    Statement prune(db_, "DELETE FROM guest_creations WHERE time <= ?");
-    prune.Bind(1, now - std::max(limits.deviceWindow, limits.addressWindow));
-    ok = prune.Step() == SQLITE_DONE;
-  }
-  if (!ok || !Exec("COMMIT", nullptr)) {
-    Exec("ROLLBACK", nullptr);
-    return Created::Failed;
-  }
+  if (user.Step() != SQLITE_DONE) return Created::Failed;
+  std::int64_t id = sqlite3_last_insert_rowid(db);
+  Statement mark(db, "INSERT INTO guest_creations (device_id, address, time) VALUES (?, ?, ?)");
+  mark.Bind(1, deviceId).Bind(2, address).Bind(3, now);
+  if (mark.Step() != SQLITE_DONE) return Created::Failed;
+  // Rows past the device window count for nothing any more, nor do buckets that have refilled.
+  Statement prune(db, "DELETE FROM guest_creations WHERE time <= ?");
+  prune.Bind(1, now - limits.deviceWindow);
+  Statement pruneBuckets(db, "DELETE FROM guest_buckets WHERE updated <= ?");
+  pruneBuckets.Bind(1, now - static_cast<std::int64_t>(burst * refill));
+  if (prune.Step() != SQLITE_DONE || pruneBuckets.Step() != SQLITE_DONE || !tx.Commit()) return Created::Failed;
   *userId = id;
   return Created::Yes;
 }
@@ -154,8 +252,8 @@ ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, cons
 bool ServerStore::CheckAuth(std::int64_t userId, const std::string& authorCode) {
   std::string stored;
   {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT author_code FROM users WHERE user_id = ?");
+    Lease lease(*this);
+    Statement s(lease.db(), "SELECT author_code FROM users WHERE user_id = ?");
     s.Bind(1, userId);
     if (s.Step() != SQLITE_ROW) return false;
     stored = s.Text(0);
@@ -168,25 +266,63 @@ bool ServerStore::CheckAuth(std::int64_t userId, const std::string& authorCode) 
 }
 
 std::optional<std::string> ServerStore::GetGameData(std::int64_t userId) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, "SELECT data FROM game_data WHERE user_id = ?");
+  Lease lease(*this);
+  Statement s(lease.db(), "SELECT data FROM game_data WHERE user_id = ?");
   s.Bind(1, userId);
   if (s.Step() != SQLITE_ROW) return std::nullopt;
   return s.Text(0);
 }
 
-bool ServerStore::SaveGameData(std::int64_t userId, const std::string& json, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_,
-              "INSERT INTO game_data (user_id, data, updated) VALUES (?, ?, ?) "
-              "ON CONFLICT(user_id) DO UPDATE SET data = excluded.data, updated = excluded.updated");
-  s.Bind(1, userId).Bind(2, json).Bind(3, now);
-  return s.Step() == SQLITE_DONE;
+ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, const std::string& json, const Upload& upload,
+                                             std::int64_t now, const ProgressRule& rule, std::int64_t* allowed) {
+  Lease lease(*this);
+  sqlite3* db = lease.db();
+  Transaction tx(db);
+  if (!tx.ok()) return Saved::Failed;
+  std::int64_t seen = -1;
+  {
+    Statement s(db, "SELECT created, cleared_level FROM users WHERE user_id = ?");
+    s.Bind(1, userId);
+    if (s.Step() != SQLITE_ROW) return Saved::Failed;
+    const std::int64_t age = std::max<std::int64_t>(0, now - s.Int(0));
+    const std::int64_t bound = rule.allowanceLevels + age / std::max<std::int64_t>(1, rule.secondsPerLevel);
+    seen = s.Int(1);
+    if (allowed) *allowed = bound;
+    // Progress the server accepted once stays accepted; only growth past what could be played is refused.
+    if (upload.clearedLevel > seen && upload.clearedLevel > bound) return Saved::Jump;
+  }
+  {
+    Statement s(db,
+                "INSERT INTO game_data (user_id, data, updated, version) VALUES (?, ?, ?, ?) "
+                "ON CONFLICT(user_id) DO UPDATE SET data = excluded.data, updated = excluded.updated, "
+                "version = excluded.version WHERE excluded.version >= game_data.version");
+    s.Bind(1, userId).Bind(2, json).Bind(3, now).Bind(4, upload.version);
+    if (s.Step() != SQLITE_DONE) return Saved::Failed;
+    if (sqlite3_changes(db) != 1) return Saved::Stale;
+  }
+  if (upload.clearedLevel > seen || upload.groupId) {
+    Statement s(db,
+                "UPDATE users SET cleared_level = MAX(cleared_level, ?), group_id = COALESCE(group_id, ?) "
+                "WHERE user_id = ?");
+    s.Bind(1, upload.clearedLevel);
+    if (upload.groupId) s.Bind(2, static_cast<std::int64_t>(*upload.groupId));
+    s.Bind(3, userId);
+    if (s.Step() != SQLITE_DONE) return Saved::Failed;
+  }
+  return tx.Commit() ? Saved::Yes : Saved::Failed;
+}
+
+std::optional<ServerStore::Progress> ServerStore::SeenProgress(std::int64_t userId) {
+  Lease lease(*this);
+  Statement s(lease.db(), "SELECT cleared_level, COALESCE(group_id, 0) FROM users WHERE user_id = ?");
+  s.Bind(1, userId);
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  return Progress{s.Int(0), static_cast<int>(s.Int(1))};
 }
 
 std::int64_t ServerStore::AddCount(std::int64_t userId, const std::string& kind) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_,
+  Lease lease(*this);
+  Statement s(lease.db(),
               "INSERT INTO counters (user_id, kind, count) VALUES (?, ?, 1) "
               "ON CONFLICT(user_id, kind) DO UPDATE SET count = count + 1 RETURNING count");
   s.Bind(1, userId).Bind(2, kind);
@@ -194,8 +330,8 @@ std::int64_t ServerStore::AddCount(std::int64_t userId, const std::string& kind)
 }
 
 std::vector<CashOutRecord> ServerStore::CashOuts(std::int64_t userId) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_,
+  Lease lease(*this);
+  Statement s(lease.db(),
               "SELECT cashout_type, amount, pp_account, email4gift, time, state FROM cash_outs "
               "WHERE user_id = ? ORDER BY id");
   s.Bind(1, userId);
@@ -206,27 +342,54 @@ std::vector<CashOutRecord> ServerStore::CashOuts(std::int64_t userId) {
   return out;
 }
 
-bool ServerStore::AddCashOut(std::int64_t userId, const CashOutRecord& r, std::int64_t expectedCount) {
-  std::lock_guard lock(mutex_);
-  // One statement, so two submissions racing on the server's threads cannot both pass the count.
-  Statement s(db_,
+ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRecord& r, std::int64_t expectedCount,
+                                           const CashOutCaps& caps) {
+  Lease lease(*this);
+  sqlite3* db = lease.db();
+  // One immediate transaction, so two submissions racing on the server's workers cannot both pass.
+  Transaction tx(db);
+  if (!tx.ok()) return Added::Failed;
+  auto count = [&](const char* sql, auto&& bind) -> std::int64_t {
+    Statement s(db, sql);
+    bind(s);
+    return s.Step() == SQLITE_ROW ? s.Int(0) : std::numeric_limits<std::int64_t>::max();
+  };
+  if (count("SELECT COUNT(*) FROM cash_outs WHERE user_id = ?", [&](Statement& s) { s.Bind(1, userId); }) !=
+      expectedCount) {
+    return Added::Stale;
+  }
+  const std::int64_t since = r.time - caps.window;
+  const std::int64_t sameDevice = count(
+      "SELECT COUNT(*) FROM cash_outs c JOIN users u ON u.user_id = c.user_id "
+      "WHERE u.device_id = (SELECT device_id FROM users WHERE user_id = ?) AND c.time > ? AND c.state != 2",
+      [&](Statement& s) { s.Bind(1, userId).Bind(2, since); });
+  if (sameDevice >= caps.perDevice) return Added::Capped;
+  for (const std::string* account : {&r.ppAccount, &r.email4gift}) {
+    const std::string key = AccountKey(*account);
+    if (key.empty()) continue;
+    const std::int64_t sameAccount = count(
+        "SELECT COUNT(*) FROM cash_outs WHERE time > ? AND state != 2 AND "
+        "(lower(trim(pp_account)) = ?2 OR lower(trim(email4gift)) = ?2)",
+        [&](Statement& s) { s.Bind(1, since).Bind(2, key); });
+    if (sameAccount >= caps.perPayAccount) return Added::Capped;
+  }
+  Statement s(db,
               "INSERT INTO cash_outs (user_id, cashout_type, amount, pp_account, email4gift, time, state) "
-              "SELECT ?, ?, ?, ?, ?, ?, ? WHERE (SELECT COUNT(*) FROM cash_outs WHERE user_id = ?) = ?");
+              "VALUES (?, ?, ?, ?, ?, ?, ?)");
   s.Bind(1, userId)
       .Bind(2, static_cast<std::int64_t>(r.cashoutType))
       .Bind(3, r.amount)
       .Bind(4, r.ppAccount)
       .Bind(5, r.email4gift)
       .Bind(6, r.time)
-      .Bind(7, static_cast<std::int64_t>(r.state))
-      .Bind(8, userId)
-      .Bind(9, expectedCount);
-  return s.Step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+      .Bind(7, static_cast<std::int64_t>(r.state));
+  if (s.Step() != SQLITE_DONE) return Added::Failed;
+  return tx.Commit() ? Added::Yes : Added::Failed;
 }
 
 std::vector<OrderRecord> ServerStore::Orders(std::int64_t userId) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_,
+  Lease lease(*this);
+  Statement s(lease.db(),
               "SELECT order_id, prod_id, platform_order, prod_price, prod_count, state FROM orders "
               "WHERE user_id = ? ORDER BY created, rowid");
   s.Bind(1, userId);
@@ -238,8 +401,8 @@ std::vector<OrderRecord> ServerStore::Orders(std::int64_t userId) {
 }
 
 std::optional<OrderRecord> ServerStore::Order(std::int64_t userId, const std::string& orderId) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_,
+  Lease lease(*this);
+  Statement s(lease.db(),
               "SELECT order_id, prod_id, platform_order, prod_price, prod_count, state FROM orders "
               "WHERE user_id = ? AND order_id = ?");
   s.Bind(1, userId).Bind(2, orderId);
@@ -248,15 +411,15 @@ std::optional<OrderRecord> ServerStore::Order(std::int64_t userId, const std::st
 }
 
 bool ServerStore::MarkOrder(std::int64_t userId, const std::string& orderId) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, "UPDATE orders SET state = 1 WHERE user_id = ? AND order_id = ?");
+  Lease lease(*this);
+  Statement s(lease.db(), "UPDATE orders SET state = 1 WHERE user_id = ? AND order_id = ?");
   s.Bind(1, userId).Bind(2, orderId);
-  return s.Step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+  return s.Step() == SQLITE_DONE && sqlite3_changes(lease.db()) == 1;
 }
 
 bool ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_,
+  Lease lease(*this);
+  Statement s(lease.db(),
               "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, prod_count, state, created) "
               "VALUES (?, ?, ?, ?, ?, ?, 0, ?)");
   s.Bind(1, o.orderId).Bind(2, userId).Bind(3, o.prodId).Bind(4, o.platformOrder).Bind(5, o.prodPrice);

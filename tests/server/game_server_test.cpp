@@ -86,12 +86,19 @@ TEST_F(GameServerTest, AdCountersCount) {
   EXPECT_EQ(fx.Post("add_inter_count", ServerFixture::Identity(g))["data"], 1);
 }
 
-// Saves cloud data whose Stack record has cleared `level` (group 0's shipped curve: level 800 has
-// earned 2006 cents, the curve ends at 3044).
-void SaveProgress(ServerFixture& fx, const ServerFixture::Guest& g, int level) {
+// Cloud data whose Stack record has cleared `level` (group 0's shipped curve: level 800 has earned
+// 2006 cents, the curve ends at 3044).
+json ProgressSave(const ServerFixture::Guest& g, int level, int version = 1) {
   json save = ServerFixture::Identity(g);
-  save["base_geme_data"] = {{"groupId", 0}, {"mainStackRecord", {{"level", level + 1}, {"maxClearLevel", level}}}};
-  ASSERT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
+  save["base_geme_data"] = {
+      {"version", version}, {"groupId", 0}, {"mainStackRecord", {{"level", level + 1}, {"maxClearLevel", level}}}};
+  return save;
+}
+
+// Saves that progress after the time an honest player needs to get there (the server's clock moves on).
+void SaveProgress(ServerFixture& fx, const ServerFixture::Guest& g, int level) {
+  fx.now += 20 * level;
+  ASSERT_EQ(fx.Post("update_base_game_data", ProgressSave(g, level, level))["code"], 0);
 }
 
 TEST_F(GameServerTest, CashOutRecordsAndStaleIndex) {
@@ -102,7 +109,7 @@ TEST_F(GameServerTest, CashOutRecordsAndStaleIndex) {
   auto reply = fx.Post("cash_out", req);
   ASSERT_EQ(reply["code"], 0);
   EXPECT_EQ(reply["data"], json::parse(R"([{"cashoutType":1,"amount":2000,"ppAccount":"p@example.com",
-      "email4gift":"g@example.com","time":1767225600,"state":0}])"));
+      "email4gift":"g@example.com","time":1767241600,"state":0}])"));
   // The same submission again (index 0 once more) adds nothing.
   EXPECT_EQ(fx.Post("cash_out", req)["code"], static_cast<int>(qmserver::ReplyCode::Conflict));
   auto list = fx.Post("get_cash_out_list", ServerFixture::Identity(g));
@@ -135,12 +142,119 @@ TEST_F(GameServerTest, ACashOutBeyondTheSavedProgressIsRefused) {
   EXPECT_EQ(fx.Post("get_cash_out_list", ServerFixture::Identity(g))["data"].size(), 1u);
 }
 
+TEST_F(GameServerTest, ProgressIsJudgedByWhatTheServerSawNotByWhatASaveClaims) {
+  const int jump = static_cast<int>(qmserver::ReplyCode::ProgressJump);
+  const int notEarned = static_cast<int>(qmserver::ReplyCode::NotEarned);
+  // Fresh accounts that claim the whole curve at once: the upload is refused and logged, and no
+  // cash-out follows from it.
+  for (const char* device : {"x1", "x2", "x3"}) {
+    auto g = fx.NewGuest(device);
+    EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 3000))["code"], jump) << device;
+    json req = ServerFixture::Identity(g);
+    req.update({{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", std::string(device) + "@example.com"},
+                {"email4gift", ""}, {"index", 0}});
+    EXPECT_EQ(fx.Post("cash_out", req)["code"], notEarned) << device;
+  }
+  auto warned = [&](const std::string& what) {
+    for (const auto& line : log.Lines()) {
+      if (line.find(what) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(warned("claims level 3000"));
+
+  // Honest play: the bound grows with the account's age (10 levels, then one per 20 s).
+  auto g = fx.NewGuest("honest");
+  EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 10, 1))["code"], 0);
+  EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 12, 2))["code"], jump);
+  fx.now += 40;
+  EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 12, 3))["code"], 0);
+  // A later save that says less (another device's copy) takes nothing the server has seen away.
+  fx.now += 20 * 800;
+  SaveProgress(fx, g, 800);
+  EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 5, 900))["code"], 0);
+  json req = ServerFixture::Identity(g);
+  req.update({{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", "h@example.com"}, {"email4gift", ""}, {"index", 0}});
+  EXPECT_EQ(fx.Post("cash_out", req)["code"], 0);
+}
+
+TEST_F(GameServerTest, AReplayedOlderUploadIsRefused) {
+  auto g = fx.NewGuest();
+  auto upload = [&](int version, int coin) {
+    json save = ServerFixture::Identity(g);
+    save["base_geme_data"] = {{"version", version}, {"coin", coin}};
+    return fx.Post("update_base_game_data", save)["code"];
+  };
+  ASSERT_EQ(upload(10, 1), 0);
+  ASSERT_EQ(upload(500, 2), 0);
+  EXPECT_EQ(upload(10, 1), static_cast<int>(qmserver::ReplyCode::StaleSave)) << "the captured request again";
+  EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["version"], 500);
+  bool logged = false;
+  for (const auto& line : log.Lines()) logged = logged || line.find("version 10 is below the stored one") != std::string::npos;
+  EXPECT_TRUE(logged);
+  // The same change counter again (a retried upload) and newer ones are taken.
+  EXPECT_EQ(upload(500, 3), 0);
+  EXPECT_EQ(upload(501, 4), 0);
+  json mistyped = ServerFixture::Identity(g);
+  mistyped["base_geme_data"] = {{"version", "9999"}};
+  EXPECT_EQ(fx.Post("update_base_game_data", mistyped)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest));
+  EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["coin"], 4);
+}
+
+TEST_F(GameServerTest, CashOutsAreCappedPerDeviceAndPerPayoutAccount) {
+  const int capped = static_cast<int>(qmserver::ReplyCode::CashOutCapped);
+  // Accounts that each earned enough for several cash-outs.
+  auto earner = [&](const std::string& device) {
+    auto g = fx.NewGuest(device);
+    fx.now += 20 * 3000;
+    EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 3000))["code"], 0);
+    return g;
+  };
+  auto cashOut = [&](const ServerFixture::Guest& g, int index, const std::string& pp, const std::string& gift) {
+    json req = ServerFixture::Identity(g);
+    req.update({{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", pp}, {"email4gift", gift}, {"index", index}});
+    return fx.Post("cash_out", req)["code"].get<int>();
+  };
+  // One device, three accounts, a payout account each: two cash-outs, then the device is capped.
+  auto a = earner("shared-device");
+  auto b = earner("shared-device");
+  auto f = earner("shared-device");
+  EXPECT_EQ(cashOut(a, 0, "a@example.com", ""), 0);
+  EXPECT_EQ(cashOut(b, 0, "b@example.com", ""), 0);
+  EXPECT_EQ(cashOut(f, 0, "f@example.com", ""), capped);
+  // One payout account behind accounts on other devices, written in other cases or as the gift address.
+  auto c = earner("device-c");
+  auto d = earner("device-d");
+  auto e = earner("device-e");
+  EXPECT_EQ(cashOut(c, 0, " Pay@Example.com", ""), 0);
+  EXPECT_EQ(cashOut(d, 0, "", "pay@example.com"), 0);
+  EXPECT_EQ(cashOut(e, 0, "PAY@example.com ", ""), capped);
+  EXPECT_EQ(cashOut(e, 0, "other@example.com", ""), 0);
+  // The window passes and the device may cash out again.
+  fx.now += 7 * 24 * 3600;
+  EXPECT_EQ(cashOut(f, 0, "f@example.com", ""), 0);
+}
+
 TEST_F(GameServerTest, WordDefinitions) {
   auto reply = fx.Post("get_word_df", {{"word", "Tree"}});
   EXPECT_EQ(reply["code"], 0);
-  EXPECT_EQ(reply["data"]["word"], "tree");
+  EXPECT_EQ(reply["data"]["word"], "Tree") << "echoed as asked";
   ASSERT_TRUE(reply["data"]["df"].is_array());
-  EXPECT_FALSE(reply["data"]["df"].empty());
+  EXPECT_EQ(reply["data"]["df"][0], "A woody perennial plant with a single main stem and branches.") << "our own for an answer";
+  // Extra words of the list have WordNet's glosses, inflected ones by their base form, without
+  // the usage examples.
+  const std::pair<const char*, const char*> extras[] = {
+      {"AARDVARKS", "feeds on termites"}, {"GEESE", "Web-footed"}, {"WALKED", "advance by steps"}, {"HAPPIER", "joy or pleasure"}};
+  for (const auto& [word, part] : extras) {
+    auto extra = fx.Post("get_word_df", {{"word", word}});
+    ASSERT_EQ(extra["code"], 0) << word;
+    EXPECT_EQ(extra["data"]["word"], word);
+    ASSERT_TRUE(extra["data"]["df"].is_array() && !extra["data"]["df"].empty()) << word;
+    EXPECT_LE(extra["data"]["df"].size(), qmserver::WordDictionary::kMaxGlosses);
+    std::string all = extra["data"]["df"].dump();
+    EXPECT_NE(all.find(part), std::string::npos) << word << ": " << all;
+    EXPECT_EQ(all.find("\\\""), std::string::npos) << "no quoted examples: " << all;
+  }
   EXPECT_NE(fx.Post("get_word_df", {{"word", "zzzxq"}})["code"], 0);
   EXPECT_NE(fx.Post("get_word_df", {{"word", 5}})["code"], 0);
 }
@@ -188,6 +302,14 @@ TEST_F(GameServerTest, OrdersAreSeenAndMarkedOnlyByTheirUser) {
   EXPECT_EQ(all["data"][0]["state"], 1);
   // A second order with the same id is refused rather than overwriting the first.
   EXPECT_NE(fx.Post("create_order", create)["code"], 0);
+  // Prices no shop asks are refused.
+  for (json price : {json(-5), json(0), json(1e308), json("0.99"), json(nullptr)}) {
+    json odd = create;
+    odd["orderId"] = "ord-odd";
+    odd["prodPrice"] = price;
+    EXPECT_EQ(fx.Post("create_order", odd)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest)) << price;
+  }
+  EXPECT_EQ(fx.Post("get_orders_data", ServerFixture::Identity(a))["data"].size(), 1u);
 }
 
 TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
@@ -199,6 +321,15 @@ TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
       "", "null", "[]", "{}", "{\"secret\":5}", "{\"secret\":\"not base64!\"}", "{\"secret\":\"\",\"extra\":1}",
       "{\"secret\":{\"nested\":1}}", "{\"userId\":1}", "plain text",
   };
+  // A repeated "secret": whichever of the two a reader took, the envelope is not one thing.
+  const std::string sealed = *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(), ServerFixture::kKey,
+                                                                   ServerFixture::kKey);
+  for (const std::string& body : {"{\"secret\":\"" + sealed + "\",\"secret\":\"" + sealed + "\"}",
+                                 "{\"secret\":\"\",\"secret\":\"" + sealed + "\"}"}) {
+    auto res = fx.PostRaw("get_base_game_data", body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << body;
+  }
   for (const char* body : bad) {
     auto res = fx.PostRaw("get_base_game_data", body);
     ASSERT_TRUE(res) << body;
@@ -268,12 +399,12 @@ TEST_F(GameServerTest, StoredDocumentsAreBounded) {
   EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["version"], 1);
 }
 
-TEST(GameServerGuests, NewAccountsAreLimitedPerDeviceAndAddressOverTime) {
+TEST(GameServerGuests, NewAccountsAreLimitedPerDeviceAndRefilledPerAddress) {
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
     o.guestsPerDevice = 2;
     o.guestDeviceWindowSeconds = 100;
     o.guestsPerAddress = 5;
-    o.guestAddressWindowSeconds = 1000;
+    o.guestAddressRefillSeconds = 60;
   });
   ASSERT_TRUE(fx.ok);
   auto login = [&](const std::string& device) { return fx.Post("guest_login", {{"deviceId", device}}); };
@@ -289,17 +420,25 @@ TEST(GameServerGuests, NewAccountsAreLimitedPerDeviceAndAddressOverTime) {
                                        {"authorCode", kept["data"]["authorCode"]}});
   EXPECT_EQ(again["code"], 0);
   EXPECT_EQ(again["data"]["userId"], kept["data"]["userId"]);
-  // Other devices from the same address, up to the address's limit.
+  // Other devices behind the same address: the burst, then one new player per refill period, never
+  // an hour's lock-out.
   EXPECT_EQ(login("d2")["code"], 0);
   EXPECT_EQ(login("d3")["code"], 0);
   EXPECT_EQ(login("d4")["code"], 0);
   EXPECT_EQ(login("d5")["code"], limited);
-  // The device window passes, the address window not yet.
-  fx.now += 101;
-  EXPECT_EQ(login("d1")["code"], limited);
-  fx.now += 1000;
-  EXPECT_EQ(login("d1")["code"], 0);
+  fx.now += 59;
+  EXPECT_EQ(login("d5")["code"], limited);
+  fx.now += 1;
   EXPECT_EQ(login("d5")["code"], 0);
+  EXPECT_EQ(login("d6")["code"], limited);
+  fx.now += 120;
+  EXPECT_EQ(login("d6")["code"], 0);
+  EXPECT_EQ(login("d7")["code"], 0);
+  EXPECT_EQ(login("d8")["code"], limited);
+  // The device window has passed for d1.
+  EXPECT_EQ(login("d1")["code"], limited) << "the address has no token now";
+  fx.now += 60;
+  EXPECT_EQ(login("d1")["code"], 0);
 }
 
 TEST_F(GameServerTest, SurvivesABurstOfMalformedRequests) {
