@@ -352,6 +352,7 @@ bool GameServer::Open(std::string* error) {
   limits.maxConnections = options_.maxConnections;
   limits.maxConnectionsPerAddress = options_.maxConnectionsPerAddress;
   limits.maxPendingBytes = options_.maxPendingReplyBytes;
+  limits.socketSendBuffer = options_.socketSendBuffer;
   // The largest reply held whole is a stored document in its JSON wrapping.
   limits.maxReplyBytes = std::max<std::size_t>(limits.maxReplyBytes, 2 * options_.maxDocumentBytes + 4096);
   limits.workers = options_.threads;

@@ -349,6 +349,9 @@ void HttpFront::Accept() {
     }
     int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    if (limits_.socketSendBuffer > 0) {
+      setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits_.socketSendBuffer, sizeof limits_.socketSendBuffer);
+    }
     auto c = std::make_unique<Conn>();
     c->id = ++nextId_;
     c->fd = fd;

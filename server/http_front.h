@@ -27,6 +27,7 @@ struct FrontLimits {
   int maxConnectionsPerAddress = 64;     // open connections of one peer address; more are closed at once
   std::size_t maxReplyBytes = 1 << 20;   // a reply held in memory for one connection; more is 500
   std::size_t maxPendingBytes = 32u << 20;  // reply bytes waiting for slow readers in all; past it the slowest goes
+  int socketSendBuffer = 0;              // the kernel's send buffer of each connection; 0 keeps the system's
   int workers = 8;
   int maxQueuedRequests = 1024;          // whole requests waiting for a worker; more is 503
 };

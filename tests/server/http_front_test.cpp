@@ -163,6 +163,14 @@ TEST_F(HttpFrontTest, RequestLogLinesAreEscaped) {
   };
   for (int i = 0; i < 500 && !escapedLine(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_TRUE(escapedLine());
+  // The line of a request refused for its request line names its peer too.
+  bool refusedWithPeer = false;
+  for (int i = 0; i < 500 && !refusedWithPeer; ++i) {
+    for (const auto& line : log.Lines()) refusedWithPeer = refusedWithPeer || line.find(" 400 from 127.0.0.1") != std::string::npos;
+    if (!refusedWithPeer) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(refusedWithPeer);
+  for (const auto& line : log.Lines()) EXPECT_FALSE(line.size() >= 5 && line.substr(line.size() - 5) == "from ") << line;
   // No line carries a line break, a control byte or a byte outside ASCII.
   for (const auto& line : log.Lines()) {
     for (char ch : line) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7f) << line;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -116,8 +117,19 @@ class ServerFixture {
 // A plain TCP connection to the server on loopback, for peers that do not speak HTTP politely.
 class RawConnection {
  public:
-  explicit RawConnection(int port) {
+  // `from`: a loopback source address ("127.0.0.2"), so that one test can be several peers.
+  explicit RawConnection(int port, const char* from = nullptr, int receiveBuffer = 0) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ >= 0 && receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (fd_ >= 0 && from) {
+      sockaddr_in source{};
+      source.sin_family = AF_INET;
+      inet_pton(AF_INET, from, &source.sin_addr);
+      if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+      }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -146,6 +158,28 @@ class RawConnection {
   std::string ReadUntilClosed(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
     std::string out;
     while (ReadSome(out, wait)) {
+    }
+    return out;
+  }
+  // Whether the server has closed the connection (end of stream or reset) within `wait`, with
+  // nothing sent before.
+  bool ClosedByServer(std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char byte;
+    return ::recv(fd_, &byte, 1, 0) <= 0;
+  }
+  // Reads exactly `n` bytes (fewer on close or silence), `piece` at a time with `pause` between.
+  std::string ReadSlowly(std::size_t n, std::size_t piece, std::chrono::milliseconds pause) {
+    std::string out;
+    std::vector<char> buf(piece);
+    while (out.size() < n) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) break;
+      ssize_t got = ::recv(fd_, buf.data(), std::min(piece, n - out.size()), 0);
+      if (got <= 0) break;
+      out.append(buf.data(), static_cast<std::size_t>(got));
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
     }
     return out;
   }

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/storage.h"
+
+#include "server_fixture.h"
+
+namespace {
+
+using qmtest::RawConnection;
+using qmtest::ServerFixture;
+using qmtest::StatusOf;
+namespace fs = std::filesystem;
+
+constexpr const char* kAssets = "/nivra/quill_moor/assets/";
+
+// A bundle folder beside a file outside it, and links that lead out.
+class BundleFilesTest : public ::testing::Test {
+ protected:
+  BundleFilesTest()
+      : fx(ServerFixture::kKey, [this](qmserver::ServerOptions& o) {
+          root = outside.Path() / "ota";
+          fs::create_directories(root / "1" / "android");
+          std::mt19937 rng(7);
+          for (int i = 0; i < 3 << 20; ++i) big += static_cast<char>(rng() & 0xff);
+          engine::AtomicWriteFile(root / "1" / "android" / "bg_castle", big);
+          engine::AtomicWriteFile(root / "a.bundle", "inside");
+          engine::AtomicWriteFile(outside.Path() / "secret.txt", "outside");
+          fs::create_symlink(outside.Path() / "secret.txt", root / "leak.bundle");
+          fs::create_directory_symlink(outside.Path(), root / "up");
+          o.otaPath = root.string();
+        }) {}
+  void SetUp() override { ASSERT_TRUE(fx.ok); }
+
+  std::string Get(const std::string& target, const std::string& method = "GET") {
+    RawConnection c(fx.server->port());
+    c.Send(method + " " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    return c.ReadUntilClosed(std::chrono::milliseconds(3000));
+  }
+  static std::string BodyOf(const std::string& reply) {
+    std::size_t end = reply.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : reply.substr(end + 4);
+  }
+
+  qmtest::ThreadSafeLogRecorder log;
+  qmtest::TempDir outside;
+  fs::path root;
+  std::string big;
+  ServerFixture fx;
+};
+
+TEST_F(BundleFilesTest, ServesFilesWholeAndNothingOutsideTheFolder) {
+  std::string reply = Get(std::string(kAssets) + "1/android/bg_castle");
+  EXPECT_EQ(StatusOf(reply), 200);
+  EXPECT_NE(reply.find("Content-Length: " + std::to_string(big.size())), std::string::npos);
+  EXPECT_TRUE(BodyOf(reply) == big) << "the file byte for byte";
+  std::string head = Get(std::string(kAssets) + "a.bundle", "HEAD");
+  EXPECT_EQ(StatusOf(head), 200);
+  EXPECT_NE(head.find("Content-Length: 6"), std::string::npos);
+  EXPECT_EQ(BodyOf(head), "");
+
+  struct Case {
+    const char* path;
+    int status;
+  } cases[] = {
+      {"a.bundle%00.png", 400}, {"a.bundle%0a", 400}, {"a.bundle%", 400},   {"..%2fsecret.txt", 404},
+      {"%2e%2e/secret.txt", 404}, {"leak.bundle", 404}, {"up/secret.txt", 404}, {"1/android", 404},
+      {"1//android/bg_castle", 404}, {"./a.bundle", 404}, {"missing", 404},
+  };
+  for (const Case& c : cases) {
+    std::string refused = Get(std::string(kAssets) + c.path);
+    EXPECT_EQ(StatusOf(refused), c.status) << c.path;
+    EXPECT_EQ(refused.find("outside"), std::string::npos) << c.path;
+    EXPECT_EQ(refused.find("inside"), std::string::npos) << c.path;
+  }
+  EXPECT_EQ(BodyOf(Get(std::string(kAssets) + "a.bundle?v=2")), "inside");
+}
+
+// Slow readers of a large bundle cost this process no copy of it: the kernel sends from the file.
+TEST_F(BundleFilesTest, SlowReadersOfALargeFileHoldNoCopyOfIt) {
+  const std::string request = "GET " + std::string(kAssets) + "1/android/bg_castle HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::size_t before = qmtest::ResidentBytes();
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  for (int i = 0; i < 40; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.6", 4096));
+    ASSERT_TRUE(readers.back()->Send(request));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(qmtest::ResidentBytes(), before + (40u << 20)) << "40 readers of 3 MiB, not held";
+  // One of them reads it all, a piece at a time, on the same kept-alive connection twice.
+  for (int round = 0; round < 2; ++round) {
+    std::string reply = readers[0]->ReadReply();
+    std::size_t end = reply.find("\r\n\r\n");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(StatusOf(reply), 200);
+    std::string body = reply.substr(end + 4);
+    body += readers[0]->ReadSlowly(big.size() - body.size(), 64 * 1024, std::chrono::milliseconds(1));
+    EXPECT_TRUE(body == big) << round;
+    if (round == 0) ASSERT_TRUE(readers[0]->Send(request));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using qmtest::RawConnection;
+using qmtest::ServerFixture;
+using qmtest::StatusOf;
+
+std::string TimeRequest(const ServerFixture& fx) {
+  std::string body = json{{"secret", ""}}.dump();
+  return "POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& what) {
+  for (const auto& line : log.Lines()) {
+    if (line.find(what) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A crowd from one address neither takes more than its share of connections nor pushes other peers
+// off when the server is full: the crowd's own oldest unfinished request makes room, never a
+// connection another peer has just opened.
+TEST(PeerLimits, ACrowdFromOneAddressMakesRoomForOthers) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxConnections = 12;
+    o.maxConnectionsPerAddress = 8;
+    o.requestDeadlineMs = 30000;
+  });
+  ASSERT_TRUE(fx.ok);
+  const int port = fx.server->port();
+  const std::string request = TimeRequest(fx);
+  std::vector<std::unique_ptr<RawConnection>> crowd, others;
+  auto trickle = [&](const char* from) {
+    auto c = std::make_unique<RawConnection>(port, from);
+    EXPECT_TRUE(c->ok() && c->Send(request.substr(0, 12)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // accepted in this order
+    return c;
+  };
+  for (int i = 0; i < 8; ++i) crowd.push_back(trickle("127.0.0.2"));
+  // The ninth from the same address is closed at once.
+  auto ninth = trickle("127.0.0.2");
+  EXPECT_TRUE(ninth->ClosedByServer());
+  for (int i = 0; i < 4; ++i) others.push_back(trickle("127.0.0.3"));
+  // Full now. A player opens a connection and has not sent yet when more peers arrive.
+  RawConnection player(port, "127.0.0.1");
+  ASSERT_TRUE(player.ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  auto late = trickle("127.0.0.4");
+  ASSERT_TRUE(player.Send(request));
+  EXPECT_EQ(StatusOf(player.ReadReply()), 200);
+  fx.Post("get_current_time", nullptr);
+  EXPECT_EQ(fx.lastStatus, 200) << "a second player is let in too";
+  // The crowd gave up its three oldest, one for each newcomer; everyone else kept theirs.
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(crowd[i]->ClosedByServer()) << i;
+  for (std::size_t i = 3; i < crowd.size(); ++i) EXPECT_FALSE(crowd[i]->ClosedByServer(std::chrono::milliseconds(50))) << i;
+  for (auto& o : others) EXPECT_FALSE(o->ClosedByServer(std::chrono::milliseconds(50)));
+  EXPECT_FALSE(late->ClosedByServer(std::chrono::milliseconds(50)));
+}
+
+// Replies that their readers leave unread are bounded in all: past the bound the reader that has
+// taken nothing for longest is dropped, and a player who reads still gets a whole reply.
+TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxPendingReplyBytes = 256 * 1024;
+    o.socketSendBuffer = 16 * 1024;  // so that the kernel cannot take the whole of each reply
+  });
+  ASSERT_TRUE(fx.ok);
+  auto g = fx.NewGuest();
+  json save = ServerFixture::Identity(g);
+  save["base_geme_data"] = {{"version", 1}, {"blob", std::string(240 * 1024, 'a')}};
+  ASSERT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
+  std::string body = json{{"secret", *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(), ServerFixture::kKey,
+                                                                          ServerFixture::kKey)}}
+                         .dump();
+  const std::string request = "POST " + fx.Path("get_base_game_data") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  for (int i = 0; i < 16; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.5", 4096));
+    ASSERT_TRUE(readers.back()->Send(request));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  for (int i = 0; i < 200 && !Logged(log, "slowest reader dropped"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(Logged(log, "slowest reader dropped"));
+  // The first of them has waited longest, so it went first.
+  std::string first = readers[0]->ReadUntilClosed(std::chrono::milliseconds(2000));
+  EXPECT_LT(first.size(), 240u * 1024) << "cut off before its reply was whole";
+  auto reply = fx.Post("get_base_game_data", ServerFixture::Identity(g));
+  EXPECT_EQ(reply["data"]["blob"].get<std::string>().size(), 240u * 1024);
+}
+
+}  // namespace
