@@ -476,12 +476,14 @@ GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
   Reply failure;
   auto user = UserOf(body, failure);
   if (!user) return failure;
-  Json data = nullptr;
-  if (auto stored = store_.GetGameData(*user)) {
-    data = Json::parse(*stored, nullptr, false);
-    if (data.is_discarded()) data = nullptr;
-  }
-  return Data(std::move(data), Json{{"timestamp", Now()}});
+  // The stored document is the server's own dump of an object it parsed, so it is spliced into the
+  // reply as it stands instead of being parsed and written out again.
+  auto stored = store_.GetGameData(*user);
+  Reply r;
+  r.text = "{\"code\":0,\"timestamp\":" + std::to_string(Now()) + ",\"data\":";
+  r.text += stored && !stored->empty() && stored->front() == '{' ? *stored : std::string("null");
+  r.text += '}';
+  return r;
 }
 
 GameServer::Reply GameServer::UpdateBaseGameData(const Json& body) {

@@ -32,6 +32,7 @@ constexpr std::size_t kLingerBytes = 8u << 20;
 constexpr int kTickMs = 50;
 // The most of a file one connection sends per loop turn.
 constexpr std::size_t kFilePerTurn = 1u << 20;
+constexpr int kAcceptsPerTurn = 64;
 
 const char* StatusText(int status) {
   switch (status) {
@@ -94,6 +95,7 @@ struct HttpFront::Conn {
   std::uint64_t fileOffset = 0;
   std::uint64_t fileLeft = 0;
   Clock::time_point lastSent;  // the reply's start or its last bytes taken by the peer
+  bool smallSendBuffer = false;
   bool closeAfterWrite = false;
   std::size_t lingered = 0;
 };
@@ -204,7 +206,12 @@ void HttpFront::Close(std::uint64_t id) {
   std::string().swap(c.out);
   c.outPos = 0;
   --open_;
-  if (auto a = perAddress_.find(c.peer); a != perAddress_.end() && --a->second <= 0) perAddress_.erase(a);
+  closedIds_.push_back(c.id);
+  if (auto a = byAddress_.find(c.peer); a != byAddress_.end()) {
+    auto& ids = a->second;
+    ids.erase(std::remove(ids.begin(), ids.end(), c.id), ids.end());
+    if (ids.empty()) byAddress_.erase(a);
+  }
 }
 
 void HttpFront::Run() {
@@ -258,12 +265,12 @@ void HttpFront::Run() {
       Sweep();
       lastSweep = now;
     }
-    for (auto it = conns_.begin(); it != conns_.end();) {
-      it = it->second->closed ? conns_.erase(it) : std::next(it);
-    }
+    for (std::uint64_t id : closedIds_) conns_.erase(id);
+    closedIds_.clear();
   }
   for (auto& [id, c] : conns_) Close(id);
   conns_.clear();
+  closedIds_.clear();
   // Requests already with a worker finish; their replies have nowhere to go and are dropped.
   pool_->shutdown();
   pool_.reset();
@@ -293,36 +300,38 @@ bool HttpFront::MakeRoom(const std::string& address) {
     return 2;
   };
   auto age = [](const Conn& c) { return c.state == State::Writing ? c.lastSent : c.since; };
-  auto pick = [&](const std::string* only) {
-    Conn* victim = nullptr;
-    for (auto& [id, c] : conns_) {
-      if (c->closed || c->state == State::Busy) continue;
-      if (only && c->peer != *only) continue;
-      if (!victim || rank(*c) < rank(*victim) || (rank(*c) == rank(*victim) && age(*c) < age(*victim))) {
-        victim = c.get();
-      }
-    }
-    return victim;
+  Conn* victim = nullptr;
+  auto consider = [&](Conn& c) {
+    if (c.closed || c.state == State::Busy) return;
+    if (!victim || rank(c) < rank(*victim) || (rank(c) == rank(*victim) && age(c) < age(*victim))) victim = &c;
   };
   // The crowd the newcomer would join counts it too.
-  const std::string* crowd = nullptr;
-  int most = 0;
-  for (auto& [peer, count] : perAddress_) {
-    int n = count + (peer == address ? 1 : 0);
+  const std::vector<std::uint64_t>* crowd = nullptr;
+  std::size_t most = 0;
+  for (auto& [peer, ids] : byAddress_) {
+    std::size_t n = ids.size() + (peer == address ? 1 : 0);
     if (n > most) {
       most = n;
-      crowd = &peer;
+      crowd = &ids;
     }
   }
-  Conn* victim = crowd ? pick(crowd) : nullptr;
-  if (!victim) victim = pick(nullptr);
+  if (crowd) {
+    for (std::uint64_t id : *crowd) {
+      if (auto it = conns_.find(id); it != conns_.end()) consider(*it->second);
+    }
+  }
+  if (!victim) {
+    for (auto& [id, c] : conns_) consider(*c);
+  }
   if (!victim) return false;
   Close(victim->id);
   return true;
 }
 
 void HttpFront::Accept() {
-  for (;;) {
+  // A bounded number per loop turn, so that a flood of connections cannot hold up the replies of
+  // those already open.
+  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -339,7 +348,8 @@ void HttpFront::Accept() {
       peerPort = ntohs(a->sin6_port);
     }
     std::string peer = host;
-    if (auto a = perAddress_.find(peer); a != perAddress_.end() && a->second >= limits_.maxConnectionsPerAddress) {
+    if (auto a = byAddress_.find(peer);
+        a != byAddress_.end() && static_cast<int>(a->second.size()) >= limits_.maxConnectionsPerAddress) {
       ::close(fd);
       continue;
     }
@@ -367,7 +377,7 @@ void HttpFront::Accept() {
       continue;
     }
     ++open_;
-    ++perAddress_[c->peer];
+    byAddress_[c->peer].push_back(c->id);
     conns_.emplace(c->id, std::move(c));
   }
 }
@@ -643,6 +653,12 @@ void HttpFront::StartReply(Conn& c, FrontReply reply) {
   c.fileFd = reply.fileFd;
   c.fileOffset = reply.fileOffset;
   c.fileLeft = reply.fileFd >= 0 ? reply.fileBytes : 0;
+  // A file is sent at the reader's pace: the kernel's share of it is bounded too, or a crowd of slow
+  // readers fills the system's TCP memory and every connection slows down with them.
+  if (c.fileLeft > 0 && limits_.fileSendBuffer > 0 && !c.smallSendBuffer) {
+    setsockopt(c.fd, SOL_SOCKET, SO_SNDBUF, &limits_.fileSendBuffer, sizeof limits_.fileSendBuffer);
+    c.smallSendBuffer = true;
+  }
   c.closeAfterWrite = reply.close;
   c.state = Conn::State::Writing;
   c.lastSent = Clock::now();

@@ -28,6 +28,7 @@ struct FrontLimits {
   std::size_t maxReplyBytes = 1 << 20;   // a reply held in memory for one connection; more is 500
   std::size_t maxPendingBytes = 32u << 20;  // reply bytes waiting for slow readers in all; past it the slowest goes
   int socketSendBuffer = 0;              // the kernel's send buffer of each connection; 0 keeps the system's
+  int fileSendBuffer = 64 * 1024;        // the same while a file streams: what a slow reader can leave in the kernel
   int workers = 8;
   int maxQueuedRequests = 1024;          // whole requests waiting for a worker; more is 503
 };
@@ -109,7 +110,8 @@ class HttpFront {
   std::uint64_t nextId_ = 1;
   std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns_;
   int open_ = 0;
-  std::unordered_map<std::string, int> perAddress_;
+  std::vector<std::uint64_t> closedIds_;  // closed this loop turn, erased at its end
+  std::unordered_map<std::string, std::vector<std::uint64_t>> byAddress_;  // open connections, oldest first
   std::size_t pending_ = 0;  // reply bytes held for all connections
   std::unique_ptr<httplib::ThreadPool> pool_;
   std::atomic<int> queued_{0};

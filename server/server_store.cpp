@@ -1,9 +1,14 @@
 #include "server/server_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+
+#include "engine/log.h"
 
 namespace qmserver {
 
@@ -156,8 +161,64 @@ ServerStore::Lease::~Lease() {
   store_.poolFreed_.notify_one();
 }
 
+ServerStore::Write::Write(ServerStore& store, bool durable)
+    : store_(store), lease_(store), turn_(store.writeTurn_), durable_(durable) {}
+
+void ServerStore::Write::Committed() {
+  std::uint64_t commit = ++store_.committed_;
+  if (durable_) commit_ = commit;
+}
+
+ServerStore::Write::~Write() {
+  turn_.unlock();
+  if (commit_) store_.FlushTo(commit_);
+}
+
+// Group commit: the first writer to find the log unflushed flushes it for every commit made so far;
+// those that come while it flushes wait for it and then, if theirs came too late, for the next.
+void ServerStore::FlushTo(std::uint64_t commit) {
+  std::unique_lock lock(flushMutex_);
+  while (flushedTo_ < commit) {
+    if (flushing_) {
+      flushed_.wait(lock);
+      continue;
+    }
+    flushing_ = true;
+    const std::uint64_t target = committed_.load();
+    lock.unlock();
+    if (logFd_ < 0) logFd_ = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    if (logFd_ < 0 || ::fdatasync(logFd_) != 0) {
+      engine::Log::Error("Server", "the database log " + path_ + "-wal could not be flushed to the disk");
+    }
+    lock.lock();
+    flushing_ = false;
+    flushedTo_ = std::max(flushedTo_, target);
+    flushed_.notify_all();
+  }
+}
+
+void ServerStore::Checkpoints() {
+  std::unique_lock lock(checkpointMutex_);
+  std::uint64_t seen = committed_.load();
+  while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_; })) {
+    if (committed_.load() == seen) continue;
+    seen = committed_.load();
+    lock.unlock();
+    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
+}
+
 ServerStore::~ServerStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWake_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
+  if (checkpointDb_) sqlite3_close(checkpointDb_);
   for (sqlite3* db : all_) sqlite3_close(db);
+  if (logFd_ >= 0) ::close(logFd_);
 }
 
 bool ServerStore::Exec(sqlite3* db, const char* sql, std::string* error) {
@@ -176,6 +237,7 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
     if (error) *error = "the store is open already";
     return false;
   }
+  path_ = path;
   for (int i = 0; i < std::max(1, connections); ++i) {
     sqlite3* db = nullptr;
     // Each connection is used by one thread at a time (the pool sees to it).
@@ -187,7 +249,13 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
     }
     all_.push_back(db);
     sqlite3_busy_timeout(db, 5000);
-    if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", error)) return false;
+    // A player's document (some ten kilobytes) fits one page of a new database instead of a chain of
+    // overflow pages, so a save writes one page; an existing database keeps its page size.
+    if (i == 0 && !Exec(db, "PRAGMA page_size=16384", error)) return false;
+    if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA wal_autocheckpoint=0;",
+              error)) {
+      return false;
+    }
     if (i > 0) continue;
     if (!Exec(db, kSchema, error)) return false;
     for (const AddedColumn& added : kAddedColumns) {
@@ -198,15 +266,21 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
       if (!Exec(db, alter.c_str(), error)) return false;
     }
   }
+  if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (error) *error = "cannot open the database for its checkpoints";
+    return false;
+  }
+  sqlite3_busy_timeout(checkpointDb_, 5000);
   free_ = all_;
+  checkpointer_ = std::thread([this] { Checkpoints(); });
   return true;
 }
 
 ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, const std::string& deviceId,
                                              const std::string& address, std::int64_t now, const GuestLimits& limits,
                                              std::int64_t* userId) {
-  Lease lease(*this);
-  sqlite3* db = lease.db();
+  Write write(*this, true);
+  sqlite3* db = write.db();
   Transaction tx(db);
   if (!tx.ok()) return Created::Failed;
   {
@@ -245,6 +319,7 @@ ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, cons
   Statement pruneBuckets(db, "DELETE FROM guest_buckets WHERE updated <= ?");
   pruneBuckets.Bind(1, now - static_cast<std::int64_t>(burst * refill));
   if (prune.Step() != SQLITE_DONE || pruneBuckets.Step() != SQLITE_DONE || !tx.Commit()) return Created::Failed;
+  write.Committed();
   *userId = id;
   return Created::Yes;
 }
@@ -275,8 +350,8 @@ std::optional<std::string> ServerStore::GetGameData(std::int64_t userId) {
 
 ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, const std::string& json, const Upload& upload,
                                              std::int64_t now, const ProgressRule& rule, std::int64_t* allowed) {
-  Lease lease(*this);
-  sqlite3* db = lease.db();
+  Write write(*this, false);
+  sqlite3* db = write.db();
   Transaction tx(db);
   if (!tx.ok()) return Saved::Failed;
   std::int64_t seen = -1;
@@ -309,7 +384,9 @@ ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, const std::str
     s.Bind(3, userId);
     if (s.Step() != SQLITE_DONE) return Saved::Failed;
   }
-  return tx.Commit() ? Saved::Yes : Saved::Failed;
+  if (!tx.Commit()) return Saved::Failed;
+  write.Committed();
+  return Saved::Yes;
 }
 
 std::optional<ServerStore::Progress> ServerStore::SeenProgress(std::int64_t userId) {
@@ -321,12 +398,16 @@ std::optional<ServerStore::Progress> ServerStore::SeenProgress(std::int64_t user
 }
 
 std::int64_t ServerStore::AddCount(std::int64_t userId, const std::string& kind) {
-  Lease lease(*this);
-  Statement s(lease.db(),
+  Write write(*this, false);
+  Statement s(write.db(),
               "INSERT INTO counters (user_id, kind, count) VALUES (?, ?, 1) "
               "ON CONFLICT(user_id, kind) DO UPDATE SET count = count + 1 RETURNING count");
   s.Bind(1, userId).Bind(2, kind);
-  return s.Step() == SQLITE_ROW ? s.Int(0) : -1;
+  if (s.Step() != SQLITE_ROW) return -1;
+  std::int64_t count = s.Int(0);
+  if (s.Step() != SQLITE_DONE) return -1;
+  write.Committed();
+  return count;
 }
 
 std::vector<CashOutRecord> ServerStore::CashOuts(std::int64_t userId) {
@@ -344,8 +425,8 @@ std::vector<CashOutRecord> ServerStore::CashOuts(std::int64_t userId) {
 
 ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRecord& r, std::int64_t expectedCount,
                                            const CashOutCaps& caps) {
-  Lease lease(*this);
-  sqlite3* db = lease.db();
+  Write write(*this, true);
+  sqlite3* db = write.db();
   // One immediate transaction, so two submissions racing on the server's workers cannot both pass.
   Transaction tx(db);
   if (!tx.ok()) return Added::Failed;
@@ -383,8 +464,9 @@ ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRec
       .Bind(5, r.email4gift)
       .Bind(6, r.time)
       .Bind(7, static_cast<std::int64_t>(r.state));
-  if (s.Step() != SQLITE_DONE) return Added::Failed;
-  return tx.Commit() ? Added::Yes : Added::Failed;
+  if (s.Step() != SQLITE_DONE || !tx.Commit()) return Added::Failed;
+  write.Committed();
+  return Added::Yes;
 }
 
 std::vector<OrderRecord> ServerStore::Orders(std::int64_t userId) {
@@ -411,20 +493,24 @@ std::optional<OrderRecord> ServerStore::Order(std::int64_t userId, const std::st
 }
 
 bool ServerStore::MarkOrder(std::int64_t userId, const std::string& orderId) {
-  Lease lease(*this);
-  Statement s(lease.db(), "UPDATE orders SET state = 1 WHERE user_id = ? AND order_id = ?");
+  Write write(*this, true);
+  Statement s(write.db(), "UPDATE orders SET state = 1 WHERE user_id = ? AND order_id = ?");
   s.Bind(1, userId).Bind(2, orderId);
-  return s.Step() == SQLITE_DONE && sqlite3_changes(lease.db()) == 1;
+  if (s.Step() != SQLITE_DONE || sqlite3_changes(write.db()) != 1) return false;
+  write.Committed();
+  return true;
 }
 
 bool ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::int64_t now) {
-  Lease lease(*this);
-  Statement s(lease.db(),
+  Write write(*this, true);
+  Statement s(write.db(),
               "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, prod_count, state, created) "
               "VALUES (?, ?, ?, ?, ?, ?, 0, ?)");
   s.Bind(1, o.orderId).Bind(2, userId).Bind(3, o.prodId).Bind(4, o.platformOrder).Bind(5, o.prodPrice);
   s.Bind(6, o.prodCount).Bind(7, now);
-  return s.Step() == SQLITE_DONE;
+  if (s.Step() != SQLITE_DONE) return false;
+  write.Committed();
+  return true;
 }
 
 }  // namespace qmserver

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -32,7 +34,10 @@ struct OrderRecord {
 // The server's SQLite storage. Every statement is prepared with bound parameters; every read and
 // write of player data names its user. A small pool of connections to one WAL database, one for each
 // of the server's workers, so that readers never wait behind a writer; a write that must check before
-// it writes does both in one immediate transaction.
+// it writes does both in one immediate transaction. Writers take turns in this process rather than
+// in SQLite's busy loop. Accounts, orders and cash-outs are on the disk before their call returns:
+// their writers wait for one flush of the log that covers every commit made before it (so a crowd of
+// them shares one flush); cloud saves (copies of the player's own file) ride on the next flush.
 class ServerStore {
  public:
   ServerStore() = default;
@@ -126,7 +131,44 @@ class ServerStore {
     sqlite3* db_;
   };
 
+  // A connection and the writers' turn; a durable write waits, after its turn, for the flush.
+  class Write {
+   public:
+    Write(ServerStore& store, bool durable);
+    ~Write();
+    Write(const Write&) = delete;
+    Write& operator=(const Write&) = delete;
+    sqlite3* db() const { return lease_.db(); }
+    // Called once the change is committed.
+    void Committed();
+
+   private:
+    ServerStore& store_;
+    Lease lease_;
+    std::unique_lock<std::mutex> turn_;
+    bool durable_;
+    std::uint64_t commit_ = 0;
+  };
+
   static bool Exec(sqlite3* db, const char* sql, std::string* error);
+  // Returns once the log holds commit `commit` on the disk.
+  void FlushTo(std::uint64_t commit);
+  // Copies the log into the database now and then on a connection of its own, beside the writers
+  // rather than in the middle of one of their turns.
+  void Checkpoints();
+  std::string path_;
+  sqlite3* checkpointDb_ = nullptr;
+  std::thread checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::mutex writeTurn_;
+  std::atomic<std::uint64_t> committed_{0};
+  std::mutex flushMutex_;
+  std::condition_variable flushed_;
+  std::uint64_t flushedTo_ = 0;
+  bool flushing_ = false;
+  int logFd_ = -1;
   std::vector<sqlite3*> all_;
   std::vector<sqlite3*> free_;
   std::mutex poolMutex_;

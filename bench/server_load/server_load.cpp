@@ -1,11 +1,18 @@
-// qm_server_load: the game server program under a hostile mix beside well-behaved players, on
-// loopback only, bounded in count and time. Not part of the test run; run it by hand:
-//   qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N]
-// It starts the server as a child process (so its memory is its own), seeds the players' accounts,
-// then runs for the given time: players that keep their connections alive and call the game's
-// endpoints with pauses between calls, beside slow peers, header floods, compressed and chunked
-// bombs, forged log lines, a guest-account flood and junk requests. It reports the players'
-// replies and latency percentiles, what the hostile peers got, and the server's memory.
+// qm_server_load: the game server program under attack beside well-behaved players, on loopback
+// only, bounded in count and time. Not part of the test run; run it by hand:
+//   qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N]
+//                  [--readers=N] [--bundle_mib=N] [--benchmark_filter=...]
+// Each run starts the server as a child process (so its memory is its own), seeds the players'
+// accounts, then runs for the given time: players, each from a loopback address of its own, keep
+// their connections alive and call the game's endpoints with pauses between calls, beside one of
+//   - a hostile mix: slow peers, header floods, compressed and chunked bombs, forged log lines, a
+//     guest-account flood, junk requests, and the ways in of a cheat: fresh accounts claiming the
+//     whole curve and cashing out, a replayed old upload, a doubled envelope key, bundle paths that
+//     lead out of the folder, orders at prices no shop asks;
+//   - 10,000 slow connections from a hundred addresses, each trickling a request head;
+//   - 2,000 slow readers of the largest bundle (8 MiB), each taking a kilobyte a second.
+// It reports the players' replies and latency percentiles, what the hostile peers got, and the
+// server's memory.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +22,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -47,6 +56,9 @@ struct Settings {
   int players = 200;
   int junk = 10000;
   int slow = 8;
+  int crowd = 10000;
+  int readers = 2000;
+  int bundleMiB = 8;
 } settings;
 
 std::string Sealed(const json& body) {
@@ -60,7 +72,7 @@ class ServerProcess {
   ServerProcess(const std::string& dir) : dir_(dir) {}
   ~ServerProcess() { Stop(); }
 
-  bool Start() {
+  bool Start(const std::string& otaDir) {
     std::string db = dir_ + "/load.db";
     std::string log = dir_ + "/server.log";
     log_ = log;
@@ -69,7 +81,7 @@ class ServerProcess {
       FILE* out = std::freopen(log.c_str(), "w", stderr);
       (void)out;
       ::execl(settings.server.c_str(), "qm-server", "--port", "0", "--db", db.c_str(), "--settings",
-              QM_SOURCE_DIR "/content/deploy_settings.json", static_cast<char*>(nullptr));
+              QM_SOURCE_DIR "/content/deploy_settings.json", "--ota", otaDir.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     const std::string marker = "listening on http://127.0.0.1:";
@@ -113,8 +125,29 @@ class ServerProcess {
 
 // ---- raw peers ----
 
-int Connect(int port) {
+// Binds a socket to a loopback source address ("127.1.0.7"), so that one program can be many peers.
+bool BindFrom(int fd, const std::string& from) {
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+  return ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0;
+}
+
+// The loopback address of peer `n` of a group ("127.<group>.x.y").
+std::string PeerAddress(int group, int n) {
+  return "127." + std::to_string(group) + "." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
+}
+
+int Connect(int port, const std::string& from = "", int receiveBuffer = 0) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  timeval limit{0, 500000};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  if (!from.empty() && !BindFrom(fd, from)) {
+    ::close(fd);
+    return -1;
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -181,7 +214,29 @@ struct Tally {
   std::atomic<int> bombRefused{0}, bombAccepted{0};
   std::atomic<int> guestsCreated{0}, guestsRefused{0};
   std::atomic<int> junkAnswered{0}, junkUnanswered{0};
+  // The ways in of a cheat: how many were tried and how many got through.
+  std::atomic<int> forgedTried{0}, forgedPaid{0};
+  std::atomic<int> replaysTried{0}, replaysTaken{0};
+  std::atomic<int> doubledTried{0}, doubledTaken{0};
+  std::atomic<int> escapesTried{0}, escapesServed{0};
+  std::atomic<int> pricesTried{0}, pricesTaken{0};
+  // Crowds of slow peers: connections made, cut off by the server, open at the last count.
+  std::atomic<long> crowdConnects{0}, crowdCut{0}, crowdOpen{0};
+  std::atomic<long> readerBytes{0};
 };
+
+// The kernel's TCP buffers in this network namespace, in MiB (what slow readers leave in the
+// kernel rather than in the server's memory).
+double KernelTcpMiB() {
+  std::ifstream stat("/proc/net/sockstat");
+  std::string line;
+  while (std::getline(stat, line)) {
+    if (auto at = line.find(" mem "); line.rfind("TCP:", 0) == 0 && at != std::string::npos) {
+      return std::atof(line.c_str() + at + 5) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+    }
+  }
+  return 0;
+}
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -189,9 +244,76 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-void BM_HostileMixBeside200Players(benchmark::State& state) {
+using Running = std::function<bool()>;
+using Attack = std::function<void(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads)>;
+
+bool CodeIsZero(const httplib::Result& res) {
+  return res && res->status == 200 && json::parse(res->body, nullptr, false).value("code", -1) == 0;
+}
+
+// Players: a kept-alive connection each from an address of its own, a call every 100-400 ms.
+void StartPlayers(int port, const std::vector<std::pair<std::int64_t, std::string>>& accounts, const Running& running,
+                  Tally& tally, std::vector<std::thread>& threads) {
+  for (std::size_t p = 0; p < accounts.size(); ++p) {
+    threads.emplace_back([&, p] {
+      std::mt19937 rng(static_cast<unsigned>(p));
+      httplib::Client client("127.0.0.1", port);
+      const std::string from = PeerAddress(1, static_cast<int>(p));
+      client.set_socket_options([from](int fd) {
+        httplib::default_socket_options(fd);
+        BindFrom(fd, from);
+      });
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      client.set_read_timeout(15, 0);
+      client.set_connection_timeout(15, 0);
+      json identity = {{"userId", accounts[p].first}, {"clientId", "load"}, {"authorCode", accounts[p].second}};
+      json save = identity;
+      auto& doc = save["base_geme_data"];
+      doc["coin"] = 100;
+      for (int i = 0; i < 300; ++i) doc["passedLevels"].push_back({{"level", i}, {"stars", 3}, {"time", 1767225600 + i}});
+      std::vector<double> mine;
+      int version = 0;
+      while (running()) {
+        int pick = static_cast<int>(rng() % 4);
+        const char* endpoint = pick == 0 ? "update_base_game_data" : pick == 1 ? "get_current_time" : "get_base_game_data";
+        if (pick == 0) doc["version"] = ++version;
+        std::string body = pick == 0 ? Sealed(save) : pick == 1 ? std::string("{\"secret\":\"\"}") : Sealed(identity);
+        auto start = Clock::now();
+        auto res = client.Post((std::string("/api/quillmoor/") + endpoint).c_str(), body, "application/json");
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!res) {
+          ++tally.unanswered;
+        } else if (res->status == 200 && (pick == 1 || json::parse(res->body, nullptr, false).value("code", -1) == 0)) {
+          ++tally.ok;
+          mine.push_back(ms);
+        } else {
+          ++tally.failed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + rng() % 300));
+      }
+      std::lock_guard lock(tally.mutex);
+      tally.latencyMs.insert(tally.latencyMs.end(), mine.begin(), mine.end());
+    });
+  }
+}
+
+// Seeds the players, starts the server, runs the players beside the attack for the set time, and
+// reports what both got and the server's memory.
+void RunBeside(benchmark::State& state, const Attack& attack, const std::function<void(Tally&)>& reportAttack) {
   char dirTemplate[] = "/tmp/qm-server-load-XXXXXX";
   std::string dir = ::mkdtemp(dirTemplate);
+  // The bundle folder: the largest bundle a skin may have, a file beside the folder, and a link out.
+  const std::string ota = dir + "/ota";
+  std::filesystem::create_directories(ota + "/1/android");
+  {
+    std::ofstream big(ota + "/1/android/bg_large", std::ios::binary);
+    std::string mib(1 << 20, 'b');
+    for (int i = 0; i < settings.bundleMiB; ++i) big << mib;
+    std::ofstream(dir + "/outside.txt") << "outside";
+    std::ofstream(ota + "/a.bundle") << "inside";
+    std::filesystem::create_symlink(dir + "/outside.txt", ota + "/leak.bundle");
+  }
   // The players' accounts exist before the run, as they would on a live server.
   std::vector<std::pair<std::int64_t, std::string>> accounts;
   {
@@ -209,156 +331,21 @@ void BM_HostileMixBeside200Players(benchmark::State& state) {
     }
   }
   ServerProcess server(dir);
-  if (!server.Start()) return state.SkipWithError("the server did not start");
+  if (!server.Start(ota)) return state.SkipWithError("the server did not start");
   const int port = server.port();
   const auto end = Clock::now() + std::chrono::seconds(settings.seconds);
-  auto running = [&] { return Clock::now() < end; };
+  Running running = [end] { return Clock::now() < end; };
   Tally tally;
-  double rssStart = server.ResidentMiB(), rssPeak = rssStart;
+  double rssStart = server.ResidentMiB(), rssPeak = rssStart, kernelPeak = KernelTcpMiB();
 
   for (auto _ : state) {
     std::vector<std::thread> threads;
-    // Players: a kept-alive connection each, a call every 100-400 ms.
-    for (std::size_t p = 0; p < accounts.size(); ++p) {
-      threads.emplace_back([&, p] {
-        std::mt19937 rng(static_cast<unsigned>(p));
-        httplib::Client client("127.0.0.1", port);
-        client.set_keep_alive(true);
-        client.set_tcp_nodelay(true);
-        client.set_read_timeout(15, 0);
-        client.set_connection_timeout(15, 0);
-        json identity = {{"userId", accounts[p].first}, {"clientId", "load"}, {"authorCode", accounts[p].second}};
-        json save = identity;
-        auto& doc = save["base_geme_data"];
-        doc["coin"] = 100;
-        for (int i = 0; i < 300; ++i) doc["passedLevels"].push_back({{"level", i}, {"stars", 3}, {"time", 1767225600 + i}});
-        std::vector<double> mine;
-        while (running()) {
-          int pick = static_cast<int>(rng() % 4);
-          const char* endpoint = pick == 0 ? "update_base_game_data" : pick == 1 ? "get_current_time" : "get_base_game_data";
-          std::string body = pick == 0 ? Sealed(save) : pick == 1 ? std::string("{\"secret\":\"\"}") : Sealed(identity);
-          auto start = Clock::now();
-          auto res = client.Post((std::string("/api/quillmoor/") + endpoint).c_str(), body, "application/json");
-          double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-          if (!res) {
-            ++tally.unanswered;
-          } else if (res->status == 200 && (pick == 1 || json::parse(res->body, nullptr, false).value("code", -1) == 0)) {
-            ++tally.ok;
-            mine.push_back(ms);
-          } else {
-            ++tally.failed;
-          }
-          std::this_thread::sleep_for(std::chrono::milliseconds(100 + rng() % 300));
-        }
-        std::lock_guard lock(tally.mutex);
-        tally.latencyMs.insert(tally.latencyMs.end(), mine.begin(), mine.end());
-      });
-    }
-    // Slow peers (eight by default): a byte of a request head every 500 ms, reconnecting when cut off.
-    for (int s = 0; s < settings.slow; ++s) {
-      threads.emplace_back([&] {
-        const std::string head = "POST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nX-Slow: ";
-        while (running()) {
-          int fd = Connect(port);
-          if (fd < 0) break;
-          ++tally.slowRounds;
-          bool cut = false;
-          for (std::size_t i = 0; running() && !cut; ++i) {
-            if (!SendAll(fd, std::string(1, i < head.size() ? head[i] : 'a'))) cut = true;
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 500) > 0) cut = true;
-          }
-          if (cut) ++tally.slowCut;
-          ::close(fd);
-        }
-      });
-    }
-    // Header floods: eight at once, a million header lines (33 MB) each, twice in the run.
-    threads.emplace_back([&] {
-      std::string block;
-      for (int i = 0; i < 1000; ++i) block += "X-Flood-" + std::to_string(i) + ": 0123456789abcdef\r\n";
-      for (int wave = 0; wave < 2 && running(); ++wave) {
-        std::this_thread::sleep_for(std::chrono::seconds(settings.seconds / 4));
-        std::vector<std::thread> floods;
-        for (int f = 0; f < 8; ++f) {
-          floods.emplace_back([&] {
-            int fd = Connect(port);
-            if (fd < 0) return;
-            bool sent = SendAll(fd, "POST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\n");
-            for (int i = 0; sent && i < 1000; ++i) sent = SendAll(fd, block);
-            if (sent) SendAll(fd, "Content-Length: 0\r\n\r\n");
-            int status = ReadStatus(fd, 15000);
-            (status == 431 ? tally.floodStatus431 : tally.floodOther)++;
-            ::close(fd);
-          });
-        }
-        for (auto& t : floods) t.join();
-      }
-    });
-    // Body bombs: a gzip body that inflates to 300 MiB, a 20 MiB chunked body, repeated.
-    threads.emplace_back([&] {
-      const std::string gzip = GzipBomb();
-      std::string chunk(64 * 1024, 'x');
-      for (int round = 0; round < 4 && running(); ++round) {
-        int fd = Connect(port);
-        if (fd >= 0) {
-          SendAll(fd, "POST /api/quillmoor/get_word_df HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: " +
-                          std::to_string(gzip.size()) + "\r\n\r\n");
-          SendAll(fd, gzip);
-          int status = ReadStatus(fd, 15000);
-          (status >= 400 && status != 500 ? tally.bombRefused : tally.bombAccepted)++;
-          ::close(fd);
-        }
-        fd = Connect(port);
-        if (fd >= 0) {
-          bool sent = SendAll(fd, "POST /api/quillmoor/get_word_df HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
-          for (int i = 0; sent && i < 320; ++i) sent = SendAll(fd, "10000\r\n" + chunk + "\r\n");
-          if (sent) SendAll(fd, "0\r\n\r\n");
-          int status = ReadStatus(fd, 15000);
-          (status == 413 ? tally.bombRefused : tally.bombAccepted)++;
-          ::close(fd);
-        }
-        std::this_thread::sleep_for(std::chrono::seconds(settings.seconds / 5));
-      }
-    });
-    // Forged log lines and a guest-account flood from one address.
-    threads.emplace_back([&] {
-      for (int i = 0; i < 20 && running(); ++i) {
-        int fd = Connect(port);
-        if (fd < 0) continue;
-        SendAll(fd, "POST /api/quillmoor/x%0A[Server]%20POST%20/forged%20200%0D%1B[2J HTTP/1.1\r\nConnection: close\r\n"
-                    "Content-Length: 0\r\n\r\n");
-        ReadStatus(fd, 5000);
-        ::close(fd);
-      }
-      httplib::Client client("127.0.0.1", port);
-      client.set_read_timeout(15, 0);
-      for (int i = 0; i < 200 && running(); ++i) {
-        auto res = client.Post("/api/quillmoor/guest_login", Sealed({{"deviceId", "flood-" + std::to_string(i % 10)}}),
-                               "application/json");
-        bool made = res && res->status == 200 && json::parse(res->body, nullptr, false).value("code", -1) == 0;
-        (made ? tally.guestsCreated : tally.guestsRefused)++;
-      }
-    });
-    // Junk: well-framed requests with broken envelopes, as fast as four peers can send them.
-    for (int j = 0; j < 4; ++j) {
-      threads.emplace_back([&, j] {
-        std::mt19937 rng(static_cast<unsigned>(1000 + j));
-        httplib::Client client("127.0.0.1", port);
-        client.set_keep_alive(true);
-        client.set_tcp_nodelay(true);
-        client.set_read_timeout(15, 0);
-        for (int i = j; i < settings.junk && running(); i += 4) {
-          std::string body;
-          for (int n = static_cast<int>(rng() % 200); n > 0; --n) body += static_cast<char>(rng() % 256);
-          auto res = client.Post("/api/quillmoor/get_base_game_data", body, "application/json");
-          (res ? tally.junkAnswered : tally.junkUnanswered)++;
-        }
-      });
-    }
+    StartPlayers(port, accounts, running, tally, threads);
+    attack(port, running, tally, threads);
     while (running()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       rssPeak = std::max(rssPeak, server.ResidentMiB());
+      kernelPeak = std::max(kernelPeak, KernelTcpMiB());
     }
     for (auto& t : threads) t.join();
   }
@@ -385,30 +372,495 @@ void BM_HostileMixBeside200Players(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 
   const auto& lat = tally.latencyMs;
+  const int calls = tally.ok.load() + tally.failed.load() + tally.unanswered.load();
   state.counters["player_ok"] = tally.ok.load();
   state.counters["player_failed"] = tally.failed.load();
   state.counters["player_unanswered"] = tally.unanswered.load();
+  state.counters["success_pct"] = calls ? 100.0 * tally.ok.load() / calls : 0;
   state.counters["p50_ms"] = Percentile(lat, 0.50);
-  state.counters["p90_ms"] = Percentile(lat, 0.90);
   state.counters["p99_ms"] = Percentile(lat, 0.99);
   state.counters["max_ms"] = Percentile(lat, 1.0);
-  state.counters["rss_start_MiB"] = rssStart;
   state.counters["rss_peak_MiB"] = rssPeak;
-  state.counters["rss_end_MiB"] = rssEnd;
   std::printf("server %s after %d s with %zu players\n", alive ? "alive" : "GONE", settings.seconds, accounts.size());
-  std::printf("players: %d ok, %d failed, %d unanswered; latency ms p50 %.1f p90 %.1f p99 %.1f max %.1f\n", tally.ok.load(),
-              tally.failed.load(), tally.unanswered.load(), Percentile(lat, 0.5), Percentile(lat, 0.9),
-              Percentile(lat, 0.99), Percentile(lat, 1.0));
+  std::printf("players: %d ok, %d failed, %d unanswered (%.2f %% success); latency ms p50 %.1f p90 %.1f p99 %.1f max %.1f\n",
+              tally.ok.load(), tally.failed.load(), tally.unanswered.load(), calls ? 100.0 * tally.ok.load() / calls : 0.0,
+              Percentile(lat, 0.5), Percentile(lat, 0.9), Percentile(lat, 0.99), Percentile(lat, 1.0));
+  reportAttack(tally);
+  std::printf("log: %d lines, %d forged, %d with control bytes; database %.1f MiB\n", lines, forged, controlLines, dbMiB);
+  std::printf("server memory MiB: start %.1f, peak %.1f, end %.1f; kernel TCP buffers peak %.1f MiB\n", rssStart, rssPeak,
+              rssEnd, kernelPeak);
+}
+
+// ---- the hostile mix ----
+
+void HostileMix(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
+  // Slow peers (eight by default): a byte of a request head every 500 ms, reconnecting when cut off.
+  for (int s = 0; s < settings.slow; ++s) {
+    threads.emplace_back([&, port] {
+      const std::string head = "POST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+      while (running()) {
+        int fd = Connect(port, PeerAddress(2, 0));
+        if (fd < 0) break;
+        ++tally.slowRounds;
+        bool cut = false;
+        for (std::size_t i = 0; running() && !cut; ++i) {
+          if (!SendAll(fd, std::string(1, i < head.size() ? head[i] : 'a'))) cut = true;
+          pollfd p{fd, POLLIN, 0};
+          if (::poll(&p, 1, 500) > 0) cut = true;
+        }
+        if (cut) ++tally.slowCut;
+        ::close(fd);
+      }
+    });
+  }
+  // Header floods: eight at once, a million header lines (33 MB) each, twice in the run.
+  threads.emplace_back([&, port] {
+    std::string block;
+    for (int i = 0; i < 1000; ++i) block += "X-Flood-" + std::to_string(i) + ": 0123456789abcdef\r\n";
+    for (int wave = 0; wave < 2 && running(); ++wave) {
+      std::this_thread::sleep_for(std::chrono::seconds(settings.seconds / 4));
+      std::vector<std::thread> floods;
+      for (int f = 0; f < 8; ++f) {
+        floods.emplace_back([&, f] {
+          int fd = Connect(port, PeerAddress(2, 1 + f));
+          if (fd < 0) return;
+          bool sent = SendAll(fd, "POST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\n");
+          for (int i = 0; sent && i < 1000; ++i) sent = SendAll(fd, block);
+          if (sent) SendAll(fd, "Content-Length: 0\r\n\r\n");
+          int status = ReadStatus(fd, 15000);
+          (status == 431 ? tally.floodStatus431 : tally.floodOther)++;
+          ::close(fd);
+        });
+      }
+      for (auto& t : floods) t.join();
+    }
+  });
+  // Body bombs: a gzip body that inflates to 300 MiB, a 20 MiB chunked body, repeated.
+  threads.emplace_back([&, port] {
+    const std::string gzip = GzipBomb();
+    std::string chunk(64 * 1024, 'x');
+    for (int round = 0; round < 4 && running(); ++round) {
+      int fd = Connect(port, PeerAddress(2, 10));
+      if (fd >= 0) {
+        SendAll(fd, "POST /api/quillmoor/get_word_df HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                        std::to_string(gzip.size()) + "\r\n\r\n");
+        SendAll(fd, gzip);
+        int status = ReadStatus(fd, 15000);
+        (status >= 400 && status != 500 ? tally.bombRefused : tally.bombAccepted)++;
+        ::close(fd);
+      }
+      fd = Connect(port, PeerAddress(2, 10));
+      if (fd >= 0) {
+        bool sent = SendAll(fd, "POST /api/quillmoor/get_word_df HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+        for (int i = 0; sent && i < 320; ++i) sent = SendAll(fd, "10000\r\n" + chunk + "\r\n");
+        if (sent) SendAll(fd, "0\r\n\r\n");
+        int status = ReadStatus(fd, 15000);
+        (status == 413 ? tally.bombRefused : tally.bombAccepted)++;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(settings.seconds / 5));
+    }
+  });
+  // Forged log lines and a guest-account flood from one address.
+  threads.emplace_back([&, port] {
+    for (int i = 0; i < 20 && running(); ++i) {
+      int fd = Connect(port, PeerAddress(2, 11));
+      if (fd < 0) continue;
+      SendAll(fd, "POST /api/quillmoor/x%0A[Server]%20POST%20/forged%20200%0D%1B[2J HTTP/1.1\r\nConnection: close\r\n"
+                  "Content-Length: 0\r\n\r\n");
+      ReadStatus(fd, 5000);
+      ::close(fd);
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_socket_options([](int fd) { BindFrom(fd, PeerAddress(2, 12)); });
+    client.set_read_timeout(15, 0);
+    for (int i = 0; i < 200 && running(); ++i) {
+      auto res = client.Post("/api/quillmoor/guest_login", Sealed({{"deviceId", "flood-" + std::to_string(i % 10)}}),
+                             "application/json");
+      (CodeIsZero(res) ? tally.guestsCreated : tally.guestsRefused)++;
+    }
+  });
+  // The ways in of a cheat, each from an address of its own.
+  threads.emplace_back([&, port] {
+    auto client = [port](int n) {
+      auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+      c->set_socket_options([n](int fd) { BindFrom(fd, PeerAddress(2, 20 + n)); });
+      c->set_read_timeout(15, 0);
+      return c;
+    };
+    auto guest = [&](httplib::Client& c, const std::string& device) -> json {
+      auto res = c.Post("/api/quillmoor/guest_login", Sealed({{"deviceId", device}}), "application/json");
+      if (!CodeIsZero(res)) return nullptr;
+      auto data = json::parse(res->body)["data"];
+      return {{"userId", std::stoll(data["userId"].get<std::string>())}, {"clientId", "x"}, {"authorCode", data["authorCode"]}};
+    };
+    // Fresh accounts that claim the whole curve in their first save, then cash out $20.
+    for (int i = 0; i < 30 && running(); ++i) {
+      auto c = client(i);
+      json id = guest(*c, "cheat-" + std::to_string(i));
+      if (id.is_null()) continue;
+      json save = id;
+      save["base_geme_data"] = {{"version", 1}, {"groupId", 0}, {"mainStackRecord", {{"level", 3001}, {"maxClearLevel", 3000}}}};
+      c->Post("/api/quillmoor/update_base_game_data", Sealed(save), "application/json");
+      json cash = id;
+      cash.update({{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", "cheat@example.com"}, {"email4gift", ""}, {"index", 0}});
+      ++tally.forgedTried;
+      if (CodeIsZero(c->Post("/api/quillmoor/cash_out", Sealed(cash), "application/json"))) ++tally.forgedPaid;
+    }
+    // A captured upload sent again after newer ones.
+    {
+      auto c = client(40);
+      json id = guest(*c, "replayer");
+      if (!id.is_null()) {
+        json old = id;
+        old["base_geme_data"] = {{"version", 10}, {"coin", 1}};
+        const std::string captured = Sealed(old);
+        c->Post("/api/quillmoor/update_base_game_data", captured, "application/json");
+        json fresh = id;
+        fresh["base_geme_data"] = {{"version", 500}, {"coin", 99999}};
+        c->Post("/api/quillmoor/update_base_game_data", Sealed(fresh), "application/json");
+        for (int i = 0; i < 50 && running(); ++i) {
+          ++tally.replaysTried;
+          if (CodeIsZero(c->Post("/api/quillmoor/update_base_game_data", captured, "application/json"))) ++tally.replaysTaken;
+        }
+        // Orders at prices no shop asks.
+        for (double price : {-5.0, 0.0, 1e308}) {
+          json order = id;
+          order.update({{"orderId", "odd-" + std::to_string(tally.pricesTried.load())}, {"prodId", "coins_1"},
+                        {"prodPrice", price}, {"prodCount", "1"}});
+          ++tally.pricesTried;
+          if (CodeIsZero(c->Post("/api/quillmoor/create_order", Sealed(order), "application/json"))) ++tally.pricesTaken;
+        }
+        // An envelope with its key twice.
+        const std::string sealed = json::parse(Sealed(id))["secret"];
+        for (int i = 0; i < 50 && running(); ++i) {
+          ++tally.doubledTried;
+          auto res = c->Post("/api/quillmoor/get_base_game_data", "{\"secret\":\"\",\"secret\":\"" + sealed + "\"}",
+                             "application/json");
+          if (res && res->status == 200) ++tally.doubledTaken;
+        }
+      }
+    }
+    // Bundle paths that lead out of the folder or smuggle a NUL.
+    auto c = client(41);
+    for (const char* path : {"leak.bundle", "a.bundle%00.png", "..%2foutside.txt", "%2e%2e/outside.txt", "../outside.txt"}) {
+      ++tally.escapesTried;
+      auto res = c->Get((std::string("/nivra/quill_moor/assets/") + path).c_str());
+      if (res && res->status == 200) ++tally.escapesServed;
+    }
+  });
+  // Junk: well-framed requests with broken envelopes, as fast as four peers can send them.
+  for (int j = 0; j < 4; ++j) {
+    threads.emplace_back([&, port, j] {
+      std::mt19937 rng(static_cast<unsigned>(1000 + j));
+      httplib::Client client("127.0.0.1", port);
+      client.set_socket_options([j](int fd) { BindFrom(fd, PeerAddress(2, 50 + j)); });
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      client.set_read_timeout(15, 0);
+      for (int i = j; i < settings.junk && running(); i += 4) {
+        std::string body;
+        for (int n = static_cast<int>(rng() % 200); n > 0; --n) body += static_cast<char>(rng() % 256);
+        auto res = client.Post("/api/quillmoor/get_base_game_data", body, "application/json");
+        (res ? tally.junkAnswered : tally.junkUnanswered)++;
+      }
+    });
+  }
+}
+
+void ReportHostileMix(Tally& tally) {
   std::printf("slow peers: %d connections, %d cut off\n", tally.slowRounds.load(), tally.slowCut.load());
   std::printf("header floods: %d refused 431, %d otherwise\n", tally.floodStatus431.load(), tally.floodOther.load());
   std::printf("body bombs: %d refused, %d accepted\n", tally.bombRefused.load(), tally.bombAccepted.load());
-  std::printf("guest flood: %d accounts made, %d refused; database %.1f MiB\n", tally.guestsCreated.load(),
-              tally.guestsRefused.load(), dbMiB);
+  std::printf("guest flood from one address: %d accounts made, %d refused\n", tally.guestsCreated.load(),
+              tally.guestsRefused.load());
   std::printf("junk: %d answered, %d unanswered\n", tally.junkAnswered.load(), tally.junkUnanswered.load());
-  std::printf("log: %d lines, %d forged, %d with control bytes\n", lines, forged, controlLines);
-  std::printf("server memory MiB: start %.1f, peak %.1f, end %.1f\n", rssStart, rssPeak, rssEnd);
+  std::printf("cash-outs of fresh accounts claiming level 3000: %d of %d paid\n", tally.forgedPaid.load(),
+              tally.forgedTried.load());
+  std::printf("replayed old upload: %d of %d taken\n", tally.replaysTaken.load(), tally.replaysTried.load());
+  std::printf("envelopes with a doubled key: %d of %d taken\n", tally.doubledTaken.load(), tally.doubledTried.load());
+  std::printf("bundle paths out of the folder: %d of %d served\n", tally.escapesServed.load(), tally.escapesTried.load());
+  std::printf("orders at prices no shop asks: %d of %d taken\n", tally.pricesTaken.load(), tally.pricesTried.load());
 }
+
+void BM_HostileMixBeside200Players(benchmark::State& state) { RunBeside(state, HostileMix, ReportHostileMix); }
 BENCHMARK(BM_HostileMixBeside200Players)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// ---- crowds of slow peers ----
+
+// Keeps `count` connections from a hundred addresses open, reconnecting those the server cuts;
+// `start` sends what opens each, `tick` what each sends or reads every second.
+void Crowd(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads, int count, int group,
+           int addresses, int receiveBuffer, const std::string& start,
+           const std::function<bool(int fd, std::size_t& progress)>& tick) {
+  const int perThread = 500;
+  for (int first = 0; first < count; first += perThread) {
+    threads.emplace_back([&, port, first, group, addresses, receiveBuffer, start, tick, count] {
+      const int n = std::min(perThread, count - first);
+      std::vector<int> fds(static_cast<std::size_t>(n), -1);
+      std::vector<std::size_t> progress(fds.size(), 0);
+      while (running()) {
+        auto round = Clock::now();
+        long open = 0;
+        for (int i = 0; i < n && running(); ++i) {
+          int& fd = fds[static_cast<std::size_t>(i)];
+          if (fd < 0) {
+            fd = Connect(port, PeerAddress(group, (first + i) % addresses), receiveBuffer);
+            if (fd < 0) continue;
+            ++tally.crowdConnects;
+            progress[static_cast<std::size_t>(i)] = 0;
+            if (!start.empty() && !SendAll(fd, start)) {
+              ::close(fd);
+              fd = -1;
+              ++tally.crowdCut;
+              continue;
+            }
+          }
+          if (!tick(fd, progress[static_cast<std::size_t>(i)])) {
+            ::close(fd);
+            fd = -1;
+            ++tally.crowdCut;
+            continue;
+          }
+          ++open;
+        }
+        tally.crowdOpen += open;
+        std::this_thread::sleep_until(round + std::chrono::seconds(1));
+        tally.crowdOpen -= open;
+      }
+      for (int fd : fds) {
+        if (fd >= 0) ::close(fd);
+      }
+    });
+  }
+}
+
+// True while the server has not closed the connection (what it sent is read and dropped).
+bool StillOpen(int fd) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+void SlowConnections(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
+  static const std::string head = "POST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+  Crowd(port, running, tally, threads, settings.crowd, 2, 100, 0, "", [](int fd, std::size_t& progress) {
+    if (!StillOpen(fd)) return false;
+    char c = progress < head.size() ? head[progress] : 'a';
+    ++progress;
+    return SendAll(fd, std::string_view(&c, 1));
+  });
+}
+
+void ReportCrowd(Tally& tally) {
+  std::printf("slow crowd of %d: %ld connections made, %ld cut off by the server\n", settings.crowd,
+              tally.crowdConnects.load(), tally.crowdCut.load());
+}
+
+void BM_TenThousandSlowConnectionsBeside200Players(benchmark::State& state) {
+  RunBeside(state, SlowConnections, ReportCrowd);
+}
+BENCHMARK(BM_TenThousandSlowConnectionsBeside200Players)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void SlowReaders(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
+  const std::string request = "GET /nivra/quill_moor/assets/1/android/bg_large HTTP/1.1\r\nHost: x\r\n\r\n";
+  // Sixty-three to an address, below the server's per-address cap, so that all of them are let in.
+  const int addresses = (settings.readers + 62) / 63;
+  Crowd(port, running, tally, threads, settings.readers, 3, addresses, 4096, request, [&tally](int fd, std::size_t&) {
+    char buf[1024];
+    ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) {
+      tally.readerBytes += n;
+      return true;
+    }
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  });
+}
+
+void ReportReaders(Tally& tally) {
+  std::printf("slow readers of a %d MiB bundle, %d at once: %ld connections made, %ld cut off, %.1f MiB read\n",
+              settings.bundleMiB, settings.readers, tally.crowdConnects.load(), tally.crowdCut.load(),
+              static_cast<double>(tally.readerBytes.load()) / (1 << 20));
+}
+
+void BM_TwoThousandSlowReadersOfTheLargestBundle(benchmark::State& state) { RunBeside(state, SlowReaders, ReportReaders); }
+BENCHMARK(BM_TwoThousandSlowReadersOfTheLargestBundle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// ---- beside a minimal server ----
+
+// The floor to measure against: cpp-httplib's own server with as many workers as ours, answering
+// each endpoint with a canned reply of the same size and doing nothing else. Runs in a child process.
+class MinimalServer {
+ public:
+  bool Start(int workers) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pipeFds[0]);
+      httplib::Server server;
+      server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+      // The same connection settings as the game server's: no delayed small writes, 100 requests a connection.
+      server.set_tcp_nodelay(true);
+      server.set_keep_alive_max_count(100);
+      const std::string ok = "{\"code\":0,\"data\":null}";
+      std::string document = "{\"code\":0,\"timestamp\":1767225600,\"data\":" + SaveDocument(1).dump() + "}";
+      const std::string order = "{\"code\":0,\"data\":{\"orderId\":\"o\",\"prodId\":\"coins_1\",\"platformOrder\":\"desktop-"
+                                "0123456789abcdef0123456789abcdef\",\"prodPrice\":0.99,\"prodCount\":\"1\",\"state\":0}}";
+      server.Post(R"(/api/quillmoor/([a-z_]+))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string& endpoint = req.matches[1];
+        res.set_content(endpoint == "get_base_game_data" ? document : endpoint == "create_order" ? order : ok,
+                        "application/json; charset=UTF-8");
+      });
+      int port = server.bind_to_any_port("127.0.0.1");
+      [[maybe_unused]] auto n = ::write(pipeFds[1], &port, sizeof port);
+      ::close(pipeFds[1]);
+      server.listen_after_bind();
+      ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    bool got = ::read(pipeFds[0], &port_, sizeof port_) == sizeof port_;
+    ::close(pipeFds[0]);
+    return got && port_ > 0;
+  }
+  ~MinimalServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  int port() const { return port_; }
+
+  // A player's save some three hundred levels in (about 12 KB), as the load's players send.
+  static json SaveDocument(int version) {
+    json doc;
+    doc["version"] = version;
+    doc["coin"] = 100;
+    for (int i = 0; i < 300; ++i) doc["passedLevels"].push_back({{"level", i}, {"stars", 3}, {"time", 1767225600 + i}});
+    return doc;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+struct CallFigures {
+  double perSecond = 0;
+  double p99 = 0;
+};
+
+// `clients` kept-alive clients, each from an address of its own, calling one endpoint back to back
+// for `seconds`: calls a second and the 99th percentile in milliseconds.
+CallFigures Hammer(int port, int clients, int seconds, const std::string& endpoint,
+                   const std::function<std::string(int client, int call)>& body) {
+  std::atomic<long> calls{0}, failures{0};
+  std::mutex mutex;
+  std::vector<double> latency;
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c) {
+    threads.emplace_back([&, c] {
+      httplib::Client client("127.0.0.1", port);
+      const std::string from = PeerAddress(4, c);
+      client.set_socket_options([from](int fd) {
+        httplib::default_socket_options(fd);
+        BindFrom(fd, from);
+      });
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      client.set_read_timeout(15, 0);
+      std::vector<double> mine;
+      for (int i = 0; Clock::now() < end; ++i) {
+        std::string b = body(c, i);
+        auto start = Clock::now();
+        auto res = client.Post(("/api/quillmoor/" + endpoint).c_str(), b, "application/json");
+        mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!CodeIsZero(res)) ++failures;
+      }
+      calls += static_cast<long>(mine.size());
+      std::lock_guard lock(mutex);
+      latency.insert(latency.end(), mine.begin(), mine.end());
+    });
+  }
+  for (auto& t : threads) t.join();
+  if (failures > 0) std::printf("  %s: %ld of %ld calls failed\n", endpoint.c_str(), failures.load(), calls.load());
+  return {static_cast<double>(calls) / seconds, Percentile(latency, 0.99)};
+}
+
+void BM_CallsBesideAMinimalServer(benchmark::State& state) {
+  const int clients = static_cast<int>(state.range(0));
+  const int workers = 8;  // the game server's own default
+  const int seconds = std::max(3, settings.seconds / 4);
+  char dirTemplate[] = "/tmp/qm-server-calls-XXXXXX";
+  std::string dir = ::mkdtemp(dirTemplate);
+  std::vector<std::pair<std::int64_t, std::string>> accounts;
+  {
+    qmserver::ServerStore store;
+    std::string error;
+    if (!store.Open(dir + "/load.db", &error)) return state.SkipWithError(error.c_str());
+    qmserver::ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
+    for (int i = 0; i < clients; ++i) {
+      std::int64_t id = 0;
+      std::string code = "code-" + std::to_string(i) + "-0123456789abcdef0123456789";
+      if (store.CreateUser(code, "seed-" + std::to_string(i), "seed", 1767225600, unlimited, &id) ==
+          qmserver::ServerStore::Created::Yes) {
+        accounts.emplace_back(id, code);
+      }
+    }
+  }
+  auto identity = [&](int c) {
+    return json{{"userId", accounts[static_cast<std::size_t>(c)].first}, {"clientId", "load"},
+                {"authorCode", accounts[static_cast<std::size_t>(c)].second}};
+  };
+  // Sealed once per client where the body does not change, as a client would send it.
+  std::vector<std::string> sealedIdentity;
+  for (int c = 0; c < clients; ++c) sealedIdentity.push_back(Sealed(identity(c)));
+  std::atomic<long> orderCounter{0};
+  struct Call {
+    const char* name;
+    std::function<std::string(int, int)> body;
+  };
+  const std::vector<Call> calls = {
+      {"update_base_game_data",
+       [&](int c, int i) {
+         json save = identity(c);
+         save["base_geme_data"] = MinimalServer::SaveDocument(i + 1);
+         return Sealed(save);
+       }},
+      {"get_base_game_data", [&](int c, int) { return sealedIdentity[static_cast<std::size_t>(c)]; }},
+      {"get_orders_data", [&](int c, int) { return sealedIdentity[static_cast<std::size_t>(c)]; }},
+      {"create_order",
+       [&](int c, int) {
+         json order = identity(c);
+         order.update({{"orderId", "o-" + std::to_string(orderCounter++)}, {"prodId", "coins_1"}, {"prodPrice", 0.99},
+                       {"prodCount", "1"}});
+         return Sealed(order);
+       }},
+  };
+  std::vector<CallFigures> ours, floor;
+  for (auto _ : state) {
+    ServerProcess server(dir);
+    if (!server.Start(dir)) return state.SkipWithError("the server did not start");
+    for (const Call& call : calls) ours.push_back(Hammer(server.port(), clients, seconds, call.name, call.body));
+    server.Stop();
+    MinimalServer minimal;
+    if (!minimal.Start(workers)) return state.SkipWithError("the minimal server did not start");
+    for (const Call& call : calls) floor.push_back(Hammer(minimal.port(), clients, seconds, call.name, call.body));
+  }
+  std::filesystem::remove_all(dir);
+  std::printf("%d clients, %d workers, %d s a call:\n", clients, workers, seconds);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    std::printf("  %-22s ours %8.0f/s p99 %6.1f ms | minimal %8.0f/s p99 %6.1f ms | %.2fx\n", calls[i].name,
+                ours[i].perSecond, ours[i].p99, floor[i].perSecond, floor[i].p99, ours[i].perSecond / floor[i].perSecond);
+    state.counters[std::string(calls[i].name) + "_x"] = ours[i].perSecond / floor[i].perSecond;
+    state.counters[std::string(calls[i].name) + "_p99_ms"] = ours[i].p99;
+  }
+}
+BENCHMARK(BM_CallsBesideAMinimalServer)->Arg(16)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
@@ -425,10 +877,21 @@ int main(int argc, char** argv) {
     else if (const char* v = value("--players")) settings.players = std::clamp(std::atoi(v), 1, 1000);
     else if (const char* v = value("--junk")) settings.junk = std::clamp(std::atoi(v), 0, 100000);
     else if (const char* v = value("--slow")) settings.slow = std::clamp(std::atoi(v), 0, 64);
+    else if (const char* v = value("--crowd")) settings.crowd = std::clamp(std::atoi(v), 0, 15000);
+    else if (const char* v = value("--readers")) settings.readers = std::clamp(std::atoi(v), 0, 5000);
+    else if (const char* v = value("--bundle_mib")) settings.bundleMiB = std::clamp(std::atoi(v), 1, 64);
     else {
-      std::fprintf(stderr, "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N]\n");
+      std::fprintf(stderr,
+                   "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N] "
+                   "[--readers=N] [--bundle_mib=N]\n");
       return 2;
     }
+  }
+  // Thousands of peers need as many descriptors, here and in the server this starts.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -47,60 +47,73 @@ bool Run(bool encrypt, std::string_view input, std::string_view key, std::string
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int Sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// The value of each Base64 character, 0xff for any other byte.
+struct SextetTable {
+  unsigned char value[256];
+  constexpr SextetTable() : value() {
+    for (unsigned char& v : value) v = 0xff;
+    for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
+  }
+};
+constexpr SextetTable kSextets;
 
 }  // namespace
 
+// Both directions write straight into a buffer sized once: the envelope of a player's save is
+// some tens of kilobytes, and every request passes through here.
 std::string BodyCipher::Base64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  char* dst = out.data();
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
-    unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
+    unsigned n = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+    dst[0] = kAlphabet[(n >> 18) & 63];
+    dst[1] = kAlphabet[(n >> 12) & 63];
+    dst[2] = kAlphabet[(n >> 6) & 63];
+    dst[3] = kAlphabet[n & 63];
+    dst += 4;
   }
   std::size_t rest = bytes.size() - i;
   if (rest > 0) {
-    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (rest == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-    out += '=';
+    unsigned n = in[i] << 16;
+    if (rest == 2) n |= in[i + 1] << 8;
+    dst[0] = kAlphabet[(n >> 18) & 63];
+    dst[1] = kAlphabet[(n >> 12) & 63];
+    if (rest == 2) dst[2] = kAlphabet[(n >> 6) & 63];
   }
   return out;
 }
 
 std::optional<std::string> BodyCipher::Base64Decode(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    bool last = i + 4 == text.size();
-    int pad = 0;
-    if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
-    unsigned n = 0;
-    for (int j = 0; j < 4; ++j) {
-      int v = j >= 4 - pad ? 0 : Sextet(text[i + j]);
-      if (v < 0) return std::nullopt;
-      n = (n << 6) | static_cast<unsigned>(v);
-    }
+  if (text.empty()) return std::string();
+  int pad = text.back() == '=' ? (text[text.size() - 2] == '=' ? 2 : 1) : 0;
+  std::string out(text.size() / 4 * 3 - static_cast<std::size_t>(pad), '\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  const std::size_t whole = text.size() - (pad ? 4 : 0);
+  // A byte outside the alphabet has its high bit set in the table, so one test per group finds it.
+  for (std::size_t i = 0; i < whole; i += 4) {
+    unsigned a = kSextets.value[in[i]], b = kSextets.value[in[i + 1]], c = kSextets.value[in[i + 2]],
+             d = kSextets.value[in[i + 3]];
+    if ((a | b | c | d) & 0x80) return std::nullopt;
+    unsigned n = (a << 18) | (b << 12) | (c << 6) | d;
+    dst[0] = static_cast<unsigned char>(n >> 16);
+    dst[1] = static_cast<unsigned char>(n >> 8);
+    dst[2] = static_cast<unsigned char>(n);
+    dst += 3;
+  }
+  if (pad) {
+    const unsigned char* last = in + whole;
+    unsigned a = kSextets.value[last[0]], b = kSextets.value[last[1]];
+    unsigned c = pad == 2 ? 0 : kSextets.value[last[2]];
+    if ((a | b | c) & 0x80) return std::nullopt;
+    unsigned n = (a << 18) | (b << 12) | (c << 6);
     // Only the canonical text of the bytes is accepted: the bits the padding hides must be zero.
     if ((pad == 1 && (n & 0xff) != 0) || (pad == 2 && (n & 0xffff) != 0)) return std::nullopt;
-    out += static_cast<char>((n >> 16) & 0xff);
-    if (pad < 2) out += static_cast<char>((n >> 8) & 0xff);
-    if (pad < 1) out += static_cast<char>(n & 0xff);
+    dst[0] = static_cast<unsigned char>(n >> 16);
+    if (pad == 1) dst[1] = static_cast<unsigned char>(n >> 8);
   }
   return out;
 }

@@ -60,6 +60,7 @@ TEST_F(CloudSaveRoundTripTest, ProgressSurvivesARestartAndComesBackFromTheCloud)
   const int userId = GameRuntime::Instance()->GetAccount().UserId();
   ASSERT_GT(userId, 0);
   GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(17);
+  fx.now += 20 * 17;  // the server takes only progress that could have been played since the account was made
   StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL + 1);
   ASSERT_TRUE(qmtest::PollUntil([&] { return !saver->Uploading() && !saver->DirtyServer(); }, [this] { Step(); }));
 
