@@ -391,8 +391,43 @@ void GameServer::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
+namespace {
+
+// The secret of an envelope written plainly, {"secret":"..."} with nothing escaped in the value, read
+// without a JSON parser (a player's save makes it tens of kilobytes); nullopt for any other text,
+// which then takes the parser's way.
+std::optional<std::string_view> PlainSecret(std::string_view body) {
+  auto skip = [&] {
+    while (!body.empty() && (body.front() == ' ' || body.front() == '\t' || body.front() == '\r' || body.front() == '\n')) {
+      body.remove_prefix(1);
+    }
+  };
+  auto take = [&](std::string_view token) {
+    skip();
+    if (body.substr(0, token.size()) != token) return false;
+    body.remove_prefix(token.size());
+    return true;
+  };
+  if (!take("{") || !take("\"secret\"") || !take(":") || !take("\"")) return std::nullopt;
+  std::size_t end = body.find('"');
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view secret = body.substr(0, end);
+  if (secret.find('\\') != std::string_view::npos) return std::nullopt;
+  body.remove_prefix(end + 1);
+  if (!take("}")) return std::nullopt;
+  skip();
+  return body.empty() ? std::optional<std::string_view>(secret) : std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) const {
-  if (body.size() > options_.maxBodyBytes || JsonNestingDepth(body) > 1) return std::nullopt;
+  if (body.size() > options_.maxBodyBytes) return std::nullopt;
+  if (auto secret = PlainSecret(body)) {
+    if (secret->empty()) return std::string();
+    return Nivra::BodyCipher::DecryptFromBase64(*secret, options_.bodyKey, options_.bodyIv);
+  }
+  if (JsonNestingDepth(body) > 1) return std::nullopt;
   // Keys are counted as they are read: a repeated "secret" would otherwise collapse into one.
   int keys = 0;
   auto envelope = nlohmann::json::parse(

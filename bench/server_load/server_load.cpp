@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "framework/body_cipher.h"
+#include "server/game_server.h"
 #include "server/server_store.h"
 
 namespace {
@@ -861,6 +862,71 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CallsBesideAMinimalServer)->Arg(16)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The store alone: a player's save (about 12 KB) written by one worker or by eight at once, each
+// for a user of its own, so the figure bounds what the save call can reach through the server.
+void BM_StoreSave(benchmark::State& state) {
+  static qmserver::ServerStore* store = nullptr;
+  static std::string dir;
+  static std::vector<std::int64_t> users;
+  if (state.thread_index() == 0) {
+    char dirTemplate[] = "/tmp/qm-store-save-XXXXXX";
+    dir = ::mkdtemp(dirTemplate);
+    store = new qmserver::ServerStore;
+    std::string error;
+    if (!store->Open(dir + "/store.db", &error, 8)) state.SkipWithError(error.c_str());
+    users.clear();
+    qmserver::ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
+    for (int i = 0; i < state.threads(); ++i) {
+      std::int64_t id = 0;
+      store->CreateUser("code", "d" + std::to_string(i), "a", 1767225600, unlimited, &id);
+      users.push_back(id);
+    }
+  }
+  const std::string document = MinimalServer::SaveDocument(1).dump();
+  std::int64_t version = 0;
+  for (auto _ : state) {
+    qmserver::ServerStore::Upload upload;
+    upload.version = ++version;
+    auto saved = store->SaveGameData(users[static_cast<std::size_t>(state.thread_index())], document, upload, 1767225600 + 1000,
+                                     qmserver::ServerStore::ProgressRule{});
+    if (saved != qmserver::ServerStore::Saved::Yes) state.SkipWithError("not saved");
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (state.thread_index() == 0) {
+    delete store;
+    store = nullptr;
+    std::filesystem::remove_all(dir);
+  }
+}
+BENCHMARK(BM_StoreSave)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One save through the server's handler without a connection (envelope, parse, store, reply).
+void BM_AnswerSave(benchmark::State& state) {
+  char dirTemplate[] = "/tmp/qm-answer-save-XXXXXX";
+  std::string dir = ::mkdtemp(dirTemplate);
+  qmserver::ServerOptions o;
+  o.port = 0;
+  o.dbPath = dir + "/server.db";
+  o.bodyKey = kKey;
+  o.bodyIv = kKey;
+  o.wordNetPath.clear();
+  qmserver::GameServer server(o);
+  std::string error;
+  if (!server.Open(&error)) return state.SkipWithError(error.c_str());
+  auto login = json::parse(server.Answer("guest_login", Sealed({{"deviceId", "bench"}}), "127.0.0.1").second);
+  json save = {{"userId", std::stoll(login["data"]["userId"].get<std::string>())}, {"clientId", "x"},
+               {"authorCode", login["data"]["authorCode"]}};
+  save["base_geme_data"] = MinimalServer::SaveDocument(1);
+  const std::string body = Sealed(save);
+  for (auto _ : state) {
+    auto [status, text] = server.Answer("update_base_game_data", body, "127.0.0.1");
+    if (status != 200) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(text);
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AnswerSave)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
