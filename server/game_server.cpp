@@ -253,6 +253,67 @@ std::string EscapeForLog(std::string_view text) {
   return out;
 }
 
+std::optional<std::string_view> TopLevelValue(std::string_view text, std::string_view key) {
+  std::optional<std::string_view> found;
+  int depth = 0;
+  char last = 0;  // the last character outside strings that was not blank
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (c == '"') {
+      std::size_t end = i + 1;
+      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      if (end >= text.size()) return std::nullopt;
+      const bool isKey = depth == 1 && (last == '{' || last == ',');
+      std::string_view name = text.substr(i + 1, end - i - 1);
+      i = end;
+      last = '"';
+      if (!isKey || name != key) continue;
+      if (found) return std::nullopt;  // twice
+      // The value after the colon: a bracketed run, or a scalar up to the next comma or brace.
+      std::size_t at = text.find_first_not_of(" \t\r\n", end + 1);
+      if (at == std::string_view::npos || text[at] != ':') return std::nullopt;
+      at = text.find_first_not_of(" \t\r\n", at + 1);
+      if (at == std::string_view::npos) return std::nullopt;
+      std::size_t stop = at;
+      int inner = 0;
+      bool inString = false;
+      bool whole = false;
+      for (; stop < text.size() && !whole; ++stop) {
+        char v = text[stop];
+        if (inString) {
+          if (v == '\\') ++stop;
+          else if (v == '"') inString = false;
+          whole = inner == 0 && !inString;
+          continue;
+        }
+        if (v == '"') {
+          inString = true;
+        } else if (v == '{' || v == '[') {
+          ++inner;
+        } else if (v == '}' || v == ']' || v == ',') {
+          if (inner == 0) {
+            whole = true;
+            break;  // the delimiter after a scalar
+          }
+          if (v != ',' && --inner == 0) whole = true;
+        }
+      }
+      if (!whole) return std::nullopt;
+      std::string_view value = text.substr(at, stop - at);
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' || value.back() == '\n')) {
+        value.remove_suffix(1);
+      }
+      found = value;
+      continue;
+    }
+    if (c == '{' || c == '[') ++depth;
+    else if (c == '}' || c == ']') --depth;
+    last = c;
+  }
+  return found;
+}
+
 int JsonNestingDepth(std::string_view text) {
   int depth = 0;
   int deepest = 0;
@@ -473,10 +534,25 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
   if (!plain) return Code(ReplyCode::BadEnvelope, 400);
   if (endpoint == "get_current_time") return GetCurrentTime();
   if (plain->empty() || JsonNestingDepth(*plain) > options_.maxJsonDepth) return Code(ReplyCode::BadRequest, 400);
+  if (endpoint == "update_base_game_data") {
+    // A save is read for the few fields the server judges it by; the rest of the document is checked
+    // as JSON but not built, and is stored as the player's text of it.
+    std::string top;
+    Json request = Json::parse(
+        *plain,
+        [&top](int depth, Json::parse_event_t event, Json& parsed) {
+          if (event != Json::parse_event_t::key) return true;
+          const std::string& key = parsed.get_ref<const std::string&>();
+          if (depth == 1) top = key;
+          return depth != 2 || top != "base_geme_data" || key == "version" || key == "groupId" || key == "mainStackRecord";
+        },
+        false);
+    if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
+    return UpdateBaseGameData(request, *plain);
+  }
   Json request = Json::parse(*plain, nullptr, false);
   if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
   if (endpoint == "get_base_game_data") return GetBaseGameData(request);
-  if (endpoint == "update_base_game_data") return UpdateBaseGameData(request);
   if (endpoint == "add_rv_count") return AddCount(request, "rv");
   if (endpoint == "add_inter_count") return AddCount(request, "inter");
   if (endpoint == "cash_out") return CashOut(request);
@@ -521,12 +597,15 @@ GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
   return r;
 }
 
-GameServer::Reply GameServer::UpdateBaseGameData(const Json& body) {
+GameServer::Reply GameServer::UpdateBaseGameData(const Json& body, std::string_view text) {
   Reply failure;
   auto user = UserOf(body, failure);
   if (!user) return failure;
   auto it = body.find("base_geme_data");
   if (it == body.end() || !it->is_object()) return Code(ReplyCode::BadRequest);
+  // The document as the player wrote it; a key written twice (or with escapes) is not one document.
+  auto span = TopLevelValue(text, "base_geme_data");
+  if (!span) return Code(ReplyCode::BadRequest);
   ServerStore::Upload upload;
   if (auto version = it->find("version"); version != it->end()) {
     if (!version->is_number_integer()) return Code(ReplyCode::BadRequest);
@@ -538,8 +617,8 @@ GameServer::Reply GameServer::UpdateBaseGameData(const Json& body) {
   if (auto group = IntField(*it, "groupId"); group && curves_.count(static_cast<int>(*group))) {
     upload.groupId = static_cast<int>(*group);
   }
-  std::string document = it->dump();
-  if (document.size() > options_.maxDocumentBytes) return Code(ReplyCode::BadRequest);
+  if (span->size() > options_.maxDocumentBytes) return Code(ReplyCode::BadRequest);
+  const std::string document(*span);
   std::int64_t allowed = 0;
   const ServerStore::ProgressRule rule{options_.secondsPerLevel, options_.levelAllowance};
   switch (store_.SaveGameData(*user, document, upload, Now(), rule, &allowed)) {

@@ -195,6 +195,13 @@ TEST_F(GameServerTest, AReplayedOlderUploadIsRefused) {
   // The same change counter again (a retried upload) and newer ones are taken.
   EXPECT_EQ(upload(500, 3), 0);
   EXPECT_EQ(upload(501, 4), 0);
+  // The document written twice in one request: which one would be stored is not clear, so neither is.
+  std::string twice = ServerFixture::Identity(g).dump();
+  twice.insert(twice.size() - 1, R"(,"base_geme_data":{"version":9000},"base_geme_data":{"version":9001})");
+  auto twiceReply = fx.PostRaw("update_base_game_data",
+                               json{{"secret", *Nivra::BodyCipher::EncryptToBase64(twice, ServerFixture::kKey, ServerFixture::kKey)}}.dump());
+  ASSERT_TRUE(twiceReply);
+  EXPECT_EQ(json::parse(twiceReply->body)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest));
   json mistyped = ServerFixture::Identity(g);
   mistyped["base_geme_data"] = {{"version", "9999"}};
   EXPECT_EQ(fx.Post("update_base_game_data", mistyped)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest));
@@ -540,6 +547,19 @@ TEST(JsonNesting, Depth) {
   EXPECT_EQ(qmserver::JsonNestingDepth("{\"a\":[{\"b\":1}]}"), 3);
   EXPECT_EQ(qmserver::JsonNestingDepth("{\"a\":\"[[[[\\\"[[\"}"), 1);
   EXPECT_EQ(qmserver::JsonNestingDepth("1"), 0);
+}
+
+TEST(JsonNesting, TopLevelValue) {
+  const std::pair<const char*, std::optional<std::string_view>> cases[] = {
+      {R"({"a":1,"d":{"x":"}","y":[1,{"d":2}]},"b":2})", R"({"x":"}","y":[1,{"d":2}]})"},
+      {R"({ "d" : "te\"xt" , "z":0})", R"("te\"xt")"},
+      {R"({"s":"\"d\":9","d":  17  })", "17"},
+      {R"({"x":{"d":1}})", std::nullopt},
+      {R"({"d":1,"d":2})", std::nullopt},
+      {R"({"d":[1,2)", std::nullopt},
+      {R"({"d":"ab)", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(qmserver::TopLevelValue(text, "d"), value) << text;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runtime/game_server_calls.h"
 #include "screens/meta/dictonary_dialog.h"
 #include "server/server_fixture.h"
+#include "support/loopback_http_server.h"
 
 namespace {
 
