@@ -35,6 +35,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file_util_ex.h"
@@ -52,6 +53,9 @@ namespace {
 // Logged by the dialog stack as each level-clear screen opens, after the clear is recorded.
 constexpr const char* kClearLine = "PushDialog: Main_Stack_Settlement_Dialog";
 constexpr const char* kAutoPlayOnLine = "auto-play on";
+// Logged by scene routing before it shows the clear screen a kill kept from the player: that screen
+// is no new clear.
+constexpr const char* kOwedClearLine = "showing the clear screen of level";
 constexpr const char* kFramesLine = "headless run ended after ";
 
 // The frame count of the game's last log line on a headless run's end; -1 before it.
@@ -244,12 +248,14 @@ int Crash(const std::string& exe, int kills, unsigned seed) {
     if (!game.ok()) return 1;
     std::optional<Clock::time_point> playing;
     std::vector<Clock::time_point> clearsAt;
+    bool owed = false;
     const double after = moment(rng);
     // Killed at a random moment of auto-play, or at the latest 30 s in (start-up stuck).
     while (game.running()) {
       game.Pump(5, [&](const std::string& line, Clock::time_point at) {
         if (!playing && line.find(kAutoPlayOnLine) != std::string::npos) playing = at;
-        if (line.find(kClearLine) != std::string::npos) clearsAt.push_back(at);
+        if (line.find(kOwedClearLine) != std::string::npos) owed = true;
+        if (line.find(kClearLine) != std::string::npos && !std::exchange(owed, false)) clearsAt.push_back(at);
       });
       const auto now = Clock::now();
       if ((playing && Seconds(now - *playing) >= after) || Seconds(now - game.started()) > 30.0) break;
@@ -259,9 +265,8 @@ int Crash(const std::string& exe, int kills, unsigned seed) {
     killedInPlay += playing ? 1 : 0;
     game.Signal(SIGKILL);
     game.Wait();
-    // The next level is recorded as the level-clear screen opens and saved with the next change: a
-    // kill in between leaves it unsaved, and the hall then offers the cleared level again. That
-    // replay's clear is no new one.
+    // The next level is unlocked and saved with the pass; a save where it is not (one written by an
+    // older build) makes the hall offer the cleared level again, and that replay's clear is no new one.
     if (before.progress.maxClear > 0 && before.progress.maxLevel <= before.progress.maxClear && !clearsAt.empty()) {
       clearsAt.erase(clearsAt.begin());
       ++replays;
