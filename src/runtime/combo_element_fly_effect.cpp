@@ -24,7 +24,7 @@ void ComboElementFlyEffect::Reset(ReusableGameObjectType poolType) {
 void ComboElementFlyEffect::StartFlight(engine::Sequence sequence, float fromScale, engine::Vector3 from, float delay,
                                         Callback onFlyStart, Callback onComplete) {
   transform()->SetPosition(from);
-  transform()->SetLocalScale({fromScale, fromScale, 1.0f});
+  SetScale(fromScale);
   if (delay > 0.0f) sequence.PrependInterval(delay);
   sequence.InsertCallback(delay > 0.0f ? delay : 0.0f, [onFlyStart] {
     if (onFlyStart) onFlyStart();
@@ -50,8 +50,11 @@ void ComboElementFlyEffect::FlyShape(const Shape& shape, float fromScale, float 
   s.Append(Tweens::MoveX(t, turnX, shape.firstLeg * duration).SetEase(Ease::OutSine));
   s.Append(Tweens::MoveX(t, to.x, (1.0f - shape.firstLeg) * duration).SetEase(Ease::InSine));
   s.Insert(0.0f, Tweens::MoveY(t, to.y, shape.yLength * duration).SetEase(shape.yEase));
-  s.Insert(0.0f, Tweens::Scale(t, maxScale, half).SetEase(Ease::OutSine));
-  s.Insert(half, Tweens::Scale(t, toScale, half).SetEase(Ease::InSine));
+  auto scale = [this](float to, float seconds) {
+    return Tweens::Float(this, [this] { return Scale(); }, [this](float v) { SetScale(v); }, to, seconds);
+  };
+  s.Insert(0.0f, scale(maxScale, half).SetEase(Ease::OutSine));
+  s.Insert(half, scale(toScale, half).SetEase(Ease::InSine));
   StartFlight(s, fromScale, from, delay, std::move(onFlyStart), std::move(onComplete));
 }
 
@@ -67,6 +70,15 @@ void ComboElementFlyEffect::Fly2(float fromScale, float maxScale, float toScale,
                                  Callback onComplete) {
   FlyShape({0.05f, true, 0.7f, 1.05f, Ease::InSine}, fromScale, maxScale, toScale, from, to, delay, duration,
            std::move(onFlyStart), std::move(onComplete));
+}
+
+float ComboElementFlyEffect::Scale() const {
+  const engine::GameObject* f = flower.Get();
+  return f ? f->transform()->localScale().x : 1.0f;
+}
+
+void ComboElementFlyEffect::SetScale(float value) {
+  if (engine::GameObject* f = flower.Get()) f->transform()->SetLocalScale({value, value, value});
 }
 
 void ComboElementFlyEffect::PlayFlyAnim() {

@@ -33,6 +33,9 @@ class ComboElementFlyEffect final : public BaseEffect {
   void PlayFlyAnim();
   void PlayExplodeAnim();
   bool IsFlying() const { return flight.IsActive(); }
+  // The flower's size: only the flower swells and shrinks, the tail and the burst keep theirs.
+  float Scale() const;
+  void SetScale(float value);
 
   // View, wired by the template.
   engine::Ref<engine::GameObject> flower;

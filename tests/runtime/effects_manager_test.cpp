@@ -104,7 +104,10 @@ TEST_F(EffectsManagerTest, ComboElementFlightEndsAtItsTargetAndRecyclingStopsIt)
   EXPECT_EQ(ended, 1);
   EXPECT_NEAR(element->transform()->position().x, 200.0f, 0.5f);
   EXPECT_NEAR(element->transform()->position().y, 500.0f, 0.5f);
-  EXPECT_NEAR(element->transform()->localScale().x, 0.36f, 0.01f);
+  // Only the flower shrinks; the tail and the burst keep their size.
+  EXPECT_NEAR(element->Scale(), 0.36f, 0.01f);
+  EXPECT_NEAR(element->flower->transform()->localScale().x, 0.36f, 0.01f);
+  EXPECT_FLOAT_EQ(element->transform()->localScale().x, 1.0f);
 
   element->Fly2(0.36f, 0.36f, 1.0f, {200, 500, 0}, {0, 0, 0}, 0.0f, 0.7f, nullptr, [&] { ++ended; });
   StepSeconds(0.2);
