@@ -147,6 +147,8 @@ class BaseSpellPuzzleDialog : public BasePuzzleDialog {
   void BackPrevLetter();
   int ClearSpelledLetters(bool keepRightLetters, int maxKeepLetters);
   void CheckResult();
+  // Judges the word when every blank holds a settled letter (none still flying in), once.
+  void JudgeIfSettled();
   void OnFoundRight(const std::string& word);
   void OnFoundExtra(const std::string& word, bool duplicate);
   void OnWordError();

@@ -19,6 +19,7 @@
 #include "modes/spell/spell_hint_views.h"
 #include "modes/spell/spell_letter_views.h"
 #include "runtime/game_runtime.h"
+#include "runtime/hint_payment.h"
 #include "screens/stack/booster_view.h"
 #include "ui/area_mask.h"
 
@@ -41,12 +42,7 @@ int HintCost(HintType hint) {
 
 bool BaseSpellPuzzleDialog::CanConsumeBoostersOrCoin(const std::vector<BoosterType>& boosterTypes, int coin) {
   UserData* data = PlayerData();
-  if (data) {
-    for (BoosterType type : boosterTypes) {
-      if (data->BoosterCount(type) > 0) return true;
-    }
-    if (data->Coin() >= coin) return true;
-  }
+  if (data && HintPayment::CanPay(*data, boosterTypes, coin)) return true;
   EventManager::GlobalSend(SceneEvents::OpenShopDialog::Create());
   return false;
 }
@@ -55,19 +51,11 @@ bool BaseSpellPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>
                                                   const std::string& reason, bool& costCoin) {
   costCoin = false;
   UserData* data = PlayerData();
-  if (data) {
-    for (BoosterType type : boosterTypes) {
-      if (data->ConsumeBooster(type, 1)) {
-        UpdateBoosterViewByType(type);
-        return true;
-      }
-    }
-    if (data->ConsumeCoin(coin, reason)) {
-      costCoin = true;
-      EventManager::GlobalSend(
-          UIEvents::UpdateCoinUI::Create(data->Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
-      return true;
-    }
+  BoosterType used = BoosterType::SpellHint1;
+  switch (data ? HintPayment::Pay(*data, boosterTypes, coin, reason, used) : HintPayment::Paid::Refused) {
+    case HintPayment::Paid::Booster: UpdateBoosterViewByType(used); return true;
+    case HintPayment::Paid::Coins: costCoin = true; return true;
+    case HintPayment::Paid::Refused: break;
   }
   EventManager::GlobalSend(SceneEvents::OpenShopDialog::Create());
   return false;
@@ -146,10 +134,7 @@ void BaseSpellPuzzleDialog::RunHint1Reveal(int position) {
     d->UpdateBackspaceButton();
     d->UpdateCursor();
     d->PlaySound("e_game_hint_appear");
-    if (d->IsAllSpelled() && d->state != State::Finish) {
-      d->ClearSoundTimingAndCount();
-      d->CheckResult();
-    }
+    d->JudgeIfSettled();
   };
   SpellHint1View* flyer = v && v->flyRoot ? SpellHint1View::Create(v->flyRoot.Get(), WorldPositionOf(v->hint1.Get())) : nullptr;
   PlaySound("e_game_hint_fly");
@@ -310,10 +295,7 @@ void BaseSpellPuzzleDialog::DoHint2(SpellLetterTargetView* targetView) {
   } else {
     targetView->BeHinted(true);
   }
-  if (m->IsSpellingComplete()) {
-    ClearSoundTimingAndCount();
-    CheckResult();
-  }
+  JudgeIfSettled();
   PlaySound("hint_arrow_hit");
 }
 

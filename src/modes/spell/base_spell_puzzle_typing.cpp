@@ -112,10 +112,7 @@ void BaseSpellPuzzleDialog::TypeLetter(SpellLetterSelectView* tile) {
   UpdateBackspaceButton();
   tile->BeSpelled();
   PlayLetterSelectSound();
-  if (m->IsSpellingComplete()) {
-    ClearSoundTimingAndCount();
-    CheckResult();
-  }
+  JudgeIfSettled();
   OnTypeLetter(tile);
 }
 
@@ -183,6 +180,14 @@ int BaseSpellPuzzleDialog::ClearSpelledLetters(bool keepRightLetters, int maxKee
 }
 
 // ---- judging ------------------------------------------------------------------------------------------
+
+void BaseSpellPuzzleDialog::JudgeIfSettled() {
+  // A word is judged once: when its last blank is settled, not while a hint letter is still flying in.
+  SpellPuzzleModel* m = Model();
+  if (state == State::Finish || !m || !m->IsSpellingComplete() || !IsAllSpelled()) return;
+  ClearSoundTimingAndCount();
+  CheckResult();
+}
 
 void BaseSpellPuzzleDialog::CheckResult() {
   SpellPuzzleModel* m = Model();

@@ -47,11 +47,10 @@ void MainSpellPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
   InitTopBar();
   levelData = SpellLevels::GetBinaryLevelData(lv);
   PuzzleRecord& record = SpellLevels::Record();
-  // The solved-blank count belongs to the level it was counted on.
-  if (record.Level() != lv) {
-    record.SetLevel(lv);
-    record.SetPassSmallCount(0);
-  }
+  // The record's level may already be this one (scene routing sets it first), so the solved-blank
+  // count is worked out for this level afresh rather than kept from whichever level it was counted on.
+  record.SetLevel(lv);
+  record.SetPassSmallCount(SolvedBlanksOf(record, lv));
   record.SetLastPlayLevel(lv);
   SpellLevels::SaveRecord();
   BaseSpellPuzzleDialog::Init(lv, theme, squareColor);
@@ -75,6 +74,13 @@ void MainSpellPuzzleDialog::InitTopBar() {
     if (e.tag != DialogName() || !IsOperable()) return;
     EventManager::GlobalSend(SceneEvents::OpenHowToPlayDialog::Create(PuzzleType::MainSpell));
   });
+}
+
+int MainSpellPuzzleDialog::SolvedBlanksOf(const PuzzleRecord& record, int lv) {
+  // Only the furthest level holds blanks solved on the way; a cleared level is replayed from its
+  // first blank, and its replay never touches the furthest level's count (kept as the maximum).
+  if (lv <= record.MaxClearLevel() || lv != record.MaxLevel()) return 0;
+  return record.MaxPassSmallCount();
 }
 
 int MainSpellPuzzleDialog::SmallLevelCount() const {

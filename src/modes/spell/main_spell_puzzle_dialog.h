@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/puzzle_record.h"
 #include "data/sentence_spell_binary_levels_data.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -116,6 +117,8 @@ class MainSpellPuzzleDialog : public BaseSpellPuzzleDialog {
 
  private:
   int SmallLevelCount() const;
+  // The blanks already solved on level lv by the record: each level keeps its own.
+  static int SolvedBlanksOf(const PuzzleRecord& record, int lv);
   void FinishClear();
 
   engine::Tween progressTween_;

@@ -284,8 +284,9 @@ std::vector<SpellLetterModelPtr> SpellPuzzleModel::ExcludeLetters(const std::vec
 // ---- judging and hints -------------------------------------------------------------------------
 
 bool SpellPuzzleModel::CheckAllHint() const {
+  // A revealed blank counts only with the right letter in it: the letter a hint shows is no tile.
   for (int i = 0; i < static_cast<int>(targetUnits.size()); ++i) {
-    if (!IsBlankHinted(i) && !IsBlankFixed(i) && !IsBlankFillRight(i)) return false;
+    if (!IsBlankFixed(i) && !IsBlankFillRight(i)) return false;
   }
   return true;
 }
@@ -296,8 +297,9 @@ SpellResult SpellPuzzleModel::CheckResult() const {
   if (!spell) return result;
   const std::string word = GetSpelledWord();
   if (CheckAllHint() || spell->IsRight(word)) {
+    // The answer found is the target, whatever the tiles spelled it.
     result.type = SpellResultType::Right;
-    result.word = word;
+    result.word = spell->Target();
   } else if (IsExtraWord(word)) {
     result.type = IsDuplicateExtraWord(word) ? SpellResultType::DuplicateExtra : SpellResultType::Extra;
     result.word = word;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,51 @@ TEST_F(SpellBoardTest, APausedBoardComesBackWithItsTypedAndExcludedTiles) {
   EXPECT_TRUE(d->targetViews[2]->cursor->activeSelf());
   // Read once: the snapshot is gone.
   EXPECT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(PuzzleType::MainSpell), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A word is judged once, when every blank holds a settled tile; a revealed letter is no tile, so a
+// wrong tile on it spells a wrong word, and a right word is recorded as the target.
+TEST_F(SpellBoardTest, AWordIsJudgedOnceOnItsSettledTilesAndARightOneRecordsTheTarget) {
+  SetCoins(200);
+  auto reopen = [this] {
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+    return Open();
+  };
+  // Hint2 shows the R of "rest"; an E typed over it does not make "eest" right.
+  MainSpellPuzzleDialog* d = Open();
+  TapButton(d->PuzzleView()->hint2->boosterButton.Get());
+  TapSlot(d, 0);
+  StepSeconds(0.8);
+  ASSERT_TRUE(d->PuzzleData()->BlanksHintState()[0]);
+  Type(d, u"eest");
+  EXPECT_EQ(d->GetState(), State::WaitAnim);
+  EXPECT_EQ(d->continuousMisspellingCount, 1);
+  const auto& hinted = d->PuzzleData()->WordFound();
+  EXPECT_EQ(std::count(hinted.begin(), hinted.end(), "eest"), 0);
+
+  // Hint1 (after its bomb) types the R while it flies in; the rest typed meanwhile waits for it.
+  d = reopen();
+  TapButton(d->PuzzleView()->hint1->boosterButton.Get());
+  StepSeconds(2.5);
+  ASSERT_EQ(FreeTiles(d), 4);
+  TapButton(d->PuzzleView()->hint1->boosterButton.Get());
+  ASSERT_EQ(d->hint1Views.size(), 1u);
+  Type(d, u"tse");
+  EXPECT_EQ(d->continuousMisspellingCount, 0) << "not judged while the R is in the air";
+  StepSeconds(1.0);
+  EXPECT_EQ(d->continuousMisspellingCount, 1) << "judged once, when it landed";
+
+  // The right word clears the blank with the target recorded once.
+  d = reopen();
+  Type(d, u"rest");
+  EXPECT_EQ(d->GetState(), State::Finish);
+  const auto& found = d->PuzzleData()->WordFound();
+  EXPECT_EQ(std::count(found.begin(), found.end(), "rest"), 1);
 }
 
 }  // namespace

@@ -70,6 +70,35 @@ TEST_F(SentenceScreenTest, ARecordPastTheLastBlankStartsAtTheLastBlank) {
   EXPECT_EQ(d->smallLevel, 0);
 }
 
+// Each level keeps its own solved blanks: a cleared level replayed from the map starts at its first
+// blank (though scene routing has set the record's level already), and clearing it again leaves the
+// furthest level's blanks as they were.
+TEST_F(SentenceScreenTest, EachLevelKeepsItsOwnSolvedBlanks) {
+  SpellLevels::SetLevels({
+      Level("My ##cat## sat on the ##mat##.", {Small("cat", 4, {"act"}), Small("mat", 3)}),
+      Level("A ##cat## on a ##mat##.", {Small("cat", 4), Small("mat", 3)}),
+  });
+  PuzzleRecord& record = SpellLevels::Record();
+  record.PassLevel(1);
+  record.UnlockTill(2, 1);
+  record.SetLevel(1);
+  MainSpellPuzzleDialog* d = Open(1);
+  EXPECT_EQ(d->smallLevel, 0);
+  Type(d, u"cat");
+  StepSeconds(1.5 + 0.3 + 0.8 + 0.2);
+  Type(d, u"mat");
+  StepSeconds(1.6 + 5.0);
+  EXPECT_EQ(record.MaxLevel(), 2);
+  EXPECT_EQ(record.MaxPassSmallCount(), 1);
+
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(2);
+  record.SetLevel(2);
+  d = Open(2);
+  EXPECT_EQ(d->smallLevel, 1);
+  EXPECT_EQ(d->PuzzleData()->Target(), "mat");
+}
+
 TEST_F(SentenceScreenTest, TheLastBlankPaysTheExtraWordsRecordsThePassAndOpensTheLevelClear) {
   SetCoins(0);
   MainSpellPuzzleDialog* d = Open();

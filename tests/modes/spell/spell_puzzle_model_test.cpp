@@ -163,14 +163,22 @@ TEST_F(SpellTest, Hint1ExcludesDownToTheWordThenReveals) {
   EXPECT_EQ(Stats().total_used_hint1, 8);
   EXPECT_EQ(userData.Version(), version);
 
-  // Every blank revealed: any full word is right.
+  // Every blank revealed: the letters a hint shows are no tiles, so a wrong word stays wrong; the
+  // right one is right and names the target.
   Type("house");
   model.UnfillLetter(0);
   model.UnfillLetter(1);
   model.PushLetter(Tile(u'o'));
   model.PushLetter(Tile(u'h'));
   EXPECT_EQ(model.GetSpelledWord(), "ohuse");
-  EXPECT_EQ(model.CheckResult().type, SpellResultType::Right);
+  EXPECT_EQ(model.CheckResult().type, SpellResultType::Error);
+  model.UnfillLetter(0);
+  model.UnfillLetter(1);
+  model.PushLetter(Tile(u'h'));
+  model.PushLetter(Tile(u'o'));
+  const SpellResult right = model.CheckResult();
+  EXPECT_EQ(right.type, SpellResultType::Right);
+  EXPECT_EQ(right.word, "house");
 }
 
 TEST_F(SpellTest, Hint2RevealsTheTappedBlankOnly) {
