@@ -24,10 +24,12 @@ struct Content {
     wordList = ReadWordList(*engine::ReadFile(QM_SOURCE_DIR "/content/words/wordlist.txt"));
     std::vector<LevelTheme> themes;
     EXPECT_TRUE(ParseThemes(*engine::ReadFile(QM_SOURCE_DIR "/content/levels/themes.txt"), "themes", themes, &error)) << error;
-    words = WordLinkAnswerWords(wordList, themes, filter);
+    common = CommonWords(*engine::ReadFile(QM_WORDLINK_DICT));
+    words = WordLinkAnswerWords(wordList, themes, filter, common);
   }
   WordFilter filter;
   std::set<std::string> wordList;
+  std::set<std::string> common;
   std::vector<std::string> words;
 };
 
@@ -46,7 +48,7 @@ TEST_F(WordLinkLevelsTest, ShippedLevelsAllPlayAndAskOnlyForListedWords) {
   const Content content;
   for (PuzzleType type : {PuzzleType::MainCross, PuzzleType::MainConnect}) {
     EXPECT_EQ(WordLinkLevels::LevelCount(type), 60) << static_cast<int>(type);
-    EXPECT_EQ(CheckWordLinkLevels(type, content.wordList, content.filter), "") << static_cast<int>(type);
+    EXPECT_EQ(CheckWordLinkLevels(type, content.wordList, content.filter, content.common), "") << static_cast<int>(type);
   }
 }
 
@@ -92,9 +94,10 @@ TEST_F(WordLinkLevelsTest, GeneratedLevelsRiseGentlyAndComeOutTheSameEachTime) {
     EXPECT_EQ(levels, again);
     ASSERT_EQ(levels.size(), 60u);
     WordLinkLevels::SetLevels(mode.type, levels);
-    EXPECT_EQ(CheckWordLinkLevels(mode.type, content.wordList, content.filter), "");
+    EXPECT_EQ(CheckWordLinkLevels(mode.type, content.wordList, content.filter, content.common), "");
 
     std::set<std::string> wheels;
+    std::map<std::string, int> answerLevels;
     int previousAnswers = 0, coinLevels = 0;
     for (int n = 1; n <= 60; ++n) {
       const Level level = Read(levels[static_cast<std::size_t>(n - 1)]);
@@ -111,6 +114,10 @@ TEST_F(WordLinkLevelsTest, GeneratedLevelsRiseGentlyAndComeOutTheSameEachTime) {
       EXPECT_LE(level.coins, 1) << n;
       EXPECT_FALSE(level.coinOnFullWord) << n;
       if (n <= 2) EXPECT_EQ(level.coins, 0) << "the first levels only teach spelling";
+      for (const auto& w : level.words) {
+        EXPECT_TRUE(content.common.count(w)) << w << " is a name";
+        EXPECT_LE(++answerLevels[w], WORD_LINK_MAX_REPEATS) << w;
+      }
       coinLevels += level.coins;
     }
     EXPECT_EQ(Read(levels[0]).letters.size(), 3u);
@@ -134,7 +141,9 @@ TEST_F(WordLinkLevelsTest, CheckNamesWhatWouldSpoilALevel) {
   WordFilter filter;
   std::string error;
   ASSERT_TRUE(filter.AddWords("ZORB\n", "ours", &error)) << error;
-  const std::set<std::string> list = {"CAT", "COT", "TOE", "ACT", "TAC", "ZORB", "BOZ", "ORB"};
+  const std::set<std::string> list = {"CAT", "COT", "TOE", "ACT", "TAC", "ZORB", "BOZ", "ORB", "REX", "TEA", "EAT", "ATE"};
+  // The dictionary gives "Rex" only as a name.
+  const std::set<std::string> common = CommonWords("act\ncat\ncot\ntoe\norb\nzorb\nRex\nRex's\ntea\neat\nate\n");
   auto cross = [](std::string letters, int w, int h, std::vector<std::string> answers) {
     return Json{{"letters", letters}, {"w", w}, {"h", h}, {"answers", answers}};
   };
@@ -171,10 +180,15 @@ TEST_F(WordLinkLevelsTest, CheckNamesWhatWouldSpoilALevel) {
       {PuzzleType::MainConnect, {connect("ZORB", {"ORB:0", "ZORB:0"})}, "level 1: the answer \"ZORB\" is an excluded word"},
       {PuzzleType::MainConnect, {connect("CATO", {"CAT:0", "COT:0"}), connect("TOCA", {"COT:0", "CAT:1"})},
        "level 2: the same answers as level 1"},
+      {PuzzleType::MainConnect, {connect("REX", {"REX:0"})}, "level 1: the answer \"REX\" is a name or no common word"},
+      {PuzzleType::MainConnect,
+       {connect("TEA", {"TEA:0"}), connect("EAT", {"EAT:0", "TEA:0"}), connect("ATE", {"ATE:0", "TEA:0"}),
+        connect("TAE", {"TEA:0", "EAT:0", "ATE:0"})},
+       "level 4: \"TEA\" answers more than 3 levels"},
   };
   for (const Case& c : cases) {
     WordLinkLevels::SetLevels(c.type, c.levels);
-    EXPECT_EQ(CheckWordLinkLevels(c.type, list, filter), c.problem);
+    EXPECT_EQ(CheckWordLinkLevels(c.type, list, filter, common), c.problem);
   }
 }
 

@@ -1,7 +1,8 @@
-// qm-wordlink levels --wordlist F --themes F --exclusions DIR --cross-out F --connect-out F [--count N]
+// qm-wordlink levels --wordlist F --dictionary F --themes F --exclusions DIR --cross-out F --connect-out F [--count N]
 //
 // Makes the Cross and Connect level files kept in content/levels, and is run only to regenerate
-// them: the answers come from the shipped word list, limited to the words of the Stack themes.
+// them: the answers come from the shipped word list, limited to the words of the Stack themes that
+// the dictionary (Debian's list, names with their capital) gives in lower case.
 // Every level is checked through the game's own level lookup and models before anything is
 // written, so a level that would not play is never kept.
 
@@ -26,7 +27,8 @@ int Fail(const std::string& reason) {
 }
 
 constexpr const char* kUsage =
-    "usage: qm-wordlink levels --wordlist F --themes F --exclusions DIR --cross-out F --connect-out F [--count N]";
+    "usage: qm-wordlink levels --wordlist F --dictionary F --themes F --exclusions DIR --cross-out F --connect-out F "
+    "[--count N]";
 
 bool Write(const std::filesystem::path& path, const std::string& bytes) {
   std::string error;
@@ -40,7 +42,7 @@ bool Write(const std::filesystem::path& path, const std::string& bytes) {
 int main(int argc, char** argv) {
   engine::Log::SetFilter(engine::LogLevel::Warning);
   if (argc < 2 || std::string(argv[1]) != "levels") return Fail(kUsage);
-  static const std::vector<std::string> kNeeded = {"--wordlist", "--themes", "--exclusions", "--cross-out", "--connect-out"};
+  static const std::vector<std::string> kNeeded = {"--wordlist", "--dictionary", "--themes", "--exclusions", "--cross-out", "--connect-out"};
   std::map<std::string, std::string> args;
   for (int i = 2; i < argc; i += 2) {
     const std::string flag = argv[i];
@@ -56,6 +58,9 @@ int main(int argc, char** argv) {
   if (!filter.Load(args["--exclusions"], &error)) return Fail(error);
   auto list = engine::ReadFile(args["--wordlist"]);
   if (!list) return Fail(args["--wordlist"] + ": cannot read the file");
+  auto dictionary = engine::ReadFile(args["--dictionary"]);
+  if (!dictionary) return Fail(args["--dictionary"] + ": cannot read the file");
+  const std::set<std::string> common = CommonWords(*dictionary);
   auto themesText = engine::ReadFile(args["--themes"]);
   if (!themesText) return Fail(args["--themes"] + ": cannot read the file");
   std::vector<LevelTheme> themes;
@@ -65,7 +70,7 @@ int main(int argc, char** argv) {
   if (!args["--count"].empty()) plan.count = std::atoi(args["--count"].c_str());
   if (plan.count < 1) return Fail("--count takes a positive number");
   const std::set<std::string> wordList = ReadWordList(*list);
-  const std::vector<std::string> words = WordLinkAnswerWords(wordList, themes, filter);
+  const std::vector<std::string> words = WordLinkAnswerWords(wordList, themes, filter, common);
 
   struct Mode {
     PuzzleType type;
@@ -79,7 +84,7 @@ int main(int argc, char** argv) {
   for (Mode& mode : modes) {
     if (!mode.build(words, plan, mode.levels, &error)) return Fail(std::string(mode.name) + ": " + error);
     WordLinkLevels::SetLevels(mode.type, mode.levels);
-    if (std::string problem = CheckWordLinkLevels(mode.type, wordList, filter); !problem.empty())
+    if (std::string problem = CheckWordLinkLevels(mode.type, wordList, filter, common); !problem.empty())
       return Fail(std::string(mode.name) + ": " + problem);
   }
   for (const Mode& mode : modes) {

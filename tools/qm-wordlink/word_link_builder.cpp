@@ -64,15 +64,22 @@ int LengthWeight(int length, int progress) { return std::max(1, 10 + (length - 3
 // others drawn by length, each kept only when `accept` takes it (the Cross layout may refuse a word
 // it cannot cross). None when the family runs out first.
 std::optional<std::vector<std::string>> DrawAnswers(const Family& family, int wanted, int progress, LevelDraw& draw,
+                                                    const std::map<std::string, int>& uses,
                                                     const std::function<bool(const std::string&)>& accept) {
   std::vector<std::string> full, rest;
-  for (const auto& w : family.words) (w.size() == family.base.size() ? full : rest).push_back(w);
+  for (const auto& w : family.words) {
+    // An answer that has served its levels already is left to the others.
+    auto used = uses.find(w);
+    if (used != uses.end() && used->second >= WORD_LINK_MAX_REPEATS) continue;
+    (w.size() == family.base.size() ? full : rest).push_back(w);
+  }
   std::vector<std::string> answers;
   while (!full.empty() && answers.empty()) {
     const std::size_t i = draw.Index(full.size());
     if (accept(full[i])) answers.push_back(full[i]);
     full.erase(full.begin() + static_cast<long>(i));
   }
+  if (answers.empty()) return std::nullopt;
   // The base's anagrams are answers like any other.
   rest.insert(rest.end(), full.begin(), full.end());
   std::sort(rest.begin(), rest.end());
@@ -230,8 +237,10 @@ class CrossGrid {
 
 // What one level is made of, whichever mode: the wheel, the answers and their record.
 // `progress` runs from 0 at the first level to 100 at the last.
-using MakeLevel =
-    std::function<std::optional<Nivra::Json>(const Family&, const WordLinkShape&, int level, int progress, LevelDraw&)>;
+// `uses` counts the levels each answer already stands in; `answers` receives the level's answers.
+using MakeLevel = std::function<std::optional<Nivra::Json>(const Family&, const WordLinkShape&, int level, int progress,
+                                                           LevelDraw&, const std::map<std::string, int>& uses,
+                                                           std::vector<std::string>& answers)>;
 
 // Levels 1..count, each from a wheel not used before: of the shape's letter count when one can
 // serve, else the nearest count that can.
@@ -240,6 +249,7 @@ bool BuildLevels(const std::vector<std::string>& words, const WordLinkPlan& plan
                  std::string* error) {
   const auto families = Families(words);
   std::set<std::string> usedWheels;
+  std::map<std::string, int> uses;
   LevelDraw draw(plan.seed);
   for (int level = 1; level <= plan.count; ++level) {
     const WordLinkShape wanted = shape(level, plan.count);
@@ -255,9 +265,11 @@ bool BuildLevels(const std::vector<std::string>& words, const WordLinkPlan& plan
         if (static_cast<int>(f.words.size()) >= wanted.answers && !usedWheels.count(f.key)) candidates.push_back(&f);
       draw.Shuffle(candidates);
       for (const Family* f : candidates) {
-        made = make(*f, {letters, wanted.answers}, level, Progress(level, plan.count), draw);
+        std::vector<std::string> answers;
+        made = make(*f, {letters, wanted.answers}, level, Progress(level, plan.count), draw, uses, answers);
         if (made) {
           usedWheels.insert(f->key);
+          for (const auto& w : answers) ++uses[w];
           break;
         }
       }
@@ -284,12 +296,12 @@ WordLinkShape CrossLevelShape(int level, int count) { return Shape(level, count,
 WordLinkShape ConnectLevelShape(int level, int count) { return Shape(level, count, 8); }
 
 std::vector<std::string> WordLinkAnswerWords(const std::set<std::string>& wordList, const std::vector<LevelTheme>& themes,
-                                             const WordFilter& filter) {
+                                             const WordFilter& filter, const std::set<std::string>& common) {
   std::set<std::string> words;
   for (const auto& theme : themes)
     for (const auto& w : theme.words)
       if (w.size() >= 3 && w.size() <= static_cast<std::size_t>(WORD_LINK_MAX_LETTERS) && wordList.count(w) &&
-          !filter.IsExcluded(w))
+          common.count(w) && !filter.IsExcluded(w))
         words.insert(w);
   return {words.begin(), words.end()};
 }
@@ -298,14 +310,17 @@ bool BuildCrossLevels(const std::vector<std::string>& words, const WordLinkPlan&
                       std::string* error) {
   // A few layouts of each wheel, the one with the largest cells kept.
   constexpr int LAYOUTS = 6;
-  auto make = [](const Family& family, const WordLinkShape& shape, int level, int progress,
-                 LevelDraw& draw) -> std::optional<Nivra::Json> {
+  auto make = [](const Family& family, const WordLinkShape& shape, int level, int progress, LevelDraw& draw,
+                 const std::map<std::string, int>& uses, std::vector<std::string>& out) -> std::optional<Nivra::Json> {
     std::optional<CrossGrid> best;
     for (int layout = 0; layout < LAYOUTS; ++layout) {
       CrossGrid grid;
-      auto answers = DrawAnswers(family, shape.answers, progress, draw,
+      auto answers = DrawAnswers(family, shape.answers, progress, draw, uses,
                                  [&](const std::string& w) { return grid.Add(w, draw); });
-      if (answers && (!best || grid.CellSize() > best->CellSize())) best = grid;
+      if (answers && (!best || grid.CellSize() > best->CellSize())) {
+        best = grid;
+        out = *answers;
+      }
     }
     if (!best) return std::nullopt;
     return best->Record(ShuffledLetters(family.base, draw), DrawCoinAnswer(level, shape.answers, draw)).ToJSON();
@@ -315,10 +330,11 @@ bool BuildCrossLevels(const std::vector<std::string>& words, const WordLinkPlan&
 
 bool BuildConnectLevels(const std::vector<std::string>& words, const WordLinkPlan& plan, std::vector<Nivra::Json>& out,
                         std::string* error) {
-  auto make = [](const Family& family, const WordLinkShape& shape, int level, int progress,
-                 LevelDraw& draw) -> std::optional<Nivra::Json> {
-    auto answers = DrawAnswers(family, shape.answers, progress, draw, [](const std::string&) { return true; });
+  auto make = [](const Family& family, const WordLinkShape& shape, int level, int progress, LevelDraw& draw,
+                 const std::map<std::string, int>& uses, std::vector<std::string>& out) -> std::optional<Nivra::Json> {
+    auto answers = DrawAnswers(family, shape.answers, progress, draw, uses, [](const std::string&) { return true; });
     if (!answers) return std::nullopt;
+    out = *answers;
     const int coin = DrawCoinAnswer(level, shape.answers, draw);
     const std::string coinWord = coin < 0 ? "" : (*answers)[static_cast<std::size_t>(coin)];
     // Shortest first: the rows fill from the easy end.

@@ -7,6 +7,7 @@
 
 #include "core/jsd_utils.h"
 #include "level_builder.h"
+#include "word_link_check.h"
 #include "word_filter.h"
 
 // The Cross and Connect levels, in the level JSON their puzzle data reads. A level's wheel holds
@@ -37,14 +38,15 @@ struct WordLinkShape {
 WordLinkShape CrossLevelShape(int level, int count);
 WordLinkShape ConnectLevelShape(int level, int count);
 
-// The words a level may ask for: words of the shipped list that also stand in a theme pool, of 3
-// to WORD_LINK_MAX_LETTERS letters, none excluded. The list holds many rare words that would make
+// The words a level may ask for: words of the shipped list that also stand in a theme pool and
+// among the dictionary's common words (`common`, lower case there: no names), of 3 to
+// WORD_LINK_MAX_LETTERS letters, none excluded. The list holds many rare words that would make
 // unfair answers (they still count as extra words); the themes hold our everyday ones. Sorted.
 std::vector<std::string> WordLinkAnswerWords(const std::set<std::string>& wordList, const std::vector<LevelTheme>& themes,
-                                             const WordFilter& filter);
+                                             const WordFilter& filter, const std::set<std::string>& common);
 
 // Levels 1..plan.count; false with the reason in *error when the words cannot fill a level. No
-// two levels of a mode share their wheel. From level 3 on about every other level has one coin
+// two levels of a mode share their wheel, and no answer stands in more than WORD_LINK_MAX_REPEATS. From level 3 on about every other level has one coin
 // answer (never the one that takes every letter).
 bool BuildCrossLevels(const std::vector<std::string>& words, const WordLinkPlan& plan, std::vector<Nivra::Json>& out,
                       std::string* error);

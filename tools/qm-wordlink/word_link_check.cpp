@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "modes/wordlink/connect_puzzle_model.h"
@@ -23,7 +24,8 @@ bool IsUpperWord(const std::string& w) {
 
 // What is wrong with the wheel and the answers' words, "" when nothing.
 std::string CheckWords(const std::string& letters, const std::vector<std::string>& answers,
-                       const std::set<std::string>& wordList, const WordFilter& filter) {
+                       const std::set<std::string>& wordList, const WordFilter& filter,
+                       const std::set<std::string>& common) {
   if (letters.empty() || letters.size() > MAX_WHEEL_LETTERS || !IsUpperWord(letters))
     return "the wheel \"" + letters + "\" is not 1 to 8 letters A to Z";
   if (answers.empty()) return "no answers";
@@ -33,6 +35,7 @@ std::string CheckWords(const std::string& letters, const std::vector<std::string
   for (const auto& a : answers) {
     if (!IsUpperWord(a) || !wordList.count(a)) return "the answer \"" + a + "\" is not in the word list";
     if (filter.IsExcluded(a)) return "the answer \"" + a + "\" is an excluded word";
+    if (!common.count(a)) return "the answer \"" + a + "\" is a name or no common word";
     if (!seen.insert(a).second) return "the answer \"" + a + "\" is there twice";
     std::array<int, 26> need{};
     for (char c : a)
@@ -115,29 +118,31 @@ std::string CheckConnect(ConnectPuzzleData& data) {
 // read is named by the reader's own line, which names the level too.
 template <class Data>
 std::string CheckLevel(int level, Data& data, std::string (*checkModel)(Data&), const std::set<std::string>& wordList,
-                       const WordFilter& filter, std::vector<std::string>* words) {
+                       const WordFilter& filter, const std::set<std::string>& common, std::vector<std::string>* words) {
   for (const auto& a : data.Answers()) words->push_back(a.Word());
   if (!data.IsLevelValid()) return data.LevelError();
-  std::string problem = CheckWords(data.Letters(), *words, wordList, filter);
+  std::string problem = CheckWords(data.Letters(), *words, wordList, filter, common);
   if (problem.empty()) problem = checkModel(data);
   return problem.empty() ? "" : "level " + std::to_string(level) + ": " + problem;
 }
 
 }  // namespace
 
-std::string CheckWordLinkLevels(PuzzleType type, const std::set<std::string>& wordList, const WordFilter& filter) {
+std::string CheckWordLinkLevels(PuzzleType type, const std::set<std::string>& wordList, const WordFilter& filter,
+                                const std::set<std::string>& common) {
   const int count = WordLinkLevels::LevelCount(type);
   if (count == 0) return "no levels";
   std::vector<std::string> problems;
   std::map<std::string, int> firstWithAnswers;
+  std::map<std::string, int> levelsOf;
   for (int level = 1; level <= count; ++level) {
     std::unique_ptr<BasePuzzleData> made = WordLinkLevels::GetPuzzleData(type, level, 0);
     std::string problem;
     std::vector<std::string> words;
     if (auto* cross = dynamic_cast<CrossPuzzleData*>(made.get())) {
-      problem = CheckLevel(level, *cross, CheckCross, wordList, filter, &words);
+      problem = CheckLevel(level, *cross, CheckCross, wordList, filter, common, &words);
     } else if (auto* connect = dynamic_cast<ConnectPuzzleData*>(made.get())) {
-      problem = CheckLevel(level, *connect, CheckConnect, wordList, filter, &words);
+      problem = CheckLevel(level, *connect, CheckConnect, wordList, filter, common, &words);
     } else {
       problem = "level " + std::to_string(level) + ": no puzzle data";
     }
@@ -148,6 +153,11 @@ std::string CheckWordLinkLevels(PuzzleType type, const std::set<std::string>& wo
       auto [it, added] = firstWithAnswers.emplace(key, level);
       if (!added) problem = "level " + std::to_string(level) + ": the same answers as level " + std::to_string(it->second);
     }
+    for (const auto& w : words) {
+      if (++levelsOf[w] == WORD_LINK_MAX_REPEATS + 1 && problem.empty())
+        problem = "level " + std::to_string(level) + ": \"" + w + "\" answers more than " +
+                  std::to_string(WORD_LINK_MAX_REPEATS) + " levels";
+    }
     if (!problem.empty()) problems.push_back(problem);
   }
   std::string report;
@@ -156,13 +166,33 @@ std::string CheckWordLinkLevels(PuzzleType type, const std::set<std::string>& wo
   return report;
 }
 
-std::set<std::string> ReadWordList(const std::string& text) {
-  std::set<std::string> words;
+namespace {
+
+// Every line of the text without its line end, empty ones left out.
+template <class F>
+void ForEachLine(const std::string& text, F&& use) {
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) words.insert(line);
+    if (!line.empty()) use(line);
   }
+}
+
+}  // namespace
+
+std::set<std::string> ReadWordList(const std::string& text) {
+  std::set<std::string> words;
+  ForEachLine(text, [&](const std::string& line) { words.insert(line); });
+  return words;
+}
+
+std::set<std::string> CommonWords(const std::string& dictionaryText) {
+  std::set<std::string> words;
+  ForEachLine(dictionaryText, [&](std::string line) {
+    if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return;
+    for (char& c : line) c = static_cast<char>(c - 'a' + 'A');
+    words.insert(std::move(line));
+  });
   return words;
 }
