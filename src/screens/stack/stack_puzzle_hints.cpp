@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "runtime/game_runtime.h"
 #include "runtime/grant_ledger.h"
+#include "runtime/hint_payment.h"
 #include "screens/stack/booster_view.h"
 #include "screens/stack/puzzle_screen_links.h"
 #include "screens/stack/stack_hint_views.h"
@@ -134,12 +135,8 @@ void BaseStackPuzzleDialog::UpdateBoosterViewByType(BoosterType type) {
 // ---- payment ------------------------------------------------------------------------------------
 
 bool BaseStackPuzzleDialog::CanAffordBoostersOrCoin(const std::vector<BoosterType>& types, int coin) const {
-  UserData* data = PlayerData();
-  if (!data) return false;
-  for (BoosterType type : types) {
-    if (data->BoosterCount(type) > 0) return true;
-  }
-  return data->Coin() >= coin;
+  const UserData* data = PlayerData();
+  return data && HintPayment::CanPay(*data, types, coin);
 }
 
 bool BaseStackPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>& types, int coin,
@@ -149,25 +146,17 @@ bool BaseStackPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>
   if (!data) return false;
   // The hint has acted on the desk by now: the desk and the price are saved at once, the desk
   // first, so a kill never leaves a paid hint without its letters.
-  auto saveAtOnce = [this] {
-    TrySaveSnapshot();
-    EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
-    GrantLedger::Note("hint");
-  };
-  for (BoosterType type : types) {
-    if (data->ConsumeBooster(type, 1)) {
-      UpdateBoosterViewByType(type);
-      saveAtOnce();
-      return true;
-    }
-  }
-  if (!data->ConsumeCoin(coin, reason)) {
+  BoosterType used = BoosterType::StackHint1;
+  const HintPayment::Paid paid = HintPayment::Pay(*data, types, coin, reason, used);
+  if (paid == HintPayment::Paid::Refused) {
     EventManager::GlobalSend(SceneEvents::OpenShopDialog::Create());
     return false;
   }
-  costCoin = true;
-  EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(data->Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
-  saveAtOnce();
+  if (paid == HintPayment::Paid::Booster) UpdateBoosterViewByType(used);
+  costCoin = paid == HintPayment::Paid::Coins;
+  TrySaveSnapshot();
+  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  GrantLedger::Note("hint");
   return true;
 }
 
