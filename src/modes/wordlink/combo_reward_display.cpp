@@ -46,24 +46,29 @@ void ComboRewardDisplay::PlayRewardPointsAnim(int points, int totalPoints) {
   ComboLayer::PullOut(false, false);
   engine::Ref<ComboReward> badge(reward);
   engine::Ref<ComboRewardDisplay> self(this);
-  MonoBehaviourExt::Delay(this, opening, [self, badge, totalPoints] {
+  // The badge closes and goes once its flower has landed, or at once when there is no combo layer
+  // to fly it into (its flight would never call back and the badges would pile up).
+  auto close = [self, badge] {
+    ComboRewardDisplay* display = self.Get();
+    ComboReward* closing = badge.Get();
+    if (!display || !closing) return;
+    const float closeSeconds = closing->Hide();
+    MonoBehaviourExt::Delay(display, closeSeconds, [badge] {
+      if (ComboReward* done = badge.Get()) engine::Destroy(done->gameObject());
+      ComboLayer::PushIn(false, false);
+    });
+  };
+  MonoBehaviourExt::Delay(this, opening, [badge, totalPoints, close] {
     ComboReward* r = badge.Get();
     if (!r) return;
     r->HideFlower();
+    if (!ComboLayer::Instance()) {
+      close();
+      return;
+    }
     const engine::Vector3 from = r->iconTrans ? r->iconTrans->position() : r->transform()->position();
     ComboLayer::PlayFlyComboAnim(
-        from, 1.0f, [totalPoints](int) { ComboLayer::SetComboNum(totalPoints); },
-        [self, badge] {
-          ComboRewardDisplay* display = self.Get();
-          ComboReward* closing = badge.Get();
-          if (!display || !closing) return;
-          const float closeSeconds = closing->Hide();
-          MonoBehaviourExt::Delay(display, closeSeconds, [badge] {
-            if (ComboReward* done = badge.Get()) engine::Destroy(done->gameObject());
-            ComboLayer::PushIn(false, false);
-          });
-        },
-        1);
+        from, 1.0f, [totalPoints](int) { ComboLayer::SetComboNum(totalPoints); }, close, 1);
   });
 }
 

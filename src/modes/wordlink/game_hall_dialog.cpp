@@ -176,6 +176,10 @@ void GameHallDialog::InitHallLock() {
 void GameHallDialog::InitGuider() {
   GameHallView* v = View();
   if (!v) return;
+  // The guide leads a new player into Cross and swallows every other tap; once Cross has been entered
+  // (scene routing keeps the level last played in its record) the hall is left free.
+  const PuzzleRecord* cross = GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainCross);
+  if (cross && (cross->LastPlayLevel() > 0 || cross->MaxClearLevel() > 0)) return;
   // The hole is placed once, where the Cross button stands now.
   if (engine::ScrollRect* scroll = v->scrollRect.Get()) scroll->SetVertical(false);
 

@@ -85,7 +85,11 @@ void BaseLetterSelectView::BeShuffledTo(engine::Vector3 position) {
     if (BaseLetterSelectView* view = self.Get()) view->moveTween = engine::Tween();
   });
   moveTween = move;
-  rotateTween = engine::Tweens::RotateZ(t, 720.0f, 0.5f);
+  // Two full turns on every shuffle: the angle left by the last one is folded back first, so the
+  // turn never ends where it starts.
+  const float from = std::fmod(t->localRotationZ(), 360.0f);
+  t->SetLocalRotationZ(from);
+  rotateTween = engine::Tweens::RotateZ(t, from + 720.0f, 0.5f);
   rotateTween.OnComplete([self] {
     if (BaseLetterSelectView* view = self.Get()) view->rotateTween = engine::Tween();
   });

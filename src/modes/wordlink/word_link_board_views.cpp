@@ -319,6 +319,10 @@ void ConnectLetterTargetView::StopHint2Partical() { SetShown(hint2SelectPartical
 void ConnectLetterTargetView::ResetAnimState() { ResetTransform(root.Get()); }
 
 void ConnectLetterTargetView::Recycle() {
+  // A pulse or shake still running would go on scaling the slot once it is handed out again.
+  GameUtils::SafeKillTween(rootTween, false);
+  GameUtils::SafeKillTween(blockTween, false);
+  GameUtils::SafeKillTween(hintTween, false);
   ResetAnimState();
   letterModel.reset();
   ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::ConnectLetterTargetView, gameObject());

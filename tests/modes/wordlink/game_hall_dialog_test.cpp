@@ -92,7 +92,7 @@ class GameHallDialogTest : public qmtest::WordLinkScreenTest {
   }
   // The player has read the guide: it ends as a tap on its step would end it.
   void DismissGuide(GameHallDialog* hall) {
-    hall->guider->TriggerGuideEnd(GameHallDialog::GUIDE_ENTER_CROSS);
+    if (hall->guider) hall->guider->TriggerGuideEnd(GameHallDialog::GUIDE_ENTER_CROSS);
     StepSeconds(0.4);
     ASSERT_FALSE(GuideLayer::IsShowing());
   }
@@ -279,7 +279,7 @@ TEST_F(GameHallDialogTest, DailyBonusIsNotOfferedWhileTheCrossGuideShows) {
   EXPECT_EQ(bonusOffers, 1);
 }
 
-TEST_F(GameHallDialogTest, CrossGuideShowsOnEveryOpenAndATapThroughItsHoleEntersCross) {
+TEST_F(GameHallDialogTest, CrossGuideShowsUntilCrossIsEnteredThroughItsHole) {
   runtime->AddLogic<SceneLogic>();
   SetPassedStackLevels(12);
   engine::Ref<GameHallDialog> hall = OpenHall();
@@ -312,11 +312,17 @@ TEST_F(GameHallDialogTest, CrossGuideShowsOnEveryOpenAndATapThroughItsHoleEnters
   ASSERT_NE(cross, nullptr) << "routing opened the Cross screen";
   EXPECT_EQ(cross->GetState(), BaseCrossPuzzleDialog::State::Play);
 
-  // Nothing remembers the guide.
+  // Once Cross has been entered the hall shows no guide and every open mode answers its tap.
   UIManager::Instance()->ClearAllDialogs(false);
   Step(2);
-  ASSERT_NE(OpenHall(), nullptr);
-  EXPECT_TRUE(GuideLayer::IsShowing());
+  hall = OpenHall();
+  ASSERT_TRUE(hall);
+  StepSeconds(0.6);
+  EXPECT_FALSE(GuideLayer::IsShowing());
+  EXPECT_TRUE(hall->View()->scrollRect->vertical());
+  TapOn(hall->View()->wordConnectButton.Get());
+  ASSERT_EQ(switches.size(), 2u);
+  EXPECT_EQ(switches[1].type, PuzzleType::MainConnect);
 }
 
 TEST_F(GameHallDialogTest, SettingsOfTheTopBarAnswerOnlyTheHallsTag) {

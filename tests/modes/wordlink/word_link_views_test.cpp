@@ -7,10 +7,15 @@
 #include "core/ui_events.h"
 #include "engine/particles/particle_system.h"
 #include "modes/wordlink/base_letter_fly_view.h"
+#include "modes/wordlink/combo_reward_display.h"
+#include "modes/wordlink/combo_template_views.h"
 #include "modes/wordlink/screen_edge_encourage_display.h"
 #include "modes/wordlink/select_area_view.h"
 #include "modes/wordlink/word_link_board_views.h"
+#include "runtime/effect_templates.h"
 #include "runtime/reusable_game_object_manager.h"
+#include "ui/combo_layer.h"
+#include "ui/combo_layer_template.h"
 #include "word_link_screen_fixture.h"
 
 namespace {
@@ -217,6 +222,118 @@ TEST_F(WordLinkViewsTest, RepeatedAnswersShakeAlongTheirDirection) {
     EXPECT_FLOAT_EQ(vertical ? p.x : p.y, 0.0f);
     StepSeconds(0.5);
     EXPECT_EQ(cell->root->localPosition(), (engine::Vector3{0, 0, 0}));
+  }
+}
+
+TEST_F(WordLinkViewsTest, WheelTurnsTwiceOnEveryShuffle) {
+  MainCrossPuzzleDialog* d = OpenCross("cats");
+  ASSERT_NE(d, nullptr);
+  SelectAreaView* wheel = d->PuzzleView()->selectAreaView.Get();
+  engine::Transform* letter = wheel->LetterViews().front()->transform();
+  for (int shuffle = 0; shuffle < 3; ++shuffle) {
+    wheel->Shuffle(nullptr);
+    StepSeconds(0.25);
+    const float halfway = std::fmod(letter->localRotationZ(), 360.0f);
+    EXPECT_GT(std::abs(halfway), 1.0f) << "shuffle " << shuffle << " turns the letter";
+    StepSeconds(0.4);
+    EXPECT_NEAR(std::fmod(letter->localRotationZ(), 360.0f), 0.0f, 0.01f) << "upright again";
+  }
+}
+
+// A badge opens, its flower flies into the combo layer whose counter takes the newest total, and the
+// badge goes; without a combo layer it goes all the same instead of staying for ever.
+TEST_F(WordLinkViewsTest, ComboBadgesCloseWithOrWithoutTheComboLayer) {
+  for (const bool layerLoaded : {true, false}) {
+    if (layerLoaded) {
+      ComboLayerTemplate::Register();
+      EffectTemplates::Register();
+      ComboLayer::Load();
+      ASSERT_NE(ComboLayer::Instance(), nullptr);
+    }
+    MainCrossPuzzleDialog* d = OpenCross("cat");
+    ASSERT_NE(d, nullptr);
+    ComboRewardDisplay* display = d->PuzzleView()->comboRewardDisplay.Get();
+    ASSERT_NE(display, nullptr);
+    engine::Transform* badges = display->rewardParent.Get();
+    display->PlayRewardPointsAnim(2, 3);
+    StepSeconds(0.1);
+    display->PlayRewardPointsAnim(3, 6);
+    Step();
+    ASSERT_EQ(badges->childCount(), 2) << "one badge a reward";
+    EXPECT_EQ(badges->GetChild(1)->gameObject()->GetComponent<ComboReward>()->pointsText->text(), "3");
+    StepSeconds(3.0);
+    EXPECT_EQ(badges->childCount(), 0) << (layerLoaded ? "with" : "without") << " the combo layer";
+    if (layerLoaded) {
+      EXPECT_EQ(ComboLayer::Instance()->comboText->text(), "6");
+      engine::DestroyImmediate(ComboLayer::Instance()->gameObject());
+    }
+  }
+}
+
+TEST_F(WordLinkViewsTest, StarFliesToItsCellBurstsAndGoesBackToItsPool) {
+  MainCrossPuzzleDialog* d = OpenCross("cat");
+  ASSERT_NE(d, nullptr);
+  engine::RectTransform* flyRoot = d->PuzzleView()->flyRoot.Get();
+  const std::string key = ReusableGameObjectManager::Key(ReusableGameObjectType::StarView, 0);
+  StarView* star = StarView::Create(flyRoot);
+  ASSERT_NE(star, nullptr);
+  EXPECT_FALSE(star->flyPsGo->gameObject()->activeSelf());
+  const engine::Vector3 to = d->GetLetterTargetView(2, 0)->transform()->position();
+  int landed = 0;
+  EXPECT_FLOAT_EQ(star->FlyToAndExplode(flyRoot, to, 0.2f, 0.5f, [&] { ++landed; }), 0.7f);
+  StepSeconds(0.1);
+  EXPECT_FALSE(star->flyPsGo->gameObject()->activeSelf()) << "the trail waits for the delay";
+  StepSeconds(0.2);
+  EXPECT_TRUE(star->flyPsGo->gameObject()->activeSelf());
+  StepSeconds(0.45);
+  EXPECT_EQ(landed, 1);
+  EXPECT_NEAR(star->transform()->position().x, to.x, 0.5f);
+  EXPECT_NEAR(star->transform()->position().y, to.y, 0.5f);
+  EXPECT_TRUE(star->explodePsGo->gameObject()->activeSelf());
+  const int idle = ReusableGameObjectManager::Instance()->IdleCount(key);
+  StepSeconds(StarView::RECYCLE_SECONDS + 0.1);
+  EXPECT_EQ(ReusableGameObjectManager::Instance()->IdleCount(key), idle + 1) << "back in its pool after the burst";
+
+  // A star destroyed before its flight starts neither lands nor fails.
+  StarView* lost = StarView::Create(flyRoot);
+  ASSERT_NE(lost, nullptr);
+  lost->FlyToAndExplode(flyRoot, to, 0.2f, 0.5f, [&] { landed += 10; });
+  engine::DestroyImmediate(lost->gameObject());
+  StepSeconds(1.0);
+  EXPECT_EQ(landed, 1);
+}
+
+// The element views nothing creates yet: their Create gives none, and their moves reach the target
+// after the delay (a jump after its lift too), a new move dropping the one running.
+TEST_F(WordLinkViewsTest, ElementViewsMoveToTheirTargetAfterTheirDelay) {
+  EXPECT_EQ(HamburgerElementView::Create(nullptr, {}), nullptr);
+  EXPECT_EQ(CoffeeElementView::Create(nullptr, {}), nullptr);
+  MainCrossPuzzleDialog* d = OpenCross("cat");
+  ASSERT_NE(d, nullptr);
+  engine::Transform* root = d->PuzzleView()->flyRoot.Get();
+  const engine::Vector3 target = root->TransformPoint({100, 50, 0});
+  auto make = [&](bool coffee) -> BaseElementView* {
+    engine::GameObject* go = engine::GameObject::Create("Element", root);
+    if (coffee) return go->AddComponent<CoffeeElementView>();
+    return go->AddComponent<HamburgerElementView>();
+  };
+  for (const bool coffee : {false, true}) {
+    BaseElementView* view = make(coffee);
+    int done = 0;
+    view->JumpOutbackTo(target, 0.2f, [&] { ++done; });
+    StepSeconds(0.3);
+    EXPECT_EQ(view->transform()->localPosition(), (engine::Vector3{0, 0, 0})) << coffee << ": still lifting";
+    StepSeconds(0.65);
+    EXPECT_EQ(done, 1) << coffee;
+    EXPECT_NEAR(view->transform()->localPosition().x, 100.0f, 0.01f) << coffee;
+    EXPECT_NEAR(view->transform()->localPosition().y, 50.0f, 0.01f) << coffee;
+    view->FlyTo(root->TransformPoint({0, 0, 0}), 0.0f, [&] { done += 10; });
+    StepSeconds(0.2);
+    view->FlyTo(root->TransformPoint({-40, 0, 0}), 0.0f, [&] { done += 100; });
+    StepSeconds(0.6);
+    EXPECT_EQ(done, 101) << coffee;
+    EXPECT_NEAR(view->transform()->localPosition().x, -40.0f, 0.01f) << coffee;
+    engine::DestroyImmediate(view->gameObject());
   }
 }
 
