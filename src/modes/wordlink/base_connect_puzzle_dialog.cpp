@@ -149,6 +149,11 @@ void BaseConnectPuzzleDialog::PlayPuzzleEnterAnim(bool, Action onComplete) {
   if (onComplete) onComplete();
 }
 
+bool BaseConnectPuzzleDialog::HasBoard() const {
+  const ConnectPuzzleModel* m = Model();
+  return m && !m->GetMapData().empty();
+}
+
 bool BaseConnectPuzzleDialog::CanSaveSnapshot() {
   return state == State::Play || state == State::WaitSelectTarget || state == State::Linking;
 }
@@ -178,116 +183,26 @@ ConnectLetterTargetView* BaseConnectPuzzleDialog::GetLetterTargetView(int answer
 
 // ---- judging ----
 
-void BaseConnectPuzzleDialog::CheckResult(const std::string& word) {
-  ConnectPuzzleModel* m = Model();
-  if (!m) return;
-  const ConnectPuzzleModel::LinkResult result = m->CheckResult(word);
-  using Type = ConnectPuzzleModel::LinkResultType;
-  switch (result.type) {
-    case Type::Right:
-      if (result.answer) OnLinkRight(*result.answer);
-      break;
-    case Type::Extra: OnLinkExtra(word); break;
-    case Type::DuplicateExtra: OnLinkDuplicateExtra(word); break;
-    case Type::Error:
-      OnLinkError();
-      ResetEncourage();
-      break;
-    case Type::LengthError:
-      OnLinkLengthError();
-      ResetEncourage();
-      break;
-    case Type::DuplicateSpelled:
-      if (result.answer) OnLinkDuplicate(*result.answer);
-      break;
-  }
-}
+void BaseConnectPuzzleDialog::CheckResult(const std::string& word) { JudgeLinkedWord(this, word); }
 
 ConnectLetterTargetView* BaseConnectPuzzleDialog::GetCurrentHitLetterView(const engine::PointerEventData& eventData) const {
-  engine::GameObject* hit = eventData.currentRaycastObject();
-  return hit ? hit->GetComponent<ConnectLetterTargetView>() : nullptr;
+  return HitView<ConnectLetterTargetView>(eventData);
 }
 
 void BaseConnectPuzzleDialog::OnPointerDown(engine::PointerEventData& eventData) {
-  const State noted = state;
-  ConnectLetterTargetView* slot = GetCurrentHitLetterView(eventData);
-  if (noted == State::WaitSelectTarget) {
-    DoHint2(slot);
-    return;
-  }
-  ConnectPuzzleModel* m = Model();
-  if (!slot || !slot->GetLetterModel() || !m) return;
-  std::vector<std::string> words;
-  for (const auto& answer : m->GetPassPositionAnswers(*slot->GetLetterModel())) {
-    if (m->IsAnswerFilled(answer)) words.push_back(answer.Word());
-  }
-  if (words.empty()) return;
-  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::WORD_DIC));
-  EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(words, DictionaryType::One));
+  TapBoardCell(this, GetCurrentHitLetterView(eventData), state == State::WaitSelectTarget);
+}
+
+std::vector<ConnectPuzzleData::AnswerData> BaseConnectPuzzleDialog::AnswersThrough(const ConnectLetterTargetView& slot) const {
+  const ConnectPuzzleModel* m = Model();
+  if (!m || !slot.GetLetterModel()) return {};
+  return m->GetPassPositionAnswers(*slot.GetLetterModel());
 }
 
 // ---- answers ----
 
 void BaseConnectPuzzleDialog::OnLinkRight(const ConnectPuzzleData::AnswerData& answer) {
-  ConnectPuzzleModel* m = Model();
-  BaseConnectPuzzleView* v = PuzzleView();
-  if (!m || !v) return;
-  m->SpellAnswer(answer);
-  const auto solved = m->GetHintSolvedAnswers();
-  const auto solvedLetters = ChangeSolvedAnswerModel(solved);
-  const int gained = static_cast<int>(solved.size()) + 1;
-  const int comboPoints = CheckRewardComboPoints(encIndex, gained);
-  const int totalComboPoints = puzzleData ? puzzleData->Combo() : 0;
-  encIndex += gained;
-  std::optional<ConnectPuzzleData::AnswerData> lastAnswer;
-  const bool isLastAnswer = m->GetLastAnswer(lastAnswer);
-  if (v->linkedAreaView) v->linkedAreaView->DoSpelledAnim();
-
-  const auto letters = m->GetAnswerLetterModels(answer);
-  const std::vector<engine::Vector3> from =
-      v->linkedAreaView ? v->linkedAreaView->GetLetterPositions() : std::vector<engine::Vector3>{};
-  const int n = static_cast<int>(letters.size());
-  engine::Ref<BaseConnectPuzzleDialog> self(this);
-  Delay(0.2, [self, letters, from] {
-    BaseConnectPuzzleDialog* d = self.Get();
-    if (!d) return;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-      const ConnectPuzzleModel::LetterModelPtr& letter = letters[i];
-      ConnectLetterTargetView* slot = d->GetLetterTargetView(letter->AnswerIndex(), letter->LetterIndex());
-      if (!slot) continue;
-      engine::Ref<ConnectLetterTargetView> target(slot);
-      const engine::Vector3 to = slot->transform()->position();
-      const engine::Vector3 start = i < from.size() ? from[i] : to;
-      d->FlyLetter(letter->Letter(), FLY_FROM_SCALE, d->targetLetterScale, start, to, LETTER_FLY_SECONDS,
-                   0.1f * static_cast<float>(i), [self, target, letter] {
-                     BaseConnectPuzzleDialog* dialog = self.Get();
-                     ConnectLetterTargetView* view = target.Get();
-                     if (!dialog || !view) return;
-                     view->BeSpelled(true, false);
-                     dialog->PlayWordLinkSound("e_game_right_fly");
-                     dialog->CheckAndRewardLetterCoin(letter, view, true, 0.0f);
-                   });
-    }
-  });
-  const float t = 0.1f * (n - 1) + 0.6f;
-  const bool complete = CheckLevelComplete(t + COMPLETE_DELAY);
-  const int streak = encIndex;
-  Delay(t, [self, solvedLetters, streak, comboPoints, totalComboPoints, isLastAnswer, lastAnswer, complete] {
-    BaseConnectPuzzleDialog* d = self.Get();
-    if (!d) return;
-    if (!solvedLetters.empty()) {
-      d->PlayAnswerSolved(solvedLetters, false);
-      d->UpdateDictionaryButtonState(true);
-      d->ShowEncourage(streak);
-    } else {
-      d->ShowEncourage(streak);
-      d->UpdateDictionaryButtonState(true);
-    }
-    if (comboPoints > 0) d->PlayRewardComboPointsAnim(comboPoints, totalComboPoints);
-    if (isLastAnswer && lastAnswer) d->HighLightLastAnswer(*lastAnswer);
-    if (complete) d->PlayWordLinkSound("e_level_clear");
-  });
-  PlayWordLinkSound("e_link_right");
+  if (ConnectPuzzleModel* m = Model()) PlayLinkRight(this, answer, m->GetAnswerLetterModels(answer));
 }
 
 std::vector<ConnectPuzzleModel::LetterModelPtr> BaseConnectPuzzleDialog::ChangeSolvedAnswerModel(
@@ -311,17 +226,6 @@ void BaseConnectPuzzleDialog::PlayAnswerSolved(const std::vector<ConnectPuzzleMo
       view->BeSpelled(true, fromHint);
     }
   }
-}
-
-bool BaseConnectPuzzleDialog::CheckAndRewardLetterCoin(const ConnectPuzzleModel::LetterModelPtr& letter,
-                                                       ConnectLetterTargetView* view, bool updateCoin, float delay) {
-  if (!canShowCoin || !letter || !letter->HasCoin() || letter->IsCoinReceived()) return false;
-  if (view) view->HideCoin();
-  letter->SetIsCoinReceived(true);
-  PlayWordLinkSound("e_game_char_reach_coin");
-  const engine::Vector3 from = view ? view->transform()->position() : engine::Vector3{};
-  FlyLetterCoin(from, delay, LETTER_COIN, updateCoin, nullptr);
-  return true;
 }
 
 void BaseConnectPuzzleDialog::HighLightLastAnswer(const ConnectPuzzleData::AnswerData& answer) {
@@ -361,12 +265,7 @@ void BaseConnectPuzzleDialog::OnLinkDuplicate(const ConnectPuzzleData::AnswerDat
 bool BaseConnectPuzzleDialog::CheckLevelComplete(float delay) {
   ConnectPuzzleModel* m = Model();
   if (!m || !m->IsFillCompleted() || state == State::Finish) return false;
-  state = State::Finish;
-  SetTouchEnabled(false);
-  engine::Ref<BaseConnectPuzzleDialog> self(this);
-  Delay(delay, [self] {
-    if (BaseConnectPuzzleDialog* d = self.Get()) d->OnPuzzleClear();
-  });
+  FinishLevel(delay);
   return true;
 }
 

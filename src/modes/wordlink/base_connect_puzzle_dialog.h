@@ -58,8 +58,14 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
   std::vector<ConnectPuzzleModel::LetterModelPtr> ChangeSolvedAnswerModel(
       const std::vector<ConnectPuzzleData::AnswerData>& answers);
   void PlayAnswerSolved(const std::vector<ConnectPuzzleModel::LetterModelPtr>& letters, bool fromHint);
-  bool CheckAndRewardLetterCoin(const ConnectPuzzleModel::LetterModelPtr& letter, ConnectLetterTargetView* view,
-                                bool updateCoin, float delay);
+  // ---- what the shared judging asks of the mode ----
+  std::vector<ConnectPuzzleData::AnswerData> AnswersThrough(const ConnectLetterTargetView& slot) const;
+  // Connect opens the one-word page whatever the count (Cross lists several).
+  static DictionaryType DefinitionPage(std::size_t) { return DictionaryType::One; }
+  static void ShowLetterSpelled(ConnectLetterTargetView* slot) { slot->BeSpelled(true, false); }
+  void ShowSolvedByHints(const std::vector<ConnectPuzzleModel::LetterModelPtr>& letters) { PlayAnswerSolved(letters, false); }
+  static float LinkRightShowDelay(int letters) { return 0.1f * static_cast<float>(letters - 1) + 0.6f; }
+  static float LinkRightCompleteDelay(int letters, bool) { return LinkRightShowDelay(letters) + COMPLETE_DELAY; }
   void HighLightLastAnswer(const ConnectPuzzleData::AnswerData& answer);
   bool CheckLevelComplete(float delay);
   virtual void InitTargetArea();
@@ -115,6 +121,9 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
   bool IsLinkingState() const override { return state == State::Linking; }
   void SetPlayState() override { state = State::Play; }
   void SetLinkingState() override { state = State::Linking; }
+  void SetFinishState() override { state = State::Finish; }
+  int LetterCoinValue() const override { return LETTER_COIN; }
+  bool HasBoard() const override;
   void CheckResult(const std::string& word) override;
   BaseLetterFlyView* CreateLetterFly(engine::RectTransform* parent) override {
     return ConnectLetterFlyView::Create(parent);

@@ -77,7 +77,7 @@ void BaseConnectPuzzleDialog::OnHint1ButtonClick() {
   if (!m || !v || !PayHint(1)) return;
   const ConnectPuzzleModel::HintResult result = m->UseHint(::HintType::Hint1, 0, 0);
   if (!result.success || !result.hintLetters) return;
-  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT1_STEP + COMPLETE_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT1_STEP + COMPLETE_DELAY, *result.hintLetters);
   ScheduleHintCompletion(outcome, HINT1_STEP);
   const engine::Vector3 from = v->hint1Button ? v->hint1Button->transform()->position() : engine::Vector3{};
   engine::Ref<BaseConnectPuzzleDialog> self(this);
@@ -104,7 +104,7 @@ void BaseConnectPuzzleDialog::OnHint1ButtonClick() {
                     if (!view) return;
                     view->BeHinted(true);
                     if (first) d->PlayWordLinkSound("e_hint_letter");
-                    d->CheckAndRewardLetterCoin(letter, view, true, 0.0f);
+                    d->ShowLetterCoin(letter, view, true, 0.0f);
                   });
     hint1Views.emplace_back(marker);
     first = false;
@@ -133,14 +133,14 @@ void BaseConnectPuzzleDialog::DoHint2(ConnectLetterTargetView* slot) {
     return;
   }
   PlayWordLinkSound("e_hint_letter");
-  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT2_STEP + COMPLETE_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT2_STEP + COMPLETE_DELAY, *result.hintLetters);
   ScheduleHintCompletion(outcome, HINT2_STEP);
   engine::Ref<BaseConnectPuzzleDialog> self(this);
   for (const ConnectPuzzleModel::LetterModelPtr& letter : *result.hintLetters) {
     ConnectLetterTargetView* view = CellOf(letter);
     if (!view) continue;
     view->BeHinted(false);
-    CheckAndRewardLetterCoin(letter, view, true, 0.0f);
+    ShowLetterCoin(letter, view, true, 0.0f);
     ConnectHint2View* marker = ConnectHint2View::Create(v->flyRoot.Get(), view->transform()->position(), targetLetterScale);
     if (!marker) continue;
     hint2Views.emplace_back(marker);
@@ -158,7 +158,7 @@ void BaseConnectPuzzleDialog::OnHint3ButtonClick() {
   if (!m || !v || !v->flyRoot || !PayHint(3)) return;
   const ConnectPuzzleModel::HintResult result = m->UseHint(::HintType::Hint3, 0, 0);
   if (!result.success || !result.hintLetters) return;
-  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT3_STEP + COMPLETE_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT3_STEP + COMPLETE_DELAY, *result.hintLetters);
   ScheduleHintCompletion(outcome, HINT3_STEP);
   CastHint3Stars(&BaseConnectPuzzleDialog::hint3Views,
                  ConnectHint3View::Create(v->flyRoot.Get(), v->flyRoot->TransformPoint(HINT3_POINT)), *result.hintLetters);

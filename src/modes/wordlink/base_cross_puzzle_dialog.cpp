@@ -155,6 +155,11 @@ void BaseCrossPuzzleDialog::InitButtons() {
   UpdateDictionaryButtonState(false);
 }
 
+bool BaseCrossPuzzleDialog::HasBoard() const {
+  const CrossPuzzleModel* m = Model();
+  return m && m->GetMapModel();
+}
+
 bool BaseCrossPuzzleDialog::CanSaveSnapshot() {
   return state == State::Play || state == State::Linking || state == State::WaitSelectTarget;
 }
@@ -181,118 +186,33 @@ CrossLetterTargetView* BaseCrossPuzzleDialog::GetLetterTargetView(int x, int y) 
 
 // ---- judging ----
 
-void BaseCrossPuzzleDialog::CheckResult(const std::string& word) {
-  CrossPuzzleModel* m = Model();
-  if (!m) return;
-  const CrossPuzzleModel::LinkResult result = m->CheckResult(word);
-  using Type = CrossPuzzleModel::LinkResultType;
-  switch (result.type) {
-    case Type::Right:
-      if (result.answer) OnLinkRight(*result.answer);
-      break;
-    case Type::Extra: OnLinkExtra(word); break;
-    case Type::DuplicateExtra: OnLinkDuplicateExtra(word); break;
-    case Type::Error:
-      OnLinkError();
-      ResetEncourage();
-      break;
-    case Type::LengthError:
-      OnLinkLengthError();
-      ResetEncourage();
-      break;
-    case Type::DuplicateSpelled:
-      if (result.answer) OnLinkDuplicate(*result.answer);
-      break;
-  }
-}
+void BaseCrossPuzzleDialog::CheckResult(const std::string& word) { JudgeLinkedWord(this, word); }
 
 CrossLetterTargetView* BaseCrossPuzzleDialog::GetCurrentHitLetterView(const engine::PointerEventData& eventData) const {
-  engine::GameObject* hit = eventData.currentRaycastObject();
-  return hit ? hit->GetComponent<CrossLetterTargetView>() : nullptr;
+  return HitView<CrossLetterTargetView>(eventData);
 }
 
 void BaseCrossPuzzleDialog::OnPointerDown(engine::PointerEventData& eventData) {
-  const State noted = state;
-  CrossLetterTargetView* cell = GetCurrentHitLetterView(eventData);
-  if (noted == State::WaitSelectTarget) {
-    DoHint2(cell);
-    return;
-  }
-  CrossPuzzleModel* m = Model();
-  if (!cell || !cell->Model() || !m) return;
-  std::vector<std::string> words;
-  for (const CrossAnswerData& answer : m->GetPassPositionAnswers(cell->Model()->X(), cell->Model()->Y())) {
-    if (m->IsAnswerFilled(answer)) words.push_back(answer.Word());
-  }
-  if (words.empty()) return;
-  const DictionaryType type = words.size() == 1 ? DictionaryType::One : DictionaryType::Multi;
-  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::WORD_DIC));
-  EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(words, type));
+  TapBoardCell(this, GetCurrentHitLetterView(eventData), state == State::WaitSelectTarget);
+}
+
+std::vector<CrossAnswerData> BaseCrossPuzzleDialog::AnswersThrough(const CrossLetterTargetView& cell) const {
+  const CrossPuzzleModel* m = Model();
+  if (!m || !cell.Model()) return {};
+  return m->GetPassPositionAnswers(cell.Model()->X(), cell.Model()->Y());
 }
 
 // ---- answers ----
 
 void BaseCrossPuzzleDialog::OnLinkRight(const CrossAnswerData& answer) {
   CrossPuzzleModel* m = Model();
-  BaseCrossPuzzleView* v = PuzzleView();
-  if (!m || !v) return;
-  m->SpellAnswer(answer);
-  const std::vector<CrossAnswerData> solved = m->GetHintSolvedAnswers();
-  const std::vector<CrossPuzzleModel::LetterModelPtr> solvedLetters = ChangeSolvedAnswerModel(solved);
-  const int gained = static_cast<int>(solved.size()) + 1;
-  const int comboPoints = CheckRewardComboPoints(encIndex, gained);
-  const int totalComboPoints = puzzleData ? puzzleData->Combo() : 0;
-  encIndex += gained;
-  std::optional<CrossAnswerData> lastAnswer;
-  const bool isLastAnswer = m->GetLastAnswer(lastAnswer);
-  if (v->linkedAreaView) v->linkedAreaView->DoSpelledAnim();
+  if (!m || !m->GetMapModel()) return;
+  PlayLinkRight(this, answer, m->GetMapModel()->GetAnswerLetterModels(answer));
+}
 
-  const std::vector<CrossPuzzleModel::LetterModelPtr> letters = m->GetMapModel()->GetAnswerLetterModels(answer);
-  const std::vector<engine::Vector3> from =
-      v->linkedAreaView ? v->linkedAreaView->GetLetterPositions() : std::vector<engine::Vector3>{};
-  const int n = static_cast<int>(letters.size());
-  engine::Ref<BaseCrossPuzzleDialog> self(this);
-  Delay(0.2, [self, letters, from] {
-    BaseCrossPuzzleDialog* d = self.Get();
-    if (!d) return;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-      const CrossPuzzleModel::LetterModelPtr& letter = letters[i];
-      CrossLetterTargetView* cell = d->GetLetterTargetView(letter->X(), letter->Y());
-      if (!cell) continue;
-      engine::Ref<CrossLetterTargetView> target(cell);
-      const engine::Vector3 to = cell->transform()->position();
-      const engine::Vector3 start = i < from.size() ? from[i] : to;
-      d->FlyLetter(letter->Letter(), FLY_FROM_SCALE, d->targetLetterScale, start, to, LETTER_FLY_SECONDS,
-                   0.1f * static_cast<float>(i), [self, target, letter] {
-                     BaseCrossPuzzleDialog* dialog = self.Get();
-                     CrossLetterTargetView* view = target.Get();
-                     if (!dialog || !view) return;
-                     view->BeSpelled(true);
-                     dialog->PlayWordLinkSound("e_game_right_fly");
-                     dialog->CheckAndRewardLetterCoin(letter, view, true, 0.0f);
-                   });
-    }
-  });
-  const float completeDelay = 0.1f * n + (solvedLetters.empty() ? 2.0f : 2.4f);
-  const bool complete = CheckLevelComplete(completeDelay);
-  const int streak = encIndex;
-  Delay(0.1 * n + 0.6, [self, solvedLetters, streak, comboPoints, totalComboPoints, isLastAnswer, lastAnswer, complete] {
-    BaseCrossPuzzleDialog* d = self.Get();
-    if (!d) return;
-    if (!solvedLetters.empty()) {
-      d->PlayAnswerSolved(solvedLetters);
-      d->LogCharCoinGet();
-      d->UpdateDictionaryButtonState(true);
-      d->ShowEncourage(streak);
-    } else {
-      d->ShowEncourage(streak);
-      d->UpdateDictionaryButtonState(true);
-    }
-    if (comboPoints > 0) d->PlayRewardComboPointsAnim(comboPoints, totalComboPoints);
-    if (isLastAnswer && lastAnswer) d->HighLightLastAnswer(*lastAnswer);
-    if (complete) d->PlayWordLinkSound("e_level_clear");
-  });
-  PlayWordLinkSound("e_link_right");
+void BaseCrossPuzzleDialog::ShowSolvedByHints(const std::vector<CrossPuzzleModel::LetterModelPtr>& letters) {
+  PlayAnswerSolved(letters);
+  LogCharCoinGet();
 }
 
 std::vector<CrossPuzzleModel::LetterModelPtr> BaseCrossPuzzleDialog::ChangeSolvedAnswerModel(
@@ -315,20 +235,9 @@ void BaseCrossPuzzleDialog::PlayAnswerSolved(const std::vector<CrossPuzzleModel:
   }
 }
 
-bool BaseCrossPuzzleDialog::CheckAndRewardLetterCoin(const CrossPuzzleModel::LetterModelPtr& letter,
-                                                     CrossLetterTargetView* view, bool updateCoin, float delay) {
-  if (!canShowCoin || !letter || !letter->HasCoin() || letter->IsCoinReceived()) return false;
+int BaseCrossPuzzleDialog::LetterCoinValue() const {
   auto row = TableManager::Instance().GetGameConfigByID(1);
-  const int coinNum = row ? row->LevelRewardCoinGp() : 0;
-  if (view) view->HideCoin();
-  letter->SetIsCoinReceived(true);
-  PlayWordLinkSound("e_game_char_reach_coin");
-  const engine::Vector3 from = view ? view->transform()->position() : engine::Vector3{};
-  engine::Ref<BaseCrossPuzzleDialog> self(this);
-  FlyLetterCoin(from, delay, coinNum, updateCoin, [self, coinNum] {
-    if (BaseCrossPuzzleDialog* d = self.Get()) d->cachedCharCoin += coinNum;
-  });
-  return true;
+  return row ? row->LevelRewardCoinGp() : 0;
 }
 
 void BaseCrossPuzzleDialog::LogCharCoinGet() {
@@ -378,12 +287,7 @@ void BaseCrossPuzzleDialog::PlayExtraWordSounds() {
 bool BaseCrossPuzzleDialog::CheckLevelComplete(float delay) {
   CrossPuzzleModel* m = Model();
   if (!m || !m->GetMapModel() || !m->GetMapModel()->IsFillCompleted() || state == State::Finish) return false;
-  state = State::Finish;
-  SetTouchEnabled(false);
-  engine::Ref<BaseCrossPuzzleDialog> self(this);
-  Delay(delay, [self] {
-    if (BaseCrossPuzzleDialog* d = self.Get()) d->OnPuzzleClear();
-  });
+  FinishLevel(delay);
   return true;
 }
 

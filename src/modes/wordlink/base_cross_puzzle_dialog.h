@@ -47,13 +47,24 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   // Spells the answers hints had revealed completely; returns their cells, each once.
   std::vector<CrossPuzzleModel::LetterModelPtr> ChangeSolvedAnswerModel(const std::vector<CrossAnswerData>& answers);
   void PlayAnswerSolved(const std::vector<CrossPuzzleModel::LetterModelPtr>& letters);
-  // Pays the cell's coin (hidden now, paid when its flight lands); false when there is none to pay.
-  bool CheckAndRewardLetterCoin(const CrossPuzzleModel::LetterModelPtr& letter, CrossLetterTargetView* view,
-                                bool updateCoin, float delay);
+  // ---- what the shared judging asks of the mode ----
+  std::vector<CrossAnswerData> AnswersThrough(const CrossLetterTargetView& cell) const;
+  // Several answers through a cell open the list page.
+  static DictionaryType DefinitionPage(std::size_t words) { return words == 1 ? DictionaryType::One : DictionaryType::Multi; }
+  static void ShowLetterSpelled(CrossLetterTargetView* cell) { cell->BeSpelled(true); }
+  void ShowSolvedByHints(const std::vector<CrossPuzzleModel::LetterModelPtr>& letters);
+  static float LinkRightShowDelay(int letters) { return 0.1f * static_cast<float>(letters) + 0.6f; }
+  static float LinkRightCompleteDelay(int letters, bool hintsSolved) {
+    return 0.1f * static_cast<float>(letters) + (hintsSolved ? 2.4f : 2.0f);
+  }
   void LogCharCoinGet();
   void HighLightLastAnswer(const CrossAnswerData& answer);
   // Ends the level when the grid is full: Finish, touch off, the clear after `delay`. True then.
   bool CheckLevelComplete(float delay);
+  // The enter counterpart of the exit animation, which the screen does not use: it completes at once.
+  virtual void PlayDialogEnterAnim(std::function<void()> onCompleted) {
+    if (onCompleted) onCompleted();
+  }
   virtual void PlayDialogExitAnim(std::function<void()> onCompleted);
   virtual void OnSwitchToClearDialog(int level, const std::vector<std::string>& words, int hint1, int hint2, int hint3,
                                      float costTime, int combo) {}
@@ -87,7 +98,6 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   std::vector<CrossPuzzleModel::LetterModelPtr> LettersCanHint() const;
   const std::vector<engine::Ref<CrossLetterTargetView>>& AllTargetLetters() const { return allTargetLetters; }
   float TargetLetterSize() const { return targetLetterSize; }
-  int CachedCharCoin() const { return cachedCharCoin; }
   CrossLetterTargetView* GetCurrentHitLetterView(const engine::PointerEventData& eventData) const;
 
  protected:
@@ -104,6 +114,9 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   bool IsLinkingState() const override { return state == State::Linking; }
   void SetPlayState() override { state = State::Play; }
   void SetLinkingState() override { state = State::Linking; }
+  void SetFinishState() override { state = State::Finish; }
+  int LetterCoinValue() const override;
+  bool HasBoard() const override;
   void CheckResult(const std::string& word) override;
   BaseLetterFlyView* CreateLetterFly(engine::RectTransform* parent) override {
     return CrossLetterFlyView::Create(parent);
@@ -124,7 +137,6 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   void InitSelectArea();
 
   State state = State::Init;
-  int cachedCharCoin = 0;
 
  private:
   using HintOutcome = HintOutcomeOf<CrossPuzzleModel::LetterModelPtr, CrossAnswerData>;

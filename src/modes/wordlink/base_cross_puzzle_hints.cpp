@@ -85,7 +85,7 @@ void BaseCrossPuzzleDialog::OnHint1ButtonClick() {
   if (!m || !v || !PayHint(1)) return;
   const CrossPuzzleModel::HintResult result = m->UseHint(CrossHint::Hint1, 0, 0);
   if (!result.success || !result.hintLetters) return;
-  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT1_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT1_DELAY, *result.hintLetters);
   ScheduleHintCompletion(outcome, HINT1_STEP, true);
   const engine::Vector3 from = v->hint1 ? v->hint1->transform()->position() : engine::Vector3{};
   engine::Ref<BaseCrossPuzzleDialog> self(this);
@@ -112,7 +112,7 @@ void BaseCrossPuzzleDialog::OnHint1ButtonClick() {
                       if (!view) return;
                       view->BeHinted(true);
                       if (first) d->PlayWordLinkSound("e_game_hint_appear");
-                      d->CheckAndRewardLetterCoin(letter, view, true, 0.0f);
+                      d->ShowLetterCoin(letter, view, true, 0.0f);
                     });
                   });
     hint1Views.emplace_back(marker);
@@ -142,7 +142,7 @@ void BaseCrossPuzzleDialog::DoHint2(CrossLetterTargetView* cell) {
     return;
   }
   PlayWordLinkSound("hint_arrow_hit");
-  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT2_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT2_DELAY, *result.hintLetters);
   ScheduleHintCompletion(outcome, HINT2_STEP, false);
   engine::Ref<BaseCrossPuzzleDialog> self(this);
   for (const CrossPuzzleModel::LetterModelPtr& letter : *result.hintLetters) {
@@ -164,7 +164,7 @@ void BaseCrossPuzzleDialog::DoHint2(CrossLetterTargetView* cell) {
       if (!shown) return;
       shown->BeHinted(true);
       d->PlayWordLinkSound("e_game_hint_appear");
-      d->CheckAndRewardLetterCoin(letter, shown, true, 0.0f);
+      d->ShowLetterCoin(letter, shown, true, 0.0f);
     });
   }
 }
@@ -176,7 +176,7 @@ void BaseCrossPuzzleDialog::OnHint3ButtonClick() {
   if (!m || !v || !PayHint(3)) return;
   const CrossPuzzleModel::HintResult result = m->UseHint(CrossHint::Hint3, 0, 0);
   if (!result.success || !result.hintLetters) return;
-  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT3_DELAY);
+  const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT3_DELAY, *result.hintLetters);
   ScheduleHintCompletion(outcome, HINT3_STEP, false);
   const engine::Vector3 centre = v->targetDisplayRoot ? v->targetDisplayRoot->position() : engine::Vector3{};
   CastHint3Stars(&BaseCrossPuzzleDialog::hint3Views, CrossHint3View::Create(v->flyRoot.Get(), centre),

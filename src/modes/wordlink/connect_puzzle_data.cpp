@@ -39,20 +39,11 @@ bool ConnectPuzzleData::AnswerData::IsRight(const std::string& candidate) const 
 int ConnectPuzzleData::AnswerData::Length() const { return static_cast<int>(ToLetterUnits(word).size()); }
 
 void ConnectPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) {
-  BasePuzzleData::Init(type, levelId, levelSmallId, json);
-  answers.clear();
-  hintSteps.clear();
-  spellSteps.clear();
-  hint1 = hint2 = hint3 = 0;
-  id = levelId;
-  levelError.clear();
-  letters = level_json::Text(json, "letters");
+  StartLevel(type, levelId, levelSmallId, json);
   for (const std::string& text : level_json::Texts(json, "answers")) {
     AnswerData answer;
     if (!ParseAnswer(text, answer)) {
-      levelError = "level " + std::to_string(levelId) + ": answer \"" + text + "\" is not word:coin";
-      engine::Log::Error(kTag, levelError);
-      answers.clear();
+      RefuseAnswer(kTag, levelId, text, "word:coin");
       return;
     }
     answer.SetAnswerIndex(static_cast<int>(answers.size()));
@@ -70,4 +61,3 @@ bool ConnectPuzzleData::MendAnswerIndices() {
   return mended;
 }
 
-std::string ConnectPuzzleData::Dump() const { return DumpPuzzleJson(ToJSON()); }

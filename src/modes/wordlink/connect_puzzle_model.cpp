@@ -137,13 +137,7 @@ bool ConnectPuzzleModel::IsFillCompleted() const {
 }
 
 void ConnectPuzzleModel::GetAnswerState(const AnswerData& answer, bool& filled, bool& solved) const {
-  filled = true;
-  solved = true;
-  for (const LetterModelPtr& letter : GetAnswerLetterModels(answer)) {
-    const bool isFilled = letter->GetState() == LetterModel::State::Filled;
-    if (!isFilled) filled = false;
-    if (!isFilled && !letter->IsHinted()) solved = false;
-  }
+  wordlink::AnswerStateOf(GetAnswerLetterModels(answer), filled, solved);
 }
 
 bool ConnectPuzzleModel::IsAnswerFilled(const AnswerData& answer) const {
@@ -153,54 +147,23 @@ bool ConnectPuzzleModel::IsAnswerFilled(const AnswerData& answer) const {
 }
 
 bool ConnectPuzzleModel::GetLastAnswer(std::optional<AnswerData>& lastAnswer) const {
-  lastAnswer.reset();
-  int unfilled = 0;
-  if (ConnectPuzzleData* connect = PuzzleData()) {
-    for (const AnswerData& answer : connect->Answers()) {
-      if (IsAnswerFilled(answer)) continue;
-      ++unfilled;
-      lastAnswer = answer;
-    }
-  }
-  return unfilled == 1;
+  const ConnectPuzzleData* data = PuzzleData();
+  return wordlink::LastUnfilledAnswer(*this, data ? &data->Answers() : nullptr, lastAnswer);
 }
 
 std::vector<ConnectPuzzleModel::AnswerData> ConnectPuzzleModel::GetHintSolvedAnswers() const {
-  std::vector<AnswerData> answers;
-  if (ConnectPuzzleData* connect = PuzzleData()) {
-    for (const AnswerData& answer : connect->Answers()) {
-      bool filled = false, solved = false;
-      GetAnswerState(answer, filled, solved);
-      if (!filled && solved) answers.push_back(answer);
-    }
-  }
-  return answers;
+  const ConnectPuzzleData* data = PuzzleData();
+  return wordlink::HintSolvedAnswers(*this, data ? &data->Answers() : nullptr);
 }
 
 bool ConnectPuzzleModel::HasTwoLettersAnswer() const {
-  if (ConnectPuzzleData* connect = PuzzleData()) {
-    for (const AnswerData& answer : connect->Answers()) {
-      if (answer.Length() == 2) return true;
-    }
-  }
-  return false;
+  const ConnectPuzzleData* data = PuzzleData();
+  return wordlink::HasTwoLetterAnswer(data ? &data->Answers() : nullptr);
 }
 
 ConnectPuzzleModel::LinkResult ConnectPuzzleModel::CheckResult(const std::string& word) const {
-  LinkResult result;
-  if (ConnectPuzzleData* connect = PuzzleData()) {
-    if (const AnswerData* answer = FirstMatch(connect->Answers(), word, *this)) {
-      result.type = IsAnswerFilled(*answer) ? LinkResultType::DuplicateSpelled : LinkResultType::Right;
-      result.answer = *answer;
-      return result;
-    }
-  }
-  const size_t shortest = HasTwoLettersAnswer() ? 2 : 3;
-  if (ToLetterUnits(word).size() < shortest) result.type = LinkResultType::LengthError;
-  else if (!IsExtraWord(word)) result.type = LinkResultType::Error;
-  else if (IsDuplicateExtraWord(word)) result.type = LinkResultType::DuplicateExtra;
-  else result.type = LinkResultType::Extra;
-  return result;
+  const ConnectPuzzleData* data = PuzzleData();
+  return wordlink::JudgeWord<LinkResult>(*this, data ? &data->Answers() : nullptr, word);
 }
 
 void ConnectPuzzleModel::SpellAnswer(const AnswerData& answer) {

@@ -54,22 +54,13 @@ bool CrossAnswerData::PassPostion(int cellX, int cellY) const {
 int CrossAnswerData::Length() const { return static_cast<int>(ToLetterUnits(word).size()); }
 
 void CrossPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) {
-  BasePuzzleData::Init(type, levelId, levelSmallId, json);
-  answers.clear();
-  hintSteps.clear();
-  spellSteps.clear();
-  hint1 = hint2 = hint3 = 0;
-  id = levelId;
-  levelError.clear();
-  letters = level_json::Text(json, "letters");
+  StartLevel(type, levelId, levelSmallId, json);
   width = level_json::Int(json, "w");
   height = level_json::Int(json, "h");
   for (const std::string& text : level_json::Texts(json, "answers")) {
     CrossAnswerData answer;
     if (!ParseAnswer(text, answer)) {
-      levelError = "level " + std::to_string(levelId) + ": answer \"" + text + "\" is not x:y:v:word:coin";
-      engine::Log::Error(kTag, levelError);
-      answers.clear();
+      RefuseAnswer(kTag, levelId, text, "x:y:v:word:coin");
       return;
     }
     answers.push_back(std::move(answer));
@@ -102,7 +93,6 @@ std::string CrossPuzzleData::GridError() const {
   return {};
 }
 
-std::string CrossPuzzleData::Dump() const { return DumpPuzzleJson(ToJSON()); }
 
 std::optional<CrossAnswerData> CrossPuzzleData::CoinAnswers() const {
   for (const CrossAnswerData& answer : answers) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/base_puzzle_data.h"
+#include "modes/wordlink/word_link_puzzle_data.h"
 
 // One answer of a Cross level: its word and where it lies in the grid. Cells are addressed
 // [x, y], x the column and y the row; letter i lies at (x, y + i) when vertical, else (x + i, y).
@@ -83,7 +83,7 @@ struct CrossSpellStep {
 //
 // The level JSON ("letters", "w", "h", "answers" as "x:y:v:word:coin" texts) differs from the
 // snapshot JSON ("width", "height", answers as objects), which is the by-name form of the members.
-class CrossPuzzleData : public BasePuzzleData {
+class CrossPuzzleData : public WordLinkPuzzleData<CrossAnswerData, CrossHintStep, CrossSpellStep> {
  public:
   // Refuses bigger grids: no level comes near it, and a damaged size must not exhaust memory.
   static constexpr long long MAX_GRID_CELLS = 1 << 16;
@@ -96,12 +96,7 @@ class CrossPuzzleData : public BasePuzzleData {
   void FromSnapshot(const Nivra::Json& json) override;
   Nivra::Json ToJSON() const override { return Nivra::JSDUtils::SerializeToJSON(*this); }
   bool FromJSON(const Nivra::Json* json) override { return Nivra::JSDUtils::Load(json, *this); }
-  // Diagnostics only: the readable snapshot JSON between two frame lines.
-  virtual std::string Dump() const;
 
-  // Empty unless the last Init met a level it could not read.
-  const std::string& LevelError() const { return levelError; }
-  bool IsLevelValid() const { return levelError.empty(); }
   // Why the grid cannot be built from these answers, or empty when it can.
   std::string GridError() const;
 
@@ -110,16 +105,6 @@ class CrossPuzzleData : public BasePuzzleData {
 
   int Width() const { return width; }
   int Height() const { return height; }
-  const std::string& Letters() const { return letters; }
-  const std::vector<CrossAnswerData>& Answers() const { return answers; }
-  const std::vector<CrossHintStep>& HintSteps() const { return hintSteps; }
-  const std::vector<CrossSpellStep>& SpellSteps() const { return spellSteps; }
-  int Hint1() const { return hint1; }
-  void SetHint1(int value) { hint1 = value; }
-  int Hint2() const { return hint2; }
-  void SetHint2(int value) { hint2 = value; }
-  int Hint3() const { return hint3; }
-  void SetHint3(int value) { hint3 = value; }
   // The first answer in level order that carries coins, or none.
   std::optional<CrossAnswerData> CoinAnswers() const;
   int HintCount() const { return static_cast<int>(hintSteps.size()); }
@@ -139,16 +124,6 @@ class CrossPuzzleData : public BasePuzzleData {
   }
 
  private:
-  std::string letters;
   int32_t width = 0;
   int32_t height = 0;
-  // Level order; it decides which answer owns a shared cell.
-  std::vector<CrossAnswerData> answers;
-  std::vector<CrossHintStep> hintSteps;
-  std::vector<CrossSpellStep> spellSteps;
-  int32_t hint1 = 0;
-  int32_t hint2 = 0;
-  int32_t hint3 = 0;
-  // Not saved.
-  std::string levelError;
 };

@@ -161,18 +161,12 @@ std::vector<CrossAnswerData> CrossPuzzleModel::GetPassPositionAnswers(int x, int
 }
 
 void CrossPuzzleModel::GetAnswerState(const CrossAnswerData& answer, bool& filled, bool& solved) const {
-  filled = true;
-  solved = true;
   if (!mapModel) {
     // Without a grid nothing is filled: the level must not count as done.
     filled = solved = false;
     return;
   }
-  for (const LetterModelPtr& cell : mapModel->GetAnswerLetterModels(answer)) {
-    const bool isFilled = cell->GetState() == LetterModel::State::Filled;
-    if (!isFilled) filled = false;
-    if (!isFilled && !cell->IsHinted()) solved = false;
-  }
+  wordlink::AnswerStateOf(mapModel->GetAnswerLetterModels(answer), filled, solved);
 }
 
 bool CrossPuzzleModel::IsAnswerFilled(const CrossAnswerData& answer) const {
@@ -182,54 +176,23 @@ bool CrossPuzzleModel::IsAnswerFilled(const CrossAnswerData& answer) const {
 }
 
 bool CrossPuzzleModel::GetLastAnswer(std::optional<CrossAnswerData>& lastAnswer) const {
-  lastAnswer.reset();
-  int unfilled = 0;
-  if (CrossPuzzleData* cross = PuzzleData()) {
-    for (const CrossAnswerData& answer : cross->Answers()) {
-      if (IsAnswerFilled(answer)) continue;
-      ++unfilled;
-      lastAnswer = answer;
-    }
-  }
-  return unfilled == 1;
+  const CrossPuzzleData* data = PuzzleData();
+  return wordlink::LastUnfilledAnswer(*this, data ? &data->Answers() : nullptr, lastAnswer);
 }
 
 std::vector<CrossAnswerData> CrossPuzzleModel::GetHintSolvedAnswers() const {
-  std::vector<CrossAnswerData> answers;
-  if (CrossPuzzleData* cross = PuzzleData()) {
-    for (const CrossAnswerData& answer : cross->Answers()) {
-      bool filled = false, solved = false;
-      GetAnswerState(answer, filled, solved);
-      if (!filled && solved) answers.push_back(answer);
-    }
-  }
-  return answers;
+  const CrossPuzzleData* data = PuzzleData();
+  return wordlink::HintSolvedAnswers(*this, data ? &data->Answers() : nullptr);
 }
 
 bool CrossPuzzleModel::HasTwoLettersAnswer() const {
-  if (CrossPuzzleData* cross = PuzzleData()) {
-    for (const CrossAnswerData& answer : cross->Answers()) {
-      if (answer.Length() == 2) return true;
-    }
-  }
-  return false;
+  const CrossPuzzleData* data = PuzzleData();
+  return wordlink::HasTwoLetterAnswer(data ? &data->Answers() : nullptr);
 }
 
 CrossPuzzleModel::LinkResult CrossPuzzleModel::CheckResult(const std::string& word) const {
-  LinkResult result;
-  if (CrossPuzzleData* cross = PuzzleData()) {
-    if (const CrossAnswerData* answer = FirstMatch(cross->Answers(), word, *this)) {
-      result.type = IsAnswerFilled(*answer) ? LinkResultType::DuplicateSpelled : LinkResultType::Right;
-      result.answer = *answer;
-      return result;
-    }
-  }
-  const size_t shortest = HasTwoLettersAnswer() ? 2 : 3;
-  if (ToLetterUnits(word).size() < shortest) result.type = LinkResultType::LengthError;
-  else if (!IsExtraWord(word)) result.type = LinkResultType::Error;
-  else if (IsDuplicateExtraWord(word)) result.type = LinkResultType::DuplicateExtra;
-  else result.type = LinkResultType::Extra;
-  return result;
+  const CrossPuzzleData* data = PuzzleData();
+  return wordlink::JudgeWord<LinkResult>(*this, data ? &data->Answers() : nullptr, word);
 }
 
 void CrossPuzzleModel::SpellAnswer(const CrossAnswerData& answer) {

@@ -7,6 +7,7 @@
 void MainConnectPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
   InitModeTopBar(PuzzleType::MainConnect, TOP_BAR_STATE);
   BaseConnectPuzzleDialog::Init(lv, theme, squareColor);
+  LeaveIfUnplayable();
 }
 
 bool MainConnectPuzzleDialog::TryResumePuzzleData(int lv, int small) {

@@ -9,6 +9,7 @@ void MainCrossPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
   const PuzzleRecord* record = WordLinkLevels::GetRecord(PuzzleType::MainCross);
   canShowCoin = record && record->MaxClearLevel() < lv;
   BaseCrossPuzzleDialog::Init(lv, theme, squareColor);
+  LeaveIfUnplayable();
 }
 
 bool MainCrossPuzzleDialog::TryResumePuzzleData(int lv, int small) {

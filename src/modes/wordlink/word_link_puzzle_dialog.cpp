@@ -13,9 +13,11 @@
 #include "core/top_button_events.h"
 #include "core/string_format.h"
 #include "core/ui_events.h"
+#include "core/user_data_events.h"
 #include "data/base_puzzle_model.h"
 #include "data/letter_block.h"
 #include "data/localization_manager.h"
+#include "data/puzzle_manager.h"
 #include "data/tables/table_manager.h"
 #include "engine/log.h"
 #include "modes/wordlink/word_link_levels.h"
@@ -23,6 +25,7 @@
 #include "runtime/ad_manager.h"
 #include "runtime/feature_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/hint_payment.h"
 #include "ui/common_top_layer.h"
 #include "runtime/reusable_game_object_manager.h"
 
@@ -54,11 +57,39 @@ bool WordLinkPuzzleDialog::ModeComboOpen(PuzzleType type) const {
   return FeatureManager::HasComboSystem() && record && record->MaxClearLevel() < level;
 }
 
-void WordLinkPuzzleDialog::SwitchToModeClear(PuzzleType type, int lv, int combo) {
+void WordLinkPuzzleDialog::BookLevelClear() {
+  if (clearBooked || !puzzleData) return;
+  clearBooked = true;
+  const PuzzleType type = puzzleData->GetPuzzleType();
+  PuzzleManager::Instance()->ClearSnapshot(type);
   PuzzleRecord* record = WordLinkLevels::GetRecord(type);
-  const bool firstPass = record && record->PassLevel(lv);
-  if (firstPass) WordLinkLevels::SaveRecord(type);
-  EventManager::GlobalSend(SceneEvents::SwitchToSettlementDialog::Create(type, lv, firstPass, combo));
+  clearFirstPass = record && record->PassLevel(level);
+  if (clearFirstPass) WordLinkLevels::SaveRecord(type);
+  const int words = static_cast<int>(puzzleData->ExtraFound().size());
+  auto row = TableManager::Instance().GetGameConfigByID(1);
+  const int coins = words * (row ? row->LevelExtraCoinGp() : 0);
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (runtime && coins > 0) {
+    clearCoinsFrom = runtime->GetUserData().Coin();
+    clearCoinsTo = runtime->GetUserData().AddCoin(coins, "extra");
+    EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
+  }
+  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+}
+
+void WordLinkPuzzleDialog::FinishLevel(float delay) {
+  SetFinishState();
+  SetTouchEnabled(false);
+  BookLevelClear();
+  engine::Ref<WordLinkPuzzleDialog> self(this);
+  Delay(delay, [self] {
+    if (WordLinkPuzzleDialog* d = self.Get()) d->OnPuzzleClear();
+  });
+}
+
+void WordLinkPuzzleDialog::SwitchToModeClear(PuzzleType type, int lv, int combo) {
+  BookLevelClear();
+  EventManager::GlobalSend(SceneEvents::SwitchToSettlementDialog::Create(type, lv, clearFirstPass, combo));
 }
 
 // ---- the wheel's controller ----
@@ -243,9 +274,8 @@ void WordLinkPuzzleDialog::CheckFlyExtraFoundCoin(std::function<void()> onComple
   auto done = [once] {
     if (auto f = std::exchange(*once, nullptr)) f();
   };
-  const int words = puzzleData ? static_cast<int>(puzzleData->ExtraFound().size()) : 0;
-  auto row = TableManager::Instance().GetGameConfigByID(1);
-  const int coins = words * (row ? row->LevelExtraCoinGp() : 0);
+  BookLevelClear();
+  const int coins = clearCoinsTo - clearCoinsFrom;
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   if (coins <= 0 || !runtime) {
     done();
@@ -255,30 +285,30 @@ void WordLinkPuzzleDialog::CheckFlyExtraFoundCoin(std::function<void()> onComple
   const engine::Vector3 from = v && v->extraWordButton ? v->extraWordButton->transform()->position() : engine::Vector3{};
   Delay(CLEAR_COINS_TIMEOUT, done);
   engine::Ref<WordLinkPuzzleDialog> self(this);
-  runtime->RewardAndPlayCoinAnim(from, coins, std::min(10, coins), "extra", [self, done] {
+  // Paid at the clear; the flight only counts the display up to it.
+  runtime->FlyCoinCommon(clearCoinsFrom, clearCoinsTo, std::min(10, coins), from, [self, done] {
     if (self) done();
   }, false);
-  EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
 }
 
-void WordLinkPuzzleDialog::FlyLetterCoin(engine::Vector3 from, float delay, int coinNum, bool updateCoin,
-                                         std::function<void()> onPaid) {
-  auto pay = [coinNum, updateCoin, onPaid = std::move(onPaid)] {
+void WordLinkPuzzleDialog::FlyLetterCoin(engine::Vector3 from, float delay, bool updateCoin) {
+  auto landed = [updateCoin] {
     GameRuntime* runtime = GameRuntime::InstanceIfExists();
-    if (!runtime) return;
-    const int balance = runtime->GetUserData().AddCoin(coinNum, "letter");
-    if (updateCoin) {
-      EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(balance, UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
-    }
-    if (onPaid) onPaid();
+    if (!runtime || !updateCoin) return;
+    EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(runtime->GetUserData().Coin(),
+                                                            UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
   };
   EventManager* bus = EventManager::Instance();
   if (!bus || bus->ListenerCount(EventTypeOf<UIEvents::PlayFlyLetterCoinAnim>()) == 0) {
-    engine::Log::Warning(TAG, "no layer flies the letter coin; it is paid at once");
-    pay();
+    landed();
     return;
   }
-  bus->Send(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f, std::move(pay)));
+  bus->Send(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f, std::move(landed)));
+}
+
+void WordLinkPuzzleDialog::SaveGrant() {
+  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  TrySaveSnapshot();
 }
 
 // ---- hint payment ----
@@ -286,11 +316,7 @@ void WordLinkPuzzleDialog::FlyLetterCoin(engine::Vector3 from, float delay, int 
 bool WordLinkPuzzleDialog::CanConsumeBoostersOrCoin(const std::vector<BoosterType>& boosterTypes, int coin) {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   if (!runtime) return false;
-  UserData& data = runtime->GetUserData();
-  for (BoosterType type : boosterTypes) {
-    if (data.BoosterCount(type) > 0) return true;
-  }
-  if (data.Coin() >= coin) return true;
+  if (HintPayment::CanPay(runtime->GetUserData(), boosterTypes, coin)) return true;
   SendTooPoor();
   return false;
 }
@@ -300,20 +326,15 @@ bool WordLinkPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>&
   costCoin = false;
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   if (!runtime) return false;
-  UserData& data = runtime->GetUserData();
-  for (BoosterType type : boosterTypes) {
-    if (data.ConsumeBooster(type, 1)) {
-      UpdateBoosterViewByType(type);
-      return true;
-    }
+  BoosterType used = BoosterType::CrossHint1;
+  switch (HintPayment::Pay(runtime->GetUserData(), boosterTypes, coin, reason, used)) {
+    case HintPayment::Paid::Booster: UpdateBoosterViewByType(used); return true;
+    case HintPayment::Paid::Coins: costCoin = true; return true;
+    case HintPayment::Paid::Refused: break;
   }
-  if (!data.ConsumeCoin(coin, reason)) {
-    SendTooPoor();
-    return false;
-  }
-  costCoin = true;
-  EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(data.Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
-  return true;
+  // Word-link sends a player who cannot pay to its mode's coin source (the shop or the video offer).
+  SendTooPoor();
+  return false;
 }
 
 bool WordLinkPuzzleDialog::PayHint(int hint) {
@@ -383,6 +404,21 @@ void WordLinkPuzzleDialog::RefreshCoinsAfterStars() {
           UIEvents::UpdateCoinUI::Create(runtime->GetUserData().Coin(), UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
     }
   });
+}
+
+bool WordLinkPuzzleDialog::LeaveIfUnplayable() {
+  if (HasBoard()) return false;
+  engine::Log::Error("WordLink", "level " + std::to_string(level) + " cannot be played: back to the hall");
+  SetFinishState();
+  SetTouchEnabled(false);
+  ShowPrompt("TID_CODE_LEVEL_UNAVAILABLE");
+  EventManager::GlobalSend(SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, true));
+  return true;
+}
+
+void WordLinkPuzzleDialog::OpenDefinitions(const std::vector<std::string>& words, DictionaryType type) {
+  EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::WORD_DIC));
+  EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(words, type));
 }
 
 void WordLinkPuzzleDialog::ShowPrompt(const std::string& tid) {

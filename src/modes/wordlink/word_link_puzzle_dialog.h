@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "core/bi_events.h"
+#include "core/scene_events.h"
 #include "data/puzzle_manager.h"
 #include "data/user_data.h"
 #include "engine/animation/animation.h"
@@ -16,11 +18,13 @@
 #include "engine/task.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/event_interfaces.h"
 #include "engine/ui/text.h"
 #include "modes/wordlink/base_letter_fly_view.h"
 #include "modes/wordlink/combo_reward_display.h"
 #include "modes/wordlink/screen_edge_encourage_display.h"
 #include "modes/wordlink/select_area_view.h"
+#include "runtime/game_runtime.h"
 #include "screens/stack/base_puzzle_dialog.h"
 #include "screens/stack/base_puzzle_view.h"
 #include "screens/stack/booster_view.h"
@@ -95,10 +99,22 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   // at the latest after CLEAR_COINS_TIMEOUT).
   void CheckFlyExtraFoundCoin(std::function<void()> onCompleted);
 
-  // Flies a letter cell's coin from `from` to the coin display and pays coinNum on arrival (with the
-  // coin display's update when updateCoin), then onPaid. Without a layer to fly it the coin is paid
-  // at once: a coin marked received is never lost.
-  void FlyLetterCoin(engine::Vector3 from, float delay, int coinNum, bool updateCoin, std::function<void()> onPaid);
+  // ---- letter coins ----
+  // A letter's coin is paid the moment its letter is won (spelled, or revealed by a hint): marked
+  // received, added to the balance and saved at once, so a pause and a kill lose nothing. The flight
+  // from its cell only shows it.
+  template <class LetterPtr>
+  void PayLetterCoins(const std::vector<LetterPtr>& letters);
+  // The coin of a cell whose letter has just appeared: hidden on the cell and flown to the coin
+  // display (paid first, should it not be yet). False when there is no coin to show.
+  template <class LetterPtr, class View>
+  bool ShowLetterCoin(const LetterPtr& letter, View* view, bool updateCoin, float delay);
+  // Flies a coin from `from` to the coin display; the display catches up on arrival when updateCoin.
+  void FlyLetterCoin(engine::Vector3 from, float delay, bool updateCoin);
+  // The coins of one letter cell.
+  virtual int LetterCoinValue() const = 0;
+  // Coins paid for letters since the last analytics line.
+  int CachedCharCoin() const { return cachedCharCoin; }
 
   void FlyLetter(char16_t letter, float fromScale, float toScale, engine::Vector3 from, engine::Vector3 to,
                  float duration, float delay, std::function<void()> onCompleted);
@@ -167,6 +183,9 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   virtual bool IsLinkingState() const = 0;
   virtual void SetPlayState() = 0;
   virtual void SetLinkingState() = 0;
+  virtual void SetFinishState() = 0;
+  // Whether the level's board was built: a level to play at all.
+  virtual bool HasBoard() const = 0;
   // Judges the word with the mode's model and dispatches the outcome.
   virtual void CheckResult(const std::string& word) = 0;
   // A pooled flying letter of the mode under `parent`.
@@ -204,6 +223,29 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   }
   virtual void ClearModeHintViews() {}
   void ShowPrompt(const std::string& tid);
+  // The definitions page for these words (logged as a word tap).
+  static void OpenDefinitions(const std::vector<std::string>& words, DictionaryType type);
+
+  // ---- judging, board taps and right answers, the same in both modes; D is the mode's screen ----
+  // Judges the word with the mode's model: a right or repeated answer goes back to the mode, the
+  // other outcomes to the ones shared here.
+  template <class D>
+  void JudgeLinkedWord(D* mode, const std::string& word);
+  // The view of type T under the pointer, or none.
+  template <class T>
+  static T* HitView(const engine::PointerEventData& eventData) {
+    engine::GameObject* hit = eventData.currentRaycastObject();
+    return hit ? hit->GetComponent<T>() : nullptr;
+  }
+  // A tap on a board cell: the Hint2 target while Hint2 waits for one, else the definitions of the
+  // filled answers through it.
+  template <class D, class Cell>
+  void TapBoardCell(D* mode, Cell* cell, bool waitingForHint2);
+  // A right answer: spelled in the model with the answers hints had finished, its coins paid and the
+  // level's end booked now; its letters fly from the preview into their cells 0.2 s on, and the
+  // praise, combo points and last-answer glow follow.
+  template <class D, class Answer, class LetterPtr>
+  void PlayLinkRight(D* mode, const Answer& answer, const std::vector<LetterPtr>& letters);
 
   // ---- the hint flows of both modes; D is the mode's screen ----
   // Whether the mode's model lets hint 1, 2 or 3 be used now.
@@ -215,8 +257,9 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   bool CanPayHint(int hint);
   // The answers the hint's letters completed are spelled and scored now; a full board ends the
   // level completeDelay seconds on.
-  template <class Outcome, class D>
-  Outcome BookHintOutcome(D* mode, double completeDelay);
+  // The revealed letters' coins are paid now too.
+  template <class Outcome, class D, class LetterPtr>
+  Outcome BookHintOutcome(D* mode, double completeDelay, const std::vector<LetterPtr>& revealed);
   // Hint2 armed: the board under the mask, the cells a hint may reveal lifted above it and
   // sparkling. Disarmed: all of that undone.
   template <class D>
@@ -229,6 +272,8 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   static constexpr int HINT3_STARS = 5;
   // Stars pay their coins without the display; it catches up when they have landed.
   void RefreshCoinsAfterStars();
+  // The player data and, while the level is in play, its snapshot, written now.
+  void SaveGrant();
   static constexpr float HINT3_STAR_FLIGHT = 0.6f;
 
   // "+N" with the coins one video pays, read once at set-up.
@@ -247,8 +292,16 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   bool ResumeModeSnapshot(PuzzleType type, int lv, int small);
   // Combo points count only on levels above the mode's highest cleared one, with the feature on.
   bool ModeComboOpen(PuzzleType type) const;
-  // Records the pass in the mode's record and asks for the mode's level-clear screen.
-  static void SwitchToModeClear(PuzzleType type, int lv, int combo);
+  // A level with no board to play (missing, or its grid does not build) is left as the Spell screen
+  // leaves one: a message and back to the hall. True when it was left.
+  bool LeaveIfUnplayable();
+  // The board is full: the snapshot goes, the pass is recorded and the extra words' coins are paid,
+  // all saved at once; the flights that follow and the level-clear screen only show it. Once a level.
+  void BookLevelClear();
+  // The level is won: Finish, touch off, the clear booked now and its screen after `delay`.
+  void FinishLevel(float delay);
+  // Asks for the mode's level-clear screen, with the pass booked at the clear.
+  void SwitchToModeClear(PuzzleType type, int lv, int combo);
 
   // The button's click runs the handler while the screen lives.
   template <class D>
@@ -268,6 +321,13 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   void PlayWordLinkSound(const std::string& sound) { PlaySound(sound, 1.0f); }
 
   bool canShowCoin = true;
+  int cachedCharCoin = 0;
+  // Letters whose coin is paid but still shows on its cell.
+  std::set<const void*> unshownCoins;
+  bool clearBooked = false;
+  bool clearFirstPass = false;
+  int clearCoinsFrom = 0;
+  int clearCoinsTo = 0;
   float targetLetterScale = 1.0f;
   int soundIndex = 0;
   int encIndex = 0;
@@ -288,11 +348,12 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   std::function<void()> LetterFlyLanded(BaseLetterFlyView* view, std::function<void()> onCompleted);
 };
 
-template <class Outcome, class D>
-Outcome WordLinkPuzzleDialog::BookHintOutcome(D* mode, double completeDelay) {
+template <class Outcome, class D, class LetterPtr>
+Outcome WordLinkPuzzleDialog::BookHintOutcome(D* mode, double completeDelay, const std::vector<LetterPtr>& revealed) {
   Outcome out;
   auto* m = mode->Model();
   if (!m) return out;
+  PayLetterCoins(revealed);
   const auto solved = m->GetHintSolvedAnswers();
   out.solvedLetters = mode->ChangeSolvedAnswerModel(solved);
   out.comboPoints = CheckRewardComboPoints(encIndex, static_cast<int>(solved.size()));
@@ -354,7 +415,7 @@ void WordLinkPuzzleDialog::CastHint3Stars(std::vector<engine::Ref<Marker>> D::*m
         if (star) star->Recycle();
         continue;
       }
-      anyCoin = d->CheckAndRewardLetterCoin(letters[index], cell, false, 0.5f) || anyCoin;
+      anyCoin = d->ShowLetterCoin(letters[index], cell, false, 0.5f) || anyCoin;
       engine::Ref<std::remove_pointer_t<decltype(cell)>> target(cell);
       auto land = [self, target, i] {
         D* dialog = self.Get();
@@ -382,4 +443,137 @@ bool WordLinkPuzzleDialog::ResumeModeSnapshot(PuzzleType type, int lv, int small
   if (!data) return false;
   puzzleData = std::move(data);
   return true;
+}
+
+template <class LetterPtr>
+void WordLinkPuzzleDialog::PayLetterCoins(const std::vector<LetterPtr>& letters) {
+  if (!canShowCoin) return;
+  int paid = 0;
+  for (const LetterPtr& letter : letters) {
+    if (!letter || !letter->HasCoin() || letter->IsCoinReceived()) continue;
+    letter->SetIsCoinReceived(true);
+    unshownCoins.insert(letter.get());
+    ++paid;
+  }
+  if (paid == 0) return;
+  const int coins = paid * LetterCoinValue();
+  if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) runtime->GetUserData().AddCoin(coins, "letter");
+  cachedCharCoin += coins;
+  SaveGrant();
+}
+
+template <class LetterPtr, class View>
+bool WordLinkPuzzleDialog::ShowLetterCoin(const LetterPtr& letter, View* view, bool updateCoin, float delay) {
+  if (!canShowCoin || !letter || !letter->HasCoin()) return false;
+  if (!letter->IsCoinReceived()) PayLetterCoins(std::vector<LetterPtr>{letter});
+  if (unshownCoins.erase(letter.get()) == 0) return false;
+  if (view) view->HideCoin();
+  PlayWordLinkSound("e_game_char_reach_coin");
+  FlyLetterCoin(view ? view->transform()->position() : engine::Vector3{}, delay, updateCoin);
+  return true;
+}
+
+template <class D>
+void WordLinkPuzzleDialog::JudgeLinkedWord(D* mode, const std::string& word) {
+  auto* m = mode->Model();
+  if (!m) return;
+  const auto result = m->CheckResult(word);
+  using Type = decltype(result.type);
+  switch (result.type) {
+    case Type::Right:
+      if (result.answer) mode->OnLinkRight(*result.answer);
+      break;
+    case Type::Extra: OnLinkExtra(word); break;
+    case Type::DuplicateExtra: OnLinkDuplicateExtra(word); break;
+    case Type::Error:
+      OnLinkError();
+      ResetEncourage();
+      break;
+    case Type::LengthError:
+      OnLinkLengthError();
+      ResetEncourage();
+      break;
+    case Type::DuplicateSpelled:
+      if (result.answer) mode->OnLinkDuplicate(*result.answer);
+      break;
+  }
+}
+
+template <class D, class Cell>
+void WordLinkPuzzleDialog::TapBoardCell(D* mode, Cell* cell, bool waitingForHint2) {
+  if (waitingForHint2) {
+    mode->DoHint2(cell);
+    return;
+  }
+  auto* m = mode->Model();
+  if (!cell || !m) return;
+  std::vector<std::string> words;
+  for (const auto& answer : mode->AnswersThrough(*cell)) {
+    if (m->IsAnswerFilled(answer)) words.push_back(answer.Word());
+  }
+  if (words.empty()) return;
+  OpenDefinitions(words, mode->DefinitionPage(words.size()));
+}
+
+template <class D, class Answer, class LetterPtr>
+void WordLinkPuzzleDialog::PlayLinkRight(D* mode, const Answer& answer, const std::vector<LetterPtr>& letters) {
+  auto* m = mode->Model();
+  BaseWordLinkPuzzleView* v = WordLinkView();
+  if (!m || !v) return;
+  m->SpellAnswer(answer);
+  PayLetterCoins(letters);
+  const auto solved = m->GetHintSolvedAnswers();
+  const std::vector<LetterPtr> solvedLetters = mode->ChangeSolvedAnswerModel(solved);
+  const int gained = static_cast<int>(solved.size()) + 1;
+  const int comboPoints = CheckRewardComboPoints(encIndex, gained);
+  const int totalComboPoints = puzzleData ? puzzleData->Combo() : 0;
+  encIndex += gained;
+  std::optional<Answer> lastAnswer;
+  const bool isLastAnswer = m->GetLastAnswer(lastAnswer);
+  if (v->linkedAreaView) v->linkedAreaView->DoSpelledAnim();
+
+  const std::vector<engine::Vector3> from =
+      v->linkedAreaView ? v->linkedAreaView->GetLetterPositions() : std::vector<engine::Vector3>{};
+  engine::Ref<D> self(mode);
+  Delay(0.2, [self, letters, from] {
+    D* d = self.Get();
+    if (!d) return;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      const LetterPtr& letter = letters[i];
+      auto* cell = d->CellOf(letter);
+      if (!cell) continue;
+      engine::Ref<std::remove_pointer_t<decltype(cell)>> target(cell);
+      const engine::Vector3 to = cell->transform()->position();
+      const engine::Vector3 start = i < from.size() ? from[i] : to;
+      d->FlyLetter(letter->Letter(), D::FLY_FROM_SCALE, d->targetLetterScale, start, to, D::LETTER_FLY_SECONDS,
+                   0.1f * static_cast<float>(i), [self, target, letter] {
+                     D* dialog = self.Get();
+                     auto* view = target.Get();
+                     if (!dialog || !view) return;
+                     dialog->ShowLetterSpelled(view);
+                     dialog->PlayWordLinkSound("e_game_right_fly");
+                     dialog->ShowLetterCoin(letter, view, true, 0.0f);
+                   });
+    }
+  });
+  const int n = static_cast<int>(letters.size());
+  const bool complete = mode->CheckLevelComplete(mode->LinkRightCompleteDelay(n, !solvedLetters.empty()));
+  const int streak = encIndex;
+  Delay(mode->LinkRightShowDelay(n), [self, solvedLetters, streak, comboPoints, totalComboPoints, isLastAnswer, lastAnswer,
+                                      complete] {
+    D* d = self.Get();
+    if (!d) return;
+    if (!solvedLetters.empty()) {
+      d->ShowSolvedByHints(solvedLetters);
+      d->UpdateDictionaryButtonState(true);
+      d->ShowEncourage(streak);
+    } else {
+      d->ShowEncourage(streak);
+      d->UpdateDictionaryButtonState(true);
+    }
+    if (comboPoints > 0) d->PlayRewardComboPointsAnim(comboPoints, totalComboPoints);
+    if (isLastAnswer && lastAnswer) d->HighLightLastAnswer(*lastAnswer);
+    if (complete) d->PlayWordLinkSound("e_level_clear");
+  });
+  PlayWordLinkSound("e_link_right");
 }

@@ -116,3 +116,23 @@ TEST_F(ConnectScreenTest, ShuffleHoldsTheWheelAndTheSnapshotUntilItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectScreenTest, ARecycledSlotLeavesItsPulseBehind) {
+  MainConnectPuzzleDialog* d = OpenConnect();
+  ASSERT_NE(d, nullptr);
+  ConnectLetterTargetView* slot = d->GetLetterTargetView(0, 0);
+  ASSERT_NE(slot, nullptr);
+  slot->BeLast();
+  StepSeconds(0.1);
+  slot->Recycle();
+  ConnectLetterTargetView* again = ConnectLetterTargetView::Create(d->PuzzleView()->flyRoot.Get(), {0, 0, 0},
+                                                                   engine::Color::White(), 0);
+  ASSERT_EQ(again, slot) << "the pool hands the same slot out again";
+  StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(again->root->localScale().x, 1.0f);
+  again->Recycle();
+}
+
+}  // namespace

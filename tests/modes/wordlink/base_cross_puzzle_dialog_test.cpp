@@ -205,3 +205,73 @@ TEST_F(CrossScreenTest, SnapshotIsSavedOnlyWhileTheLevelIsInPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level that is missing, or whose grid cannot be built (CAT runs out of its two columns),
+// gives a message and the way back to the hall; the board takes no drag meanwhile.
+TEST_F(CrossScreenTest, AnUnplayableLevelSaysSoAndGoesBackToTheHall) {
+  int hallRequests = 0;
+  listeners.push_back(EventManager::Instance()->Listen<SceneEvents::SwitchToGameHallDialog>(
+      [&](const SceneEvents::SwitchToGameHallDialog&) { ++hallRequests; }));
+  const Json clash{{"letters", "CAT"}, {"w", 2}, {"h", 1}, {"answers", {"0:0:0:CAT:0"}}};
+  struct Case {
+    PuzzleType type;
+    int level;
+    const char* what;
+  };
+  WordLinkLevels::SetLevels(PuzzleType::MainCross, {CatCowTo(), clash});
+  WordLinkLevels::SetLevels(PuzzleType::MainConnect, {Json{{"letters", "tone"}, {"answers", {"one:0"}}}});
+  const Case cases[] = {{PuzzleType::MainCross, 2, "a Cross grid that does not build"},
+                        {PuzzleType::MainCross, 7, "a missing Cross level"},
+                        {PuzzleType::MainConnect, 4, "a missing Connect level"}};
+  for (const Case& c : cases) {
+    hallRequests = 0;
+    prompts.clear();
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step();
+    WordLinkPuzzleDialog* d = c.type == PuzzleType::MainCross
+                                  ? static_cast<WordLinkPuzzleDialog*>(Open<MainCrossPuzzleDialog>(c.level))
+                                  : static_cast<WordLinkPuzzleDialog*>(Open<MainConnectPuzzleDialog>(c.level));
+    ASSERT_NE(d, nullptr) << c.what;
+    EXPECT_EQ(hallRequests, 1) << c.what;
+    EXPECT_EQ(prompts.size(), 1u) << c.what;
+    EXPECT_FALSE(d->IsOperable()) << c.what;
+    SelectAreaView* wheel = d->WordLinkView()->selectAreaView.Get();
+    if (wheel && wheel->LetterViews().size() >= 3) DragLetters(wheel, {0, 1, 2});
+    StepSeconds(3.0);
+  }
+}
+
+// What a level pays is paid and saved the moment it is won, not when its flight lands or the screen
+// goes: a player who leaves at once keeps the letter coins, the hint's coin, the extra word's coins
+// and the clear, and nothing is paid twice.
+TEST_F(CrossScreenTest, CoinsAndTheClearAreBookedTheMomentTheyAreWon) {
+  data->AddBooster(BoosterType::CrossHint2, 1);
+  MainCrossPuzzleDialog* d = OpenCross();
+  ASSERT_NE(d, nullptr);
+  PuzzleManager* puzzles = PuzzleManager::Instance();
+  const int coins = data->Coin();
+  DragLetters(Wheel(d), {A, C, T});  // an extra word
+  DragLetters(Wheel(d), {C, A, T});
+  StepSeconds(1.5);
+  // Hint2 on COW's O: its coin is paid as the cell is revealed.
+  TapOn(d->PuzzleView()->hint2->boosterButton.Get());
+  d->DoHint2(Cell(d, 0, 1));
+  EXPECT_EQ(data->Coin(), coins + CELL_COINS);
+  StepSeconds(1.5);
+  DragLetters(Wheel(d), {T, O});
+  StepSeconds(1.5);
+  DragLetters(Wheel(d), {C, O, W});
+  // W's coin, the extra word's five and the pass, before any flight or the level-clear screen.
+  EXPECT_EQ(data->Coin(), coins + 2 * CELL_COINS + 5);
+  EXPECT_EQ(WordLinkLevels::GetRecord(PuzzleType::MainCross)->MaxClearLevel(), 1);
+  EXPECT_EQ(puzzles->TryGetSnapshotLevelId(PuzzleType::MainCross), -1);
+  // The player leaves at once: the flights that were to show it all pay nothing more.
+  UIManager::Instance()->ClearAllDialogs(false);
+  StepSeconds(6.0);
+  EXPECT_EQ(data->Coin(), coins + 2 * CELL_COINS + 5);
+  EXPECT_TRUE(clears.empty());
+}
+
+}  // namespace
