@@ -269,25 +269,7 @@ bool BaseConnectPuzzleDialog::CheckLevelComplete(float delay) {
   return true;
 }
 
-void BaseConnectPuzzleDialog::OnPuzzleClear() {
-  BasePuzzleDialog::OnPuzzleClear();
-  ResetEncourage();
-  GameRuntime* runtime = GameRuntime::InstanceIfExists();
-  exitTime = runtime ? runtime->GetServerTimeUTC() : DateTime::UtcNow();
-  const float costTime = static_cast<float>(exitTime.SecondsSince(enterTime));
-  engine::Ref<BaseConnectPuzzleDialog> self(this);
-  CheckFlyExtraFoundCoin([self, costTime] {
-    BaseConnectPuzzleDialog* d = self.Get();
-    if (!d) return;
-    d->PlayDialogExitAnim([self, costTime] {
-      BaseConnectPuzzleDialog* dialog = self.Get();
-      ConnectPuzzleData* data = dialog ? dialog->PuzzleData() : nullptr;
-      if (!data) return;
-      dialog->OnSwitchToClearDialog(data->GetId(), data->WordFound(), data->Hint1(), data->Hint2(), data->Hint3(),
-                                    costTime, data->Combo());
-    });
-  });
-}
+void BaseConnectPuzzleDialog::OnPuzzleClear() { PlayClearSequence(this); }
 
 void BaseConnectPuzzleDialog::PlayDialogExitAnim(std::function<void()> onCompleted) {
   UIManager::Instance()->PopDialog(this, std::move(onCompleted), ShiftDir::None);

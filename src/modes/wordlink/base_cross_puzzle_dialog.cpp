@@ -291,25 +291,7 @@ bool BaseCrossPuzzleDialog::CheckLevelComplete(float delay) {
   return true;
 }
 
-void BaseCrossPuzzleDialog::OnPuzzleClear() {
-  BasePuzzleDialog::OnPuzzleClear();
-  ResetEncourage();
-  GameRuntime* runtime = GameRuntime::InstanceIfExists();
-  exitTime = runtime ? runtime->GetServerTimeUTC() : DateTime::UtcNow();
-  const float costTime = static_cast<float>(exitTime.SecondsSince(enterTime));
-  engine::Ref<BaseCrossPuzzleDialog> self(this);
-  CheckFlyExtraFoundCoin([self, costTime] {
-    BaseCrossPuzzleDialog* d = self.Get();
-    if (!d) return;
-    d->PlayDialogExitAnim([self, costTime] {
-      BaseCrossPuzzleDialog* dialog = self.Get();
-      CrossPuzzleData* data = dialog ? dialog->PuzzleData() : nullptr;
-      if (!data) return;
-      dialog->OnSwitchToClearDialog(data->GetId(), data->WordFound(), data->Hint1(), data->Hint2(), data->Hint3(),
-                                    costTime, data->Combo());
-    });
-  });
-}
+void BaseCrossPuzzleDialog::OnPuzzleClear() { PlayClearSequence(this); }
 
 void BaseCrossPuzzleDialog::PlayDialogExitAnim(std::function<void()> onCompleted) {
   SetTouchEnabled(false);

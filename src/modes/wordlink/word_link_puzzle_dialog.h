@@ -300,6 +300,11 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   void BookLevelClear();
   // The level is won: Finish, touch off, the clear booked now and its screen after `delay`.
   void FinishLevel(float delay);
+  // The level's end after its delay: the snapshot goes, the streak ends, the extra words' coins fly,
+  // the screen plays its exit and pops, then the mode hands over to its level clear with the time
+  // the level took.
+  template <class D>
+  void PlayClearSequence(D* mode);
   // Asks for the mode's level-clear screen, with the pass booked at the clear.
   void SwitchToModeClear(PuzzleType type, int lv, int combo);
 
@@ -576,4 +581,25 @@ void WordLinkPuzzleDialog::PlayLinkRight(D* mode, const Answer& answer, const st
     if (complete) d->PlayWordLinkSound("e_level_clear");
   });
   PlayWordLinkSound("e_link_right");
+}
+
+template <class D>
+void WordLinkPuzzleDialog::PlayClearSequence(D* mode) {
+  BasePuzzleDialog::OnPuzzleClear();
+  ResetEncourage();
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  exitTime = runtime ? runtime->GetServerTimeUTC() : DateTime::UtcNow();
+  const float costTime = static_cast<float>(exitTime.SecondsSince(enterTime));
+  engine::Ref<D> self(mode);
+  CheckFlyExtraFoundCoin([self, costTime] {
+    D* d = self.Get();
+    if (!d) return;
+    d->PlayDialogExitAnim([self, costTime] {
+      D* dialog = self.Get();
+      auto* data = dialog ? dialog->PuzzleData() : nullptr;
+      if (!data) return;
+      dialog->OnSwitchToClearDialog(data->GetId(), data->WordFound(), data->Hint1(), data->Hint2(), data->Hint3(),
+                                    costTime, data->Combo());
+    });
+  });
 }
