@@ -25,6 +25,7 @@
 #include "runtime/ad_manager.h"
 #include "runtime/feature_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/grant_ledger.h"
 #include "runtime/hint_payment.h"
 #include "ui/common_top_layer.h"
 #include "runtime/reusable_game_object_manager.h"
@@ -75,6 +76,7 @@ void WordLinkPuzzleDialog::BookLevelClear() {
     EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
   }
   EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  GrantLedger::Note("word-link clear");
 }
 
 void WordLinkPuzzleDialog::FinishLevel(float delay) {
@@ -306,9 +308,11 @@ void WordLinkPuzzleDialog::FlyLetterCoin(engine::Vector3 from, float delay, bool
   bus->Send(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f, std::move(landed)));
 }
 
-void WordLinkPuzzleDialog::SaveGrant() {
-  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+void WordLinkPuzzleDialog::SaveGrant(const std::string& what) {
+  // The board first, so a kill never leaves a paid coin on a board that still shows it.
   TrySaveSnapshot();
+  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  GrantLedger::Note(what);
 }
 
 // ---- hint payment ----

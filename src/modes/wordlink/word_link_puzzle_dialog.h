@@ -102,9 +102,9 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   // ---- letter coins ----
   // A letter's coin is paid the moment its letter is won (spelled, or revealed by a hint): marked
   // received, added to the balance and saved at once, so a pause and a kill lose nothing. The flight
-  // from its cell only shows it.
+  // from its cell only shows it. True when a coin was paid (and saved).
   template <class LetterPtr>
-  void PayLetterCoins(const std::vector<LetterPtr>& letters);
+  bool PayLetterCoins(const std::vector<LetterPtr>& letters);
   // The coin of a cell whose letter has just appeared: hidden on the cell and flown to the coin
   // display (paid first, should it not be yet). False when there is no coin to show.
   template <class LetterPtr, class View>
@@ -272,8 +272,8 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   static constexpr int HINT3_STARS = 5;
   // Stars pay their coins without the display; it catches up when they have landed.
   void RefreshCoinsAfterStars();
-  // The player data and, while the level is in play, its snapshot, written now.
-  void SaveGrant();
+  // The player data and, while the level is in play, its snapshot, written now; the grant noted.
+  void SaveGrant(const std::string& what);
   static constexpr float HINT3_STAR_FLIGHT = 0.6f;
 
   // "+N" with the coins one video pays, read once at set-up.
@@ -358,7 +358,8 @@ Outcome WordLinkPuzzleDialog::BookHintOutcome(D* mode, double completeDelay, con
   Outcome out;
   auto* m = mode->Model();
   if (!m) return out;
-  PayLetterCoins(revealed);
+  // The hint has acted on the board: the board and its price are written at once.
+  if (!PayLetterCoins(revealed)) SaveGrant("hint");
   const auto solved = m->GetHintSolvedAnswers();
   out.solvedLetters = mode->ChangeSolvedAnswerModel(solved);
   out.comboPoints = CheckRewardComboPoints(encIndex, static_cast<int>(solved.size()));
@@ -451,8 +452,8 @@ bool WordLinkPuzzleDialog::ResumeModeSnapshot(PuzzleType type, int lv, int small
 }
 
 template <class LetterPtr>
-void WordLinkPuzzleDialog::PayLetterCoins(const std::vector<LetterPtr>& letters) {
-  if (!canShowCoin) return;
+bool WordLinkPuzzleDialog::PayLetterCoins(const std::vector<LetterPtr>& letters) {
+  if (!canShowCoin) return false;
   int paid = 0;
   for (const LetterPtr& letter : letters) {
     if (!letter || !letter->HasCoin() || letter->IsCoinReceived()) continue;
@@ -460,11 +461,12 @@ void WordLinkPuzzleDialog::PayLetterCoins(const std::vector<LetterPtr>& letters)
     unshownCoins.insert(letter.get());
     ++paid;
   }
-  if (paid == 0) return;
+  if (paid == 0) return false;
   const int coins = paid * LetterCoinValue();
   if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) runtime->GetUserData().AddCoin(coins, "letter");
   cachedCharCoin += coins;
-  SaveGrant();
+  SaveGrant("letter coin");
+  return true;
 }
 
 template <class LetterPtr, class View>
