@@ -174,6 +174,8 @@ class BaseSpellPuzzleDialog : public BasePuzzleDialog {
   void ResumeHint2();
   // A booster of any of the types held, else enough coins; otherwise the shop is asked for.
   bool CanConsumeBoostersOrCoin(const std::vector<BoosterType>& boosterTypes, int coin);
+  // A used hint's board and price, written at once.
+  void SaveHintGrant();
   bool ConsumeBoostersOrCoin(const std::vector<BoosterType>& boosterTypes, int coin, const std::string& reason,
                              bool& costCoin);
   static void UpdateBoosterViewByType(BoosterType type);

@@ -12,6 +12,7 @@
 #include "core/event_manager.h"
 #include "core/scene_events.h"
 #include "core/ui_events.h"
+#include "core/user_data_events.h"
 #include "data/tables/table_manager.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -19,6 +20,7 @@
 #include "modes/spell/spell_hint_views.h"
 #include "modes/spell/spell_letter_views.h"
 #include "runtime/game_runtime.h"
+#include "runtime/grant_ledger.h"
 #include "runtime/hint_payment.h"
 #include "screens/stack/booster_view.h"
 #include "ui/area_mask.h"
@@ -61,6 +63,13 @@ bool BaseSpellPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>
   return false;
 }
 
+void BaseSpellPuzzleDialog::SaveHintGrant() {
+  // The hint has acted on the board: the board first, then its price, both written now.
+  TrySaveSnapshot();
+  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  GrantLedger::Note("hint");
+}
+
 void BaseSpellPuzzleDialog::UpdateBoosterViewByType(BoosterType type) {
   if (type == BoosterType::SpellHint1) EventManager::GlobalSend(UIEvents::UpdateHint1UI::Create(-1));
   if (type == BoosterType::SpellHint2) EventManager::GlobalSend(UIEvents::UpdateHint2UI::Create(-1));
@@ -99,6 +108,7 @@ void BaseSpellPuzzleDialog::OnHint1ButtonClick() {
   }
   if (!PayHint(*this, HintType::Hint1)) return;
   const SpellHintResult result = m->UseHint(HintType::Hint1, -1);
+  SaveHintGrant();
   switch (result.type) {
     case SpellHintResultType::Exclude:
       ClearSpelledLetters(true, static_cast<int>(targetViews.size()));
@@ -271,6 +281,7 @@ void BaseSpellPuzzleDialog::DoHint2(SpellLetterTargetView* targetView) {
   }
   if (!PayHint(*this, HintType::Hint2)) return;
   const SpellHintResult result = m->UseHint(HintType::Hint2, position);
+  SaveHintGrant();
   if (result.type != SpellHintResultType::Spell) {
     ShowPrompt("TID_CODE_ITEM_IN_USE");
     return;
