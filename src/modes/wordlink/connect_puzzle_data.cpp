@@ -36,8 +36,6 @@ bool ConnectPuzzleData::AnswerData::IsRight(const std::string& candidate) const 
   return AsciiUpper(word) == AsciiUpper(candidate);
 }
 
-int ConnectPuzzleData::AnswerData::Length() const { return static_cast<int>(ToLetterUnits(word).size()); }
-
 void ConnectPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) {
   StartLevel(type, levelId, levelSmallId, json);
   for (const std::string& text : level_json::Texts(json, "answers")) {

@@ -8,17 +8,11 @@
 #include "modes/wordlink/word_link_puzzle_data.h"
 
 // One answer of a Connect level: its word, whether its row carries coins, and its row.
-class ConnectAnswerData {
+class ConnectAnswerData : public WordLinkAnswer {
  public:
-  // Equal after ASCII upper-casing of both (none is never right).
+  // Equal after ASCII upper-casing of both (none is never right); Cross compares exactly.
   bool IsRight(const std::string& candidate) const;
-  // The word's length in letters (16-bit units, as the row counts slots).
-  int Length() const;
 
-  const std::string& Word() const { return word; }
-  void SetWord(std::string value) { word = std::move(value); }
-  int Coin() const { return coin; }
-  void SetCoin(int value) { coin = value; }
   int AnswerIndex() const { return answerIndex; }
   void SetAnswerIndex(int value) { answerIndex = value; }
 
@@ -32,9 +26,6 @@ class ConnectAnswerData {
   }
 
  private:
-  std::string word;
-  // Non-zero: every letter of the row carries a coin.
-  int32_t coin = 0;
   // The answer's position in the level's list.
   int32_t answerIndex = 0;
 };

@@ -51,8 +51,6 @@ bool CrossAnswerData::PassPostion(int cellX, int cellY) const {
   return cellY == y && cellX >= x && cellX < x + length;
 }
 
-int CrossAnswerData::Length() const { return static_cast<int>(ToLetterUnits(word).size()); }
-
 void CrossPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) {
   StartLevel(type, levelId, levelSmallId, json);
   width = level_json::Int(json, "w");

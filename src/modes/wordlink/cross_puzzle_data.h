@@ -9,7 +9,7 @@
 
 // One answer of a Cross level: its word and where it lies in the grid. Cells are addressed
 // [x, y], x the column and y the row; letter i lies at (x, y + i) when vertical, else (x + i, y).
-class CrossAnswerData {
+class CrossAnswerData : public WordLinkAnswer {
  public:
   static constexpr int Horizontal = 0;
   static constexpr int Vertical = 1;
@@ -17,19 +17,13 @@ class CrossAnswerData {
   // Exact, case-sensitive equality with the word.
   bool IsRight(const std::string& candidate) const { return candidate == word; }
   bool PassPostion(int cellX, int cellY) const;
-  // The word's length in letters (16-bit units, as the grid counts cells).
-  int Length() const;
 
-  const std::string& Word() const { return word; }
-  void SetWord(std::string value) { word = std::move(value); }
   int X() const { return x; }
   void SetX(int value) { x = value; }
   int Y() const { return y; }
   void SetY(int value) { y = value; }
   int V() const { return v; }
   void SetV(int value) { v = value; }
-  int Coin() const { return coin; }
-  void SetCoin(int value) { coin = value; }
   bool IsVertical() const { return v == Vertical; }
 
   bool operator==(const CrossAnswerData&) const = default;
@@ -44,16 +38,14 @@ class CrossAnswerData {
   }
 
  private:
-  std::string word;
   int32_t x = 0;
   int32_t y = 0;
   int32_t v = Horizontal;
-  // Non-zero: every cell this answer creates carries a coin.
-  int32_t coin = 0;
 };
 
-// A cell revealed by a hint.
-struct CrossHintStep {
+// A cell of the progress: revealed by a hint (a hint step) or filled by a spelled answer (a spell
+// step).
+struct CrossCellStep {
   int32_t x = 0;
   int32_t y = 0;
   int X() const { return x; }
@@ -64,19 +56,8 @@ struct CrossHintStep {
     JSD(v, y);
   }
 };
-
-// A cell filled by a spelled answer.
-struct CrossSpellStep {
-  int32_t x = 0;
-  int32_t y = 0;
-  int X() const { return x; }
-  int Y() const { return y; }
-  template <class V>
-  void VisitJSD(V& v) {
-    JSD(v, x);
-    JSD(v, y);
-  }
-};
+using CrossHintStep = CrossCellStep;
+using CrossSpellStep = CrossCellStep;
 
 // A Cross level and the player's progress in it. Progress is kept as the cells revealed and filled,
 // in order, so a snapshot replays into the same grid (CrossPuzzleModel builds the grid).

@@ -2,12 +2,32 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/base_binary_level_data.h"
 #include "data/base_puzzle_data.h"
+#include "data/letter_block.h"
 #include "engine/log.h"
 #include "modes/wordlink/puzzle_dump.h"
+
+// What every Cross and Connect answer has: its word and whether its letters carry coins.
+class WordLinkAnswer {
+ public:
+  // The word's length in letters (16-bit units, as the board counts cells and slots).
+  int Length() const { return static_cast<int>(ToLetterUnits(word).size()); }
+  const std::string& Word() const { return word; }
+  void SetWord(std::string value) { word = std::move(value); }
+  int Coin() const { return coin; }
+  void SetCoin(int value) { coin = value; }
+
+  bool operator==(const WordLinkAnswer&) const = default;
+
+ protected:
+  std::string word;
+  // Non-zero: the letters this answer brings carry coins.
+  int32_t coin = 0;
+};
 
 // What a Cross and a Connect level keep alike: the wheel's letters, the answers, the hint and spell
 // steps of the player's progress, the uses of each hint, and why the level did not read. The
