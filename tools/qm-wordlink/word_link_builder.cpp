@@ -100,11 +100,15 @@ std::string ShuffledLetters(const std::string& base, LevelDraw& draw) {
   return letters;
 }
 
-// From level 3 on, about every other level: the index of the coin answer among `count` answers
-// (never 0, the one that takes every letter), or -1.
-int DrawCoinAnswer(int level, int count, LevelDraw& draw) {
-  if (level < 3 || count < 2 || draw.Index(2) != 0) return -1;
-  return 1 + static_cast<int>(draw.Index(static_cast<std::size_t>(count - 1)));
+// From level 3 on, about every other level: the index of the coin answer among the answers, never
+// one that takes every wheel letter (the first, or an anagram of it), or -1.
+int DrawCoinAnswer(int level, const std::vector<std::string>& answers, std::size_t wheel, LevelDraw& draw) {
+  if (level < 3 || answers.size() < 2 || draw.Index(2) != 0) return -1;
+  std::vector<int> shorter;
+  for (std::size_t i = 0; i < answers.size(); ++i)
+    if (answers[i].size() < wheel) shorter.push_back(static_cast<int>(i));
+  if (shorter.empty()) return -1;
+  return shorter[draw.Index(shorter.size())];
 }
 
 // A crossword under construction. Cells are kept by (x, y) in a sorted map, so every walk over
@@ -323,7 +327,7 @@ bool BuildCrossLevels(const std::vector<std::string>& words, const WordLinkPlan&
       }
     }
     if (!best) return std::nullopt;
-    return best->Record(ShuffledLetters(family.base, draw), DrawCoinAnswer(level, shape.answers, draw)).ToJSON();
+    return best->Record(ShuffledLetters(family.base, draw), DrawCoinAnswer(level, out, family.base.size(), draw)).ToJSON();
   };
   return BuildLevels(words, plan, CrossLevelShape, make, out, error);
 }
@@ -335,7 +339,7 @@ bool BuildConnectLevels(const std::vector<std::string>& words, const WordLinkPla
     auto answers = DrawAnswers(family, shape.answers, progress, draw, uses, [](const std::string&) { return true; });
     if (!answers) return std::nullopt;
     out = *answers;
-    const int coin = DrawCoinAnswer(level, shape.answers, draw);
+    const int coin = DrawCoinAnswer(level, *answers, family.base.size(), draw);
     const std::string coinWord = coin < 0 ? "" : (*answers)[static_cast<std::size_t>(coin)];
     // Shortest first: the rows fill from the easy end.
     std::sort(answers->begin(), answers->end(),

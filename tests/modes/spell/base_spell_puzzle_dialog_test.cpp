@@ -268,9 +268,11 @@ namespace {
 // wrong tile on it spells a wrong word, and a right word is recorded as the target.
 TEST_F(SpellBoardTest, AWordIsJudgedOnceOnItsSettledTilesAndARightOneRecordsTheTarget) {
   SetCoins(200);
+  // The level afresh: the hint's snapshot is left behind.
   auto reopen = [this] {
     UIManager::Instance()->ClearAllDialogs(false);
     Step(2);
+    PuzzleManager::Instance()->ClearSnapshot(PuzzleType::MainSpell);
     return Open();
   };
   // Hint2 shows the R of "rest"; an E typed over it does not make "eest" right.
