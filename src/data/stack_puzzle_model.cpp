@@ -87,8 +87,13 @@ StackPuzzleModel::ShuffleResult StackPuzzleModel::Shuffle() {
   ShuffleResult result;
   StackPuzzleData* data = PuzzleData();
   if (data == nullptr) return result;
-  result.resumedHintBlocks = data->ClearHintBlocks();
+  // The Hint1 line is kept by position: its tiles are read before the re-lay moves them.
+  std::vector<LetterBlockPtr> hinted = data->GetDeskData().GetHintedBlocks();
   result.shuffleAdjustPositionsData = data->Shuffle();
+  // A re-lay that put every tile back where it was changed nothing: the Hint1 line still stands
+  // and nothing is counted, just as the screen charges nothing for it.
+  if (result.shuffleAdjustPositionsData.empty()) return result;
+  if (data->ClearHintBlocks()) result.resumedHintBlocks = std::move(hinted);
   ++data->hint3;
   CountHint(CountedHint::Hint3);
   return result;

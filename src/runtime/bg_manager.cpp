@@ -113,6 +113,11 @@ const BGInfo& BGManager::CurrentBgInfo() {
   return *currentBgInfo;
 }
 
+void BGManager::SetDebugThemeId(int themeId) {
+  CurrentBgInfo();
+  currentBgInfo->themeId = themeId;
+}
+
 // ---- loading a copy -------------------------------------------------------------------------
 
 engine::Task BGManager::LoadCopy(BGInfo info, engine::Ref<engine::GameObject> root, int hideLayer,

@@ -95,6 +95,9 @@ class BGManager final : public Singleton<BGManager> {
   // Development tool: the shown background as a 720 x 1280 PNG under
   // "Assets/ArtRes/Resources/Textures/Thumbs/".
   void SaveThumb();
+  // Development tool (the debug panel): gives the shown background's record another theme; the
+  // caller announces the change.
+  void SetDebugThemeId(int themeId);
 
   // Both held by weak handle: a part that is gone makes a change complete without animation.
   void SetTransitionParts(IBgSnapshotCamera* snapshot, IBgTransitionEffect* effect);

@@ -253,8 +253,30 @@ TEST_F(StackPuzzleModelTest, TheShuffleBoosterEndsTheHint1LineAndCountsAsHint3) 
   EXPECT_EQ(Stat("total_stack_used_hint3"), 1);
   EXPECT_EQ(userData.Version(), version + 1);
 
-  EXPECT_FALSE(model.Shuffle().resumedHintBlocks.has_value());
-  EXPECT_EQ(data->Hint3(), 2);
+  // No line now: nothing to end. The re-lay is random and may put every tile back, which counts
+  // nothing (see the next test).
+  auto again = model.Shuffle();
+  EXPECT_FALSE(again.resumedHintBlocks.has_value());
+  EXPECT_EQ(data->Hint3(), again.shuffleAdjustPositionsData.empty() ? 1 : 2);
+}
+
+// One answer in a one-column desk has one place only (its reading order is fixed by the level), so
+// the re-lay puts every tile back: that press must leave the Hint1 line and the counts alone.
+TEST_F(StackPuzzleModelTest, AShuffleThatMovesNothingKeepsTheHint1LineAndCountsNothing) {
+  // Column 0 from the bottom reads G, O, D: DOG top to bottom.
+  Bind(StackSnapshot({"DOG"}, {"GOD"}, 1, 1, 0, {},
+                     {{"dir", static_cast<int>(AnswerDir::TopToBottom)}, {"x", 0}, {"y", 2}, {"count", 3}, {"hintedCount", 1}}));
+  const std::string before = data->GetDeskData().Dump();
+  const auto version = userData.Version();
+  auto r = model.Shuffle();
+  ASSERT_TRUE(r.shuffleAdjustPositionsData.empty()) << data->GetDeskData().Dump();
+  EXPECT_EQ(data->GetDeskData().Dump(), before);
+  EXPECT_FALSE(r.resumedHintBlocks.has_value());
+  EXPECT_TRUE(data->GetDeskData().GetHintData().IsDetermined());
+  EXPECT_EQ(data->GetDeskData().GetHintData().hintedCount, 1);
+  EXPECT_EQ(data->Hint3(), 0);
+  EXPECT_EQ(Stat("total_used_hint3"), 0);
+  EXPECT_EQ(userData.Version(), version);
 }
 
 TEST_F(StackPuzzleModelTest, AnotherModesDataIsNoStackData) {

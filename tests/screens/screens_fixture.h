@@ -39,6 +39,7 @@ class ScreensTest : public CoreSceneTest {
     STACK_HINT3_COST = 20,
     NICKNAME_MAX_CHAR = 21,
     IS_MAIMAI_OPEN = 24,
+    FIRST_FB_RWD = 25,
     WATCH_ADS_ENERGY = 32,
     ENERGY_CAP = 33,
     ENERGY_STEP = 34,

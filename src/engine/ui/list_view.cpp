@@ -67,6 +67,7 @@ void ListView::RemapReferences(const CloneMap& map) {
   keepInside(shown_);
   for (auto& [name, items] : pool_) keepInside(items);
   map.Remap(onSnapNearestChanged_);
+  map.Remap(scrollBarHandle);
 }
 
 void ListView::AddTemplate(const std::string& name, TemplateBuilder builder) { templates_[name] = std::move(builder); }
@@ -406,9 +407,33 @@ void ListView::UpdateSnap(float dt) {
   SetScrolled(SmoothDamp(now, target, snapVelocity_, snapDampingTime, dt));
 }
 
+void ListView::UpdateScrollBar() {
+  RectTransform* handle = scrollBarHandle.Get();
+  if (!supportScrollBar || !handle) return;
+  auto* track = handle->parent() ? dynamic_cast<RectTransform*>(handle->parent()) : nullptr;
+  if (!track) return;
+  const float view = ViewLength();
+  const float total = itemCount() > 0 ? ItemStart(itemCount()) - spacing : 0.0f;
+  const bool shown = !looping() && view > 0.0f && total > view;
+  if (track->gameObject()->activeSelf() != shown) track->gameObject()->SetActive(shown);
+  if (!shown) return;
+  // A handle never shrinks below a tenth of its track, so it stays a thing to see.
+  const float share = std::clamp(view / total, 0.1f, 1.0f);
+  const float along = std::clamp(Scrolled() / std::max(1.0f, total - view), 0.0f, 1.0f);
+  // Vertical: the handle's top edge from the track's top; horizontal: its left edge from the left.
+  if (vertical) {
+    handle->SetAnchors({0, 1.0f - share - along * (1.0f - share)}, {1, 1.0f - along * (1.0f - share)});
+  } else {
+    handle->SetAnchors({along * (1.0f - share), 0}, {along * (1.0f - share) + share, 1});
+  }
+  handle->SetAnchoredPosition({0, 0});
+  handle->SetSizeDelta({0, 0});
+}
+
 void ListView::LateUpdate() {
   UpdateSnap(static_cast<float>(Time::unscaledDeltaTime()));
   UpdateItems();
+  UpdateScrollBar();
 }
 
 }  // namespace engine

@@ -85,6 +85,11 @@ class ListView : public Component {
   bool snapEnabled = false;
   float snapSpeed = 200.0f;       // units per second
   float snapDampingTime = 0.3f;   // seconds of the glide
+  // Scroll-bar support: each frame the handle (a rectangle inside its track, the handle's parent)
+  // takes the viewport's share of the list's length and the scrolled share of the track; the bar
+  // hides while every item fits in the viewport. A looping list has no ends and shows none.
+  bool supportScrollBar = false;
+  Ref<RectTransform> scrollBarHandle;
 
   // ---- moving -------------------------------------------------------------------------------
   // Puts the item's leading edge `offset` units after the viewport's leading edge, at once (the
@@ -126,6 +131,7 @@ class ListView : public Component {
   void Place(ListViewItem& item);
   void UpdateContentSize();
   void UpdateSnap(float dt);
+  void UpdateScrollBar();
   bool looping() const { return loop && itemCount() > 0 && CycleLength() > 0.0f; }
   // One turn of a looping list: every item and its spacing.
   float CycleLength() const { return ItemStart(itemCount()); }

@@ -8,6 +8,7 @@
 #include "core/ai_events.h"
 #include "core/debug_events.h"
 #include "core/event_manager.h"
+#include "core/game_events.h"
 #include "core/game_event_component.h"
 #include "core/page_tracker.h"
 #include "core/scene_events.h"
@@ -29,9 +30,17 @@
 #include "engine/ui/text.h"
 #include "platform/platform.h"
 #include "runtime/ad_manager.h"
+#include "runtime/bg_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/remote_asset_manager.h"
+#include "screens/meta/shop_delivery.h"
 
 namespace {
+
+// The "add energy" command's units, one icon each.
+constexpr int kDebugEnergy = 10;
+// The themes the art has: the theme switch goes round them.
+constexpr int kThemeCount = 4;
 
 std::string Udid() {
   Platform* platform = Platform::Instance();
@@ -79,8 +88,7 @@ void CommonDebugLayer::Awake() {
     UpdateDict();
   });
   events->Listen<DebugEvents::DebugException>([this](const DebugEvents::DebugException& e) { PrintException(e.value); });
-  // Our log has no exception level: its last error line is kept under "error" for the panel, without
-  // opening it (a lost connection logs errors, and an open panel would cover the game).
+  // Our log has no exception level: an error line stands for one, and opens the panel with it.
   engine::Ref<CommonDebugLayer> self(this);
   logSink_ = engine::Log::AddSink([self](engine::LogLevel level, std::string_view line) {
     if (self && level == engine::LogLevel::Error) self->HandleException(std::string(line), "", static_cast<int>(level));
@@ -148,8 +156,7 @@ void CommonDebugLayer::UpdateDict() {
 }
 
 void CommonDebugLayer::HandleException(const std::string& condition, const std::string& stackTrace, int) {
-  SetLine("error", stackTrace.empty() ? condition : condition + "\n" + stackTrace);
-  UpdateDict();
+  PrintException(stackTrace.empty() ? condition : condition + "\n" + stackTrace);
 }
 
 void CommonDebugLayer::PrintException(const std::string& msg) {
@@ -279,6 +286,20 @@ void CommonDebugLayer::InitButtons() {
       });
     }
   });
+  AddButton("OTA\u8d44\u6e90\u72b6\u6001", [] {  // remote bundle state
+    std::vector<std::string> names;
+    std::vector<bool> downloaded;
+    if (RemoteAssetManager* remote = RemoteAssetManager::InstanceIfExists()) remote->GetAssetsState(names, downloaded);
+    std::string text = "\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      text += std::to_string(i + 1) + " " + names[i] + " " +
+              (i < downloaded.size() && downloaded[i] ? "\u5df2\u4e0b\u8f7d" : "\u672a\u4e0b\u8f7d") + "\n";
+    }
+    DEBUG::INFO("ota", text, true);
+  });
+  AddButton("Clean OTA", [] {
+    if (RemoteAssetManager* remote = RemoteAssetManager::InstanceIfExists()) remote->ClearAllCacheAssets();
+  });
   AddButton("\u7edf\u8ba1\u4fe1\u606f", [runtime] {  // statistics
     std::string text = "\n";
     for (const auto& [name, value] : runtime->GetAllUserProps(true).items()) {
@@ -313,5 +334,17 @@ void CommonDebugLayer::InitButtons() {
     for (const auto& row : TableManager::Instance().GetBackground().entries()) {
       if (row) runtime->GetUserData().GetSkinRecord().AddSkin(row->Id());
     }
+  });
+  AddButton("\u589e\u52a0\u4f53\u529b", [runtime] {  // add energy
+    // The ten units are the player's before their icons fly; the last landing tells who listens.
+    for (int i = 0; i < kDebugEnergy; ++i) runtime->GetUserData().AddEnergy(1, "rv");
+    runtime->RefreshEnergy();
+    ShopDelivery::FlyEnergy(engine::Vector3{}, kDebugEnergy, 1.0f,
+                            [] { EventManager::GlobalSend(GameEvents::OnGetEnergy::Create("debug")); });
+  });
+  AddButton("\u5207\u6362\u4e3b\u9898", [] {  // switch theme
+    BGManager* bg = BGManager::Instance();
+    bg->SetDebugThemeId((bg->CurrentBgInfo().themeId + 1) % kThemeCount);
+    EventManager::GlobalSend<UIEvents::ThemeChanged>();
   });
 }

@@ -225,6 +225,19 @@ void DictonaryDialog::UpdateScrollView(int id) {
   ShowPage(item->gameObject()->GetComponent<DictionaryItemView>(), wordsList[static_cast<std::size_t>(id)]);
 }
 
+void DictonaryDialog::Refresh(int id) {
+  if (id < 0 || id >= static_cast<int>(ScrollViews.size()) || id >= static_cast<int>(wordsList.size())) return;
+  engine::GameObject* page = ScrollViews[static_cast<std::size_t>(id)].Get();
+  auto it = words.find(wordsList[static_cast<std::size_t>(id)]);
+  if (!page || it == words.end() || !it->second) return;
+  const std::optional<std::string> text = JsonToString(&*it->second);
+  if (!text) return;
+  if (engine::GameObject* content = page->FindChild("Viewport/Content")) {
+    if (auto* label = content->GetComponent<engine::Text>()) label->SetText(*text);
+  }
+  if (engine::GameObject* waiting = page->FindChild("Waiting")) waiting->SetActive(false);
+}
+
 void DictonaryDialog::OnSnapNearestChanged(engine::ListView& listView, engine::ListViewItem*) {
   DictionaryView* v = view_.Get();
   if (!v) return;

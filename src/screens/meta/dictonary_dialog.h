@@ -110,6 +110,13 @@ class DictonaryDialog : public GameDialogBase, public IViewController {
   void OnPrevButtonClick();
   void OnNextButtonClick();
 
+  // Puts the definition of word `id` into the "Viewport/Content" text of ScrollViews[id] and hides
+  // its "Waiting" mark. The pager builds its own pages, so nothing fills ScrollViews today.
+  void Refresh(int id);
+
+  // Pages made outside the pager, by word index.
+  std::vector<engine::Ref<engine::GameObject>> ScrollViews;
+
   DictionaryView* dictionaryView() const { return view_.Get(); }
   const std::vector<std::string>& WordsList() const { return wordsList; }
 

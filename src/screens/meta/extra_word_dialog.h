@@ -10,9 +10,26 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class RectTransform;
 class Text;
 }  // namespace engine
+
+// An extra-word button with its count and red point, for templates; no behaviour of its own.
+class ExtraWordButtonView : public MonoBehaviourBase {
+ public:
+  engine::Ref<engine::Text> Count;
+  engine::Ref<engine::GameObject> RedPoint;
+  engine::Ref<engine::Button> button;
+};
+
+// A prize wheel's parts, for templates; no behaviour of its own.
+class LotteryView : public MonoBehaviourBase {
+ public:
+  engine::Ref<engine::RectTransform> rotateRoot;
+  std::vector<engine::Ref<engine::GameObject>> itemFlyPos;
+  engine::Ref<engine::RectTransform> pointerTrans;
+};
 
 // One row of the extra-word list: tapping it opens the word's definition.
 class ExtraWordItemView : public MonoBehaviourBase {

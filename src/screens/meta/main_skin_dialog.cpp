@@ -52,10 +52,12 @@ void SkinItemView::SetData(int r, int c, const SkinItemData& d, std::shared_ptr<
 
 void SkinItemView::SetProgress(bool show, int totalPassedLevel) {
   if (!progressBarGo) return;
-  const bool shown = show && data.condition > 0;
-  progressBarGo->SetActive(shown);
-  if (!shown || !progressBarFg) return;
-  progressBarFg->SetFillAmount(std::clamp(static_cast<float>(totalPassedLevel) / static_cast<float>(data.condition), 0.0f, 1.0f));
+  progressBarGo->SetActive(show);
+  if (!show || !progressBarFg) return;
+  // A background no level grants has nothing to fill towards: its bar stays empty.
+  progressBarFg->SetFillAmount(
+      data.condition > 0 ? std::clamp(static_cast<float>(totalPassedLevel) / static_cast<float>(data.condition), 0.0f, 1.0f)
+                         : 0.0f);
 }
 
 void SkinItemView::Select() {

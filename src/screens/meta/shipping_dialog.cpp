@@ -18,8 +18,6 @@
 namespace {
 
 constexpr const char* kTag = "Shipping";
-// While a closing popup is still on screen the next one waits this long and asks again.
-constexpr double kNextOrderRetry = 0.5;
 
 std::string Plus(int n) { return "+" + std::to_string(n); }
 
@@ -165,10 +163,10 @@ void ShippingDialog::AfterDelivery(const TableIapStore::Entry& entry, bool grant
 
 void ShippingDialog::RequestNext(std::vector<Order> orders) {
   if (Instance()) {
-    // The last popup is still closing: ask again shortly rather than lose the turn.
-    if (PayManager* pay = PayManager::InstanceIfExists()) {
-      pay->Delay(kNextOrderRetry, [orders = std::move(orders)]() mutable { RequestNext(std::move(orders)); });
-    }
+    // A popup still on screen (a long close clip, or another list's popup): these orders stay
+    // undelivered on the order server and come back with the next reconciliation.
+    engine::Log::Info(kTag, "a delivery popup is still open: " + std::to_string(orders.size()) +
+                                " order(s) wait for the next check");
     return;
   }
   EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create(std::move(orders)));

@@ -63,7 +63,7 @@ class ShippingDialog : public GameDialogBase, public IViewController {
   void OnDialogDestroy() override;
 
  private:
-  // Asks for the next popup once this one is gone.
+  // Asks for the next popup; while a popup is still open the orders wait for the next check.
   static void RequestNext(std::vector<Order> orders);
   void AfterDelivery(const TableIapStore::Entry& entry, bool granted);
 

@@ -77,16 +77,23 @@ bool Deliver(const Order& order, const ShopGoods& goods, engine::Vector3 coinFro
   });
 }
 
-void FlyEnergy(engine::Vector3 from, int icons) {
+void FlyEnergy(engine::Vector3 from, int icons, float startScale, std::function<void()> onLastLanded) {
+  EventManager* bus = EventManager::InstanceIfExists();
+  if (icons <= 0 || !bus || bus->ListenerCount(EventTypeOf<UIEvents::PlayFlyEnergyAnim>()) == 0) {
+    if (onLastLanded) onLastLanded();
+    return;
+  }
   engine::Vector3 to;
   if (RuntimeHooks::energyIconWorldPosition) {
     if (auto icon = RuntimeHooks::energyIconWorldPosition()) to = *icon;
   }
   for (int i = 0; i < icons; ++i) {
+    std::function<void()> last = i + 1 == icons ? onLastLanded : nullptr;
     EventManager::GlobalSend(UIEvents::PlayFlyEnergyAnim::Create(
-        from, to, kEnergyIconScale, kEnergyIconScale, static_cast<float>(i) * kEnergyIconGap, kEnergyFlyTime, [] {
+        from, to, startScale, kEnergyIconScale, static_cast<float>(i) * kEnergyIconGap, kEnergyFlyTime, [last] {
           PlaySound("e_game_lighting_fly");
           if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) runtime->RefreshEnergy();
+          if (last) last();
         }));
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ engine::Vector3 LaunchPoint(const engine::Ref<engine::Transform>& from);
 bool Deliver(const Order& order, const ShopGoods& goods, engine::Vector3 coinFrom, bool explodeCoins);
 
 // Flies `icons` energy icons from `from` to the energy display (the origin without one), 0.1 s
-// apart; each landing plays its sound and redraws the energy display.
-void FlyEnergy(engine::Vector3 from, int icons);
+// apart, shrinking from `startScale` to a quarter; each landing plays its sound and redraws the
+// energy display. `onLastLanded` runs when the last icon lands, or at once when no layer flies them.
+void FlyEnergy(engine::Vector3 from, int icons, float startScale = 0.25f, std::function<void()> onLastLanded = {});
 
 struct HintFlight {
   ReusableGameObjectType type = ReusableGameObjectType::Hint1Fly;

@@ -156,6 +156,7 @@ void BaseMapDialog<TView>::Init(PuzzleType type, int fromLevel) {
   engine::ListView* list = v ? v->listView2.Get() : nullptr;
   if (list) {
     scrollView = list->gameObject()->template GetComponent<engine::ScrollRect>();
+    list->supportScrollBar = true;
     if (engine::ScrollRect* scroll = scrollView.Get()) {
       scroll->onValueChanged().RemoveAllListeners();
       scroll->onValueChanged().AddListener(this, [this](engine::Vector2 pos) { OnScrollValueChanged(pos); });

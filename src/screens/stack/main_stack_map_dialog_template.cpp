@@ -161,6 +161,17 @@ MainStackMapDialogTemplate::Frame MainStackMapDialogTemplate::BuildFrame(engine:
   list->spacing = 18.0f;
   list->buffer = 200.0f;
   list->AddTemplate(BaseMapDialog<MainStackMapView>::CHAPTER_ITEM, &BuildChapterItem);
+  // A thin bar along the right edge, over the list and under no finger: it only shows where the
+  // view is in the chapters.
+  GameObject* track = kit::Stretch("ScrollBar", root);
+  auto* trackRt = track->transformAs<engine::RectTransform>();
+  trackRt->SetAnchors({1, 0}, {1, 1});
+  trackRt->SetOffsetMin({-22, 50});
+  trackRt->SetOffsetMax({-10, -250});
+  kit::Fill(track, "night", 0.25f);
+  GameObject* handle = kit::Stretch("Handle", track->transform());
+  kit::Fill(handle, "white", 0.75f);
+  list->scrollBarHandle = handle->transformAs<engine::RectTransform>();
 
   engine::Button* locate = kit::IconButton("LocateButton", root, {0, 0}, 130, "icon_map", "button_round_orange");
   auto* locateRt = locate->gameObject()->transformAs<engine::RectTransform>();

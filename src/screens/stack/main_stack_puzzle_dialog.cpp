@@ -7,6 +7,7 @@
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "core/game_event_component.h"
+#include "core/game_utils.h"
 #include "core/scene_events.h"
 #include "core/top_button_events.h"
 #include "core/ui_manager.h"
@@ -86,58 +87,9 @@ void MainStackPuzzleDialog::InitUI() {
   if (auto* text = v->levelText.Get()) {
     text->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_LEVEL", {level}));
   }
-  const std::string sentence = data ? UnescapeSentence(data->Sentence()) : std::string();
+  const std::string sentence = data ? GameUtils::UnicodeToString(data->Sentence()) : std::string();
   if (auto* text = v->sentenceText.Get()) text->SetText(sentence);
   if (auto* text = v->readySentenceText.Get()) text->SetText(sentence);
-}
-
-std::string MainStackPuzzleDialog::UnescapeSentence(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (i + 1 >= text.size()) return text;
-    const char c = text[++i];
-    switch (c) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'a': out += '\a'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'v': out += '\v'; break;
-      case 'e': out += '\x1b'; break;
-      case '\\': case '"': case '\'': case '/': case ' ': case '#': case '.': case '*': case '+': case '?':
-      case '|': case '(': case ')': case '[': case ']': case '{': case '}': case '^': case '$':
-        out += c;
-        break;
-      case 'u': {
-        unsigned code = 0;
-        for (int k = 1; k <= 4; ++k) {
-          if (i + k >= text.size()) return text;
-          const int h = hex(text[i + k]);
-          if (h < 0) return text;
-          code = code * 16 + static_cast<unsigned>(h);
-        }
-        i += 4;
-        AppendLetterUnit(out, static_cast<char16_t>(code));
-        break;
-      }
-      default:
-        // Not an escape this text format knows: the text is kept as it stands.
-        return text;
-    }
-  }
-  return out;
 }
 
 // ---- the clear ----------------------------------------------------------------------------------

@@ -32,10 +32,6 @@ class MainStackPuzzleDialog : public BaseStackPuzzleDialog {
   // landed, at once when there are none, or after CLEAR_COINS_TIMEOUT whatever happens.
   void CheckFlyExtraFoundCoin(std::function<void()> onCompleted);
 
-  // The level text with its escapes turned into characters ("\n" a line break); a text with a
-  // malformed escape is returned unchanged.
-  static std::string UnescapeSentence(const std::string& text);
-
   // What the clear sequence noted.
   float costTime = 0;
   int hint1Count = 0;

@@ -125,9 +125,11 @@ MainStackSettlementDialogTemplate::Frame MainStackSettlementDialogTemplate::Buil
   GiftBoxRewardView* gift = GiftBar(body->transform(), {0, -110, 0});
   SkinRewardView* skin = SkinBar(body->transform(), {0, -290, 0});
 
-  GameObject* cont = Rect("Continue", body->transform(), {0, -560}, {620, 200});
+  // The button hangs 120 below its block: at the compact layout's block position the button and its
+  // energy pill then clear the "Level N" line that the title block carries at its foot.
+  GameObject* cont = Rect("Continue", body->transform(), {0, -440}, {620, 440});
   cont->AddComponent<engine::CanvasGroup>();
-  engine::Button* continueButton = kit::SpriteButton("ContinueButton", cont->transform(), {0, 0}, {560, 170},
+  engine::Button* continueButton = kit::SpriteButton("ContinueButton", cont->transform(), {0, -120}, {560, 170},
                                                      "button_green", "Continue");
   GameObject* energy = Rect("Energy", continueButton->transform(), {250, 74}, {150, 76});
   kit::Sprite(energy, "currency_pill");

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/game_utils.h"
 #include "data/base_puzzle_data.h"
 #include "data/puzzle_manager.h"
 #include "engine/game_object.h"
@@ -43,10 +42,10 @@ void MapLevelItem::SetLevel(IMapListener* mapListener, int value, int maxLevel, 
     if (button) button->SetInteractable(false);
     return;
   }
-  // A level the bundle lacks shows its number alone; the sentence reads as on the other screens.
+  // A level the bundle lacks shows its number alone; the sentence stands as stored, on one line.
   const StackBinaryLevelData* record = nullptr;
   if (PuzzleManager* puzzles = PuzzleManager::InstanceIfExists()) record = puzzles->GetBinaryLevelData(PuzzleType::MainStack, level);
-  if (levelText) levelText->SetText(std::to_string(level) + (record ? " " + GameUtils::UnicodeToString(record->sentence) : std::string()));
+  if (levelText) levelText->SetText(std::to_string(level) + (record ? " " + record->sentence : std::string()));
   Show(lockGo, false);
   Rewire(button.Get(), this, [this] { OnButtonClick(); });
 }

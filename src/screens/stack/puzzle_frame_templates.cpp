@@ -34,8 +34,6 @@ using kit::Rect;
 
 constexpr Vector2 kBlockSize{144, 160};
 constexpr Vector2 kPreviewLetterSize{96, 106};
-// The letters of the desk blocks of each square colour set (the art style sheet's table).
-constexpr const char* kSquareLetterColours[] = {"ink", "white", "#373737"};
 
 engine::Animation* ClipPlayer(GameObject* go) {
   auto* player = go->AddComponent<engine::Animation>();
@@ -72,23 +70,8 @@ std::shared_ptr<engine::AnimationClip> ShakeClip(const std::string& name, const 
 
 // ---- registration ----
 
-std::string PuzzleFrameTemplates::StackLetterSelectPath(int squareColorIndex) {
-  if (squareColorIndex <= 0 || squareColorIndex >= SQUARE_COLOR_SETS) return STACK_LETTER_SELECT_PATH;
-  return std::string(STACK_LETTER_SELECT_PATH) + "_" + std::to_string(squareColorIndex);
-}
-
-void PuzzleFrameTemplates::RegisterStackBlockPools() {
-  for (int i = 1; i < SQUARE_COLOR_SETS; ++i) {
-    ReusableGameObjectManager::Instance()->RegisterReusable(ReusableGameObjectType::StackLetterSelectView, i,
-                                                            engine::Resources::Load(StackLetterSelectPath(i)));
-  }
-}
-
 void PuzzleFrameTemplates::Register() {
-  for (int i = 0; i < SQUARE_COLOR_SETS; ++i) {
-    engine::Resources::RegisterTemplate(StackLetterSelectPath(i),
-                                        [i](Transform* parent) { return BuildStackLetterSelect(parent, i); });
-  }
+  engine::Resources::RegisterTemplate(STACK_LETTER_SELECT_PATH, &BuildStackLetterSelect);
   engine::Resources::RegisterTemplate(STACK_LETTER_TARGET_PATH, &BuildStackLetterTarget);
   engine::Resources::RegisterTemplate(STACK_ANSWER_PATH, &BuildStackAnswer);
   engine::Resources::RegisterTemplate(STACK_HINT1_PATH, &BuildStackHint1);
@@ -104,9 +87,7 @@ void PuzzleFrameTemplates::RegisterLinkedAreaPool() {
 
 // ---- pooled views ----
 
-GameObject* PuzzleFrameTemplates::BuildStackLetterSelect(Transform* parent, int squareColorIndex) {
-  const std::string blockSprite = "block_" + std::to_string(squareColorIndex);
-  const engine::Color letterColour = kit::Theme::Get().color(kSquareLetterColours[squareColorIndex]);
+GameObject* PuzzleFrameTemplates::BuildStackLetterSelect(Transform* parent) {
   GameObject* root = Rect("StackLetterSelectView", parent, {0, 0}, kBlockSize);
   GameObject* letterRoot = Rect("LetterRoot", root->transform(), {0, 0}, kBlockSize);
 
@@ -119,8 +100,7 @@ GameObject* PuzzleFrameTemplates::BuildStackLetterSelect(Transform* parent, int 
   hint->SetActive(false);
 
   GameObject* released = kit::Stretch("Released", letterRoot->transform());
-  engine::Text* releasedText = BlockFace(released, blockSprite, "ink", kBlockSize, 84);
-  releasedText->SetColor(letterColour);
+  engine::Text* releasedText = BlockFace(released, "block_0", "ink", kBlockSize, 84);
   GameObject* selected = kit::Stretch("Selected", letterRoot->transform());
   engine::Text* selectedText = BlockFace(selected, "block_selected", "white", kBlockSize, 84);
   selected->SetActive(false);

@@ -28,20 +28,11 @@ class PuzzleFrameTemplates {
   static constexpr const char* STACK_LETTER_FLY_PATH = "Prefabs/Stack/StackLetterFly";
   static constexpr const char* LINKED_AREA_LETTER_PATH = "Prefabs/Common/LinkedAreaLetterView";
 
-  // The desk block comes in one look per square colour set; its pool sub-type is the set's index.
-  static constexpr int SQUARE_COLOR_SETS = 3;
-  // The block template of a square colour set (sub-type 0 is STACK_LETTER_SELECT_PATH; an index
-  // outside the sets gives it too).
-  static std::string StackLetterSelectPath(int squareColorIndex);
-
   // Registers the templates above with the resources.
   static void Register();
   // Registers the linked-word preview's letter block with the object pool (kind LinkedAreaLetterView,
   // sub-type 0). A screen that carries the block variant calls it before building its board.
   static void RegisterLinkedAreaPool();
-  // Registers the desk blocks of square colour sets 1 and 2 with the object pool (sub-types 1, 2);
-  // sub-type 0 is the screen's own block template.
-  static void RegisterStackBlockPools();
 
   // ---- builders of the screen templates' own parts ----
   // The fly layer: stretched over the screen above everything else of the screen, taking no touches.
@@ -58,7 +49,7 @@ class PuzzleFrameTemplates {
                                     std::string_view icon, float diameter = 150.0f);
 
   // The builders of the pooled views (also reached through the registered paths).
-  static engine::GameObject* BuildStackLetterSelect(engine::Transform* parent, int squareColorIndex = 0);
+  static engine::GameObject* BuildStackLetterSelect(engine::Transform* parent);
   static engine::GameObject* BuildStackLetterTarget(engine::Transform* parent);
   static engine::GameObject* BuildStackAnswer(engine::Transform* parent);
   static engine::GameObject* BuildStackHint1(engine::Transform* parent);

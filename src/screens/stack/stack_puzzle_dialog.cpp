@@ -55,8 +55,6 @@ void BaseStackPuzzleDialog::RegisterBoardTemplates() {
   for (const auto& [kind, prefab] : kinds) {
     if (prefab) pool->RegisterReusable(kind, 0, prefab);
   }
-  // The blocks of the other square colour sets (sub-types 1 and up).
-  PuzzleFrameTemplates::RegisterStackBlockPools();
 }
 
 void BaseStackPuzzleDialog::InitModel() {
@@ -146,9 +144,8 @@ void BaseStackPuzzleDialog::InitLetterDesk() {
   blockScale = StackPuzzleLayout::BlockScale(grid, ui ? ui->GetCanvasSize() : engine::Vector2{1080, 1920});
   v->lettersRootTrans->SetLocalScale({blockScale, blockScale, 1});
 
-  // The blocks wear the level's square colour set.
-  const int blockSubType =
-      squareColorIndex >= 0 && squareColorIndex < PuzzleFrameTemplates::SQUARE_COLOR_SETS ? squareColorIndex : 0;
+  // One block look for every level: the square colour set colours the answer cells only.
+  constexpr int blockSubType = 0;
   const auto& columns = desk.GetStackList();
   for (int x = 0; x < static_cast<int>(columns.size()); ++x) {
     for (int y = 0; y < static_cast<int>(columns[x].size()); ++y) {

@@ -11,6 +11,7 @@
 #include "core/bi_events.h"
 #include "core/netwrok_manager.h"
 #include "core/scene_events.h"
+#include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/list_view.h"
 #include "engine/ui/text.h"
@@ -93,6 +94,26 @@ TEST_F(DictonaryDialogTest, OneWordWhoseReplyNamesItInAnotherCaseShowsItsDefinit
   EXPECT_EQ(page->title->text(), "TIDE");
   EXPECT_EQ(page->content->text(), "\n\nThe <b>rise</b> of the sea.\n\nA trend.\tNow\n\n\n\n");
   EXPECT_FALSE(page->content->supportRichText());
+}
+
+// A page made outside the pager takes a loaded definition by the word's index; any other index,
+// or a word not loaded, leaves the pages alone.
+TEST_F(DictonaryDialogTest, RefreshFillsAHandMadePageFromTheLoadedDefinition) {
+  DictonaryDialog* d = Open({"tide"}, DictionaryType::One);
+  ASSERT_NE(d, nullptr);
+  WaitFor([&] { return Loaded(d->dictionaryView()->itemView.Get()); });
+  auto* page = engine::GameObject::Create("Page", d->gameObject()->transform());
+  auto* content = engine::GameObject::Create("Content", engine::GameObject::Create("Viewport", page->transform())->transform());
+  engine::Text* text = content->AddComponent<engine::Text>();
+  engine::GameObject* waiting = engine::GameObject::Create("Waiting", page->transform());
+  d->ScrollViews.emplace_back(page);
+  d->Refresh(1);
+  d->Refresh(-1);
+  EXPECT_EQ(text->text(), "");
+  EXPECT_TRUE(waiting->activeSelf());
+  d->Refresh(0);
+  EXPECT_EQ(text->text(), "\n\nThe <b>rise</b> of the sea.\n\nA trend.\tNow\n\n\n\n");
+  EXPECT_FALSE(waiting->activeSelf());
 }
 
 TEST_F(DictonaryDialogTest, PagerOverTheAnswersOpensOnTheLastAndOneFailureSaysSo) {

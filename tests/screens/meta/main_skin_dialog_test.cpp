@@ -78,6 +78,10 @@ TEST_F(MainSkinDialogTest, OwnedEarnedAndLockedSkinsWithProgressOnTheFirstLocked
   }
   EXPECT_FLOAT_EQ(Cell(d, 2)->progressBarFg->fillAmount(), 0.4f);
   EXPECT_EQ(Cell(d, 0)->nameText->text(), Tr(d->ItemDatas()[0].name));
+  // The bar of a background no level grants shows, empty, when it is the one asked for.
+  Cell(d, 3)->SetProgress(true, 20);
+  EXPECT_TRUE(Cell(d, 3)->progressBarGo->activeInHierarchy());
+  EXPECT_FLOAT_EQ(Cell(d, 3)->progressBarFg->fillAmount(), 0.0f);
 
   // The third row: one cell, two hidden (it may need a scroll to be shown).
   d->View()->listView->MoveToItemIndex(2);

@@ -53,6 +53,22 @@ TEST_F(RewardedAdDialogsTest, CoinOfferPaysAWatchedVideoAndCloses) {
   EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
 }
 
+// The player watched the video: the coins are theirs even when the offer was closed (a route
+// cleared the stack) before the video's reward came back.
+TEST_F(RewardedAdDialogsTest, ACoinOfferClosedBeforeItsRewardArrivesStillPays) {
+  StartAds();
+  SetCoins(0);
+  auto* dialog = Open<RewardedAdToCoinDialog>(RewardedAdToCoinDialog::TEMPLATE_NAME);
+  dialog->Init();
+  ASSERT_TRUE(driver.TapObject(PathIn(dialog, "Panel/WatchButton")));
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(3);
+  EXPECT_EQ(data->Coin(), 40);
+  Step(60);
+  EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
+  EXPECT_EQ(data->Coin(), 40) << "paid once";
+}
+
 TEST_F(RewardedAdDialogsTest, NoVideoWithinTenSecondsPromptsAndTheOfferStays) {
   DeploySettings::SetOverrideForTesting("desktop_ads_fail_load", "true");
   StartAds();

@@ -396,6 +396,34 @@ TEST_F(ShopDialogTest, TwoMissedOrdersAreDeliveredOneByOneAfterARestart) {
   EXPECT_EQ(User().Coin(), coins + 700);
 }
 
+TEST_F(ShopDialogTest, OrdersWhosePopupFindsAnotherStillOpenWaitForTheNextCheck) {
+  auto order = [](const char* id, const char* prod) {
+    Order o;
+    o.orderId = id;
+    o.prodId = prod;
+    return o;
+  };
+  const int coins = User().Coin();
+  EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create(
+      {order("first", "com.quillmoor.coins4"), order("waits", "com.quillmoor.coins5")}));
+  ASSERT_NE(ShippingDialog::Instance(), nullptr);
+  Step(20);
+  driver.Tap(qmtest::UIDriver::CenterOf(ShippingDialog::Instance()->View()->collectButton->gameObject()));
+  ASSERT_TRUE(StepUntil([] { return ShippingDialog::Instance() == nullptr; }));
+  // Another list's popup opens before the second order's turn and is still open when it comes.
+  EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create({order("other", "com.quillmoor.coins4")}));
+  ShippingDialog* other = ShippingDialog::Instance();
+  ASSERT_NE(other, nullptr);
+  StepSeconds(3);
+  EXPECT_EQ(ShippingDialog::Instance(), other);
+  driver.Tap(qmtest::UIDriver::CenterOf(other->View()->collectButton->gameObject()));
+  StepSeconds(4);
+  // Nobody asked again: the second order is still the order server's to report.
+  EXPECT_EQ(ShippingDialog::Instance(), nullptr);
+  EXPECT_EQ(User().Coin(), coins + 400);
+  EXPECT_FALSE(User().HasShippedOrder("waits"));
+}
+
 TEST_F(ShopDialogTest, AnOrderTheServerReportsDeliveredIsNotHandedOutAgainFromAnOlderList) {
   PaidOrderOnServer("stale", "com.quillmoor.coins4");
   Order stale;

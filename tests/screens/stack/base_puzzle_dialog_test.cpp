@@ -11,6 +11,8 @@
 #include "core/ui_manager.h"
 #include "data/game_settings.h"
 #include "data/puzzle_manager.h"
+#include "engine/animation/animation.h"
+#include "engine/animation/animation_clip.h"
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
@@ -22,6 +24,7 @@
 #include "runtime/effects_manager.h"
 #include "screens/stack/puzzle_frame_templates.h"
 #include "screens/stack/board_fixture.h"
+#include "screens/stack/encourage_display_view.h"
 #include "screens/stack/stack_letter_select_view.h"
 #include "support/log_recorder.h"
 #include "support/scoped_template.h"
@@ -348,6 +351,40 @@ TEST_F(PuzzlePraiseTest, ThePraiseSpeaksInTheChosenVoiceOnlyWhenVoicesAreOn) {
   GameSettings::Instance()->SetIsMaleVoice(true);
   dialog->ShowEncourage(2);
   EXPECT_EQ(Voices(), (std::vector<std::string>{"Audio/e_f_great", "Audio/e_m_great"}));
+}
+
+// The older praise display: a copy of the praise object plays over the others and goes 0.1 s after
+// its clip; the index is clamped to the objects there are.
+TEST_F(PuzzlePraiseTest, ThePraiseDisplayPlaysACopyOfItsObjectAndDropsItAfterTheClip) {
+  engine::GameObject* root = engine::GameObject::Create("Praise");
+  auto* display = root->AddComponent<EncourageDisplayView>();
+  for (const char* name : {"Good", "Great", "Brilliant"}) {
+    engine::GameObject* go = engine::GameObject::Create(name, root->transform());
+    go->AddComponent<engine::Animation>()->SetClip(std::make_shared<engine::AnimationClip>(name, 0.5f));
+    display->encourageGos.emplace_back(go);
+  }
+  display->Init();
+  for (auto& go : display->encourageGos) EXPECT_FALSE(go->activeSelf());
+
+  GameSettings::Instance()->SetVoiceEnabled(true);
+  GameSettings::Instance()->SetIsMaleVoice(false);
+  display->ShowEncourage(1);
+  EXPECT_EQ(Voices(), std::vector<std::string>{"Audio/e_f_great"});
+  ASSERT_EQ(root->childCount(), 4);
+  engine::Ref<engine::GameObject> copy(root->GetChild(3));
+  EXPECT_EQ(copy->name(), "Great");
+  EXPECT_TRUE(copy->activeSelf());
+  EXPECT_TRUE(copy->GetComponent<engine::Animation>()->isPlaying());
+  StepSeconds(0.5);
+  EXPECT_TRUE(copy) << "kept for 0.1 s after its clip";
+  StepSeconds(0.2);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(root->childCount(), 3);
+
+  display->ShowEncourage(40);
+  ASSERT_EQ(root->childCount(), 4);
+  EXPECT_EQ(root->GetChild(3)->name(), "Brilliant");
+  engine::Destroy(root);
 }
 
 TEST_F(PuzzlePraiseTest, APraiseWithoutItsEffectIsTheVoiceAloneAndSaysSo) {

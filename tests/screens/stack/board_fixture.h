@@ -24,7 +24,6 @@ class BoardTest : public CoreSceneTest {
     pool->RegisterReusable(T::StackHint2View, 0, Load(PuzzleFrameTemplates::STACK_HINT2_PATH));
     pool->RegisterReusable(T::StackLetterFly, 0, Load(PuzzleFrameTemplates::STACK_LETTER_FLY_PATH));
     PuzzleFrameTemplates::RegisterLinkedAreaPool();
-    PuzzleFrameTemplates::RegisterStackBlockPools();
     canvas_ = engine::Canvas::CreateCanvasObject("Board", 0);
   }
 

@@ -79,6 +79,17 @@ TEST_F(MainStackMapDialogTest, OpensOnTheLevelsChapterWithPassedUnlockedAndLocke
   EXPECT_FALSE(l[3]->button->interactable());
 }
 
+// The map row shows the sentence as the level file stores it, escapes and all, on its one line.
+TEST_F(MainStackMapDialogTest, ALevelRowShowsItsSentenceAsStored) {
+  LoadLevels(20, {"PEAR", "FIG", "LIME"}, "Fruit\\nstall ");
+  SetProgress(3);
+  MainStackMapDialog* map = OpenMap(3);
+  ASSERT_NE(map, nullptr);
+  MapChapterItem* first = Chapter(map, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->levelItems[1]->levelText->text(), "2 Fruit\\nstall 2");
+}
+
 TEST_F(MainStackMapDialogTest, TheListIsPlacedOnTheChapterOfTheLevel) {
   SetProgress(1234);
   MainStackMapDialog* map = OpenMap(1234);
@@ -89,6 +100,20 @@ TEST_F(MainStackMapDialogTest, TheListIsPlacedOnTheChapterOfTheLevel) {
   const float scrolled = map->scrollView->content()->anchoredPosition().y;
   EXPECT_NEAR(list.ItemStart(24) - scrolled, (UIManager::Instance()->GetScreenSize().y - 200) / 2, 1.0f);
   EXPECT_TRUE(Chapter(map, 24)->sectionRootGo->activeSelf());
+
+  // The scroll bar is on and shows where the view is: part way down here, at the top after a move
+  // to the first chapter.
+  ASSERT_TRUE(list.supportScrollBar);
+  engine::RectTransform* handle = list.scrollBarHandle.Get();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(handle->gameObject()->activeInHierarchy());
+  const float top = handle->anchorMax().y;
+  EXPECT_LT(top, 0.9f);
+  EXPECT_GT(handle->anchorMin().y, 0.1f);
+  list.MoveToItemIndex(0);
+  Step(2);
+  EXPECT_FLOAT_EQ(handle->anchorMax().y, 1.0f);
+  EXPECT_GT(handle->anchorMax().y - handle->anchorMin().y, 0.0f);
 }
 
 TEST_F(MainStackMapDialogTest, ALevelNoSectionHoldsExpandsNothingAndFromLevelZeroOpensTheSecondChapter) {

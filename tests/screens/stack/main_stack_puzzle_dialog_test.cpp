@@ -11,11 +11,14 @@
 #include "core/top_button_events.h"
 #include "core/ui_manager.h"
 #include "data/puzzle_manager.h"
+#include "data/project_config.h"
 #include "data/puzzle_record.h"
 #include "engine/game_object.h"
 #include "engine/storage.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/text.h"
 #include "runtime/user_data_logic.h"
 #include "screens/screens_fixture.h"
 #include "screens/stack/stack_answer_view.h"
@@ -37,7 +40,10 @@ class MainStackPuzzleDialogTest : public qmtest::ScreensTest {
     BasePuzzleModel::SetWordLookup([](const std::string& w) { return w == "COD" || w == "TOG" || w == "DO" || w == "ACT"; });
     auto bus = EventManager::Instance();
     listeners.push_back(bus->Listen<SceneEvents::SwitchToSettlementDialog>(
-        [this](const SceneEvents::SwitchToSettlementDialog& e) { settlements.push_back(e.firstPass); }));
+        [this](const SceneEvents::SwitchToSettlementDialog& e) {
+          settlements.push_back(e.firstPass);
+          settledLevels.push_back(e.level);
+        }));
     listeners.push_back(bus->Listen<SceneEvents::SwitchToGameHallDialog>(
         [this](const SceneEvents::SwitchToGameHallDialog&) { ++hallSwitches; }));
   }
@@ -47,12 +53,12 @@ class MainStackPuzzleDialogTest : public qmtest::ScreensTest {
   static Nivra::Json CatDog(int level = 1) { return qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, level); }
 
   // Opens the level the way scene routing does, resumed from this snapshot, and lets the blocks fall in.
-  MainStackPuzzleDialog* Open(const Nivra::Json& snapshot, int level = 1) {
+  MainStackPuzzleDialog* Open(const Nivra::Json& snapshot, int level = 1, int squareColorIndex = 0) {
     if (!snapshot.is_null()) EXPECT_TRUE(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(snapshot)));
     auto* dialog = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
     EXPECT_NE(dialog, nullptr);
     if (!dialog) return nullptr;
-    dialog->Init(level, engine::Color{1, 1, 1, 1}, 0);
+    dialog->Init(level, engine::Color{1, 1, 1, 1}, squareColorIndex);
     StepSeconds(3.0);
     return dialog;
   }
@@ -95,6 +101,7 @@ class MainStackPuzzleDialogTest : public qmtest::ScreensTest {
   }
 
   std::vector<bool> settlements;
+  std::vector<int> settledLevels;
   int hallSwitches = 0;
 };
 
@@ -110,6 +117,15 @@ TEST_F(MainStackPuzzleDialogTest, InputWaitsForTheEntryFall) {
   EXPECT_EQ(dialog->GetState(), State::Init);
   StepSeconds(0.1);
   EXPECT_EQ(dialog->GetState(), State::Play);
+}
+
+// The square colour set colours the answer cells; the desk blocks are one kind for every level.
+TEST_F(MainStackPuzzleDialogTest, DeskBlocksComeFromPoolSubTypeZeroWhateverTheSquareColours) {
+  auto* d = Open(CatDog(), 1, 2);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->selectLetterViews.size(), 7u);
+  for (const auto& view : d->selectLetterViews) EXPECT_EQ(view->SubType(), 0);
+  EXPECT_EQ(d->answerViews[0]->TargetLetterViews()[0]->letterBg->color(), ProjectConfig::SquareColor(2));
 }
 
 TEST_F(MainStackPuzzleDialogTest, DragSelectsAStraightLineOfAdjacentBlocks) {
@@ -159,9 +175,13 @@ TEST_F(MainStackPuzzleDialogTest, ReleaseJudgesTheLine) {
   DragBlocks(d, {{0, 1}, {1, 1}});
   EXPECT_EQ(d->GetState(), State::Play);
   EXPECT_TRUE(d->PuzzleData()->ExtraFound().empty());
-  // An extra word is counted once; again it is a repeat, and its prompt shows only the first time.
+  // A word the list does not know and a two-letter line count nothing and prompt nothing (extra
+  // words and their repeat have a test of their own below).
   DragBlocks(d, {{2, 1}, {1, 1}, {0, 1}});  // GOD: not listed
   DragBlocks(d, {{0, 0}, {0, 1}});
+  StepSeconds(1);
+  EXPECT_TRUE(d->PuzzleData()->ExtraFound().empty());
+  EXPECT_TRUE(d->PuzzleData()->WordFound().empty());
   EXPECT_TRUE(prompts.empty());
   // A single press is dropped.
   driver.Tap(At(d, 0, 0));
@@ -175,9 +195,16 @@ TEST_F(MainStackPuzzleDialogTest, ExtraWordsAreCountedAndARepeatPromptsOnce) {
   ASSERT_NE(d, nullptr);
   for (int i = 0; i < 3; ++i) DragBlocks(d, {{0, 0}, {1, 0}, {2, 0}});
   EXPECT_EQ(d->PuzzleData()->ExtraFound().size(), 1u);
+  EXPECT_EQ(d->PuzzleData()->ExtraFound().count("COD"), 1u);
   StepSeconds(1);
   EXPECT_EQ(prompts.size(), 1u);
   EXPECT_EQ(d->GetState(), State::Play);
+  // The extra-word button counts distinct words: one, however often it was found.
+  engine::Text* badge = d->PuzzleView()->extraWordCountText.Get();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->text(), "1");
+  EXPECT_TRUE(badge->gameObject()->activeInHierarchy());
+  EXPECT_EQ(d->PuzzleData()->ExtraFound().at("COD"), 3) << "the finds are counted";
 }
 
 TEST_F(MainStackPuzzleDialogTest, ARightAnswerCrushesItsBlocksAndTheRestFall) {
@@ -311,6 +338,8 @@ TEST_F(MainStackPuzzleDialogTest, ALevelPlayedToItsClearRecordsFirstAndThenAsksF
   StepSeconds(2);
   ASSERT_EQ(settlements.size(), 1u);
   EXPECT_TRUE(settlements[0]);
+  // Routing unlocks the level after the one the request names (StackPlayFlowTest follows it there).
+  EXPECT_EQ(settledLevels, std::vector<int>{1});
   EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
 
   // The same level again: not a first pass.
@@ -367,6 +396,42 @@ TEST_F(MainStackPuzzleDialogTest, ALevelIsResumedFromItsSnapshotOnceAndSavedByTh
   ASSERT_NE(resumed, nullptr);
   EXPECT_EQ(Desk(resumed).GetWord({AnswerDir::LeftToRight, 0, 0, 3}), "DOG");
   EXPECT_TRUE(Desk(resumed).GetAnswersData()[0].IsSpelled());
+}
+
+// While a crush and fall run, the top bar's back, help and map buttons and the screen's level button
+// do nothing; once the blocks stand each does its work.
+TEST_F(MainStackPuzzleDialogTest, TheBarAndLevelButtonsWaitWhileBlocksMove) {
+  int maps = 0, helps = 0;
+  auto bus = EventManager::Instance();
+  listeners.push_back(bus->Listen<SceneEvents::SwitchToMapDialog>([&](const SceneEvents::SwitchToMapDialog&) { ++maps; }));
+  listeners.push_back(bus->Listen<SceneEvents::OpenHowToPlayDialog>([&](const SceneEvents::OpenHowToPlayDialog&) { ++helps; }));
+  const struct {
+    const char* what;
+    std::function<void(MainStackPuzzleDialog*)> press;
+    const int* count;
+  } cases[] = {
+      {"back", [](MainStackPuzzleDialog* d) { EventManager::Instance()->Send(TopButtonEvents::BackButtonClick::Create(d->DialogName())); }, &hallSwitches},
+      {"help", [](MainStackPuzzleDialog* d) { EventManager::Instance()->Send(TopButtonEvents::HelpButtonClick::Create(d->DialogName())); }, &helps},
+      {"map", [](MainStackPuzzleDialog* d) { EventManager::Instance()->Send(TopButtonEvents::MapButtonClick::Create(d->DialogName())); }, &maps},
+      {"level button", [this](MainStackPuzzleDialog* d) { driver.Tap(qmtest::UIDriver::CenterOf(d->PuzzleView()->levelButton->gameObject())); }, &maps},
+  };
+  for (const auto& c : cases) {
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+    auto* d = Open(CatDog());
+    ASSERT_NE(d, nullptr) << c.what;
+    const int before = *c.count;
+    DragBlocks(d, {{0, 0}, {1, 0}, {2, 0}});
+    ASSERT_EQ(d->GetState(), State::WaitAnim) << c.what;
+    c.press(d);
+    Step();
+    EXPECT_EQ(*c.count, before) << c.what << " while the blocks fall";
+    StepSeconds(1);
+    ASSERT_EQ(d->GetState(), State::Play) << c.what;
+    c.press(d);
+    Step();
+    EXPECT_EQ(*c.count, before + 1) << c.what << " once they stand";
+  }
 }
 
 TEST_F(MainStackPuzzleDialogTest, ALevelWithoutDataSaysSoAndGoesBackToTheHall) {
@@ -447,17 +512,14 @@ TEST_F(MainStackPuzzleDialogTest, TheHintButtonsAndTheirPricesStandInsideTheScre
   }
 }
 
-TEST(MainStackPuzzleDialogText, SentencesAreUnescapedOrKeptWhenMalformed) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Fruit at\\nthe market", "Fruit at\nthe market"},
-      {"tab\\tand \\\\ slash", "tab\tand \\ slash"},
-      {"\\u0041pple", "Apple"},
-      {"bad \\q escape", "bad \\q escape"},
-      {"cut \\u00", "cut \\u00"},
-      {"trailing \\", "trailing \\"},
-      {"plain", "plain"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(MainStackPuzzleDialog::UnescapeSentence(in), out) << in;
+// The screen shows the level text through the game's one unescaper: a stored "\n" is a line break.
+TEST_F(MainStackPuzzleDialogTest, TheSentenceShowsItsEscapesAsCharacters) {
+  Nivra::Json level = CatDog();
+  level["sentence"] = "Fruit at\\nthe market \\u0041";
+  auto* d = Open(level);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->PuzzleView()->sentenceText->text(), "Fruit at\nthe market A");
+  EXPECT_EQ(d->PuzzleView()->readySentenceText->text(), "Fruit at\nthe market A");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "core/ui_events.h"
 #include "core/user_data_events.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "runtime/ad_manager.h"
 #include "screens/stack/stack_answer_view.h"
@@ -161,6 +163,45 @@ TEST_F(SettlementTest, TheClearThatFillsTheSkinRewardGrantsAndUsesTheSkin) {
   EXPECT_EQ(skins.GetRewardId(), 2);
   StepSeconds(7);
   EXPECT_TRUE(s->EnterAnimFinished());
+}
+
+// Fails for every shown picture or text of the title block (the "Level N" line among them) that a
+// shown one of the continue block covers, and likewise for the reward bars when they show.
+void ExpectTitleAndBarsClearOfContinue(MainStackSettlementDialog* s, const std::string& layout) {
+  auto shown = [](engine::GameObject* root) {
+    std::vector<engine::RectTransform*> out;
+    if (!root || !root->activeInHierarchy()) return out;
+    for (engine::Graphic* g : root->GetComponentsInChildren<engine::Graphic>()) {
+      if (auto* rt = g->gameObject()->transformAs<engine::RectTransform>()) out.push_back(rt);
+    }
+    return out;
+  };
+  std::vector<engine::RectTransform*> above = shown(s->View()->levelClearTextTrans->gameObject());
+  for (engine::Component* bar : {static_cast<engine::Component*>(s->View()->giftBoxRewardView.Get()),
+                                 static_cast<engine::Component*>(s->View()->skinRewardView.Get())}) {
+    for (engine::RectTransform* rt : shown(bar->gameObject())) above.push_back(rt);
+  }
+  const std::vector<engine::RectTransform*> below = shown(s->View()->continueRootGo.Get());
+  ASSERT_FALSE(above.empty());
+  ASSERT_FALSE(below.empty()) << layout << ": the continue block is hidden";
+  for (engine::RectTransform* a : above) {
+    for (engine::RectTransform* b : below) {
+      EXPECT_FALSE(a->worldRect().Overlaps(b->worldRect()))
+          << layout << ": " << b->gameObject()->name() << " covers " << a->gameObject()->name();
+    }
+  }
+}
+
+TEST_F(SettlementTest, NothingOfTheTitleOrTheBarsSitsUnderTheContinueButton) {
+  for (bool firstPass : {true, false}) {
+    SetProgress(10);
+    MainStackSettlementDialog* s = Clear(10, firstPass);
+    StepSeconds(7);
+    ASSERT_TRUE(s->EnterAnimFinished());
+    ExpectTitleAndBarsClearOfContinue(s, firstPass ? "first clear" : "replay");
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
 }
 
 TEST_F(SettlementTest, AReplayUsesTheCompactLayoutAndOffersNothing) {

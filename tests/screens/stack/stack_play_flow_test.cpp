@@ -87,6 +87,9 @@ TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   ASSERT_NE(clear, nullptr);
   EXPECT_TRUE(clear->firstPass);
   EXPECT_EQ(record->MaxClearLevel(), 3);
+  // The next level is open the moment the clear screen shows, before the player goes on.
+  EXPECT_EQ(record->MaxLevel(), 4);
+  EXPECT_EQ(record->Level(), 4);
   StepSeconds(7);
   EXPECT_EQ(clear->View()->levelText->text(), "Level 4");
   TapOn(clear->View()->continueButton.Get());

@@ -101,14 +101,15 @@ class StackScreenTest : public CoreSceneTest {
     record->SetLastPlayLevel(lastPlayLevel);
   }
 
-  // A level bundle whose levels 1..count hold `answers` under the sentence "Level <n>".
-  void LoadLevels(int count, const std::vector<std::string>& answers = {"PEAR", "FIG", "LIME"}) {
+  // A level bundle whose levels 1..count hold `answers` under the sentence "<sentence><n>".
+  void LoadLevels(int count, const std::vector<std::string>& answers = {"PEAR", "FIG", "LIME"},
+                  const std::string& sentence = "Level ") {
     StackBinaryLevelsData table;
     for (int level = 1; level <= count; ++level) {
       StackBinaryLevelData rec;
       rec.maxCols = 4;
       rec.freeNum = 1;
-      rec.sentence = "Level " + std::to_string(level);
+      rec.sentence = sentence + std::to_string(level);
       rec.answers = answers;
       rec.reverse.assign(answers.size(), 0);
       table.levelsData.Set(std::to_string(level), rec);

@@ -53,6 +53,15 @@ TEST_F(StackScreensWindowTest, HallMapAndLevelClear) {
   ASSERT_TRUE(shots.Take("level_clear_gift"));
   StepSeconds(5);
   ASSERT_TRUE(shots.Take("level_clear"));
+
+  // A replay: the compact layout, no bars, the "Level N" line above the continue button.
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step();
+  auto* replay = UIManager::Instance()->PushDialog<MainStackSettlementDialog>(MainStackSettlementDialog::TEMPLATE_NAME);
+  ASSERT_NE(replay, nullptr);
+  replay->OnSceneRouted(*SceneEvents::SwitchToSettlementDialog::Create(PuzzleType::MainStack, 12, false, 0));
+  StepSeconds(5);
+  ASSERT_TRUE(shots.Take("level_clear_replay"));
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "screens/meta/cash_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/scene_events.h"
+#include "core/ui_events.h"
+#include "data/puzzle_record.h"
+#include "data/tables/table_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "meta_fixture.h"
+#include "runtime/hb_manager.h"
+
+namespace {
+
+// The three cash pop-ups over a cash curve of $15 at 5 cleared levels and $20 (the threshold) at 10.
+class CashDialogsTest : public qmtest::ProfileAndCashTest {
+ protected:
+  CashDialogsTest() {
+    EXPECT_TRUE(TableManager::Instance().LoadOneTable("hb_reward", "1\t5\t0\t0\t-1\t0\t1500\t0\n2\t10\t0\t0\t-1\t0\t2000\t0\n").ok);
+    HBManager::Instance()->RefreshHbCfg();
+    auto* events = probe->GetComponent<GameEventComponent>();
+    events->Listen<SceneEvents::OpenCashOutDialog>([this](const SceneEvents::OpenCashOutDialog& e) { forms.push_back(e.type); });
+    events->Listen<SceneEvents::OpenPaypalCashTipsDialog>(
+        [this](const SceneEvents::OpenPaypalCashTipsDialog&) { ++choosers; });
+    events->Listen<SceneEvents::OpenCommonRuleDialog>(
+        [this](const SceneEvents::OpenCommonRuleDialog& e) { rules.push_back(e.content); });
+  }
+  static bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+  void Cleared(int level) { data->GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(level); }
+  static std::string Format(const char* key, int n) { return LocalizationManager::Instance()->TranslateFormat(key, {n}); }
+
+  std::vector<int> forms;
+  int choosers = 0;
+  std::vector<std::string> rules;
+};
+
+TEST_F(CashDialogsTest, TheBalancePopupShowsTheBalanceAndLevelsLeftAndGatesItsRoutes) {
+  Cleared(5);
+  auto* d = Open<CashBalanceDialog>(CashBalanceDialog::TEMPLATE_NAME, *SceneEvents::OpenCashBalanceDialog::Create());
+  ASSERT_NE(d, nullptr);
+  CashBalanceView* v = d->View();
+  EXPECT_EQ(v->balanceText->text(), "15.00");
+  EXPECT_TRUE(On(v->balanceRoot));
+  EXPECT_FALSE(On(v->waitingGo));
+  EXPECT_FALSE(On(v->amazonEffect));
+  EXPECT_EQ(v->moreLevelText->text(), Format("TID_CODE_ROUND_TO_CASH_OUT", 5));
+  EXPECT_EQ(v->desText->text(), "Reach $20 to cash out.");
+
+  // Below the threshold both routes only prompt.
+  Tap(v->cashOutWithAmazonButton.Get());
+  Tap(v->cashOutWithPaypalButton.Get());
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Reach $20 to cash out.", "Reach $20 to cash out."}));
+  EXPECT_TRUE(forms.empty());
+  EXPECT_EQ(choosers, 0);
+  Tap(v->ruleButton.Get());
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0], Format("TID_CODE_GP_CASH_RULE_TEXT", 20));
+
+  // A cash-out elsewhere (or more levels) asks again: at the threshold the routes open, and past
+  // the curve's end there is no levels-left line.
+  Cleared(10);
+  EventManager::GlobalSend(UIEvents::UpdateBalanceUI::Create());
+  Step();
+  EXPECT_EQ(v->balanceText->text(), "20.00");
+  EXPECT_TRUE(On(v->amazonEffect));
+  Tap(v->cashOutWithAmazonButton.Get());
+  Tap(v->cashOutWithPaypalButton.Get());
+  EXPECT_EQ(forms, std::vector<int>{1});
+  EXPECT_EQ(choosers, 1);
+  EXPECT_EQ(prompts.size(), 2u);
+
+  engine::Ref<CashBalanceDialog> open(d);
+  Tap(v->closeButton.Get());
+  Settle();
+  EXPECT_FALSE(open);
+}
+
+TEST_F(CashDialogsTest, TheRewardPopupShowsWhatWasEarnedAndTellsItsCallerOnlyOnceItHasGone) {
+  Cleared(5);
+  runtime->GetBalance(nullptr);  // $15 already seen
+  Cleared(10);
+  struct Exit {
+    const char* what;
+    std::function<void(CashRewardDialog*)> leave;
+  };
+  const Exit exits[] = {
+      {"close button", [this](CashRewardDialog* d) { Tap(d->View()->closeButton.Get()); }},
+      {"back key", [this](CashRewardDialog*) { driver.PressBack(); }},
+      {"auto-play step", [](CashRewardDialog* d) { d->DoAIStep("any"); }},
+  };
+  bool first = true;
+  for (const Exit& exit : exits) {
+    std::vector<bool> closed;
+    auto* d = Open<CashRewardDialog>(CashRewardDialog::TEMPLATE_NAME,
+                                     *SceneEvents::OpenCashRewardDialog::Create([&closed](bool shown) { closed.push_back(shown); }));
+    ASSERT_NE(d, nullptr) << exit.what;
+    CashRewardView* v = d->View();
+    // The $5 step is told once; a later pop-up shows the balance with nothing newly earned.
+    EXPECT_EQ(v->cashText->text(), first ? "5.00" : "0.00") << exit.what;
+    EXPECT_EQ(v->balanceText->text(), "Balance: $20.00") << exit.what;
+    EXPECT_TRUE(On(v->rewardGo));
+    EXPECT_TRUE(On(v->cashEffect));
+    EXPECT_FALSE(d->CloseByMask());
+    first = false;
+
+    engine::Ref<CashRewardDialog> open(d);
+    exit.leave(d);
+    EXPECT_TRUE(closed.empty()) << exit.what << ": told before the pop-up had gone";
+    Settle();
+    EXPECT_FALSE(open) << exit.what;
+    EXPECT_EQ(closed, std::vector<bool>{true}) << exit.what;
+  }
+}
+
+TEST_F(CashDialogsTest, TheChooserKeepsItsPlaceWhenPaypalIsOffThenRunsTheGiftCardRouteOnceClosed) {
+  int amazon = 0, paypal = 0;
+  auto* d = Open<PaypalCashTipsDialog>(
+      PaypalCashTipsDialog::TEMPLATE_NAME,
+      *SceneEvents::OpenPaypalCashTipsDialog::Create([&amazon] { ++amazon; }, [&paypal] { ++paypal; }));
+  ASSERT_NE(d, nullptr);
+  engine::Ref<PaypalCashTipsDialog> open(d);
+  Tap(d->View()->cashWithPaypalBtn.Get());
+  Settle();
+  EXPECT_TRUE(open) << "PayPal is not offered: the chooser stays";
+  EXPECT_EQ(prompts, std::vector<std::string>{Tr("TID_CODE_CASHOUT_UNAVAILABLE")});
+  EXPECT_EQ(paypal, 0);
+
+  Tap(d->View()->cashWithAmazonBtn.Get());
+  EXPECT_EQ(amazon, 0) << "the route waits for the chooser to close";
+  Settle();
+  EXPECT_FALSE(open);
+  EXPECT_EQ(amazon, 1);
+}
+
+}  // namespace
