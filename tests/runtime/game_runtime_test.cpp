@@ -77,7 +77,10 @@ TEST_F(GameRuntimeTest, StackHintsAreCountedInTheRuntimesPlayerData) {
   StackPuzzleModel model;
   model.Init(&data);
   const auto version = runtime->GetUserData().Version();
-  model.Shuffle();
+  // The re-lay is random: one that puts every block back counts nothing, so go on to one that moves.
+  bool moved = false;
+  for (int i = 0; i < 50 && !moved; ++i) moved = !model.Shuffle().shuffleAdjustPositionsData.empty();
+  ASSERT_TRUE(moved);
   auto stats = Nivra::JSDUtils::SerializeToJSON(runtime->GetUserData().GetStatistics());
   EXPECT_EQ(stats["total_stack_used_hint3"], 1);
   EXPECT_GT(runtime->GetUserData().Version(), version);

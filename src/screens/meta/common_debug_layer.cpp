@@ -88,10 +88,18 @@ void CommonDebugLayer::Awake() {
     UpdateDict();
   });
   events->Listen<DebugEvents::DebugException>([this](const DebugEvents::DebugException& e) { PrintException(e.value); });
-  // Our log has no exception level: an error line stands for one, and opens the panel with it.
+  // Our log has no exception level: an error line that reports an exception (a task that threw)
+  // stands for one and opens the panel with it. Other error lines are routine in a developer's run
+  // (an offline bundle, a placeholder sprite): they are kept under "error" without covering the game.
   engine::Ref<CommonDebugLayer> self(this);
   logSink_ = engine::Log::AddSink([self](engine::LogLevel level, std::string_view line) {
-    if (self && level == engine::LogLevel::Error) self->HandleException(std::string(line), "", static_cast<int>(level));
+    if (!self || level != engine::LogLevel::Error) return;
+    if (line.find("exception") != std::string_view::npos) {
+      self->HandleException(std::string(line), "", static_cast<int>(level));
+    } else {
+      self->SetLine("error", std::string(line));
+      self->UpdateDict();
+    }
   });
   InitButtons();
   if (buttonTemplate) kit::FitHeight(buttonTemplate->gameObject()->parent()->transformAs<engine::RectTransform>());

@@ -171,9 +171,13 @@ TEST_F(CommonDebugLayerTest, LinesArePostedClearedByPartOfTheirKeyAndErrorsAreKe
   EXPECT_FALSE(HasLine("Server"));
   EXPECT_TRUE(HasLine("UDID"));
 
-  // A logged error stands for an exception: it opens the hidden panel with its line.
+  // A routine error line is kept without covering the game; one that reports an exception (a task
+  // that threw) opens the hidden panel with it.
   engine::Log::Error("something broke");
   EXPECT_NE(Line("error").find("something broke"), std::string::npos) << Line("error");
+  EXPECT_FALSE(layer->panel->activeSelf());
+  engine::Log::Error("Task", "task ended by an exception: boom");
+  EXPECT_NE(Line("error").find("boom"), std::string::npos) << Line("error");
   EXPECT_TRUE(layer->panel->activeSelf());
   layer->Hide();
   DEBUG::ERROR("thrown");

@@ -396,22 +396,24 @@ TEST_F(ShopDialogTest, TwoMissedOrdersAreDeliveredOneByOneAfterARestart) {
   EXPECT_EQ(User().Coin(), coins + 700);
 }
 
+// A paid order as the order server reports it.
+Order MissedOrder(const char* id, const char* prod) {
+  Order o;
+  o.orderId = id;
+  o.prodId = prod;
+  return o;
+}
+
 TEST_F(ShopDialogTest, OrdersWhosePopupFindsAnotherStillOpenWaitForTheNextCheck) {
-  auto order = [](const char* id, const char* prod) {
-    Order o;
-    o.orderId = id;
-    o.prodId = prod;
-    return o;
-  };
   const int coins = User().Coin();
   EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create(
-      {order("first", "com.quillmoor.coins4"), order("waits", "com.quillmoor.coins5")}));
+      {MissedOrder("first", "com.quillmoor.coins4"), MissedOrder("waits", "com.quillmoor.coins5")}));
   ASSERT_NE(ShippingDialog::Instance(), nullptr);
   Step(20);
   driver.Tap(qmtest::UIDriver::CenterOf(ShippingDialog::Instance()->View()->collectButton->gameObject()));
   ASSERT_TRUE(StepUntil([] { return ShippingDialog::Instance() == nullptr; }));
   // Another list's popup opens before the second order's turn and is still open when it comes.
-  EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create({order("other", "com.quillmoor.coins4")}));
+  EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create({MissedOrder("other", "com.quillmoor.coins4")}));
   ShippingDialog* other = ShippingDialog::Instance();
   ASSERT_NE(other, nullptr);
   StepSeconds(3);
@@ -453,17 +455,11 @@ TEST_F(ShopDialogTest, AnOrderTheServerReportsDeliveredIsNotHandedOutAgainFromAn
 }
 
 TEST_F(ShopDialogTest, AnOrderReportedTwiceIsDeliveredOnceAndAnUnknownProductIsSkipped) {
-  auto order = [](const char* id, const char* prod) {
-    Order o;
-    o.orderId = id;
-    o.prodId = prod;
-    return o;
-  };
   const int coins = User().Coin();
   // Two checks whose replies land apart: the same order in both, and twice in the first.
   EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create(
-      {order("twice", "com.quillmoor.coins4"), order("twice", "com.quillmoor.coins4"),
-       order("unknown", "com.quillmoor.nothing"), order("after", "com.quillmoor.coins5")}));
+      {MissedOrder("twice", "com.quillmoor.coins4"), MissedOrder("twice", "com.quillmoor.coins4"),
+       MissedOrder("unknown", "com.quillmoor.nothing"), MissedOrder("after", "com.quillmoor.coins5")}));
   ASSERT_NE(ShippingDialog::Instance(), nullptr);
   Step(20);
   driver.Tap(qmtest::UIDriver::CenterOf(ShippingDialog::Instance()->View()->collectButton->gameObject()));
@@ -479,7 +475,7 @@ TEST_F(ShopDialogTest, AnOrderReportedTwiceIsDeliveredOnceAndAnUnknownProductIsS
   EXPECT_TRUE(Logged("unknown product"));
 
   // The late reply of the second check: the recorded order opens nothing and pays nothing.
-  EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create({order("twice", "com.quillmoor.coins4")}));
+  EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create({MissedOrder("twice", "com.quillmoor.coins4")}));
   Step(60);
   EXPECT_EQ(ShippingDialog::Instance(), nullptr);
   EXPECT_EQ(User().Coin(), coins + 900);

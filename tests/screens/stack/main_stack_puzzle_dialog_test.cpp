@@ -302,6 +302,26 @@ TEST_F(MainStackPuzzleDialogTest, AHintThatCannotActChargesNothing) {
   EXPECT_EQ(prompts.size(), 1u);
 }
 
+// DOG alone in one column can only be laid where it stands: the shuffle has nothing to move, so it
+// costs nothing and the paid Hint1 line keeps its shown block.
+TEST_F(MainStackPuzzleDialogTest, AShuffleWithNothingToMoveLeavesThePaidHint1LineAlone) {
+  auto* d = Open(qmtest::StackSnapshot({"DOG"}, {"GOD"}, 1));
+  ASSERT_NE(d, nullptr);
+  SetCoins(500);
+  d->OnHint1ButtonClick();
+  StepSeconds(1.2);
+  ASSERT_TRUE(Desk(d).GetHintData().IsDetermined());
+  const LetterBlockPtr shown = Desk(d).GetHintedBlocks().at(0);
+  ASSERT_TRUE(d->GetLetterBlockView(shown.get())->IsHinted());
+  d->OnShuffleButtonClick();
+  StepSeconds(1);
+  EXPECT_EQ(data->Coin(), 500 - 60) << "the Hint1 only";
+  EXPECT_EQ(d->PuzzleData()->Hint3(), 0);
+  EXPECT_TRUE(Desk(d).GetHintData().IsDetermined());
+  EXPECT_TRUE(d->GetLetterBlockView(shown.get())->IsHinted());
+  EXPECT_EQ(d->GetState(), State::Play);
+}
+
 TEST_F(MainStackPuzzleDialogTest, Hint1RevealsBlockByBlockAndSpellsTheLineItCompletes) {
   auto* d = Open(CatDog());
   ASSERT_NE(d, nullptr);
