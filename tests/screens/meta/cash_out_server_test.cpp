@@ -25,6 +25,8 @@ class CashOutServerTest : public qmtest::ShopTest {
     HBManager::Instance()->RefreshHbCfg();
     User().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(800);
     auto& account = runtime->GetAccount();
+    // The server takes no more progress than the account's age allows: let 800 levels' time pass.
+    fx.now += 20 * 800;
     auto reply = fx.Post("update_base_game_data",
                          {{"userId", account.UserId()},
                           {"clientId", "desktop"},
