@@ -9,6 +9,7 @@
 #include "core/json_text.h"
 #include "engine/log.h"
 #include "engine/storage.h"
+#include "framework/content_hash.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +108,52 @@ void NoteSaved(const fs::path& path) {
   engine::Log::Info("Saved " + path.string() + " again after " + std::to_string(streak) + " failed writes");
 }
 
+// The checksum closes the root object as its last member, so a game that does not know it reads
+// the file as before (the key names no member), and the reader can take it off again as text,
+// without writing the tree anew: ,"__checksum":"<32 hex digits>"} after the members.
+constexpr std::string_view kChecksumKey = "\"__checksum\":\"";
+constexpr std::size_t kChecksumDigits = 32;
+constexpr std::size_t kChecksumTail = kChecksumKey.size() + kChecksumDigits + 2;  // digits, then "}
+
+std::string Checksum(std::string_view plain) { return Nivra::ContentHash(plain).ToString(); }
+
+// The plain text of an object root with its checksum as the last member; other roots go as they are.
+std::string WithChecksum(std::string text) {
+  if (text.size() < 2 || text.front() != '{' || text.back() != '}') return text;
+  const std::string sum = Checksum(text);
+  text.pop_back();
+  if (text.size() > 1) text += ',';
+  text.append(kChecksumKey).append(sum).append("\"}");
+  return text;
+}
+
+// Takes a checksum off the plain text and checks it; a text without one is taken as it stands, as
+// files written before the checksum are. False (with the reason) for a text that does not match.
+bool StripChecksum(std::string_view text, std::string& plain, std::string* error) {
+  if (text.size() <= kChecksumTail || !text.ends_with("\"}")) {
+    plain.assign(text);
+    return true;
+  }
+  const std::size_t tail = text.size() - kChecksumTail;
+  if (text.substr(tail, kChecksumKey.size()) != kChecksumKey) {
+    plain.assign(text);
+    return true;
+  }
+  const std::string_view sum = text.substr(tail + kChecksumKey.size(), kChecksumDigits);
+  const char before = text[tail - 1];
+  if (before != ',' && before != '{') {
+    *error = "the checksum does not close the saved object";
+    return false;
+  }
+  plain.assign(text.substr(0, before == ',' ? tail - 1 : tail));
+  plain += '}';
+  if (Checksum(plain) != sum) {
+    *error = "the checksum does not match the saved text";
+    return false;
+  }
+  return true;
+}
+
 // One file's tree, without any fallback; the reason in *error on failure.
 std::optional<Nivra::Json> LoadOne(const fs::path& path, bool decrypt, std::string* error = nullptr) {
   std::string ignored;
@@ -118,16 +165,32 @@ std::optional<Nivra::Json> LoadOne(const fs::path& path, bool decrypt, std::stri
   }
   std::string_view text(*bytes);
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
-  std::optional<std::string> plain;
+  std::optional<std::string> unscrambled;
   if (decrypt) {
-    plain = XOREncryption::EncryptorDecryptor::EncryptDecryptUtf8(text, XOREncryption::EncryptorDecryptor::SaveMask());
-    if (!plain) {
+    unscrambled =
+        XOREncryption::EncryptorDecryptor::EncryptDecryptUtf8(text, XOREncryption::EncryptorDecryptor::SaveMask());
+    if (!unscrambled) {
       *error = "the text is not valid UTF-8";
       return std::nullopt;
     }
-    text = *plain;
+    text = *unscrambled;
   }
-  return JsonText::Parse(text, error);
+  std::string plain;
+  if (!StripChecksum(text, plain, error)) return std::nullopt;
+  return JsonText::Parse(plain, error);
+}
+
+// Moves a file aside for good: the next save must neither read it as the previous copy nor make it
+// the backup. An older file already aside under that name gives way.
+void MoveAside(const fs::path& path, const fs::path& aside) {
+  Forget(path);
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    engine::Log::Warning("Could not set " + path.string() + " aside: " + ec.message());
+  } else {
+    engine::Log::Warning("Set " + path.string() + " aside as " + aside.string());
+  }
 }
 
 bool Exists(const fs::path& path) {
@@ -190,7 +253,7 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json* root, bool e
 }
 
 bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool encrypt) {
-  std::string text = JsonText::Dump(root);
+  std::string text = WithChecksum(JsonText::Dump(root));
   if (encrypt) {
     // Dump always yields valid UTF-8, so the scrambler cannot refuse it.
     text = XOREncryption::EncryptorDecryptor::EncryptDecryptUtf8(text, XOREncryption::EncryptorDecryptor::SaveMask())
@@ -210,7 +273,7 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool e
       const bool good = KnownGood(path) || LoadOne(path, encrypt).has_value();
       Forget(path);
       std::error_code ec;
-      fs::rename(path, good ? BackupPath(path) : WithSuffix(path, ".bad"), ec);
+      fs::rename(path, good ? BackupPath(path) : BadPath(path), ec);
       if (ec) engine::Log::Warning("Could not keep the previous " + path.string() + ": " + ec.message());
     }
     return !(g_saveCrashHook && g_saveCrashHook(SaveStep::PreviousKept));
@@ -225,15 +288,20 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool e
   return true;
 }
 
-std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decrypt) {
+std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decrypt, ReadReport* report) {
+  ReadReport ignored;
+  if (!report) report = &ignored;
+  *report = {};
   const fs::path backup = BackupPath(path);
   if (Exists(path)) {
     std::string error;
     Forget(path);
     if (auto tree = LoadOne(path, decrypt, &error)) {
       Remember(path);
+      report->source = ReadReport::Source::Main;
       return tree;
     }
+    report->mainDamaged = true;
     engine::Log::Error("Failed to load file: " + path.string() + ", error: " + error);
   } else if (!Exists(backup)) {
     return std::nullopt;
@@ -242,11 +310,22 @@ std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decry
   std::string error;
   if (auto tree = LoadOne(backup, decrypt, &error)) {
     engine::Log::Warning("Read the backup " + backup.string() + " in place of " + path.string());
+    report->source = ReadReport::Source::Backup;
     return tree;
   }
+  report->backupDamaged = true;
   engine::Log::Error("Failed to load file: " + backup.string() + ", error: " + error);
+  // Neither copy reads: both go aside, so the saves that follow rotate neither of them away.
+  if (report->mainDamaged) SetAside(path);
+  MoveAside(backup, WithSuffix(backup, ".bad"));
   return std::nullopt;
 }
+
+void FileUtilEx::SetAside(const fs::path& path) {
+  if (Exists(path)) MoveAside(path, BadPath(path));
+}
+
+fs::path FileUtilEx::BadPath(const fs::path& path) { return WithSuffix(path, ".bad"); }
 
 void FileUtilEx::SetSaveCrashHookForTesting(SaveCrashHook hook) { g_saveCrashHook = hook; }
 

@@ -18,8 +18,12 @@
 // backup with the new file not yet in place. A read that finds the main file missing or
 // unreadable falls back to that backup and logs that it did, so neither a crash mid-save nor a
 // damaged file loses the player's progress. A main file that no longer reads is kept as
-// <path>.bad rather than overwritten. A previous file this process wrote or read, unchanged since,
-// becomes the backup without being read again.
+// <path>.bad rather than overwritten; when neither copy reads, both go aside (<path>.bad and
+// <path>.bak.bad). A previous file this process wrote or read, unchanged since, becomes the backup
+// without being read again.
+//
+// An object root carries the checksum of its plain text as its last member ("__checksum"); a text
+// that does not match it reads as damaged, and one without it (older files) reads as it stands.
 class FileUtilEx {
  public:
   enum class EncodeType { UTF8 = 0, DEFAULT = 1, UTF8BOM = 2 };
@@ -31,9 +35,21 @@ class FileUtilEx {
   [[nodiscard]] static bool WriteJSON(const std::filesystem::path& path, const Nivra::Json& root, bool encrypt);
   [[nodiscard]] static bool WriteJSON(const std::filesystem::path& path, const Nivra::Json* root, bool encrypt);
 
+  // Where a read found its tree, and which copies were damaged.
+  struct ReadReport {
+    enum class Source { None, Main, Backup };
+    Source source = Source::None;
+    bool mainDamaged = false;
+    bool backupDamaged = false;
+  };
   // The file's tree, or its backup's; nullopt when neither exists (no log) or neither reads
   // (logged as "Failed to load file: {path}, error: {reason}").
-  static std::optional<Nivra::Json> ReadJSON(const std::filesystem::path& path, bool decrypt);
+  static std::optional<Nivra::Json> ReadJSON(const std::filesystem::path& path, bool decrypt,
+                                             ReadReport* report = nullptr);
+
+  // For a reader that found the file's tree unfit to use: moves it aside as <path>.bad, so the
+  // next read takes the backup and the next save keeps that backup.
+  static void SetAside(const std::filesystem::path& path);
 
   // A refused save stays due: the tree that could not be written is kept until a write of the same
   // file succeeds (a retry, or a newer tree from its owner) or the file is deleted.
@@ -47,6 +63,7 @@ class FileUtilEx {
   static void DelFile(const std::filesystem::path& filePath);
 
   static std::filesystem::path BackupPath(const std::filesystem::path& path);
+  static std::filesystem::path BadPath(const std::filesystem::path& path);
 
   // Test hook: called at each step of a save; returning true stops the save there, as a crash at
   // that moment would.

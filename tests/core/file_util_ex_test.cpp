@@ -8,6 +8,7 @@
 #include "core/encryptor_decryptor.h"
 #include "core/json_text.h"
 #include "engine/storage.h"
+#include "framework/content_hash.h"
 #include "support/full_disk.h"
 #include "support/log_recorder.h"
 #include "support/temp_dir.h"
@@ -18,6 +19,11 @@ using Nivra::Json;
 using XOREncryption::EncryptorDecryptor;
 
 std::string DataFile(const char* name) { return engine::Storage::PersistentDataPath().string() + name; }
+
+std::string Flip(std::string bytes, std::size_t at, int bit) {
+  bytes.at(at) = static_cast<char>(bytes.at(at) ^ bit);
+  return bytes;
+}
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;
@@ -39,8 +45,16 @@ TEST(FileUtilEx, ScramblesUtf16UnitsBehindAByteOrderMark) {
   const Json tree = Json::parse(R"({"name":"Zoë 晴","coins":120,"list":[1,2],"nested":{"a":true}})");
   ASSERT_TRUE(FileUtilEx::WriteJSON(path, tree, true));
   EXPECT_EQ(FileUtilEx::ReadJSON(path, true), tree);
+  // An object closes with the checksum of its plain text: the SHA-256 prefix the bundles use too.
   ASSERT_TRUE(FileUtilEx::WriteJSON(path, tree, false));
-  EXPECT_EQ(engine::ReadFile(path).value_or(""), "\xEF\xBB\xBF" + JsonText::Dump(tree));
+  const std::string plain = JsonText::Dump(tree);
+  EXPECT_EQ(engine::ReadFile(path).value_or(""), "\xEF\xBB\xBF" + plain.substr(0, plain.size() - 1) +
+                                                     ",\"__checksum\":\"" + Nivra::ContentHash(plain).ToString() + "\"}");
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, false), tree);
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json::object(), false));
+  EXPECT_EQ(engine::ReadFile(path).value_or(""),
+            "\xEF\xBB\xBF{\"__checksum\":\"" + Nivra::ContentHash(std::string_view("{}")).ToString() + "\"}");
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, false), Json::object());
 
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -160,6 +174,9 @@ TEST(FileUtilEx, DamagedFileFallsBackToTheBackup) {
       {"empty", [](const std::string&) { return std::string(); }},
       {"invalid UTF-8", [](const std::string& b) { return b.substr(0, 5) + "\xFF\xFE" + b.substr(5); }},
       {"garbage", [](const std::string&) { return std::string("\xEF\xBB\xBFnot json at all"); }},
+      // Still JSON, still the same keys: only the checksum tells these apart from a good file.
+      {"one bit of a value flipped", [](const std::string& b) { return Flip(b, b.find('\x05'), 0x01); }},
+      {"one bit of the checksum flipped", [](const std::string& b) { return Flip(b, b.size() - 4, 0x01); }},
       {"too deep", [&](const std::string&) {
          return "\xEF\xBB\xBF" + *EncryptorDecryptor::EncryptDecryptUtf8(deep, EncryptorDecryptor::SaveMask());
        }},
@@ -184,14 +201,51 @@ TEST(FileUtilEx, DamagedFileFallsBackToTheBackup) {
   }
 }
 
-TEST(FileUtilEx, BothFilesDamagedGiveNothing) {
+// Neither copy reads: both go aside, so no later save rotates the old backup away.
+TEST(FileUtilEx, BothFilesDamagedGiveNothingAndGoAside) {
   qmtest::ScopedDataFolder folder;
   qmtest::LogRecorder log;
   const auto path = DataFile("/account.dat");
   ASSERT_TRUE(engine::AtomicWriteFile(path, "\xEF\xBB\xBF{"));
   ASSERT_TRUE(engine::AtomicWriteFile(FileUtilEx::BackupPath(path), "\xEF\xBB\xBF["));
-  EXPECT_FALSE(FileUtilEx::ReadJSON(path, true).has_value());
+  FileUtilEx::ReadReport report;
+  EXPECT_FALSE(FileUtilEx::ReadJSON(path, true, &report).has_value());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(report.mainDamaged);
+  EXPECT_TRUE(report.backupDamaged);
+  EXPECT_EQ(engine::ReadFile(path + ".bad").value_or(""), "\xEF\xBB\xBF{");
+  EXPECT_EQ(engine::ReadFile(path + ".bak.bad").value_or(""), "\xEF\xBB\xBF[");
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"id", 1}}, true));
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"id", 2}}, true));
+  EXPECT_EQ(engine::ReadFile(path + ".bak.bad").value_or(""), "\xEF\xBB\xBF[");
+  // The next start finds a good file, and nothing to report.
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true, &report), (Json{{"id", 2}}));
+  EXPECT_EQ(report.source, FileUtilEx::ReadReport::Source::Main);
+  EXPECT_FALSE(report.mainDamaged || report.backupDamaged);
+}
+
+// Files written before the checksum read as they stand; a damaged checksum member is no checksum.
+TEST(FileUtilEx, FilesWithoutAChecksumStillRead) {
+  qmtest::ScopedDataFolder folder;
+  const auto path = DataFile("/userdata.dat");
+  const auto scrambled = [](const std::string& plain) {
+    return "\xEF\xBB\xBF" + *EncryptorDecryptor::EncryptDecryptUtf8(plain, EncryptorDecryptor::SaveMask());
+  };
+  for (const std::string plain : {R"({"coins":7})", R"({"coins":7,"__checksum":"not a sum"})", "{}", R"([1,2])"}) {
+    SCOPED_TRACE(plain);
+    ASSERT_TRUE(engine::AtomicWriteFile(path, scrambled(plain)));
+    FileUtilEx::ReadReport report;
+    EXPECT_EQ(FileUtilEx::ReadJSON(path, true, &report), Json::parse(plain));
+    EXPECT_EQ(report.source, FileUtilEx::ReadReport::Source::Main);
+  }
+  // A partly read file is set aside by its reader, and the backup reads in its place.
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 1}}, true));
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 2}}, true));
+  FileUtilEx::SetAside(path);
+  FileUtilEx::ReadReport report;
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true, &report), (Json{{"coins", 1}}));
+  EXPECT_EQ(report.source, FileUtilEx::ReadReport::Source::Backup);
+  EXPECT_TRUE(std::filesystem::exists(path + ".bad"));
 }
 
 TEST(EncryptorDecryptor, ScramblesTextAndBytes) {
