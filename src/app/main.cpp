@@ -1,9 +1,12 @@
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -163,6 +166,31 @@ int RunWindow(engine::SdlWindow& window, const Options& o) {
   return 0;
 }
 
+// False when another copy of the game holds the data folder; said on stderr, in the log and, with a
+// display, in a message box.
+bool TakeDataFolder(const Options& o, std::unique_ptr<engine::DataFolderLock>& lock) {
+  const std::filesystem::path& folder = engine::Storage::PersistentDataPath();
+  std::string error;
+  switch (engine::DataFolderLock::Acquire(folder, lock, &error)) {
+    case engine::DataFolderLock::Result::Acquired:
+      return true;
+    case engine::DataFolderLock::Result::Unavailable:
+      // The lock only guards; a folder that cannot hold it still runs the game.
+      engine::Log::Warning("App", "the data folder cannot be locked: " + error);
+      return true;
+    case engine::DataFolderLock::Result::HeldElsewhere:
+      break;
+  }
+  const std::string message =
+      "Quillmoor is already running with the data folder " + folder.string() + ". Close it before starting another.";
+  std::fprintf(stderr, "quillmoor: %s\n", message.c_str());
+  engine::Log::Error("App", message);
+  if (o.mode != Mode::Headless && DisplayPresent()) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor", message.c_str(), nullptr);
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +205,10 @@ int main(int argc, char** argv) {
   } else if (!std::getenv("QM_ASSETS_DIR")) {
     engine::Storage::SetStreamingAssetsPath(QM_DEFAULT_ASSETS_DIR);
   }
+
+  // Two copies on one folder would each save over the other's progress: the second one stops here.
+  std::unique_ptr<engine::DataFolderLock> folderLock;
+  if (!TakeDataFolder(options, folderLock)) return 4;
 
   // The runtime object runs the start-up sequence from its first frame: loading screen, then the hall.
   GameApp::Boot();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,5 +185,28 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   out.resize(used);
   return out;
 }
+
+DataFolderLock::Result DataFolderLock::Acquire(const fs::path& folder, std::unique_ptr<DataFolderLock>& lock,
+                                               std::string* error) {
+  lock.reset();
+  const fs::path path = folder / FILE_NAME;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (error) *error = Errno(("open " + path.string()).c_str());
+    return Result::Unavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    ::close(fd);
+    if (why == EWOULDBLOCK) return Result::HeldElsewhere;
+    errno = why;
+    if (error) *error = Errno(("lock " + path.string()).c_str());
+    return Result::Unavailable;
+  }
+  lock.reset(new DataFolderLock(fd));
+  return Result::Acquired;
+}
+
+DataFolderLock::~DataFolderLock() { ::close(fd_); }
 
 }  // namespace engine

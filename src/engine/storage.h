@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,26 @@ void SetAtomicWriteCrashHookForTesting(AtomicWriteCrashHook hook);
 // would (no temporary is left, the old file stays, the reason reads "No space left on device").
 using WriteRefusalHook = std::function<bool(const std::filesystem::path& target)>;
 void SetWriteRefusalHookForTesting(WriteRefusalHook hook);
+
+// One copy of the game per data folder: an advisory lock (flock) on DataFolderLock::FILE_NAME in
+// the folder, held while the object lives and released by the system however the process ends.
+class DataFolderLock {
+ public:
+  static constexpr const char* FILE_NAME = "instance.lock";
+  enum class Result { Acquired, HeldElsewhere, Unavailable };
+
+  // Takes the folder's lock. HeldElsewhere: another process (or another lock object) holds it.
+  // Unavailable: the lock file cannot be made (the reason in *error); nothing is held then.
+  static Result Acquire(const std::filesystem::path& folder, std::unique_ptr<DataFolderLock>& lock,
+                        std::string* error = nullptr);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+ private:
+  explicit DataFolderLock(int fd) : fd_(fd) {}
+  int fd_;
+};
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "e2e/game_fixture.h"
+#include "engine/storage.h"
 #include "runtime/account_logic.h"
 #include "runtime/game_runtime.h"
 #include "server/server_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -36,6 +39,24 @@ TEST_F(HeadlessStartTest, ReachesTheHallAndLogsInWithTheServerRunning) {
   EXPECT_TRUE(qmtest::PollUntil([&] { return runtime->GetAccount().IsLogin(); }, [this] { Step(); }));
   EXPECT_GT(runtime->GetAccount().UserId(), 0);
   EXPECT_TRUE(runtime->IsRealServerTime());
+}
+
+// A second copy of the game on a data folder in use says so and leaves before it loads or saves
+// anything; the first copy (here the test, holding the same lock) runs on.
+TEST(SecondCopy, FindsTheDataFolderLockedAndExits) {
+  qmtest::TempDir data, scratch;
+  std::unique_ptr<engine::DataFolderLock> first;
+  ASSERT_EQ(engine::DataFolderLock::Acquire(data.Path(), first), engine::DataFolderLock::Result::Acquired);
+  const std::string args = "--headless --frames 1 --data " + data.Path().string();
+  const qmtest::ToolResult second = qmtest::RunTool(QM_GAME_EXE, args, scratch.Path());
+  EXPECT_EQ(second.exitCode, 4);
+  EXPECT_NE(second.err.find("already running with the data folder " + data.Path().string()), std::string::npos)
+      << second.err;
+  EXPECT_FALSE(std::filesystem::exists(data.Path() / "userdata.dat"));
+
+  first.reset();  // the first copy has quit
+  const qmtest::ToolResult next = qmtest::RunTool(QM_GAME_EXE, args, scratch.Path());
+  EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
 }  // namespace

@@ -74,6 +74,20 @@ TEST(AtomicWrite, MissingFolderFailsWithReason) {
   EXPECT_FALSE(ReadFile(dir.Path() / "no/such/folder/x").has_value());
 }
 
+TEST(DataFolderLock, OneHolderAtATime) {
+  using Result = engine::DataFolderLock::Result;
+  qmtest::TempDir dir;
+  std::unique_ptr<engine::DataFolderLock> first, second;
+  ASSERT_EQ(engine::DataFolderLock::Acquire(dir.Path(), first), Result::Acquired);
+  EXPECT_EQ(engine::DataFolderLock::Acquire(dir.Path(), second), Result::HeldElsewhere);
+  EXPECT_FALSE(second);
+  first.reset();
+  EXPECT_EQ(engine::DataFolderLock::Acquire(dir.Path(), second), Result::Acquired);
+  std::string error;
+  EXPECT_EQ(engine::DataFolderLock::Acquire(dir.Path() / "missing", first, &error), Result::Unavailable);
+  EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
 TEST(Preferences, TypedValuesSurviveSaveAndReload) {
   qmtest::ScopedDataFolder folder;
   engine::Preferences::SetInt("isFirstEnterGame", 1);
