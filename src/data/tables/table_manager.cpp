@@ -64,7 +64,7 @@ TableInterface* TableManager::FindTable(std::string_view name) const {
   return nullptr;
 }
 
-TableLoadResult TableManager::LoadInto(TableInterface& table, const std::optional<std::string>& content) {
+TableLoadResult TableManager::LoadInto(TableInterface& table, const std::optional<std::string>& content) const {
   TableLoadResult result;
   result.table = table.GetInstanceFile();
   if (!content) {
@@ -85,6 +85,7 @@ TableLoadResult TableManager::LoadInto(TableInterface& table, const std::optiona
     return result;
   }
   std::string missing = table.CheckRequiredRows();
+  if (missing.empty() && contentCheck_) missing = contentCheck_(result.table, *content, table.Count());
   if (!missing.empty()) {
     result.ok = false;
     result.message = std::move(missing);
@@ -140,7 +141,7 @@ bool TableLoadSlicer::RunSlice() {
   const auto& tables = manager_._tableDict;
   while (next_ < tables.size()) {
     const auto& [name, table] = tables[next_];
-    result_ = TableManager::LoadInto(*table, loadFunc_ ? loadFunc_(name) : std::nullopt);
+    result_ = manager_.LoadInto(*table, loadFunc_ ? loadFunc_(name) : std::nullopt);
     if (!result_.ok) {
       finished_ = true;
       LogFailure(result_);

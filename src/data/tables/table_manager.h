@@ -74,6 +74,12 @@ class TableManager {
   // Loads one table by name; a name that is not registered is ignored (and reported ok).
   TableLoadResult LoadOneTable(const std::string& name, std::string_view content);
 
+  // Asked of every table once its rows are in, with the text they came from: a non-empty answer
+  // fails the table with that message. Start-up sets it to hold the tables to the built manifest
+  // and clears it when the load ends; none (the default) accepts every table that loads.
+  using ContentCheck = std::function<std::string(const std::string& table, std::string_view text, std::size_t rows)>;
+  void SetContentCheck(ContentCheck check) { contentCheck_ = std::move(check); }
+
   // The registry in registration order (name, table).
   const std::vector<std::pair<std::string, TableInterface*>>& Tables() const { return _tableDict; }
   TableInterface* FindTable(std::string_view name) const;
@@ -117,8 +123,9 @@ class TableManager {
 
   void Register(TableInterface& table);
   // Loads one registered table from its text (nullopt: the text could not be supplied).
-  static TableLoadResult LoadInto(TableInterface& table, const std::optional<std::string>& content);
+  TableLoadResult LoadInto(TableInterface& table, const std::optional<std::string>& content) const;
 
+  ContentCheck contentCheck_;
   std::vector<std::pair<std::string, TableInterface*>> _tableDict;
   TableAvatar _tableAvatar;
   TableHbReward _tableHbReward;

@@ -32,4 +32,11 @@ struct TableStringDef {
 };
 
 // The string table: one row per text id, one column per language.
-class TableString final : public TableBase<TableStringDef> {};
+class TableString final : public TableBase<TableStringDef> {
+ public:
+  // Without rows every text on screen would show as its raw key.
+  std::string CheckRequiredRows() const override {
+    if (Count() > 0) return {};
+    return TableException::Format("Load {0} error as it holds no texts", {GetInstanceFile()});
+  }
+};
