@@ -95,6 +95,12 @@ class JSDUtils {
   template <class T>
   static void FromJSON(const Json* node, T& value);
 
+  // The first saved member of obj (as "key" or "outer.key") whose node in root is of a kind the
+  // member cannot hold, so a reader can tell a whole load from one that zeroed a member; empty
+  // when every present member fits. Missing keys are not counted; obj is only visited, not changed.
+  template <class T>
+  static std::string FindMistyped(const Json& root, T& obj);
+
   // The data classes' FromJSON convention: false for a missing tree, else parse and true.
   template <class T>
   static bool Load(const Json* json, T& obj) {
@@ -497,6 +503,102 @@ void JSDUtils::FromJSON(const Json* node, T& value) {
       static_assert(dependent_false<T>, "type has no saved form (see the list in jsd_utils.h)");
     }
   }
+}
+
+// ---- kind check ------------------------------------------------------------------------------
+
+namespace jsd_detail {
+
+template <class T>
+bool Fits(const Json& node, T& value, std::string& where);
+
+class JSDKindChecker {
+ public:
+  JSDKindChecker(const Json& root, std::string& where) : root_(root), where_(where) {}
+
+  template <class T>
+  void operator()(std::string_view key, T& value) {
+    Check(key, value);
+  }
+  template <class G, class S>
+  void Property(std::string_view key, G&& getter, S&&) {
+    auto value = getter();
+    Check(key, value);
+  }
+
+ private:
+  template <class T>
+  void Check(std::string_view key, T& value) {
+    if (!where_.empty()) return;
+    const Json* node = JSDUtils::Find(root_, key);
+    if (!node) return;
+    std::string inner;
+    if (!Fits(*node, value, inner)) where_ = inner.empty() ? std::string(key) : std::string(key) + "." + inner;
+  }
+
+  const Json& root_;
+  std::string& where_;
+};
+
+// Whether node is of a kind value reads whole; where names the first inner member that is not.
+// value is visited for its members' types only.
+template <class T>
+bool Fits(const Json& node, T& value, std::string& where) {
+  if constexpr (Unsupported<T>) {
+    return true;  // never written, so nothing of it is lost
+  } else if constexpr (Nullable<T>::value) {
+    if (node.is_null()) return true;
+    if (value) return Fits(node, *value, where);
+    auto fresh = FreshElement<T>();
+    return Fits(node, *fresh, where);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return node.is_boolean();
+  } else if constexpr (std::is_enum_v<T> || Integer<T>) {
+    return node.is_number_integer();
+  } else if constexpr (std::is_floating_point_v<T> || std::is_same_v<T, ::DateTime> || IsTimePoint<T>::value) {
+    return node.is_number();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return node.is_string();
+  } else if constexpr (MapLike<T>) {
+    if (!node.is_object()) return false;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      typename T::key_type key{};
+      auto element = FreshElement<typename T::mapped_type>();
+      if (!KeyFromText(it.key(), key) || !Fits(*it, element, where)) {
+        where = where.empty() ? it.key() : it.key() + "." + where;
+        return false;
+      }
+    }
+    return true;
+  } else if constexpr (IsVector<T>::value) {
+    if (!node.is_array()) return false;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+      auto element = FreshElement<typename T::value_type>();
+      if (!Fits(node[i], element, where)) {
+        where = where.empty() ? std::to_string(i) : std::to_string(i) + "." + where;
+        return false;
+      }
+    }
+    return true;
+  } else if constexpr (DataObject<T>) {
+    if (!node.is_object()) return false;
+    JSDKindChecker checker(node, where);
+    value.VisitJSD(checker);
+    return where.empty();
+  } else {
+    static_assert(dependent_false<T>, "type has no saved form (see the list in jsd_utils.h)");
+  }
+}
+
+}  // namespace jsd_detail
+
+template <class T>
+std::string JSDUtils::FindMistyped(const Json& root, T& obj) {
+  static_assert(jsd_detail::DataObject<T>, "FindMistyped checks a data object (one with VisitJSD)");
+  std::string where;
+  jsd_detail::JSDKindChecker checker(root, where);
+  obj.VisitJSD(checker);
+  return where;
 }
 
 }  // namespace Nivra

@@ -71,6 +71,7 @@ void UserData::ResetGameData() {
   adsCountForRemoveAds = 0;
   lastLoginTime = Nivra::JSDUtils::epochStart;
   lastCollectDailyBonusTime = Nivra::JSDUtils::epochStart;
+  lastCollectDailyBonusUtcOffset = 0;
   statistics = Statistics();
   statistics.AddProducedCoin(Coin(), "init");
   unOpenedStore = true;
@@ -92,10 +93,17 @@ UserData::Json UserData::ToJSON() const {
 }
 
 bool UserData::FromJSON(const Json* json) {
+  loadStoppedEarly = true;
   if (!json) return false;
   if (!json->is_object()) {
     engine::Log::Warning(TAG, "saved data is not a JSON object; keeping the data in memory");
     return false;
+  }
+  loadStoppedEarly = false;
+  // A member of another kind reads as zero; the load goes on, but the document is not whole.
+  if (const std::string mistyped = Nivra::JSDUtils::FindMistyped(*json, *this); !mistyped.empty()) {
+    engine::Log::Warning(TAG, "saved member " + mistyped + " is not of its kind");
+    loadStoppedEarly = true;
   }
   const int groupBefore = groupId;
   Nivra::JSDUtils::ParseFromJSON(*json, *this);
@@ -104,21 +112,30 @@ bool UserData::FromJSON(const Json* json) {
     engine::Log::Warning(TAG, "saved group " + std::to_string(groupId) + " is no A/B group; keeping group " +
                                   std::to_string(groupBefore));
     groupId = groupBefore;
+    loadStoppedEarly = true;
+  }
+  // Files from before the claim's zone was saved: the claim is read in the zone in force now.
+  if (!Nivra::JSDUtils::Find(*json, "lastCollectDailyBonusUtcOffset")) {
+    lastCollectDailyBonusUtcOffset = engine::Time::LocalUtcOffsetSeconds();
   }
 
   // The hand-written members load in this order and stop at the first one missing; what was set
   // before it stays.
+  auto stop = [this](const char* key) {
+    engine::Log::Warning(TAG, std::string("saved data stops at \"") + key + "\"; the members after it keep their values");
+    loadStoppedEarly = true;
+    return true;
+  };
   const Json* node = Nivra::JSDUtils::Find(*json, "coin");
-  if (!node || !node->is_number_integer()) return true;
+  if (!node || !node->is_number_integer()) return stop("coin");
   SetCoin(Nivra::JSDUtils::ClampTo<int>(Nivra::JSDUtils::ToInt64(*node)));
   node = Nivra::JSDUtils::Find(*json, "energy");
-  if (!node || !node->is_number_integer()) return true;
+  if (!node || !node->is_number_integer()) return stop("energy");
   SetEnergy(Nivra::JSDUtils::ClampTo<int>(Nivra::JSDUtils::ToInt64(*node)));
   node = Nivra::JSDUtils::Find(*json, "mainStackRecord");
-  if (!node || !mainStackRecord.FromJSON(*node)) return true;
+  if (!node || !mainStackRecord.FromJSON(*node)) return stop("mainStackRecord");
   node = Nivra::JSDUtils::Find(*json, "comboRecord");
-  if (!node) return true;
-  comboRecord.FromJSON(*node);
+  if (!node || !comboRecord.FromJSON(*node)) return stop("comboRecord");
   return true;
 }
 
@@ -320,11 +337,16 @@ int UserData::CashoutCent() const {
 
 void UserData::UpdateCollectDailyBonusTime(DateTime serverTime) {
   lastCollectDailyBonusTime = serverTime;
+  lastCollectDailyBonusUtcOffset = engine::Time::LocalUtcOffsetSeconds();
   MarkDirty();
 }
 
 bool UserData::IsDailyBonusCollected(DateTime serverTime) const {
-  return LocalDay(lastCollectDailyBonusTime) == LocalDay(serverTime);
+  const auto claimDay =
+      std::chrono::floor<std::chrono::days>(lastCollectDailyBonusTime + std::chrono::seconds(lastCollectDailyBonusUtcOffset));
+  const auto today = LocalDay(serverTime);
+  // A zone moved west since the claim puts today behind the claim's day: still the same claim.
+  return lastCollectDailyBonusTime <= serverTime ? today <= claimDay : today == claimDay;
 }
 
 bool UserData::IsNewDay(DateTime nowTime) const { return LocalDay(lastLoginTime) != LocalDay(nowTime); }

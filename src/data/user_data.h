@@ -207,9 +207,10 @@ class UserData : public UserDataBase {
   void SetIsFirstShare(bool value) { isFirstShare = value; }
 
   // ---- days ----
-  // Counted.
+  // Counted. Keeps the zone in force as well, which fixes the claim's day.
   void UpdateCollectDailyBonusTime(DateTime serverTime);
-  // The last collection falls on serverTime's local calendar day.
+  // Today's bonus is taken: the claim's day (in the zone it was made in) is not behind serverTime's
+  // local day. A claim that lies ahead of serverTime (a clock that ran ahead) holds only its own day.
   bool IsDailyBonusCollected(DateTime serverTime) const;
   // Not counted.
   void RecordLoginTime(DateTime loginTime) { lastLoginTime = loginTime; }
@@ -251,6 +252,7 @@ class UserData : public UserDataBase {
     JSD(v, boosters);
     JSD(v, lastLoginTime);
     JSD(v, lastCollectDailyBonusTime);
+    JSD(v, lastCollectDailyBonusUtcOffset);
     JSD(v, skinRecord);
     JSD(v, newHBStrategy);
     JSD(v, hbCfgName);
@@ -320,6 +322,9 @@ class UserData : public UserDataBase {
   std::map<int, int> boosters;
   DateTime lastLoginTime = Nivra::JSDUtils::epochStart;
   DateTime lastCollectDailyBonusTime = Nivra::JSDUtils::epochStart;
+  // The device's offset from UTC (seconds) when the bonus was collected: the claim's day is the
+  // day in that zone, so a later change of zone does not open the same day again.
+  int lastCollectDailyBonusUtcOffset = 0;
   PuzzleRecord mainStackRecord;  // saved by hand under "mainStackRecord"
   ComboRecord comboRecord;       // saved by hand under "comboRecord"
   SkinRecord skinRecord;

@@ -55,8 +55,40 @@ bool UserDataBase::FromJSON(const Json* json) {
 bool UserDataBase::SaveToFile(const std::string& path) { return FileUtilEx::WriteJSON(path, ToJSON(), true); }
 
 void UserDataBase::LoadFromFile(const std::string& path) {
-  const std::optional<Json> json = FileUtilEx::ReadJSON(path, true);
-  FromJSON(json ? &*json : nullptr);
+  FileUtilEx::ReadReport report;
+  const std::optional<Json> json = FileUtilEx::ReadJSON(path, true, &report);
+  if (!json) {
+    loadOutcome_ = report.mainDamaged || report.backupDamaged ? LoadOutcome::Unreadable : LoadOutcome::NoFile;
+    if (loadOutcome_ == LoadOutcome::Unreadable) {
+      engine::Log::Error("UserData", "neither " + path + " nor its backup reads; starting from fresh data");
+    }
+    return;
+  }
+  loadStoppedEarly = false;
+  FromJSON(&*json);
+  const bool fromBackup = report.source == FileUtilEx::ReadReport::Source::Backup;
+  if (!loadStoppedEarly) {
+    loadOutcome_ = fromBackup ? LoadOutcome::RestoredFromBackup : LoadOutcome::Loaded;
+    return;
+  }
+  loadOutcome_ = LoadOutcome::PartlyRead;
+  if (fromBackup) return;  // the file itself was unreadable: nothing better is left
+  // The next save would make this partial copy the backup and lose what the old backup holds.
+  FileUtilEx::SetAside(path);
+  const std::optional<Json> backup = FileUtilEx::ReadJSON(path, true);
+  if (backup) {
+    GenNew();
+    FromJSON(&*backup);
+    if (!loadStoppedEarly) {
+      engine::Log::Warning("UserData", "loaded the backup of " + path + " in place of its partly read copy");
+      loadOutcome_ = LoadOutcome::RestoredFromBackup;
+      return;
+    }
+  }
+  // No whole copy anywhere: the newest one, as far as it reads.
+  GenNew();
+  FromJSON(&*json);
+  engine::Log::Warning("UserData", path + " was read only in part and has no whole backup");
 }
 
 void UserDataBase::MarkDirty() {

@@ -39,8 +39,20 @@ class UserDataBase {
   // memory and it is the caller's to keep it due (the saving logic keeps it dirty and retries).
   [[nodiscard]] virtual bool SaveToFile(const std::string& path);
   // FromJSON() of the file's tree. A missing file, or one that does not read (and has no readable
-  // backup), leaves the data in memory as it is.
+  // backup), leaves the data in memory as it is. A file whose load stopped early (a member missing
+  // or of another kind) is no good copy: it goes aside as <path>.bad and a backup that loads whole
+  // is used in its place; without one, the partial load stands.
   virtual void LoadFromFile(const std::string& path);
+
+  // How the last LoadFromFile went, for the player to be told when it did not go well.
+  enum class LoadOutcome {
+    NoFile,              // nothing saved yet: fresh data
+    Loaded,              // the file, whole
+    RestoredFromBackup,  // the file was damaged or partly read; the backup was loaded whole
+    PartlyRead,          // no whole copy: what could be read was loaded
+    Unreadable,          // neither copy reads: fresh data (both copies set aside)
+  };
+  LoadOutcome LastLoadOutcome() const { return loadOutcome_; }
 
   void RemoveDirtyListener(int id);
 
@@ -61,6 +73,8 @@ class UserDataBase {
 
  protected:
   std::int64_t version = 0;
+  // Set by FromJSON: its document did not load whole.
+  bool loadStoppedEarly = false;
 
  private:
   struct Listener {
@@ -70,4 +84,5 @@ class UserDataBase {
   std::vector<Listener> OnDataDirty;
   int nextListenerId_ = 1;
   int notifying_ = 0;
+  LoadOutcome loadOutcome_ = LoadOutcome::NoFile;
 };

@@ -7,6 +7,7 @@
 #include "core/event_manager.h"
 #include "core/page_tracker.h"
 #include "core/user_data_events.h"
+#include "data/content_manifest.h"
 #include "data/project_config.h"
 #include "data/puzzle_manager.h"
 #include "data/stack_map_builder.h"

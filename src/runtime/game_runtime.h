@@ -26,6 +26,7 @@
 #include "runtime/server_clock.h"
 
 struct TableLoadResult;
+class ContentManifest;
 
 // The application's runtime object: one instance on the main scene for the whole run. It owns the
 // account, the player's saved data and the level maps (others read them through it and keep
@@ -120,6 +121,12 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   static constexpr const char* LOADING_SLOW_KEY = "TID_CODE_LOADING_SLOW";
   static constexpr const char* RETRY_KEY = "TID_UI_RETRY";
   static constexpr const char* PLAYER_CHEATING_KEY = "TID_CODE_PLAYER_CHEATING";
+  // Told once the hall is up, when the saved game did not load whole.
+  static constexpr const char* SAVE_RESTORED_KEY = "TID_CODE_SAVE_RESTORED";
+  static constexpr const char* SAVE_PARTLY_READ_KEY = "TID_CODE_SAVE_PARTLY_READ";
+  static constexpr const char* SAVE_UNREADABLE_KEY = "TID_CODE_SAVE_UNREADABLE";
+  // The loading screen's message when a table or the level bundle is not what the build made.
+  static constexpr const char* CONTENT_DAMAGED_KEY = "TID_CODE_CONTENT_DAMAGED";
 
   // The engine calls StartImpl on the runtime's first frame only once the app has asked for the
   // start-up (tests of single services keep a bare runtime).
@@ -143,8 +150,11 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   void InitTasks();
   // Attaches the logic components as children named after their classes (once per run).
   void AddLogicTasks(BuildMode mode = ProjectConfig::BUILD_MODE);
-  // (Re)loads every config table of the player's A/B group over frames, then onFinish with the result.
+  // (Re)loads every config table of the player's A/B group over frames, each held to the built
+  // content manifest, then onFinish with the result.
   void LoadTableFromResources(std::function<void(const TableLoadResult&)> onFinish);
+  // The built content manifest, read once; null (the reason in *error) when it does not read.
+  const ContentManifest* BuiltContent(std::string* error);
   void LoadTable(std::function<void(const TableLoadResult&)> onFinish) { LoadTableFromResources(std::move(onFinish)); }
   // The loading screen's end of loading (also when the screen went before it could say so).
   void OnLoadingFinished();
@@ -154,6 +164,8 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // The app-duration figures and the user properties to analytics; nothing before the end of loading.
   void ForceFlushTA();
   void OnPlayCheating();
+  // The toast for how the saved game loaded, once, when it did not load whole.
+  void TellSaveLoadOutcome();
   // A failed or slow step: the loading screen says so and offers a retry, which runs the whole
   // start-up queue again.
   void OnStartUpStepFailed(const std::string& tag, InitTask::FailureKind kind, const std::string& message);
@@ -253,6 +265,10 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   bool logicsAttached_ = false;
   bool floatLayersLoaded_ = false;
   bool debugLayerLoaded_ = false;
+  bool saveOutcomeTold_ = false;
+  // What the failed step found damaged ("config table \"string\""), for the loading screen.
+  std::string damagedContent_;
+  std::unique_ptr<ContentManifest> builtContent_;
   Account account;
   // Held by pointer so that its address stays put for the providers handed to the data layer.
   std::unique_ptr<UserData> userData;

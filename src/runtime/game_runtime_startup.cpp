@@ -8,11 +8,13 @@
 #include "core/game_events.h"
 #include "core/mono_behaviour_ext.h"
 #include "core/scene_events.h"
+#include "core/string_format.h"
 #include "core/time_tracker.h"
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
 #include "core/user_data_events.h"
 #include "data/account_events.h"
+#include "data/content_manifest.h"
 #include "data/game_settings.h"
 #include "data/localization_manager.h"
 #include "data/puzzle_manager.h"
@@ -196,10 +198,12 @@ std::vector<GameRuntime::StartUpStep> GameRuntime::StartUpSteps(BuildMode mode, 
     task->Done();
   });
   add("table manager", 1, [this](const Step& task) {
-    LoadTableFromResources([task](const TableLoadResult& result) {
+    LoadTableFromResources([this, task](const TableLoadResult& result) {
       if (result.ok) {
         task->Done();
       } else {
+        damagedContent_ = result.table == ContentManifest::RESOURCE_PATH ? std::string("content manifest")
+                                                                         : "config table \"" + result.table + "\"";
         task->Fail("config tables: " + result.Describe());
       }
     });
@@ -235,18 +239,31 @@ std::vector<GameRuntime::StartUpStep> GameRuntime::StartUpSteps(BuildMode mode, 
       return;
     }
     // A game without its levels cannot be played: that is a failed loading, not a hall with nothing in it.
+    const std::string bundle = std::string("level bundle \"") + PuzzleManager::BUNDLE_NAME + "\"";
+    std::string damaged;
+    const ContentManifest* manifest = BuiltContent(&damaged);
+    if (manifest) damaged = manifest->CheckStreamingFile(PuzzleManager::BUNDLE_NAME);
+    if (!damaged.empty()) {
+      damagedContent_ = manifest ? bundle : std::string("content manifest");
+      task->Fail(bundle + ": " + damaged);
+      return;
+    }
     puzzles->Init(
         userData->GroupId(),
-        [task] {
+        [this, task, bundle] {
           PuzzleManager* manager = PuzzleManager::InstanceIfExists();
           if (manager && manager->LevelCount() > 0) {
             task->Done();
           } else {
+            damagedContent_ = bundle;
             task->Fail("the level bundle holds no levels");
           }
         },
         [task](float p) { task->SetProgress(p); },
-        [task](const std::string& message) { task->Fail("levels: " + message); });
+        [this, task, bundle](const std::string& message) {
+          damagedContent_ = bundle;
+          task->Fail("levels: " + message);
+        });
   });
   add("level map", 1, [this](const Step& task) {
     SetStackMapData(StackMapBuilder::GenerateStackMapData(TableManager::Instance()));
@@ -338,8 +355,33 @@ void GameRuntime::AddLogicTasks(BuildMode mode) {
 
 void GameRuntime::LoadTableFromResources(std::function<void(const TableLoadResult&)> onFinish) {
   TableManager& tables = TableManager::Instance();
-  StartCoroutine(tables.LoadTablesSmooth(TableManager::ResourceLoadFunc(userData->GroupId()),
-                                         TableManager::SMOOTH_LOAD_INTERVAL, std::move(onFinish)));
+  const int group = userData->GroupId();
+  std::string error;
+  const ContentManifest* manifest = BuiltContent(&error);
+  if (!manifest) {
+    TableLoadResult missing;
+    missing.ok = false;
+    missing.table = ContentManifest::RESOURCE_PATH;
+    missing.message = error;
+    if (onFinish) onFinish(missing);
+    return;
+  }
+  // Each table is held to what the build made of it: a truncated table or a flipped bit is caught
+  // here, not met later as a wrong price or a raw key on screen.
+  tables.SetContentCheck(manifest->TableCheck(group));
+  auto finish = [onFinish = std::move(onFinish)](const TableLoadResult& result) {
+    TableManager::Instance().SetContentCheck({});
+    if (onFinish) onFinish(result);
+  };
+  StartCoroutine(tables.LoadTablesSmooth(TableManager::ResourceLoadFunc(group), TableManager::SMOOTH_LOAD_INTERVAL,
+                                         std::move(finish)));
+}
+
+const ContentManifest* GameRuntime::BuiltContent(std::string* error) {
+  if (!builtContent_) {
+    if (auto manifest = ContentManifest::Load(error)) builtContent_ = std::make_unique<ContentManifest>(std::move(*manifest));
+  }
+  return builtContent_.get();
 }
 
 // ---- failures ----------------------------------------------------------------------------------
@@ -359,9 +401,16 @@ void GameRuntime::OnStartUpStepFailed(const std::string& tag, InitTask::FailureK
   engine::Log::Error(kTag, "step \"" + tag + "\" " + (slow ? "is slow: " : "failed: ") + message);
   MainLoadingDialog* dialog = loadingDialog.Get();
   if (!dialog) return;
-  const std::string text =
-      slow ? Localized(LOADING_SLOW_KEY, "Loading is taking longer than it should. You can wait, or try again.")
-           : Localized(LOADING_FAILED_KEY, "The game could not finish loading. Please try again.");
+  std::string text;
+  if (slow) {
+    text = Localized(LOADING_SLOW_KEY, "Loading is taking longer than it should. You can wait, or try again.");
+  } else if (!damagedContent_.empty()) {
+    // Naming the part lets the player (and support) tell a damaged install from a passing fault.
+    text = StringFormat(Localized(CONTENT_DAMAGED_KEY, "Some of the game's files are damaged ({0}). Please reinstall the game."),
+                        {damagedContent_});
+  } else {
+    text = Localized(LOADING_FAILED_KEY, "The game could not finish loading. Please try again.");
+  }
   const engine::Ref<GameRuntime> self(this);
   dialog->ShowLoadingError(text, Localized(RETRY_KEY, "Retry"), [self] {
     if (GameRuntime* runtime = self.Get()) runtime->RetryLoading();
@@ -371,6 +420,7 @@ void GameRuntime::OnStartUpStepFailed(const std::string& tag, InitTask::FailureK
 void GameRuntime::RetryLoading() {
   if (loadingComplete) return;
   engine::Log::Info(kTag, "the start-up begins again");
+  damagedContent_.clear();
   if (MainLoadingDialog* dialog = loadingDialog.Get()) {
     dialog->HideLoadingError();
     dialog->RestartProgress();
@@ -396,6 +446,7 @@ void GameRuntime::OnLoadingFinished() {
   DestroyLoadingDialog([self] {
     if (GameRuntime* runtime = self.Get()) {
       runtime->GetEventComp()->Send(SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false));
+      runtime->TellSaveLoadOutcome();
     }
   });
 }
@@ -470,6 +521,27 @@ void GameRuntime::ForceFlushTA() {
 void GameRuntime::OnPlayCheating() {
   GetEventComp()->Send(UIEvents::ShowPromptText::Create(
       Localized(PLAYER_CHEATING_KEY, "Something is not right with this game. Please play fair.")));
+}
+
+void GameRuntime::TellSaveLoadOutcome() {
+  if (saveOutcomeTold_) return;
+  saveOutcomeTold_ = true;
+  std::string text;
+  switch (userData->LastLoadOutcome()) {
+    case UserData::LoadOutcome::RestoredFromBackup:
+      text = Localized(SAVE_RESTORED_KEY, "Your last save was damaged. Your game goes on from the save before it.");
+      break;
+    case UserData::LoadOutcome::PartlyRead:
+      text = Localized(SAVE_PARTLY_READ_KEY, "Part of your save could not be read. Some progress may be missing.");
+      break;
+    case UserData::LoadOutcome::Unreadable:
+      text = Localized(SAVE_UNREADABLE_KEY,
+                       "Your save could not be read, so the game starts afresh. Progress kept online returns when you sign in.");
+      break;
+    default:
+      return;
+  }
+  GetEventComp()->Send(UIEvents::ShowPromptText::Create(text));
 }
 
 // ---- pause -----------------------------------------------------------------------------------------

@@ -2,13 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 
 #include "core/encryptor_decryptor.h"
+#include "core/file_util_ex.h"
 #include "data/user_data.h"
 #include "engine/storage.h"
 #include "engine/time.h"
+#include "framework/content_hash.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -167,7 +173,9 @@ TEST_F(UserDataFileTest, FileIsBomThenScrambledCompactJsonInDeclarationOrder) {
   ASSERT_TRUE(data.SaveToFile(path));
 
   const std::string text = DecodeSavedFile(path);
-  EXPECT_EQ(text, data.ToJSON().dump());  // compact: no whitespace between tokens
+  // Compact (no whitespace between tokens), closed by the checksum of that text.
+  const std::string plain = data.ToJSON().dump();
+  EXPECT_EQ(text, plain.substr(0, plain.size() - 1) + ",\"__checksum\":\"" + Nivra::ContentHash(plain).ToString() + "\"}");
   const auto doc = Nivra::Json::parse(text);
   std::vector<std::string> keys;
   for (const auto& item : doc.items()) keys.push_back(item.key());
@@ -175,12 +183,13 @@ TEST_F(UserDataFileTest, FileIsBomThenScrambledCompactJsonInDeclarationOrder) {
       "firstInstallVersion", "createdTimestamp", "userAgree", "loginType", "userName", "nickname", "fbNickName",
       "appleNickName", "avatarId", "appleAvatarId", "fbAvatarId", "fbAvatarUrl", "isDefaultNickname",
       "isDefaultAvater", "isFirstFBLogin", "isFirstAppleLogin", "useFbAvatar", "hasGuideChangeProfile", "groupId",
-      "isEnergyInCD", "lastEnergyTime", "boosters", "lastLoginTime", "lastCollectDailyBonusTime", "skinRecord",
+      "isEnergyInCD", "lastEnergyTime", "boosters", "lastLoginTime", "lastCollectDailyBonusTime",
+      "lastCollectDailyBonusUtcOffset", "skinRecord",
       "newHBStrategy", "hbCfgName", "transactionRecords", "lastCashOutEmail", "cashRewardedTimes", "cashOutIndex",
       "lastRefreshBalance", "lastRefreshSuccessLevel", "lastRefreshFlag", "adsCountForRemoveAds", "removeAdsEndTime",
       "removeAdsWithTime", "removeAdsForever", "isAlreadyRateUs", "isAlreadyShowRateUs", "orders", "iapRecords",
       "unOpenedStore", "firstCloseStore", "isFirstShare", "hasIAP", "statistics", "version", "mainStackRecord",
-      "comboRecord", "coin", "energy"};
+      "comboRecord", "coin", "energy", "__checksum"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(doc["nickname"], "Zo\xC3\xAB \xF0\x9F\x98\x80");
   EXPECT_EQ(doc["coin"], 900);
@@ -247,4 +256,197 @@ TEST_F(UserDataFileTest, MissingOrDamagedFileKeepsTheDataInMemory) {
   }
   data.LoadFromFile((folder.Path() / "garbage.dat").string());
   EXPECT_EQ(data.ToJSON(), before);
+}
+
+namespace {
+
+using Outcome = UserDataBase::LoadOutcome;
+
+// A save that reads as JSON but not whole: the examples a newer format or a damaged key give.
+struct PartialSave {
+  const char* name;
+  std::function<void(Nivra::Json&)> damage;
+};
+const std::vector<PartialSave>& PartialSaves() {
+  static const std::vector<PartialSave> saves = {
+      {"coin as text", [](Nivra::Json& j) { j["coin"] = "900"; }},
+      {"energy not whole", [](Nivra::Json& j) { j["energy"] = 12.5; }},
+      {"no coin", [](Nivra::Json& j) { j.erase("coin"); }},
+      {"a record key missing", [](Nivra::Json& j) { j["mainStackRecord"].erase("maxClearLevel"); }},
+      {"a marked member of another kind", [](Nivra::Json& j) { j["cashRewardedTimes"] = "7"; }},
+      {"a nested member of another kind", [](Nivra::Json& j) { j["statistics"]["total_app_times"] = true; }},
+      {"a group no table folder has", [](Nivra::Json& j) { j["groupId"] = 9; }},
+  };
+  return saves;
+}
+
+}  // namespace
+
+// A file that parses but stops early is no good copy: the backup it would have replaced is loaded,
+// the file goes aside, and the next saves keep what the backup holds.
+TEST_F(UserDataFileTest, APartlyReadFileGoesAsideAndTheBackupIsLoaded) {
+  for (const PartialSave& save : PartialSaves()) {
+    SCOPED_TRACE(save.name);
+    qmtest::ScopedDataFolder each;
+    const std::string file = (each.Path() / "userdata.dat").string();
+    UserData data;
+    data.GenNew();
+    Populate(data);  // cleared level 41, 900 coins
+    ASSERT_TRUE(data.SaveToFile(file));
+    data.AddCoin(100, "rv");
+    Nivra::Json newer = data.ToJSON();
+    save.damage(newer);
+    ASSERT_TRUE(FileUtilEx::WriteJSON(file, newer, true));  // a checksum that matches: only the content is off
+
+    UserData loaded;
+    loaded.Init(file);
+    EXPECT_EQ(loaded.LastLoadOutcome(), Outcome::RestoredFromBackup);
+    EXPECT_EQ(loaded.GetPuzzleRecord(MAIN_STACK)->MaxClearLevel(), 41);
+    EXPECT_EQ(loaded.Coin(), 900);
+    EXPECT_EQ(FileUtilEx::ReadJSON(file + ".bad", true), newer);
+
+    // Two saves later the backup is the restored data, never the partial file.
+    ASSERT_TRUE(loaded.SaveToFile(file));
+    loaded.AddCoin(1, "rv");
+    ASSERT_TRUE(loaded.SaveToFile(file));
+    UserData backup;
+    backup.Init(FileUtilEx::BackupPath(file).string());
+    EXPECT_EQ(backup.LastLoadOutcome(), Outcome::Loaded);
+    EXPECT_EQ(backup.GetPuzzleRecord(MAIN_STACK)->MaxClearLevel(), 41);
+  }
+}
+
+TEST_F(UserDataFileTest, APartlyReadFileWithoutAWholeBackupLoadsWhatItCan) {
+  UserData data;
+  data.GenNew();
+  Populate(data);
+  Nivra::Json partial = data.ToJSON();
+  partial["energy"] = "full";
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, partial, true));
+
+  UserData loaded;
+  loaded.Init(path);
+  EXPECT_EQ(loaded.LastLoadOutcome(), Outcome::PartlyRead);
+  EXPECT_EQ(loaded.Coin(), 900);                                    // read before the stop
+  EXPECT_EQ(loaded.GetPuzzleRecord(MAIN_STACK)->MaxClearLevel(), 0);  // after it: fresh
+  EXPECT_EQ(loaded.Nickname(), data.Nickname());
+  EXPECT_TRUE(std::filesystem::exists(path + ".bad"));
+}
+
+// Neither copy reads: fresh data, said once; both damaged copies are kept aside.
+TEST_F(UserDataFileTest, BothCopiesUnreadableStartFreshOnceAndKeepBoth) {
+  UserData data;
+  data.GenNew();
+  ASSERT_TRUE(data.SaveToFile(path));
+  ASSERT_TRUE(data.SaveToFile(path));
+  for (const std::string& file : {path, FileUtilEx::BackupPath(path).string()}) {
+    std::string bytes = ReadBytes(file);
+    bytes[bytes.size() / 2] ^= 0x10;
+    ASSERT_TRUE(engine::AtomicWriteFile(file, bytes));
+  }
+  UserData loaded;
+  loaded.Init(path);
+  EXPECT_EQ(loaded.LastLoadOutcome(), Outcome::Unreadable);
+  EXPECT_EQ(loaded.Version(), 11);
+  EXPECT_TRUE(std::filesystem::exists(path + ".bad"));
+  EXPECT_TRUE(std::filesystem::exists(path + ".bak.bad"));
+  ASSERT_TRUE(loaded.SaveToFile(path));
+  UserData next;
+  next.Init(path);
+  EXPECT_EQ(next.LastLoadOutcome(), Outcome::Loaded);
+}
+
+namespace {
+
+int RunsFromEnvironment(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::atoi(value) : fallback;
+}
+
+// The saved tree without its change counter, which every load moves on.
+Nivra::Json Content(const UserData& data) {
+  Nivra::Json json = data.ToJSON();
+  json.erase("version");
+  return json;
+}
+
+// A member's value of another kind than it was saved as.
+Nivra::Json Mistyped(const Nivra::Json& value) {
+  if (value.is_number()) return value.dump();
+  if (value.is_string()) return 7;
+  if (value.is_boolean()) return value ? "true" : "false";
+  if (value.is_object()) return Nivra::Json::array();
+  return Nivra::Json::object();
+}
+
+}  // namespace
+
+// The proof run: the newest save damaged by one flipped bit, or by one member of another kind,
+// loads either whole as saved or as the save before it, and keeps that through the next saves.
+// The test run does a few; QM_SAVE_FLIP_RUNS=100 QM_SAVE_MISTYPED_RUNS=20 is the full run.
+TEST_F(UserDataFileTest, ADamagedSaveLosesNothingBeyondItself) {
+  const int flipRuns = RunsFromEnvironment("QM_SAVE_FLIP_RUNS", 12);
+  const int mistypedRuns = RunsFromEnvironment("QM_SAVE_MISTYPED_RUNS", 20);
+  const std::vector<std::string> members = {
+      "coin",        "energy",           "mainStackRecord", "comboRecord",   "groupId",
+      "cashRewardedTimes", "nickname",   "boosters",        "skinRecord",    "statistics",
+      "orders",      "transactionRecords", "lastEnergyTime", "removeAdsForever", "version",
+      "createdTimestamp", "avatarId",    "hbCfgName",       "isEnergyInCD",  "lastCollectDailyBonusUtcOffset"};
+  std::mt19937 random(50);
+  int newest = 0, previous = 0, lost = 0;
+  for (int run = 0; run < flipRuns + mistypedRuns; ++run) {
+    const bool flip = run < flipRuns;
+    SCOPED_TRACE((flip ? "flip run " : "mistyped run ") + std::to_string(run));
+    qmtest::ScopedDataFolder each;
+    const std::string file = (each.Path() / "userdata.dat").string();
+    UserData data;
+    data.GenNew();
+    Populate(data);
+    ASSERT_TRUE(data.SaveToFile(file));
+    const Nivra::Json before = Content(data);
+    data.AddCoin(250, "rv");
+    data.GetPuzzleRecord(MAIN_STACK)->UnlockTill(43, 0);
+    data.GetPuzzleRecord(MAIN_STACK)->PassLevel(42);
+    const Nivra::Json newestSaved = Content(data);
+
+    if (flip) {
+      ASSERT_TRUE(data.SaveToFile(file));
+      std::string bytes = ReadBytes(file);
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random);
+      bytes[at] = static_cast<char>(bytes[at] ^ (1 << std::uniform_int_distribution<int>(0, 7)(random)));
+      ASSERT_TRUE(engine::AtomicWriteFile(file, bytes));
+    } else {
+      Nivra::Json damaged = data.ToJSON();
+      const std::string& member = members[static_cast<std::size_t>(run - flipRuns) % members.size()];
+      damaged[member] = Mistyped(damaged[member]);
+      ASSERT_TRUE(FileUtilEx::WriteJSON(file, damaged, true));  // saved so: the checksum matches
+    }
+
+    UserData loaded;
+    loaded.Init(file);
+    const Nivra::Json got = Content(loaded);
+    if (got == newestSaved) {
+      ++newest;
+    } else if (got == before) {
+      ++previous;
+      EXPECT_EQ(loaded.LastLoadOutcome(), UserDataBase::LoadOutcome::RestoredFromBackup);
+    } else {
+      ++lost;
+      ADD_FAILURE() << "loaded neither save: " << got.dump();
+    }
+    if (!flip) EXPECT_EQ(got, before);
+    // What was loaded stays through the next two saves.
+    ASSERT_TRUE(loaded.SaveToFile(file));
+    ASSERT_TRUE(loaded.SaveToFile(file));
+    UserData again;
+    again.Init(file);
+    EXPECT_EQ(Content(again), got);
+    std::filesystem::remove(file);
+    UserData fromBackup;
+    fromBackup.Init(file);
+    EXPECT_EQ(Content(fromBackup), got);
+  }
+  std::printf("damaged saves: %d flips, %d mistyped; loaded as saved %d, as the save before %d, lost %d\n",
+              flipRuns, mistypedRuns, newest, previous, lost);
+  EXPECT_EQ(lost, 0);
 }

@@ -462,6 +462,48 @@ TEST_F(UserDataTest, DailyBonusDayIsTheLocalCalendarDay) {
   EXPECT_FALSE(data.IsDailyBonusCollected(At(NOW_SECONDS + 16 * 3600)));  // 00:00 local, 2 January
 }
 
+// A claim's day is the day where it was made: a zone change after it neither reopens the day nor,
+// once the day has passed in the new zone too, keeps it closed. Times are hours after NOW (UTC).
+TEST_F(UserDataTest, DailyBonusClaimKeepsItsDayThroughAZoneChange) {
+  struct Case {
+    const char* name;
+    int claimOffsetHours, claimAtHour;
+    int nowOffsetHours, nowAtHour;
+    bool collected;
+  };
+  const Case cases[] = {
+      {"east to west, an hour later: still the claim's day", 1, 23, 0, 24, true},  // 00:00 +1 -> 00:00 UTC
+      {"east to west, across the world", 14, 10, -12, 13, true},  // 00:00 +14 -> 01:00 -12, a day "behind"
+      {"west to east, the next day there", -5, 20, 3, 22, false},  // 15:00 -5 -> 01:00 +3 the next day
+      {"the next day in the new zone", 1, 23, 0, 48, false},
+      {"same zone, same day", 0, 1, 0, 23, true},
+      {"a claim dated ahead of the clock holds its own day only", 0, 72, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.SetUtcOffsetSeconds(c.claimOffsetHours * 3600);
+    data.UpdateCollectDailyBonusTime(At(NOW_SECONDS + c.claimAtHour * 3600));
+    // The claim's zone travels with the save.
+    const Nivra::Json saved = data.ToJSON();
+    clock.SetUtcOffsetSeconds(c.nowOffsetHours * 3600);
+    UserData loaded;
+    loaded.GenNew();
+    loaded.FromJSON(&saved);
+    EXPECT_EQ(loaded.IsDailyBonusCollected(At(NOW_SECONDS + c.nowAtHour * 3600)), c.collected);
+  }
+  // A save from before the zone was kept reads its claim in the zone in force now.
+  clock.SetUtcOffsetSeconds(0);
+  data.UpdateCollectDailyBonusTime(At(NOW_SECONDS + 23 * 3600));
+  Nivra::Json old = data.ToJSON();
+  old.erase("lastCollectDailyBonusUtcOffset");
+  clock.SetUtcOffsetSeconds(-2 * 3600);
+  UserData loaded;
+  loaded.GenNew();
+  loaded.FromJSON(&old);
+  EXPECT_TRUE(loaded.IsDailyBonusCollected(At(NOW_SECONDS + 25 * 3600)));   // 23:00 local, same day
+  EXPECT_FALSE(loaded.IsDailyBonusCollected(At(NOW_SECONDS + 26 * 3600)));  // the next local day
+}
+
 TEST_F(UserDataTest, NewDayAndLeftTime) {
   data.RecordLoginTime(At(NOW_SECONDS + 3600));
   EXPECT_FALSE(data.IsNewDay(At(NOW_SECONDS + 23 * 3600)));

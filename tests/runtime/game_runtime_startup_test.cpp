@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,7 +181,7 @@ TEST_F(StartUpTest, LoadsFromAnEmptyDataFolderAndHandsOverToTheHall) {
 }
 
 TEST_F(StartUpTest, AFailingStepShowsTheMessageAndRetryLoadsAgain) {
-  // No config tables at all: the table step fails.
+  // No built content at all: the table step fails, and says the content's manifest is what it missed.
   qmtest::TempDir emptyAssets;
   engine::Storage::SetStreamingAssetsPath(emptyAssets.Path());
   GameRuntime* runtime = Boot();
@@ -187,7 +189,8 @@ TEST_F(StartUpTest, AFailingStepShowsTheMessageAndRetryLoadsAgain) {
   MainLoadingDialog* screen = runtime->loadingScreen();
   ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(screen->ShowingError());
-  EXPECT_EQ(screen->loadingView()->errorText->text(), "The game could not finish loading. Please try again.");
+  EXPECT_EQ(screen->loadingView()->errorText->text(),
+            "Some of the game's files are damaged (content manifest). Please reinstall the game.");
   EXPECT_EQ(screen->loadingView()->retryText->text(), "Retry");
   // It stays there: no end of loading behind the player's back.
   Step(120);
@@ -250,6 +253,112 @@ TEST_F(StartUpTest, DestroyLoadingDialogAfterItWasPoppedOnlyCompletes) {
   runtime->DestroyLoadingDialog(nullptr);
   EXPECT_EQ(completions, 1);
 }
+
+// A saved game whose newest copy is damaged goes on from its backup, and the player is told once,
+// with the hall up, in the string table's words.
+TEST_F(StartUpTest, ADamagedSaveIsToldOnceInTheHall) {
+  const std::string path = engine::Storage::PersistentDataPath().string() + "/userdata.dat";
+  {
+    UserData saved;
+    saved.GenNew();
+    saved.GetPuzzleRecord(PuzzleType::MainStack)->UnlockTill(12, 0);
+    ASSERT_TRUE(saved.SaveToFile(path));
+    ASSERT_TRUE(saved.SaveToFile(path));
+  }
+  ASSERT_TRUE(engine::AtomicWriteFile(path, "\xEF\xBB\xBF{\"coin\":"));  // cut short
+  std::vector<std::string> toasts;
+  auto toast = EventManager::Instance()->Listen<UIEvents::ShowPromptText>(
+      [&](const UIEvents::ShowPromptText& e) { toasts.push_back(e.text); });
+  GameRuntime* runtime = Boot();
+  ASSERT_GT(StepToHall(), 0);
+  Step(30);
+  EXPECT_EQ(runtime->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->MaxLevel(), 12);
+  ASSERT_EQ(toasts.size(), 1u);
+  const auto text = TableManager::Instance().GetStringByID(GameRuntime::SAVE_RESTORED_KEY);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(toasts[0], text->En());
+}
+
+// The built assets with one part damaged: links to everything else, copies of the tables and of
+// the level bundle, so the damage stays in the copy.
+class DamagedAssets {
+ public:
+  explicit DamagedAssets(const std::function<void(const std::filesystem::path&)>& damage) {
+    namespace fs = std::filesystem;
+    const fs::path built = QM_ASSETS_DIR;
+    for (const auto& entry : fs::directory_iterator(built)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "Resources" && name != "puzzle.bundle") fs::create_symlink(entry.path(), dir_.Path() / name);
+    }
+    fs::copy_file(built / "puzzle.bundle", dir_.Path() / "puzzle.bundle");
+    fs::create_directories(dir_.Path() / "Resources");
+    for (const auto& entry : fs::directory_iterator(built / "Resources")) {
+      const std::string name = entry.path().filename().string();
+      if (name != "tables") fs::create_symlink(entry.path(), dir_.Path() / "Resources" / name);
+    }
+    fs::copy(built / "Resources" / "tables", dir_.Path() / "Resources" / "tables", fs::copy_options::recursive);
+    damage(dir_.Path());
+  }
+  const std::filesystem::path& Path() const { return dir_.Path(); }
+
+ private:
+  qmtest::TempDir dir_;
+};
+
+void EditFile(const std::filesystem::path& path, const std::function<void(std::string&)>& edit) {
+  std::string bytes = engine::ReadFile(path).value_or("");
+  edit(bytes);
+  ASSERT_TRUE(engine::AtomicWriteFile(path, bytes, engine::FileAccess::Shared));
+}
+
+// The same table of every group, whichever group the fresh player draws.
+std::function<void(const std::filesystem::path&)> EveryGroup(const char* table,
+                                                             std::function<void(std::string&)> edit) {
+  return [table, edit](const std::filesystem::path& assets) {
+    for (int group = 0; group < 4; ++group) {
+      EditFile(assets / "Resources" / "tables" / std::to_string(group) / (std::string(table) + ".txt"), edit);
+    }
+  };
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> damage;
+  const char* named;
+};
+
+class DamagedContentTest : public StartUpTest, public ::testing::WithParamInterface<DamageCase> {};
+
+// Damaged content stops the loading with a message that names what is damaged.
+TEST_P(DamagedContentTest, TheLoadingScreenNamesWhatIsDamaged) {
+  const DamagedAssets assets(GetParam().damage);
+  engine::Storage::SetStreamingAssetsPath(assets.Path());
+  GameRuntime* runtime = Boot();
+  for (int i = 0; i < 600 && !(runtime->loadingScreen() && runtime->loadingScreen()->ShowingError()); ++i) Step();
+  MainLoadingDialog* screen = runtime->loadingScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->ShowingError());
+  EXPECT_EQ(screen->loadingView()->errorText->text(), std::string("Some of the game's files are damaged (") +
+                                                          GetParam().named + "). Please reinstall the game.");
+  Step(60);
+  EXPECT_FALSE(runtime->LoadingComplete());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedContentTest,
+    ::testing::Values(
+        DamageCase{"EmptyStringTable", EveryGroup("string", [](std::string& t) { t.clear(); }), "config table \"string\""},
+        DamageCase{"TruncatedCashTable", EveryGroup("hb_reward", [](std::string& t) { t.resize(t.rfind('\n', t.size() / 2) + 1); }),
+                   "config table \"hb_reward\""},
+        DamageCase{"BitFlipInTheTuningRow",
+                   EveryGroup("game_config", [](std::string& t) { t[t.find_first_of("123456789", t.find('\t'))] ^= 0x01; }),
+                   "config table \"game_config\""},
+        DamageCase{"BitFlipInTheLevelBundle",
+                   [](const std::filesystem::path& a) {
+                     EditFile(a / "puzzle.bundle", [](std::string& b) { b[b.size() / 2] ^= 0x04; });
+                   },
+                   "level bundle \"puzzle.bundle\""}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 class PauseTest : public StartUpTest {
  protected:
