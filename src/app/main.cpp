@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/game_app.h"
+#include "core/template_kit.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl_audio_backend.h"
 #include "engine/engine.h"
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   if (window) {
+    // The bars beside or above the fitted canvas in a window of another shape.
+    window->SetClearColor(kit::Theme::Get().color("night"));
     engine::Graphics::SetBackend(std::make_unique<engine::SdlGraphicsBackend>());
     if (auto audio = engine::CreateSdlAudioBackend()) engine::Audio::SetBackend(std::move(audio));
     rc = RunWindow(*window, options);

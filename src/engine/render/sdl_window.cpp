@@ -2,11 +2,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/redraw.h"
 #include "engine/render/sdl_painter.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/screen.h"
 
 namespace engine {
@@ -23,12 +27,25 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width, options.height, flags);
+  // A tall window on a short display would open with its top (title bar included) off the screen:
+  // it is placed inside the usable area before it opens, and again once its title bar is known.
+  SDL_Rect bounds{};
+  const bool haveBounds = SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+  const Placement usable{bounds.x, bounds.y, bounds.w, bounds.h};
+  Placement place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height};
+  if (haveBounds) place = Place(options.width, options.height, usable, 0);
+  w->window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
   if (!w->window_) {
     std::string why = std::string("window could not open: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return fail(why);
+  }
+  SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
+  int top = 0;
+  if (haveBounds && SDL_GetWindowBordersSize(w->window_, &top, nullptr, nullptr, nullptr) == 0 && top > 0) {
+    const Placement framed = Place(options.width, options.height, usable, top);
+    if (framed.width != place.width || framed.height != place.height) SDL_SetWindowSize(w->window_, framed.width, framed.height);
+    if (framed.x != place.x || framed.y != place.y) SDL_SetWindowPosition(w->window_, framed.x, framed.y);
   }
   if (!options.software) {
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -55,6 +72,29 @@ SdlWindow::~SdlWindow() {
   if (window_) SDL_DestroyWindow(window_);
   // The video subsystem stays up until ShutDown: quitting it unloads the display libraries, and the
   // next window in this process would load them again.
+}
+
+SdlWindow::Placement SdlWindow::Place(int width, int height, const Placement& usable, int decorationTop) {
+  Placement p{0, 0, std::max(width, 1), std::max(height, 1)};
+  const int roomW = std::max(usable.width, kMinWidth);
+  const int roomH = std::max(usable.height - std::max(decorationTop, 0), kMinHeight);
+  if (p.width > roomW || p.height > roomH) {
+    const double k = std::min(static_cast<double>(roomW) / p.width, static_cast<double>(roomH) / p.height);
+    p.width = static_cast<int>(std::lround(p.width * k));
+    p.height = static_cast<int>(std::lround(p.height * k));
+  }
+  p.width = std::max(p.width, kMinWidth);
+  p.height = std::max(p.height, kMinHeight);
+  p.x = usable.x + (usable.width - p.width) / 2;
+  const int below = std::max(0, usable.height - decorationTop - p.height) / 2;
+  p.y = usable.y + std::max(decorationTop, 0) + below;
+  return p;
+}
+
+void SdlWindow::Resize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  RefreshMetrics();
+  Redraw::Request();
 }
 
 void SdlWindow::ShutDown() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
@@ -106,6 +146,24 @@ void SdlWindow::WaitEvents(int ms) {
 void SdlWindow::Draw() {
   Redraw::Clear();
   painter_->DrawFrame(metrics_.drawableWidth, metrics_.drawableHeight, clearColor_);
+  PaintBars();
+}
+
+void SdlWindow::PaintBars() {
+  const float w = static_cast<float>(metrics_.drawableWidth), h = static_cast<float>(metrics_.drawableHeight);
+  const Rect area = CanvasScaler::FittedArea(Vector2(w, h));
+  // Whole pixels the canvas does not cover; y down from here on.
+  const int x0 = static_cast<int>(std::ceil(area.xMin())), x1 = static_cast<int>(std::floor(area.xMax()));
+  const int y0 = static_cast<int>(std::ceil(h - area.yMax())), y1 = static_cast<int>(std::floor(h - area.yMin()));
+  const int W = metrics_.drawableWidth, H = metrics_.drawableHeight;
+  SDL_Rect bars[4] = {{0, 0, W, y0}, {0, y1, W, H - y1}, {0, y0, x0, y1 - y0}, {x1, y0, W - x1, y1 - y0}};
+  auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ch(clearColor_.r), ch(clearColor_.g), ch(clearColor_.b), 255);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  for (const SDL_Rect& r : bars) {
+    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+  }
 }
 
 bool SdlWindow::NeedsDraw() { return Redraw::pending(); }

@@ -30,8 +30,25 @@ class SdlWindow {
     bool hidden = false;    // tests: a window nobody sees
   };
 
-  // nullptr and an error text when no display can be opened.
+  // The smallest window the game lets a player drag it to: the canvas still reads at a third of
+  // its reference size.
+  static constexpr int kMinWidth = 320;
+  static constexpr int kMinHeight = 480;
+
+  // nullptr and an error text when no display can be opened. The window opens inside the display's
+  // usable area (no part under a panel or above the top edge), shrunk to fit it keeping its shape.
   static std::unique_ptr<SdlWindow> Open(const Options& options, std::string* error = nullptr);
+
+  // Where a window of `width` x `height` goes inside `usable` (desktop pixels, y down) whose
+  // title bar is `decorationTop` pixels tall: shrunk keeping its shape until it and its title bar
+  // fit, never below the minimum size, and centred.
+  struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  static Placement Place(int width, int height, const Placement& usable, int decorationTop);
+
+  // Resizes the window (tests that draw one look at several sizes); the screen follows at once.
+  void Resize(int width, int height);
   ~SdlWindow();
   // Closes the display connection once no window is left (the app, at exit).
   static void ShutDown();
@@ -42,7 +59,8 @@ class SdlWindow {
   void PollEvents();
   // Waits up to `ms` milliseconds for an event (while paused in the background), then polls.
   void WaitEvents(int ms);
-  // Draws the frame into the back buffer and lowers the redraw mark.
+  // Draws the frame into the back buffer and lowers the redraw mark. What lies outside the fitted
+  // canvas (the letter- or pillar-box) is painted in the clear colour over anything that strayed.
   void Draw();
   // Whether anything shown changed since the last Draw (the engine's redraw mark).
   static bool NeedsDraw();
@@ -65,6 +83,7 @@ class SdlWindow {
  private:
   SdlWindow() = default;
   void RefreshMetrics();
+  void PaintBars();
   void Handle(const union SDL_Event& event);
 
   SDL_Window* window_ = nullptr;

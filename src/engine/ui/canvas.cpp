@@ -22,7 +22,7 @@ GameObject* Canvas::CreateCanvasObject(std::string name, int sortingOrder, Trans
   if (parent) {
     canvas->SetOverrideSorting(true);
   } else {
-    go->AddComponent<CanvasScaler>();
+    go->AddComponent<CanvasScaler>()->SetUiScaleMode(CanvasScaler::ScaleMode::FitInside);
   }
   go->AddComponent<GraphicRaycaster>();
   return go;
@@ -73,11 +73,14 @@ void Canvas::RefreshRoot() {
     if (rt) rt->SetDrivenSize(std::nullopt);
     return;
   }
-  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
-    scaleFactor_ = scaler->ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  Vector2 size(w / scaleFactor_, h / scaleFactor_);
+  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled() && w > 0 && h > 0) {
+    scaleFactor_ = scaler->ComputeScaleFactor(w, h);
+    size = scaler->CanvasSize(w, h, scaleFactor_);
   }
   if (!rt) return;
-  rt->SetDrivenSize(Vector2(Screen::width() / scaleFactor_, Screen::height() / scaleFactor_));
+  rt->SetDrivenSize(size);
   rt->SetLocalScale(Vector3(scaleFactor_, scaleFactor_, scaleFactor_));
 }
 

@@ -27,11 +27,24 @@ void CanvasScaler::SetScaleFactor(float factor) {
   Apply();
 }
 
+Rect CanvasScaler::FittedArea(Vector2 screen, Vector2 reference) {
+  if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return Rect(0, 0, screen.x, screen.y);
+  const float k = std::min(screen.x / reference.x, screen.y / reference.y);
+  const float w = reference.x * k, h = reference.y * k;
+  return Rect((screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h);
+}
+
 float CanvasScaler::ComputeScaleFactor(float w, float h) const {
   if (mode_ == ScaleMode::ConstantPixelSize) return constantFactor_;
+  if (mode_ == ScaleMode::FitInside) return std::min(w / reference_.x, h / reference_.y);
   float logW = std::log2(w / reference_.x);
   float logH = std::log2(h / reference_.y);
   return std::pow(2.0f, logW + (logH - logW) * match_);
+}
+
+Vector2 CanvasScaler::CanvasSize(float w, float h, float factor) const {
+  if (mode_ == ScaleMode::FitInside) return reference_;
+  return Vector2(w / factor, h / factor);
 }
 
 void CanvasScaler::Apply() {

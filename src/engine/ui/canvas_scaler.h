@@ -7,11 +7,18 @@ namespace engine {
 
 // Scales a root canvas to the screen: with ScaleWithScreenSize a screen of the reference resolution
 // shows the canvas at scale 1, and other screens scale it by a blend (in log space) of their width and
-// height ratios, `matchWidthOrHeight` 0 following the width and 1 the height.
+// height ratios, `matchWidthOrHeight` 0 following the width and 1 the height. With FitInside the
+// canvas keeps the reference size and scales by the smaller ratio, centred on the screen: a window
+// of another shape shows the whole canvas with bars beside or above it (the game's root canvases).
 class CanvasScaler : public Component {
  public:
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
-  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, FitInside };
+  static constexpr Vector2 kDefaultReference{1080.0f, 1920.0f};
+
+  // The screen pixels (origin bottom-left) a FitInside canvas of `reference` covers on a screen of
+  // `screen` pixels; the rest of the screen is letter- or pillar-box.
+  static Rect FittedArea(Vector2 screen, Vector2 reference = kDefaultReference);
 
   ScaleMode uiScaleMode() const { return mode_; }
   void SetUiScaleMode(ScaleMode mode);
@@ -25,6 +32,8 @@ class CanvasScaler : public Component {
 
   // The factor for a screen of that size.
   float ComputeScaleFactor(float screenWidth, float screenHeight) const;
+  // The canvas size in canvas units for a screen of that size and the factor above.
+  Vector2 CanvasSize(float screenWidth, float screenHeight, float factor) const;
 
   void Awake() override;
   void OnEnable() override;
@@ -32,7 +41,7 @@ class CanvasScaler : public Component {
  private:
   void Apply();
   ScaleMode mode_ = ScaleMode::ScaleWithScreenSize;
-  Vector2 reference_{1080.0f, 1920.0f};
+  Vector2 reference_ = kDefaultReference;
   float match_ = 0.0f;
   float constantFactor_ = 1.0f;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/render/image_codec.h"
 #include "engine/storage.h"
@@ -85,6 +86,35 @@ TEST_F(SdlWindowTest, ASecondWindowTestInTheSameProgramDraws) {
     int w = 0, h = 0;
     ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
     EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, 145, 730), SmallCanvas::kPanel));
+  }
+}
+
+// A window opens inside the display's usable area with its title bar: shrunk keeping its shape
+// when it does not fit, never below the minimum size, centred in the room left.
+TEST(SdlWindowPlace, FitsTheUsableAreaKeepingTheShape) {
+  using P = SdlWindow::Placement;
+  const struct {
+    int width, height;
+    P usable;
+    int top;
+    P expected;
+  } cases[] = {
+      {540, 960, {0, 0, 1920, 1080}, 30, {690, 75, 540, 960}},
+      // A 1366 x 768 display with a panel of 28 at the top: the window shrinks to 710 rows.
+      {540, 960, {0, 28, 1366, 740}, 30, {483, 58, 399, 710}},
+      {540, 960, {100, 0, 800, 600}, 0, {331, 0, 338, 600}},
+      {1000, 600, {0, 0, 800, 1000}, 0, {0, 260, 800, 480}},
+      {200, 200, {0, 0, 1920, 1080}, 0, {800, 300, 320, 480}},
+  };
+  for (const auto& c : cases) {
+    const P p = SdlWindow::Place(c.width, c.height, c.usable, c.top);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.usable.width) +
+                 "x" + std::to_string(c.usable.height));
+    EXPECT_EQ(p.width, c.expected.width);
+    EXPECT_EQ(p.height, c.expected.height);
+    EXPECT_EQ(p.x, c.expected.x);
+    EXPECT_EQ(p.y, c.expected.y);
+    EXPECT_GE(p.y - c.top, c.usable.y);
   }
 }
 

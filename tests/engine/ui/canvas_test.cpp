@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/canvas_scaler.h"
@@ -35,27 +37,52 @@ TEST_F(CanvasTest, RootCanvasScalesToTheScreenAndChildrenResolveOnRead) {
   icon->SetAnchors({1, 0.5f}, {1, 0.5f});
   icon->SetAnchoredPosition({-60, 0});
 
+  // A game canvas fits whole inside the screen by the smaller ratio, centred (bars on the rest); a
+  // canvas that follows the width grows or shrinks in height with the screen instead.
+  using Mode = CanvasScaler::ScaleMode;
   struct Size {
+    Mode mode;
     int w, h;
     float scale;
-    float canvasWidth;
+    float canvasWidth, canvasHeight;
   };
-  for (Size s : {Size{1080, 1920, 1.0f, 1080}, Size{540, 1170, 0.5f, 1080}, Size{1440, 1920, 1440 / 1080.0f, 1080}}) {
+  for (Size s : {Size{Mode::FitInside, 1080, 1920, 1.0f, 1080, 1920}, Size{Mode::FitInside, 540, 1170, 0.5f, 1080, 1920},
+                 Size{Mode::FitInside, 1440, 1920, 1.0f, 1080, 1920}, Size{Mode::FitInside, 1000, 600, 0.3125f, 1080, 1920},
+                 Size{Mode::ScaleWithScreenSize, 540, 1170, 0.5f, 1080, 2340},
+                 Size{Mode::ScaleWithScreenSize, 1440, 1920, 1440 / 1080.0f, 1080, 1440}}) {
+    root->GetComponent<CanvasScaler>()->SetUiScaleMode(s.mode);
     Screen::SetSize(s.w, s.h);
-    SCOPED_TRACE(s.w);
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     Canvas* canvas = root->GetComponent<Canvas>();
     EXPECT_NEAR(canvas->scaleFactor(), s.scale, 1e-5);
     EXPECT_NEAR(canvasRect->rect().width, s.canvasWidth, 1e-3);
-    EXPECT_NEAR(canvasRect->rect().height, s.h / s.scale, 1e-3);
+    EXPECT_NEAR(canvasRect->rect().height, s.canvasHeight, 1e-3);
     EXPECT_NEAR(bar->rect().width, s.canvasWidth, 1e-3);
-    // The bar's top edge is the screen's top edge, in world pixels from the centre.
+    // The bar's top edge is the canvas's top edge, in world pixels from the screen's centre.
     Vector3 corners[4];
     bar->GetWorldCorners(corners);
-    EXPECT_NEAR(corners[1].y, s.h / 2.0f, 1e-2);
-    EXPECT_NEAR(corners[2].x, s.w / 2.0f, 1e-2);
+    EXPECT_NEAR(corners[1].y, s.canvasHeight / 2.0f * s.scale, 1e-2);
+    EXPECT_NEAR(corners[2].x, s.canvasWidth / 2.0f * s.scale, 1e-2);
     // The icon sits 60 units in from the right edge, in the bar's middle.
     EXPECT_NEAR(icon->position().x, (s.canvasWidth / 2 - 60) * s.scale, 1e-2);
-    EXPECT_NEAR(icon->position().y, (s.h / s.scale / 2 - 100) * s.scale, 1e-2);
+    EXPECT_NEAR(icon->position().y, (s.canvasHeight / 2 - 100) * s.scale, 1e-2);
+  }
+}
+
+TEST(CanvasScaler, FittedAreaIsTheCentredCanvasAtTheSmallerRatio) {
+  const struct {
+    Vector2 screen;
+    Rect area;
+  } cases[] = {{{1080, 1920}, Rect(0, 0, 1080, 1920)},   {{540, 960}, Rect(0, 0, 540, 960)},
+               {{1000, 600}, Rect(331.25f, 0, 337.5f, 600)}, {{400, 960}, Rect(0, 124.444f, 400, 711.111f)},
+               {{0, 600}, Rect(0, 0, 0, 600)}};
+  for (const auto& c : cases) {
+    const Rect r = CanvasScaler::FittedArea(c.screen);
+    SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+    EXPECT_NEAR(r.x, c.area.x, 1e-2);
+    EXPECT_NEAR(r.y, c.area.y, 1e-2);
+    EXPECT_NEAR(r.width, c.area.width, 1e-2);
+    EXPECT_NEAR(r.height, c.area.height, 1e-2);
   }
 }
 
