@@ -75,11 +75,11 @@ constexpr const char* kBuiltInStyle = R"({
   "fonts": {"display": "Comfortaa:bold", "text": "Lato", "textBold": "Lato:bold"},
   "textStyles": {
     "blockLetter": {"font": "display", "size": 84, "color": "ink"},
-    "title": {"font": "display", "size": 72, "color": "white", "outline": "ink"},
-    "button": {"font": "display", "size": 52, "color": "white"},
+    "title": {"font": "display", "size": 72, "color": "white", "outline": "ink", "shadow": "shadow"},
+    "button": {"font": "display", "size": 52, "color": "white", "outline": "ink"},
     "body": {"font": "text", "size": 40, "color": "ink"},
     "caption": {"font": "text", "size": 32, "color": "inkSoft"},
-    "counter": {"font": "textBold", "size": 44, "color": "white"}},
+    "counter": {"font": "textBold", "size": 44, "color": "white", "outline": "ink"}},
   "radii": {"block": 30, "cell": 18, "button": 44, "panel": 56, "pill": 40}
 })";
 
@@ -167,6 +167,14 @@ void Theme::Reload() {
     if (value.contains("outline") && value["outline"].is_string()) {
       style.hasOutline = true;
       style.outline = paletteColour(value["outline"].get<std::string>());
+      // A ring of about a sixteenth of the size reads at every size the styles use.
+      style.outlineWidth = value.value("outlineWidth", std::max(2.0f, static_cast<float>(style.size) / 16.0f));
+    }
+    if (value.contains("shadow") && value["shadow"].is_string()) {
+      style.hasShadow = true;
+      style.shadow = paletteColour(value["shadow"].get<std::string>());
+      const float drop = value.value("shadowOffset", std::max(2.0f, static_cast<float>(style.size) / 12.0f));
+      style.shadowOffset = Vector2(0.0f, -drop);
     }
     data->styles[name] = style;
   }
@@ -266,6 +274,8 @@ void ApplyStyle(engine::Text* text, std::string_view style) {
   text->SetFont(engine::FontLibrary::Get(s.font));
   text->SetFontSize(s.size);
   text->SetColor(s.color);
+  text->SetOutline(s.hasOutline ? s.outline : Color(0, 0, 0, 0), s.outlineWidth);
+  text->SetShadow(s.hasShadow ? s.shadow : Color(0, 0, 0, 0), s.shadowOffset);
 }
 
 engine::Text* Label(GameObject* go, std::string_view style, std::string text, engine::TextAnchor align, bool fit) {

@@ -42,6 +42,10 @@ struct TextStyle {
   Color color;
   bool hasOutline = false;
   Color outline;
+  float outlineWidth = 0.0f;  // canvas units
+  bool hasShadow = false;
+  Color shadow;
+  Vector2 shadowOffset;  // canvas units, y up
 };
 
 class Theme {
@@ -91,7 +95,7 @@ engine::Text* Label(GameObject* go, std::string_view style, std::string text,
 // The same text styled in another colour of the theme.
 engine::Text* Label(GameObject* go, std::string_view style, std::string text, std::string_view colour,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool fit = true);
-// Applies a style to a text made elsewhere (font, size, colour).
+// Applies a style to a text made elsewhere (font, size, colour, outline and shadow).
 void ApplyStyle(engine::Text* text, std::string_view style);
 
 // ---- Buttons ----

@@ -222,6 +222,43 @@ void SdlPainter::Flush() {
   batch_.indices.clear();
 }
 
+void SdlPainter::DrawTextEffects(const Text& text, const std::vector<PlacedGlyph>& glyphs, float scale, float alpha,
+                                  const std::optional<SDL_Rect>& clip) {
+  // The shadow under everything, then the outline under every fill: a neighbour's outline never
+  // covers a letter already drawn.
+  auto copies = [&](Color colour, const std::vector<SDL_FPoint>& offsets) {
+    const SDL_Color c = ToSdl(colour * Color(1, 1, 1, alpha));
+    for (const PlacedGlyph& g : glyphs) {
+      for (const SDL_FPoint& d : offsets) {
+        SDL_Vertex moved[4];
+        for (int k = 0; k < 4; ++k) {
+          moved[k] = g.quad[k];
+          moved[k].position.x += d.x;
+          moved[k].position.y += d.y;
+          moved[k].color = c;
+        }
+        AddQuads(g.page, clip, moved, 4);
+      }
+    }
+  };
+  if (text.hasShadow()) {
+    const Vector2 o = text.shadow().offset * scale;
+    copies(text.shadow().color, {{o.x, -o.y}});
+  }
+  if (text.hasOutline()) {
+    // Eight copies around the glyph read as a solid ring up to a few pixels; a wide ring gets the
+    // half-way points too.
+    const float w = std::max(1.0f, text.outline().width * scale);
+    std::vector<SDL_FPoint> ring;
+    const int steps = w > 3.0f ? 16 : 8;
+    for (int k = 0; k < steps; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(steps);
+      ring.push_back({w * std::cos(a), w * std::sin(a)});
+    }
+    copies(text.outline().color, ring);
+  }
+}
+
 void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height) {
   GameObject* go = graphic.gameObject();
   if (auto* mask = go->GetComponent<Mask>(); mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic()) return;
@@ -253,6 +290,8 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
     if (!font || quads.size() * 4 != mesh.size()) return;
     // Pixels per local unit along the text's vertical axis.
     float scale = std::sqrt(m.m01 * m.m01 + m.m11 * m.m11);
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(quads.size());
     for (std::size_t i = 0; i < quads.size(); ++i) {
       const CharacterQuad& q = quads[i];
       if (!q.visible) continue;
@@ -262,10 +301,11 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
       GlyphCache::Glyph g = glyphs_.Get(*face, px, q.code, q.bold);
       if (!g.page) continue;
       const UIVertex* v = &mesh[i * 4];
-      SDL_Vertex out[4] = {vertex(v[0], g.u0, g.v0), vertex(v[1], g.u1, g.v0), vertex(v[2], g.u1, g.v1),
-                           vertex(v[3], g.u0, g.v1)};
-      AddQuads(g.page, clip, out, 4);
+      placed.push_back({g.page, {vertex(v[0], g.u0, g.v0), vertex(v[1], g.u1, g.v0), vertex(v[2], g.u1, g.v1),
+                            vertex(v[3], g.u0, g.v1)}});
     }
+    DrawTextEffects(*text, placed, scale, tint.a * text->color().a, clip);
+    for (const PlacedGlyph& p : placed) AddQuads(p.page, clip, p.quad, 4);
     return;
   }
 

@@ -16,6 +16,7 @@ class Camera;
 class Graphic;
 class RenderTexture;
 class Sprite;
+class Text;
 
 // Draws the scene with one SDL renderer (a window's, or a software renderer over a picture): canvases
 // in their draw order with their clips, tints and group alpha, and what cameras see. Everything is a
@@ -49,6 +50,13 @@ class SdlPainter {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
   };
+  struct PlacedGlyph {
+    SDL_Texture* page = nullptr;
+    SDL_Vertex quad[4];
+  };
+  // A text's shadow and outline: copies of its glyphs in their colours, under the glyphs.
+  void DrawTextEffects(const Text& text, const std::vector<PlacedGlyph>& glyphs, float scale, float alpha,
+                       const std::optional<SDL_Rect>& clip);
   void DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height);
   void AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count);
   void AddTriangles(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const std::vector<SDL_Vertex>& v,

@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/game_object.h"
@@ -29,6 +30,16 @@ void Text::SetText(std::string value) {
   if (value == text_) return;
   text_ = std::move(value);
   Changed();
+}
+
+void Text::SetOutline(Color color, float width) {
+  outline_ = {color, std::max(0.0f, width)};
+  Redraw::Request();
+}
+
+void Text::SetShadow(Color color, Vector2 offset) {
+  shadow_ = {color, offset};
+  Redraw::Request();
 }
 
 std::shared_ptr<Font> Text::font() const { return font_ ? font_ : Font::Default(); }

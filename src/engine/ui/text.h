@@ -43,6 +43,24 @@ class Text : public Graphic {
   int resizeTextMaxSize() const { return maxSize_; }
   void SetResizeTextMaxSize(int s);
 
+  // An outline of `width` local units drawn around every glyph under it (white text on a light
+  // surface stays readable), and a drop shadow `offset` local units away under both. A clear
+  // colour or a width of 0 draws none. Drawing only: the layout does not change.
+  struct Outline {
+    Color color = Color(0, 0, 0, 0);
+    float width = 0.0f;
+  };
+  struct Shadow {
+    Color color = Color(0, 0, 0, 0);
+    Vector2 offset;
+  };
+  const Outline& outline() const { return outline_; }
+  void SetOutline(Color color, float width);
+  bool hasOutline() const { return outline_.color.a > 0.0f && outline_.width > 0.0f; }
+  const Shadow& shadow() const { return shadow_; }
+  void SetShadow(Color color, Vector2 offset);
+  bool hasShadow() const { return shadow_.color.a > 0.0f && (shadow_.offset.x != 0.0f || shadow_.offset.y != 0.0f); }
+
   // Pixels per local unit: the canvas's scale factor (1 outside a canvas).
   float pixelsPerUnit() const;
   TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
@@ -72,6 +90,8 @@ class Text : public Graphic {
   bool bestFit_ = false;
   int minSize_ = 10;
   int maxSize_ = 40;
+  Outline outline_;
+  Shadow shadow_;
 
   mutable TextGenerator generator_;
   mutable bool generatorValid_ = false;

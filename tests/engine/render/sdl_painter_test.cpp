@@ -113,5 +113,40 @@ TEST_F(SdlPainterTest, BoldLabelsDrawHeavierInk) {
   EXPECT_EQ(tagged, bold);
 }
 
+// A white label on a white panel is only its outline; the shadow lies below the letters, on the
+// side its offset says; and neither moves the letters themselves.
+TEST_F(SdlPainterTest, OutlineAndShadowDrawUnderTheLetters) {
+  SmallCanvas::Build();
+  auto* label = GameObject::Find("Label")->GetComponent<Text>();
+  label->SetColor(Color::White());
+  const Color ink(0.2f, 0.1f, 0.3f, 1.0f), shade(0.9f, 0.5f, 0.0f, 1.0f);
+  SdlOffscreen out;
+  ASSERT_TRUE(out.Resize(540, 960));
+  auto frame = [&] {
+    Step();
+    out.DrawFrame(Color::White());
+    return out.ReadPixels();
+  };
+  auto count = [](const std::vector<std::uint32_t>& px, Color c, int y0 = 380, int y1 = 580) {
+    return SmallCanvas::Count(px, 540, 50, y0, 490, y1, c);
+  };
+  EXPECT_EQ(count(frame(), ink), 0);
+  const int letters = count(frame(), Color::White());
+
+  label->SetOutline(ink, 6);
+  const auto outlined = frame();
+  EXPECT_GT(count(outlined, ink), 400);
+  // The ring sits around the letters, not over them.
+  EXPECT_GT(count(outlined, Color::White(), 380, 580), letters * 0.6);
+
+  label->SetOutline(ink, 0);
+  label->SetShadow(shade, {0, -20});
+  const auto shadowed = frame();
+  // Screen rows count up from the bottom: the shadow is under the letters, nothing of it above.
+  const int below = count(shadowed, shade, 380, 480), above = count(shadowed, shade, 480, 580);
+  EXPECT_GT(below, 100);
+  EXPECT_GT(below, above * 2);
+}
+
 }  // namespace
 }  // namespace engine
