@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
+#include "engine/storage.h"
 #include "engine/time.h"
 #include "support/log_recorder.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,9 @@ class SceneTest : public ::testing::Test {
 
   SceneTest() {
     engine::Engine::Get().Reset();
+    // The built assets wherever the test program is started from (a script may run it from the
+    // repository root, where "assets" resolves to nothing).
+    engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
     engine::Time::SetWallClock(&clock_);
   }
   ~SceneTest() override {

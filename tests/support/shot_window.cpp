@@ -88,6 +88,11 @@ std::string ShotWindow::FolderFromEnv(const char* variable) {
   return value ? value : "";
 }
 
+std::string ShotWindow::ShotsFolder(const std::string& name) {
+  const std::string base = FolderFromEnv("QM_SHOTS_DIR");
+  return ((base.empty() ? std::filesystem::path(QM_BINARY_DIR) / "shots" : std::filesystem::path(base)) / name).string();
+}
+
 bool ColorsNear(engine::Color a, engine::Color b, float tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }

@@ -26,7 +26,7 @@ namespace qmtest {
 // The display is started once per process and kept: the video library stays connected to the
 // first display it opened, so every later window in the process has to use that one.
 //
-//   qmtest::ShotWindow shots("/tmp/shots/hall", [this] { Step(); });
+//   qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("hall"), [this] { Step(); });
 //   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 //   ASSERT_TRUE(shots.Take("hall"));
 class ShotWindow {
@@ -52,6 +52,9 @@ class ShotWindow {
 
   // The value of an environment variable naming a shot folder; empty when it is unset.
   static std::string FolderFromEnv(const char* variable);
+  // The one folder window tests write their pictures to: `name` under $QM_SHOTS_DIR when it is
+  // set, else under "shots" in the build folder (never a fixed place outside it).
+  static std::string ShotsFolder(const std::string& name);
 
  private:
   std::string folder_;

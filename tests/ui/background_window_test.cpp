@@ -35,7 +35,7 @@ BGInfo Skin(int id, const std::string& resource, int themeId = 0) {
   return info;
 }
 
-// Backgrounds, layers and the real window under a virtual display; shots go to /tmp/shots/bg/.
+// Backgrounds, layers and the real window under a virtual display; shots go to shots/bg/ in the build folder.
 class BackgroundWindowTest : public qmtest::CoreSceneTest {
  protected:
   BackgroundWindowTest() {
@@ -57,7 +57,7 @@ class BackgroundWindowTest : public qmtest::CoreSceneTest {
     return shot;
   }
 
-  qmtest::ShotWindow shots_{"/tmp/shots/bg"};
+  qmtest::ShotWindow shots_{qmtest::ShotWindow::ShotsFolder("bg")};
   BGManager* bg_ = nullptr;
 };
 

@@ -5,12 +5,13 @@
 
 namespace {
 
-// The sentence screen and its board drawn by the real window, written to /tmp/shots/spell/ to be
-// looked at: the first blank mid-typing, then the second blank after the first was solved.
+// The sentence screen and its board drawn by the real window, written to shots/spell/ in the build
+// folder to be looked at: the first blank mid-typing, then the second blank after the first was
+// solved.
 class SpellWindowTest : public qmtest::SpellScreenTest {};
 
 TEST_F(SpellWindowTest, ScreenshotsOfTheSentenceAndTheBoard) {
-  qmtest::ShotWindow shots("/tmp/shots/spell", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("spell"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   words = {"tones", "note"};

@@ -337,7 +337,7 @@ TEST_F(GameHallDialogTest, SettingsOfTheTopBarAnswerOnlyTheHallsTag) {
 }
 
 // The hall in the game window, with the guide over it and once the guide has gone, written to
-// /tmp/shots/wordlink/ to be looked at.
+// shots/wordlink/ in the build folder to be looked at.
 class GameHallWindowTest : public GameHallDialogTest {
  protected:
   ~GameHallWindowTest() override {
@@ -347,7 +347,7 @@ class GameHallWindowTest : public GameHallDialogTest {
 };
 
 TEST_F(GameHallWindowTest, ScreenshotsOfTheHallWithItsGuideAndWithoutIt) {
-  qmtest::ShotWindow shots("/tmp/shots/wordlink", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("wordlink"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   SetPassedStackLevels(12);
   WordLinkLevels::GetRecord(PuzzleType::MainCross)->SetMaxLevel(3);

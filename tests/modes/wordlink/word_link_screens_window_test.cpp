@@ -13,7 +13,7 @@ namespace {
 using Json = Nivra::Json;
 
 // The Cross and Connect screens in the game window under the top bar, mid-drag and after a word,
-// written to /tmp/shots/wordlink/ to be looked at.
+// written to shots/wordlink/ in the build folder to be looked at.
 class WordLinkScreensWindowTest : public qmtest::WordLinkScreenTest {
  protected:
   ~WordLinkScreensWindowTest() override {
@@ -23,7 +23,7 @@ class WordLinkScreensWindowTest : public qmtest::WordLinkScreenTest {
 };
 
 TEST_F(WordLinkScreensWindowTest, ScreenshotsOfCrossAndConnectMidDragAndAfterAWord) {
-  qmtest::ShotWindow shots("/tmp/shots/wordlink", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("wordlink"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   CommonTopLayer::Load();
   words = {"STONE", "NOTES", "ONSET", "TONES", "NEST", "NOTE", "TONE", "ONES", "SENT", "TEN", "NET", "SON"};
@@ -71,7 +71,7 @@ TEST_F(WordLinkScreensWindowTest, ScreenshotsOfCrossAndConnectMidDragAndAfterAWo
 }
 
 TEST_F(WordLinkScreensWindowTest, ScreenshotsOfTheCrossCoinGuideAndTheConnectVideoSlot) {
-  qmtest::ShotWindow shots("/tmp/shots/wordlink", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("wordlink"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   CommonTopLayer::Load();
   GuideLayerTemplate::Register();

@@ -13,7 +13,8 @@ namespace {
 using Json = Nivra::Json;
 
 // A Cross level-clear screen at rest after a first clear, the Connect map opened on a level and
-// the Connect how-to-play page over it, in the game window under the top bar; written to /tmp/shots/wordlink_shells/ to be looked at.
+// the Connect how-to-play page over it, in the game window under the top bar; written to
+// shots/wordlink_shells/ in the build folder to be looked at.
 class WordLinkShellsWindowTest : public qmtest::WordLinkScreenTest {
  protected:
   ~WordLinkShellsWindowTest() override {
@@ -23,7 +24,7 @@ class WordLinkShellsWindowTest : public qmtest::WordLinkScreenTest {
 };
 
 TEST_F(WordLinkShellsWindowTest, ScreenshotsOfACrossLevelClearTheConnectMapAndItsHowToPlay) {
-  qmtest::ShotWindow shots("/tmp/shots/wordlink_shells", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("wordlink_shells"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   CommonTopLayer::Load();
   runtime->AddLogic<SceneLogic>();

@@ -70,7 +70,7 @@ TEST_F(ShippedWordLinkLevelsTest, FirstConnectLevelPlaysToItsClear) {
 }
 
 // The largest boards shipped and the first coin answer, in the game window under
-// the top bar, written to /tmp/shots/wordlink/ to be looked at.
+// the top bar, written to shots/wordlink/ in the build folder to be looked at.
 class ShippedWordLinkLevelsWindowTest : public ShippedWordLinkLevelsTest {
  protected:
   ~ShippedWordLinkLevelsWindowTest() override {
@@ -90,7 +90,7 @@ class ShippedWordLinkLevelsWindowTest : public ShippedWordLinkLevelsTest {
 };
 
 TEST_F(ShippedWordLinkLevelsWindowTest, ScreenshotsOfTheLastLevelsAndTheFirstCoinAnswer) {
-  qmtest::ShotWindow shots("/tmp/shots/wordlink", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("wordlink"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   CommonTopLayer::Load();
   Shoot<MainCrossPuzzleDialog>(shots, 60, "cross_level_60");

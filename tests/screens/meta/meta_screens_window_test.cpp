@@ -26,7 +26,7 @@
 namespace {
 
 // The meta screens drawn by the real window over a background picture, written to
-// /tmp/shots/skins/ to be looked at.
+// shots/skins/ in the build folder to be looked at.
 class MetaScreensWindowTest : public qmtest::MetaScreenTest {
  protected:
   // The game's own background tables.
@@ -45,7 +45,7 @@ class MetaScreensWindowTest : public qmtest::MetaScreenTest {
 };
 
 TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
-  qmtest::ShotWindow shots("/tmp/shots/skins", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("skins"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   qmtest::BackdropPicture("Map_BG_MEADOW_1");
 
@@ -85,7 +85,7 @@ TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
 
 
 TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
-  qmtest::ShotWindow shots("/tmp/shots/skins", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("skins"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   RuntimeDialogs::Register();
   BGManager* bg = BGManager::Instance();

@@ -12,11 +12,11 @@
 namespace {
 
 // The shop, its pay sheet, the test video and the missed-purchase popup drawn by the real window over
-// a background picture, written to /tmp/shots/shop/ to be looked at.
+// a background picture, written to shots/shop/ in the build folder to be looked at.
 class ShopWindowTest : public qmtest::ShopTest {};
 
 TEST_F(ShopWindowTest, ShopPaySheetVideoAndMissedPurchase) {
-  qmtest::ShotWindow shots("/tmp/shots/shop", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("shop"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   qmtest::BackdropPicture("Map_BG_AUTUMN_1");
   CommonTopLayer::Load();

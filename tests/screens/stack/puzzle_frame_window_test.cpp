@@ -41,7 +41,7 @@ class PuzzleFrameWindowTest : public qmtest::BoardTest {
 // showing the word being linked, a desk of blocks with a line selected and a hinted block, the three
 // hint buttons with price and badge, and a hint flyer on its way.
 TEST_F(PuzzleFrameWindowTest, ScreenshotShowsAFrameWithDeskAnswerRowsAndPreview) {
-  qmtest::ShotWindow shots("/tmp/shots/frame");
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("frame"));
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   engine::Transform* root = Root();

@@ -25,7 +25,7 @@ class StackPuzzleWindowTest : public qmtest::ScreensTest {};
 // A 5-column level in the window: mid-drag (three blocks selected, the preview showing them) and
 // mid-crush (letters flying to their row while the blocks above fall).
 TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
-  qmtest::ShotWindow shots("/tmp/shots/stack");
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("stack"));
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   BasePuzzleModel::SetWordLookup([](const std::string&) { return false; });
@@ -65,7 +65,7 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
 // Level 1 of the game's bundle, opened by scene routing the way the hall opens it, under the top
 // bar, and played to its clear in the window by dragging its answers.
 TEST_F(StackPuzzleWindowTest, Level1IsPlayedToItsClearInTheWindow) {
-  qmtest::ShotWindow shots("/tmp/shots/stack");
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("stack"));
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   const std::filesystem::path saved = engine::Storage::StreamingAssetsPath();

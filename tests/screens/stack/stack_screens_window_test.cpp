@@ -10,11 +10,11 @@
 namespace {
 
 // The Stack screens drawn by the real window over a background picture, written to
-// /tmp/shots/hall/ to be looked at.
+// shots/hall/ in the build folder to be looked at.
 class StackScreensWindowTest : public qmtest::StackScreenTest {};
 
 TEST_F(StackScreensWindowTest, HallMapAndLevelClear) {
-  qmtest::ShotWindow shots("/tmp/shots/hall", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("hall"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   // A full-screen background behind every dialog: the skin in use.
   auto bg = StackScreenServices::UsedSkinInfo();
