@@ -51,6 +51,12 @@ const Template* Resources::Load(std::string_view path) {
   return it == templates.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Resources::TemplatePaths() {
+  std::vector<std::string> paths;
+  for (const auto& [path, t] : State().templates) paths.push_back(path);
+  return paths;
+}
+
 GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
   const Template* t = Load(path);
   if (!t) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -35,6 +36,8 @@ class Resources {
   static void UnregisterTemplate(std::string_view path);
   // nullptr when no template has that path.
   static const Template* Load(std::string_view path);
+  // Every registered template's path, sorted.
+  static std::vector<std::string> TemplatePaths();
   // Runs the builder; nullptr (and an error line) when the path has no template or the builder fails.
   static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
   static GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
