@@ -99,10 +99,15 @@ GameObject* ShowRewardedVideo(std::function<void(bool)> onClose) {
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(onClose));
   engine::Ref<GameObject> self(layer);
   engine::Ref<VideoCountdown> timer(countdown);
-  close->onClick().AddListener(layer, [self, timer, answer] {
+  auto finish = [self, timer, answer] {
     const bool completed = timer.Get() && timer.Get()->Done();
     AnswerOnce(self.Get(), [answer, completed] { if (*answer) (*answer)(completed); });
-  });
+  };
+  close->onClick().AddListener(layer, finish);
+  // The corner cross a real video has: closing before the countdown ends pays nothing.
+  kit::IconButton("CloseEarly", card->transform(), {400, 390}, 110, "icon_close", "button_round_grey")
+      ->onClick()
+      .AddListener(layer, finish);
   return layer;
 }
 

@@ -41,7 +41,8 @@ TEST_F(DesktopTestLayersTest, ATestVideoPaysOnlyWhenClosedAfterItsCountdown) {
   Ask("ShowRewardedVideo");
   EXPECT_EQ(ads->heard, std::vector<std::string>{"onRewardedVideoStarted"});
   StepSeconds(DesktopTestLayers::VIDEO_SECONDS - 1);
-  ASSERT_TRUE(driver.TapObject("DesktopRewardedVideo/Card/Close"));
+  // The corner cross closes it early, unpaid.
+  ASSERT_TRUE(driver.TapObject("DesktopRewardedVideo/Card/CloseEarly"));
   Step();
   EXPECT_EQ(ads->heard, (std::vector<std::string>{"onRewardedVideoStarted", "onRewardedVideoClosed"}));
   EXPECT_EQ(qmtest::UIDriver::Find("DesktopRewardedVideo"), nullptr);
