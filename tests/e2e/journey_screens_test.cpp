@@ -11,6 +11,8 @@
 #include "engine/render/sdl_window.h"
 #include "engine/ui/screen.h"
 #include "server/server_fixture.h"
+#include "support/log_recorder.h"
+#include "support/screen_checks.h"
 #include "support/shot_window.h"
 
 namespace {
@@ -18,8 +20,10 @@ namespace {
 constexpr const char* kHowToPlay = "Main_Stack_How_To_Play_Dialog";
 
 // The journey's key screens from the real window under Xvfb, written as PNGs to the folder in
-// QM_SCREENS_DIR (scripts/screens sets it); the test does nothing without it. A screen whose
-// dialog is not built is listed as missing and the rest are still written.
+// QM_SCREENS_DIR (scripts/screens sets it), else to the build's shot folder. Every screen is held to
+// what a player must be able to read: each label against the surface beneath it, no label or
+// button over another or off the canvas, and no error line in the whole run. A screen whose dialog
+// is not built is listed as missing and the rest are still written.
 class JourneyScreensTest : public qmtest::JourneyFixture {
  protected:
   ~JourneyScreensTest() override {
@@ -33,6 +37,10 @@ class JourneyScreensTest : public qmtest::JourneyFixture {
     qmtest::WindowCapture shot;
     ASSERT_TRUE(shots_->Take(name, shot)) << name;
     EXPECT_TRUE(qmtest::LooksDrawn(shot, 64)) << name;
+    const auto low = qmtest::LowContrastLabels(shots_->window());
+    EXPECT_TRUE(low.empty()) << name << ": labels a player cannot read:" << qmtest::Describe(low);
+    const auto overlaps = qmtest::Overlaps();
+    EXPECT_TRUE(overlaps.empty()) << name << ": labels and buttons over each other:" << qmtest::Describe(overlaps);
     written_.push_back(name);
   }
   void Missing(const std::string& name, const char* dialog) {
@@ -63,8 +71,8 @@ class JourneyScreensTest : public qmtest::JourneyFixture {
 
 TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
   const char* out = std::getenv("QM_SCREENS_DIR");
-  if (!out || !*out) GTEST_SKIP() << "QM_SCREENS_DIR is not set (scripts/screens sets it)";
-  dir_ = out;
+  dir_ = out && *out ? std::filesystem::path(out) : std::filesystem::path(qmtest::ShotWindow::ShotsFolder("journey"));
+  qmtest::LogRecorder log;
   shots_ = std::make_unique<qmtest::ShotWindow>(dir_.string(), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(*shots_);
   qmtest::ServerFixture server;
@@ -164,6 +172,12 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
       Missing("08-level-clear", qmtest::kLevelClear);
     }
   }
+
+  std::string errors;
+  for (const auto& [level, line] : log.Lines()) {
+    if (level == engine::LogLevel::Error) errors += "\n  " + line;
+  }
+  EXPECT_TRUE(errors.empty()) << "error lines in the run:" << errors;
 
   std::printf("screens written to %s:", dir_.c_str());
   for (const auto& n : written_) std::printf(" %s", n.c_str());

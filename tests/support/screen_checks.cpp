@@ -1,0 +1,229 @@
+#include "support/screen_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#include "engine/game_object.h"
+#include "engine/render/sdl_window.h"
+#include "engine/render/texture_2d.h"
+#include "engine/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "support/ui_driver.h"
+
+namespace qmtest {
+
+namespace {
+
+using engine::Rect;
+using engine::Vector2;
+
+float Luminance(engine::Color c) {
+  auto lin = [](float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.xMin(), b.xMin()), x1 = std::min(a.xMax(), b.xMax());
+  const float y0 = std::max(a.yMin(), b.yMin()), y1 = std::min(a.yMax(), b.yMax());
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool Contains(const Rect& r, Vector2 p) { return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax(); }
+
+// The world box of a label's visible letters; none for a label that shows nothing.
+std::optional<Rect> InkBox(const engine::Text& text) {
+  if (text.text().empty()) return std::nullopt;
+  const engine::Affine m = text.transform()->LocalToWorld();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const engine::CharacterQuad& q : text.characterQuads()) {
+    if (!q.visible) continue;
+    for (const engine::Vector3& c : q.corners) {
+      const engine::Vector3 w = m.Point(c);
+      x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
+    }
+  }
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool IsBelow(const engine::GameObject* child, const engine::GameObject* ancestor) {
+  for (const engine::GameObject* p = child; p; p = p->parent()) {
+    if (p == ancestor) return true;
+  }
+  return false;
+}
+
+// One visible thing of the frame: a label or a button's face, in draw order.
+struct Seen {
+  std::size_t order = 0;
+  const engine::GameObject* object = nullptr;
+  const engine::Text* text = nullptr;  // null for a button
+  Rect box;                            // world units
+};
+
+// The draw list's labels and buttons that something drawn later does not hide.
+std::vector<Seen> VisibleItems() {
+  const std::vector<engine::DrawEntry> list = engine::UISystem::BuildDrawList();
+  std::vector<Seen> items;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const engine::Graphic* g = list[i].graphic;
+    if (g->drawColor().a < 0.5f) continue;
+    std::optional<Rect> box;
+    const auto* text = dynamic_cast<const engine::Text*>(g);
+    if (text) {
+      box = InkBox(*text);
+    } else if (auto* button = g->gameObject()->GetComponent<engine::Button>();
+               button && button->isActiveAndEnabled() && button->interactable() && g->raycastTarget()) {
+      box = g->rectTransform() ? std::optional<Rect>(g->rectTransform()->worldRect()) : std::nullopt;
+    }
+    if (!box) continue;
+    if (list[i].clip) box = Intersect(*box, *list[i].clip);
+    if (!box || box->width < 2.0f || box->height < 2.0f) continue;
+    items.push_back({i, g->gameObject(), text, *box});
+  }
+  // Hidden: the centre lies under a later graphic that is not see-through and not part of it.
+  std::erase_if(items, [&](const Seen& s) {
+    const Vector2 centre(s.box.x + s.box.width * 0.5f, s.box.y + s.box.height * 0.5f);
+    for (std::size_t j = s.order + 1; j < list.size(); ++j) {
+      const engine::Graphic* g = list[j].graphic;
+      if (dynamic_cast<const engine::Text*>(g) || g->drawColor().a < 0.3f || !g->rectTransform()) continue;
+      if (IsBelow(g->gameObject(), s.object)) continue;
+      std::optional<Rect> r = g->rectTransform()->worldRect();
+      if (list[j].clip) r = Intersect(*r, *list[j].clip);
+      if (r && Contains(*r, centre)) return true;
+    }
+    return false;
+  });
+  return items;
+}
+
+float WorldPerCanvasUnit() { return UIDriver::CanvasToScreen({1, 0}).x - UIDriver::CanvasToScreen({0, 0}).x; }
+
+std::string Name(const Seen& s) {
+  std::string name = s.object->Path();
+  if (s.text) name += " \"" + s.text->text() + "\"";
+  return name;
+}
+
+}  // namespace
+
+float ContrastRatio(engine::Color a, engine::Color b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window) {
+  std::vector<Seen> labels = VisibleItems();
+  std::erase_if(labels, [](const Seen& s) { return !s.text; });
+  if (labels.empty()) return {};
+
+  // The frame without any text: what each label stands on.
+  struct Saved {
+    engine::Text* text;
+    engine::Color color;
+    engine::Text::Outline outline;
+    engine::Text::Shadow shadow;
+  };
+  std::vector<Saved> saved;
+  for (const engine::DrawEntry& e : engine::UISystem::BuildDrawList()) {
+    if (auto* text = dynamic_cast<engine::Text*>(e.graphic)) {
+      saved.push_back({text, text->color(), text->outline(), text->shadow()});
+      text->SetColor(text->color().WithAlpha(0));
+      text->SetOutline(engine::Color(0, 0, 0, 0), 0);
+      text->SetShadow(engine::Color(0, 0, 0, 0), {});
+    }
+  }
+  WindowCapture under;
+  const bool read = under.Take(window);
+  for (const Saved& s : saved) {
+    s.text->SetColor(s.color);
+    s.text->SetOutline(s.outline.color, s.outline.width);
+    s.text->SetShadow(s.shadow.color, s.shadow.offset);
+  }
+  if (!read) return {};
+
+  const float unit = WorldPerCanvasUnit();
+  std::vector<LabelContrast> low;
+  for (const Seen& s : labels) {
+    // World units are screen pixels with the origin at the centre; capture rows count from the bottom.
+    const int x0 = std::clamp(static_cast<int>(s.box.xMin() + under.width * 0.5f), 0, under.width - 1);
+    const int x1 = std::clamp(static_cast<int>(s.box.xMax() + under.width * 0.5f), 0, under.width - 1);
+    const int y0 = std::clamp(static_cast<int>(s.box.yMin() + under.height * 0.5f), 0, under.height - 1);
+    const int y1 = std::clamp(static_cast<int>(s.box.yMax() + under.height * 0.5f), 0, under.height - 1);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const engine::Color c = engine::UnpackColor(under.pixels[static_cast<std::size_t>(y) * under.width + x]);
+        r += c.r, g += c.g, b += c.b, ++n;
+      }
+    }
+    if (n == 0) continue;
+    const engine::Color beneath(static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n));
+    // A see-through ink is what it makes of the surface.
+    auto over = [&](engine::Color ink) {
+      const float a = std::clamp(ink.a, 0.0f, 1.0f);
+      return engine::Color(ink.r * a + beneath.r * (1 - a), ink.g * a + beneath.g * (1 - a), ink.b * a + beneath.b * (1 - a));
+    };
+    float ratio = ContrastRatio(over(s.text->drawColor()), beneath);
+    if (s.text->hasOutline() && s.text->outline().width * unit >= 1.0f) {
+      engine::Color outline = s.text->outline().color;
+      outline.a *= s.text->drawColor().a;
+      ratio = std::max(ratio, ContrastRatio(over(outline), beneath));
+    }
+    const int size = s.text->resizeTextForBestFit() ? s.text->fontSizeUsedForBestFit() : s.text->fontSize();
+    const float needed = size >= 24 ? 3.0f : 4.5f;
+    if (ratio + 1e-3f < needed) low.push_back({s.object->Path(), s.text->text(), ratio, needed});
+  }
+  return low;
+}
+
+std::vector<Overlap> Overlaps() {
+  const std::vector<Seen> items = VisibleItems();
+  const float unit = WorldPerCanvasUnit();
+  const float slack = 4.0f * unit;
+  const Rect canvas(-540.0f * unit, -960.0f * unit, 1080.0f * unit, 1920.0f * unit);
+  std::vector<Overlap> found;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Seen& a = items[i];
+    // A button as large as half the canvas is a shade or a backdrop that takes stray touches.
+    if (!a.text && a.box.width * a.box.height > canvas.width * canvas.height * 0.5f) continue;
+    if (a.box.xMin() < canvas.xMin() - slack || a.box.xMax() > canvas.xMax() + slack ||
+        a.box.yMin() < canvas.yMin() - slack || a.box.yMax() > canvas.yMax() + slack) {
+      found.push_back({Name(a), "(off the canvas)"});
+    }
+    for (std::size_t j = i + 1; j < items.size(); ++j) {
+      const Seen& b = items[j];
+      if (!b.text && b.box.width * b.box.height > canvas.width * canvas.height * 0.5f) continue;
+      if (IsBelow(a.object, b.object) || IsBelow(b.object, a.object)) continue;
+      std::optional<Rect> cross = Intersect(a.box, b.box);
+      if (cross && cross->width > slack && cross->height > slack) found.push_back({Name(a), Name(b)});
+    }
+  }
+  return found;
+}
+
+std::string Describe(const std::vector<LabelContrast>& labels) {
+  std::ostringstream out;
+  for (const LabelContrast& l : labels) {
+    out << "\n  " << l.path << " \"" << l.text << "\" " << std::round(l.ratio * 100) / 100 << ":1 (needs " << l.needed << ")";
+  }
+  return out.str();
+}
+
+std::string Describe(const std::vector<Overlap>& overlaps) {
+  std::ostringstream out;
+  for (const Overlap& o : overlaps) out << "\n  " << o.first << " / " << o.second;
+  return out.str();
+}
+
+}  // namespace qmtest

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "support/window_capture.h"
+
+namespace engine {
+class SdlWindow;
+}
+
+namespace qmtest {
+
+// What a player reads on a drawn frame, checked from the scene as it stands: every label against
+// the surface under it, and every label and button against each other. Only what can be seen
+// counts: a label or a button under an opaque or dimming graphic drawn later (a pop-up's panel, its
+// shade) is left out, and so is one clipped away by its mask.
+
+// The contrast ratio of two colours (1 to 21), from their relative luminance.
+float ContrastRatio(engine::Color a, engine::Color b);
+
+struct LabelContrast {
+  std::string path;
+  std::string text;
+  float ratio = 0;
+  float needed = 0;
+};
+// The labels whose ink falls short of 4.5:1 against the colour drawn beneath them (3:1 at 24
+// canvas units and more). Beneath is read from a frame of `window` drawn with every text made
+// clear for the moment; an outlined label counts the better of its fill and its outline.
+std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window);
+
+struct Overlap {
+  std::string first;   // path, and the text of a label
+  std::string second;  // the same, or "(off the canvas)"
+};
+// Pairs of visible labels and buttons whose rectangles (a label's: the ink of its letters) cross by
+// more than a few canvas units, leaving out a label inside its own button and a thing inside
+// another one it belongs to; and those that stick out of the canvas.
+std::vector<Overlap> Overlaps();
+
+// "path \"text\" 2.1:1 (needs 4.5)" lines, and "a / b" lines.
+std::string Describe(const std::vector<LabelContrast>& labels);
+std::string Describe(const std::vector<Overlap>& overlaps);
+
+}  // namespace qmtest
