@@ -39,7 +39,17 @@ GameObject* MainLoadingDialogTemplate::Build(engine::Transform* parent) {
   // The background takes every touch: nothing under the loading screen is pressable.
   GameObject* bg = kit::Stretch("Background", root->transform());
   engine::Image* bgImage = kit::Fill(bg, "night", 1.0f, true);
-  kit::Fill(Rect("Band", bg->transform(), {0, 260}, {1080, 420}), "grapeDark", 0.35f);
+  // Our art: the rays of the reward screens behind the title, and a word of letter blocks as the
+  // game lays them, each a little askew.
+  kit::Sprite(Rect("Rays", bg->transform(), {0, 260}, {1100, 1100}), "glow_rays", kit::Theme::Get().color("grapeLight", 0.3f));
+  GameObject* blocks = Rect("Blocks", bg->transform(), {0, -160}, {4 * 190.0f, 190});
+  const char* word = "WORD";
+  for (int i = 0; i < 4; ++i) {
+    GameObject* block = Rect(std::string("Block") + word[i], blocks->transform(), {(i - 1.5f) * 190.0f, (i % 2) * 24.0f}, {170, 170});
+    block->transform()->SetLocalRotationZ(i % 2 ? 6.0f : -5.0f);
+    kit::Sprite(block, i == 3 ? "block_selected" : "block_0");
+    kit::Label(Rect("Letter", block->transform(), {0, 8}, {150, 150}), "blockLetter", std::string(1, word[i]));
+  }
 
   kit::Label(Rect("Title", root->transform(), {0, 300}, {1000, 220}), "title", "Quillmoor", "cream")
       ->SetFontSize(136);

@@ -66,7 +66,10 @@ void CashBalanceDialog::Init() {
   const bool shown = more != -1;
   if (v->moreLevelText) v->moreLevelText->gameObject()->SetActive(shown);
   SetActive(v->moreLevel, shown);
-  if (shown) SetText(v->moreLevelText, LocalizationManager::Instance()->TranslateFormat("TID_CODE_ROUND_TO_CASH_OUT", {more}));
+  if (shown) {
+    SetText(v->moreLevelText, LocalizationManager::Instance()->TranslateFormat(
+                                  more == 1 ? "TID_CODE_ROUND_TO_CASH_OUT_ONE" : "TID_CODE_ROUND_TO_CASH_OUT", {more}));
+  }
   GetEventComp()->Listen<UIEvents::UpdateBalanceUI>([this](const UIEvents::UpdateBalanceUI&) { RefreshUI(); });
   SetText(v->desText, CashRoutes::Description());
 }

@@ -71,8 +71,10 @@ GameObject* CashDialogTemplates::BuildReward(Transform* parent) {
   Transform* p = PopupPanel(root, 1120, "Cash reward", &view->closeButton);
   GameObject* reward = Rect("Reward", p, {0, 300}, {760, 170});
   view->rewardGo = reward;
-  kit::Label(Rect("Plus", reward->transform(), {-250, 0}, {120, 140}), "title", "+$", "leafDark");
-  view->cashText = kit::Label(Rect("Cash", reward->transform(), {60, 0}, {480, 160}), "title", "0.00", "leaf");
+  // "+$" and the amount read as one figure: the sign ends where the amount starts.
+  kit::Label(Rect("Plus", reward->transform(), {-250, 0}, {120, 140}), "title", "+$", "leafDark", engine::TextAnchor::MiddleRight);
+  view->cashText =
+      kit::Label(Rect("Cash", reward->transform(), {60, 0}, {480, 160}), "title", "0.00", "leaf", engine::TextAnchor::MiddleLeft);
   view->cashText->SetFontSize(110);
   GameObject* effect = Rect("CashEffect", p, {0, 300}, {820, 200});
   kit::Sprite(effect, "button", kit::Theme::Get().color("goldLight", 0.5f));

@@ -178,15 +178,17 @@ void DictonaryDialog::Store(const std::string& asked, const std::string& answere
 void DictonaryDialog::ShowPage(DictionaryItemView* page, const std::string& word) {
   if (!page) return;
   auto it = words.find(word);
-  if (it != words.end() && it->second) {
-    if (auto text = JsonToString(&*it->second)) {
+  const bool answered = it != words.end() && it->second;
+  if (answered) {
+    if (auto text = JsonToString(&*it->second); text && text->find_first_not_of(" \n") != std::string::npos) {
       page->ShowText(word, *text);
       return;
     }
   }
   // NOTE: the service calls back with no definition when the lookup failed; the page says so rather
-  // than keeping its loading mark for ever. A definition without "df" still loads.
-  if (failed.count(word)) page->ShowText(word, LocalizationManager::Instance()->Translate("TID_UI_NO_DEFINITION"));
+  // than keeping its loading mark for ever. An answer with an empty text says so too, never a
+  // blank page.
+  if (answered || failed.count(word)) page->ShowText(word, LocalizationManager::Instance()->Translate("TID_UI_NO_DEFINITION"));
 }
 
 engine::ListViewItem* DictonaryDialog::OnGetItemByIndex(engine::ListView& listView, int pageIndex) {

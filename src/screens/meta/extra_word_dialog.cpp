@@ -28,6 +28,7 @@ void ExtraWordDialog::OnSceneRouted(const GameEvent& request) {
 
 void ExtraWordDialog::Init(const std::vector<std::string>& extraFounds) {
   for (const auto& word : extraFounds) AddExtraWord(word);
+  if (ExtraWordView* v = view_.Get(); v && v->emptyState) v->emptyState->SetActive(wordList.empty());
   if (ExtraWordView* v = view_.Get(); v && v->closeButton) {
     v->closeButton->onClick().AddListener(this, [this] { OnCloseButtonClick(); });
   }

@@ -47,6 +47,8 @@ class ExtraWordView : public DialogViewBase {
   float rowHeight = 0.0f;
   engine::Ref<engine::RectTransform> wordItemRoot;
   engine::Ref<engine::Button> closeButton;
+  // The line shown in place of the list while the level has no extra word.
+  engine::Ref<engine::GameObject> emptyState;
 };
 
 // The extra words found in the level, each opening the definition viewer.

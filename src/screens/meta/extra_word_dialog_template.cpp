@@ -48,7 +48,13 @@ GameObject* ExtraWordDialogTemplate::Build(engine::Transform* parent) {
   scroll->SetViewport(viewport->transformAs<engine::RectTransform>());
   scroll->SetContent(content->transformAs<engine::RectTransform>());
 
+  GameObject* empty = Rect("Empty", popup.panel->transform(), {0, -40}, {700, 300});
+  kit::Label(empty, "body", "No extra words yet.\nSpell a word of the list that is not an answer to find one.");
+  empty->GetComponent<engine::Text>()->SetRaycastTarget(false);
+  empty->SetActive(false);
+
   auto* view = root->AddComponent<ExtraWordView>();
+  view->emptyState = empty;
   view->wordItem = ROW_PATH;
   view->rowHeight = ROW_HEIGHT;
   view->wordItemRoot = content->transformAs<engine::RectTransform>();

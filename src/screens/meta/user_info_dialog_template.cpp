@@ -41,7 +41,7 @@ GameObject* UserInfoDialogTemplate::Build(engine::Transform* parent) {
   view->nickRedPointGo = nickPoint;
 
   kit::Label(Rect("UserIdLabel", c, {-150, -320}, {260, 60}), "caption", "User ID", engine::TextAnchor::MiddleRight);
-  view->userIdText = kit::Label(Rect("UserId", c, {130, -320}, {300, 60}), "body", "-1", engine::TextAnchor::MiddleLeft);
+  view->userIdText = kit::Label(Rect("UserId", c, {160, -320}, {300, 60}), "body", "-1", engine::TextAnchor::MiddleLeft);
 
   root->AddComponent<UserInfoDialog>();
   return root;

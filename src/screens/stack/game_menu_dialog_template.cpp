@@ -73,7 +73,7 @@ GameObject* MainStackHowToPlayDialogTemplate::Build(engine::Transform* parent) {
   const char* steps[] = {
       "Drag a straight line over neighbouring blocks to spell a word.",
       "A word of the level flies into its row; the blocks above fall into the gap.",
-      "Stuck? The hints light up a word, reveal its letters or shuffle the blocks.",
+      "Stuck? The hints light up a block, reveal a word's letters or shuffle the blocks.",
   };
   for (int i = 0; i < 3; ++i) {
     const float y = 260.0f - static_cast<float>(i) * 260.0f;

@@ -51,8 +51,9 @@ void MainStackPuzzleDialogTemplate::Register() {
 
 GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   GameObject* root = kit::Stretch(MainStackPuzzleDialog::TEMPLATE_NAME, parent);
-  // The background takes the touches that miss a block, so a drag may start off the desk.
-  kit::Fill(kit::Stretch("Background", root->transform()), "night", 1.0f, true);
+  // The background takes the touches that miss a block, so a drag may start off the desk. It is
+  // clear: the chosen skin's picture behind the puzzle is what the player sees.
+  kit::Fill(kit::Stretch("Background", root->transform()), "night", 0.0f, true);
 
   GameObject* sentence = Rect("Sentence", root->transform(), {0, 790}, {700, 90});
   engine::Text* sentenceText = kit::Label(sentence, "body", "", "cream");
