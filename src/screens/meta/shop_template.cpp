@@ -123,10 +123,10 @@ GameObject* BuildBundleItem(Transform* parent) {
 }
 
 template <class Dialog, class View>
-GameObject* BuildShop(Transform* parent, const char* name) {
+GameObject* BuildShop(Transform* parent, const char* name, float shade) {
   GameObject* root = kit::Stretch(name, parent);
   // The page takes the touches meant for what lies under it.
-  kit::Fill(root, "night", 0.35f, true);
+  kit::Fill(root, "night", shade, true);
 
   LocalizeLabel::SetText(
       kit::Label(kit::Pinned("Title", root->transform(), {0.5f, 1}, {0, -230}, {900, 110}), "title", "Shop"),
@@ -170,9 +170,10 @@ GameObject* BuildShop(Transform* parent, const char* name) {
 
 void ShopTemplate::Register() {
   engine::Resources::RegisterTemplate(std::string("Dialogs/") + MainShopDialog::TEMPLATE_NAME,
-                                      [](Transform* p) { return BuildShop<MainShopDialog, MainShopView>(p, MainShopDialog::TEMPLATE_NAME); });
+                                      [](Transform* p) { return BuildShop<MainShopDialog, MainShopView>(p, MainShopDialog::TEMPLATE_NAME, 0.35f); });
+  // The pop-up shop opens over a puzzle: its shade is nearly opaque, so the board does not show through.
   engine::Resources::RegisterTemplate(std::string("Dialogs/") + PopShopDialog::TEMPLATE_NAME,
-                                      [](Transform* p) { return BuildShop<PopShopDialog, PopShopView>(p, PopShopDialog::TEMPLATE_NAME); });
+                                      [](Transform* p) { return BuildShop<PopShopDialog, PopShopView>(p, PopShopDialog::TEMPLATE_NAME, 0.96f); });
   engine::Resources::RegisterTemplate(COINS_ITEM_PATH, &BuildCoinsItem);
   engine::Resources::RegisterTemplate(BUNDLE_ITEM_PATH, &BuildBundleItem);
 }
