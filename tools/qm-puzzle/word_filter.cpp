@@ -102,6 +102,8 @@ bool WordFilter::Load(const std::string& dir, std::string* error) {
   };
   static const Source kSources[] = {{"cuss.txt", &WordFilter::AddRated},
                                     {"naughty-words.txt", &WordFilter::AddEntries},
+                                    {"badwords-list.txt", &WordFilter::AddEntries},
+                                    {"leo-profanity.txt", &WordFilter::AddEntries},
                                     {"additions.txt", &WordFilter::AddWords},
                                     {"stems.txt", &WordFilter::AddStems},
                                     {"keep.txt", &WordFilter::AddKept}};

@@ -7,6 +7,8 @@
 // their inflections. Built from the files of content/words/excluded/:
 //   cuss.txt            "word<TAB>rating" lines of a maintained list; rated 1 or more is excluded
 //   naughty-words.txt   a maintained list, one entry per line
+//   badwords-list.txt   another, the same way
+//   leo-profanity.txt   another, the same way
 //   additions.txt       our own entries, separated by blanks or lines
 //   stems.txt           letter runs that no acceptable word contains (every word holding one is out)
 //   keep.txt            words with an everyday sense that stay although a list names them, they
@@ -16,7 +18,7 @@
 // are passed over; '#' starts a comment line. Words are compared in upper case.
 class WordFilter {
  public:
-  // Reads the five files of `dir`; false with "file:line: reason" in *error when one is missing
+  // Reads the seven files of `dir`; false with "file:line: reason" in *error when one is missing
   // or damaged.
   bool Load(const std::string& dir, std::string* error);
 
