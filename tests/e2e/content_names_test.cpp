@@ -51,9 +51,9 @@ TEST_F(ContentNamesTest, EveryRegisteredTemplateNamesOnlySpritesTheAtlasesHold) 
     for (const auto& [level, line] : log.Lines()) {
       if (line.find("not found") != std::string::npos) missing += "\n  " + path + ": " + line;
     }
-    engine::GameObject::DestroyImmediate(made);
+    engine::DestroyImmediate(made);
   }
-  engine::GameObject::DestroyImmediate(holder);
+  engine::DestroyImmediate(holder);
   EXPECT_TRUE(missing.empty()) << "sprites the atlases lack:" << missing;
 }
 

@@ -35,7 +35,7 @@ class GameTest : public CoreSceneTest {
   }
 
   static void UseOrigin(const std::string& origin) {
-    for (const char* key : {"gameServerOrigin", "loginServerOrigin", "adboxServerOrigin"}) {
+    for (const char* key : {"gameServerOrigin", "loginServerOrigin", "adboxServerOrigin", "otaServerOrigin"}) {
       DeploySettings::SetOverrideForTesting(key, "\"" + origin + "\"");
     }
     ProjectConfig::ReloadForTesting();

@@ -39,7 +39,7 @@ class JourneyScreensTest : public qmtest::JourneyFixture {
     EXPECT_TRUE(qmtest::LooksDrawn(shot, 64)) << name;
     const auto low = qmtest::LowContrastLabels(shots_->window());
     EXPECT_TRUE(low.empty()) << name << ": labels a player cannot read:" << qmtest::Describe(low);
-    const auto overlaps = qmtest::Overlaps();
+    const auto overlaps = qmtest::Overlaps(Top() ? Top()->gameObject() : nullptr);
     EXPECT_TRUE(overlaps.empty()) << name << ": labels and buttons over each other:" << qmtest::Describe(overlaps);
     written_.push_back(name);
   }
@@ -75,7 +75,9 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
   qmtest::LogRecorder log;
   shots_ = std::make_unique<qmtest::ShotWindow>(dir_.string(), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(*shots_);
-  qmtest::ServerFixture server;
+  // The server serves the built skin bundles too, as scripts/play's does.
+  qmtest::ServerFixture server(qmtest::ServerFixture::kKey,
+                               [](qmserver::ServerOptions& o) { o.otaPath = QM_BINARY_DIR "/ota"; });
   ASSERT_TRUE(server.ok);
   UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
 

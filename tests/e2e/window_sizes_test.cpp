@@ -7,6 +7,7 @@
 #include "engine/render/texture_2d.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/screen.h"
+#include "server/server_fixture.h"
 #include "support/screen_checks.h"
 #include "support/shot_window.h"
 
@@ -28,6 +29,10 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   const engine::Color bars(0.2f, 0.6f, 0.3f, 1.0f);
   shots.window().SetClearColor(bars);
+  qmtest::ServerFixture server(qmtest::ServerFixture::kKey,
+                               [](qmserver::ServerOptions& o) { o.otaPath = QM_BINARY_DIR "/ota"; });
+  ASSERT_TRUE(server.ok);
+  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
   Boot();
   ASSERT_GT(StepToHall(), 0) << Where();
   EnterFromHall();

@@ -68,10 +68,12 @@ struct Seen {
   const engine::GameObject* object = nullptr;
   const engine::Text* text = nullptr;  // null for a button
   Rect box;                            // world units
+  const engine::GameObject* hiddenBy = nullptr;
 };
 
-// The draw list's labels and buttons that something drawn later does not hide.
-std::vector<Seen> VisibleItems() {
+// The draw list's labels and buttons; those that something drawn later hides are left out, or kept
+// with what hides them when `keepHidden`.
+std::vector<Seen> VisibleItems(bool keepHidden = false) {
   const std::vector<engine::DrawEntry> list = engine::UISystem::BuildDrawList();
   std::vector<Seen> items;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -91,18 +93,18 @@ std::vector<Seen> VisibleItems() {
     items.push_back({i, g->gameObject(), text, *box});
   }
   // Hidden: the centre lies under a later graphic that is not see-through and not part of it.
-  std::erase_if(items, [&](const Seen& s) {
+  for (Seen& s : items) {
     const Vector2 centre(s.box.x + s.box.width * 0.5f, s.box.y + s.box.height * 0.5f);
-    for (std::size_t j = s.order + 1; j < list.size(); ++j) {
+    for (std::size_t j = s.order + 1; j < list.size() && !s.hiddenBy; ++j) {
       const engine::Graphic* g = list[j].graphic;
       if (dynamic_cast<const engine::Text*>(g) || g->drawColor().a < 0.3f || !g->rectTransform()) continue;
       if (IsBelow(g->gameObject(), s.object)) continue;
       std::optional<Rect> r = g->rectTransform()->worldRect();
       if (list[j].clip) r = Intersect(*r, *list[j].clip);
-      if (r && Contains(*r, centre)) return true;
+      if (r && Contains(*r, centre)) s.hiddenBy = g->gameObject();
     }
-    return false;
-  });
+  }
+  if (!keepHidden) std::erase_if(items, [](const Seen& s) { return s.hiddenBy != nullptr; });
   return items;
 }
 
@@ -187,12 +189,17 @@ std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window) {
   return low;
 }
 
-std::vector<Overlap> Overlaps() {
-  const std::vector<Seen> items = VisibleItems();
+std::vector<Overlap> Overlaps(const engine::GameObject* front) {
+  std::vector<Seen> items = VisibleItems(front != nullptr);
+  std::vector<Overlap> found;
+  // What the screen in front shows must not lie under something of another layer (a bar above it).
+  for (const Seen& s : items) {
+    if (s.hiddenBy && IsBelow(s.object, front) && !IsBelow(s.hiddenBy, front)) found.push_back({Name(s), "under " + s.hiddenBy->Path()});
+  }
+  std::erase_if(items, [](const Seen& s) { return s.hiddenBy != nullptr; });
   const float unit = WorldPerCanvasUnit();
   const float slack = 4.0f * unit;
   const Rect canvas(-540.0f * unit, -960.0f * unit, 1080.0f * unit, 1920.0f * unit);
-  std::vector<Overlap> found;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Seen& a = items[i];
     // A button as large as half the canvas is a shade or a backdrop that takes stray touches.

@@ -7,6 +7,7 @@
 #include "support/window_capture.h"
 
 namespace engine {
+class GameObject;
 class SdlWindow;
 }
 
@@ -37,8 +38,9 @@ struct Overlap {
 };
 // Pairs of visible labels and buttons whose rectangles (a label's: the ink of its letters) cross by
 // more than a few canvas units, leaving out a label inside its own button and a thing inside
-// another one it belongs to; and those that stick out of the canvas.
-std::vector<Overlap> Overlaps();
+// another one it belongs to; those that stick out of the canvas; and, given the screen in `front`,
+// its labels and buttons that something of another layer (a bar above it) hides.
+std::vector<Overlap> Overlaps(const engine::GameObject* front = nullptr);
 
 // "path \"text\" 2.1:1 (needs 4.5)" lines, and "a / b" lines.
 std::string Describe(const std::vector<LabelContrast>& labels);

@@ -35,7 +35,7 @@ GameObject* MainInfoDialogTemplate::Build(engine::Transform* parent) {
   view->nicknameText->SetFontSize(52);
   view->userIdText = kit::Label(Rect("UserId", h, {110, 10}, {540, 56}), "caption", "UID: -1", TextAnchor::MiddleLeft);
   view->stackLevelText =
-      kit::Label(Rect("StackLevel", h, {110, -60}, {540, 60}), "body", "1 Level", "sunDark", TextAnchor::MiddleLeft);
+      kit::Label(Rect("StackLevel", h, {110, -60}, {540, 60}), "body", "1 Level", "grapeDark", TextAnchor::MiddleLeft);
   view->editButton = kit::IconButton("EditButton", h, {380, 120}, 100, "icon_edit", "button_round_blue");
 
   // Statistics of the dormant modes: kept in the tree, not shown by this page.

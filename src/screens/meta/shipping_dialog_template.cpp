@@ -63,7 +63,7 @@ GameObject* Build(Transform* parent) {
   view->BundleType = bundle;
 
   engine::Button* collect = kit::SpriteButton("CollectButton", p, {0, -340}, {460, 136}, "button_green", "Collect");
-  LocalizeLabel::SetText(collect->gameObject()->GetComponentInChildren<engine::Text>(), "TID_UI_COLLECT");
+  LocalizeLabel::SetText(collect->gameObject()->GetComponentInChildren<engine::Text>(true), "TID_UI_COLLECT");
   view->collectButton = collect;
   for (int i = 0; i < kCoinPictures; ++i) {
     view->coinSprites.push_back(engine::SpriteAtlas::Find("coin_pack_" + std::to_string(i)));

@@ -27,7 +27,7 @@ constexpr int kCoinPictures = 6;
 
 engine::RectTransform* RT(GameObject* go) { return go->transformAs<engine::RectTransform>(); }
 
-engine::Text* CaptionOf(engine::Button* button) { return button->gameObject()->GetComponentInChildren<engine::Text>(); }
+engine::Text* CaptionOf(engine::Button* button) { return button->gameObject()->GetComponentInChildren<engine::Text>(true); }
 
 // A small tag in the row's top-left corner ("BEST", "HOT").
 GameObject* Tag(const std::string& name, Transform* parent, const std::string& caption, std::string_view sprite) {

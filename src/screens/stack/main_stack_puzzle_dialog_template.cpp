@@ -26,7 +26,8 @@ using kit::Rect;
 // allows; the hint buttons along the bottom, their tops on the desk's floor and their price pills
 // above the screen's bottom edge.
 constexpr float SIDE_X = 445.0f;
-constexpr float ANSWER_Y = 640.0f;
+constexpr float SENTENCE_Y = 722.0f;
+constexpr float ANSWER_Y = 615.0f;
 constexpr float DESK_FLOOR_Y = -790.0f;
 constexpr float HINT_DIAMETER = 130.0f;
 constexpr float HINT_Y = DESK_FLOOR_Y - HINT_DIAMETER / 2.0f;
@@ -55,10 +56,14 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   // clear: the chosen skin's picture behind the puzzle is what the player sees.
   kit::Fill(kit::Stretch("Background", root->transform()), "night", 0.0f, true);
 
-  GameObject* sentence = Rect("Sentence", root->transform(), {0, 790}, {700, 90});
+  // The title line sits under the top bar and between the side buttons; its ink ring keeps it
+  // readable over any skin.
+  GameObject* sentence = Rect("Sentence", root->transform(), {0, SENTENCE_Y}, {540, 70});
   engine::Text* sentenceText = kit::Label(sentence, "body", "", "cream");
-  GameObject* ready = Rect("ReadySentence", root->transform(), {0, 790}, {700, 90});
+  sentenceText->SetOutline(kit::Theme::Get().color("ink"), 3.0f);
+  GameObject* ready = Rect("ReadySentence", root->transform(), {0, SENTENCE_Y}, {540, 70});
   engine::Text* readyText = kit::Label(ready, "body", "", "cream");
+  readyText->SetOutline(kit::Theme::Get().color("ink"), 3.0f);
   ready->SetActive(false);
 
   GameObject* answers = Rect("TargetArea", root->transform(), {0, ANSWER_Y}, {700, 180});
@@ -70,8 +75,7 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   // Side buttons.
   engine::Button* levelButton = kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, 700}, {170, 90},
                                                   "button_blue");
-  engine::Text* levelText = kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4}, {160, 80}),
-                                       "caption", "", "cream");
+  engine::Text* levelText = kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4}, {160, 80}), "counter", "");
   engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, 575}, "icon_booster");
   engine::Text* extraCount = Badge(extra, "cream");
   auto* shake = extra->gameObject()->AddComponent<engine::Animation>();
@@ -87,7 +91,7 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   kit::Sprite(videoLoading, "icon_loading");
   videoLoading->SetActive(false);
   GameObject* videoPlus = Rect("Plus", video->gameObject()->transform(), {-110, 0}, {110, 44});
-  engine::Text* videoCount = kit::Label(videoPlus, "caption", "", "gold");
+  engine::Text* videoCount = kit::Label(videoPlus, "counter", "", "gold");
   auto* waiting = video->gameObject()->AddComponent<AdsWaitingButtonView>();
   waiting->adsGo = videoAds;
   waiting->loadingGo = videoLoading;

@@ -103,6 +103,8 @@ GameObject* PuzzleFrameTemplates::BuildStackLetterSelect(Transform* parent) {
   engine::Text* releasedText = BlockFace(released, "block_0", "ink", kBlockSize, 84);
   GameObject* selected = kit::Stretch("Selected", letterRoot->transform());
   engine::Text* selectedText = BlockFace(selected, "block_selected", "white", kBlockSize, 84);
+  // White on the sun face reads only with the ink ring of the white styles.
+  selectedText->SetOutline(kit::Theme::Get().color("ink"), 5.0f);
   selected->SetActive(false);
 
   auto* clips = ClipPlayer(root);
