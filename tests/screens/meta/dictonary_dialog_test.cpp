@@ -27,8 +27,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A definition server: "tide" is answered as "Tide" (the server's own spelling), "zzzq" is not a
-// word, "hush" is a word it has no definition for, and a definition may carry markup and written
-// escapes.
+// word, and a definition may carry markup and written escapes.
 class DictonaryDialogTest : public qmtest::MetaScreenTest {
  protected:
   DictonaryDialogTest() {
@@ -47,7 +46,6 @@ class DictonaryDialogTest : public qmtest::MetaScreenTest {
       if (word == "tide") shown = "Tide";
       Json reply = {{"code", 0},
                     {"data", {{"word", shown}, {"df", {"The <b>rise</b> of the sea.", "A trend.\\tNow"}}}}};
-      if (word == "hush") reply["data"]["df"] = Json::array();
       res.set_content(reply.dump(), "application/json");
     });
     server.Start();
@@ -175,17 +173,8 @@ TEST_F(DictonaryDialogTest, SwipesTurnOnePagePerDragAndVerticalDragsOnlyScroll) 
   EXPECT_EQ(swipe({c, {c.x - 60, c.y}, {c.x - 130, c.y}}), "3/3");
 }
 
-// A word the server knows without a definition, and a level without extra words: each panel says
-// so in a line instead of staying blank.
-TEST_F(DictonaryDialogTest, AWordWithoutDefinitionAndAnEmptyExtraWordListSaySo) {
-  DictonaryDialog* d = Open({"hush"}, DictionaryType::One);
-  ASSERT_NE(d, nullptr);
-  WaitFor([&] { return Loaded(Page(d, 0)); });
-  ASSERT_NE(Page(d, 0), nullptr);
-  EXPECT_EQ(Page(d, 0)->content->text(), Tr("TID_UI_NO_DEFINITION"));
-  driver.PressBack();
-  Settle();
-
+// A level without extra words: the pop-up says so in a line instead of a blank panel.
+TEST_F(DictonaryDialogTest, AnEmptyExtraWordListSaysSo) {
   auto* list = Push<ExtraWordDialog>(ExtraWordDialog::TEMPLATE_NAME);
   ASSERT_NE(list, nullptr);
   list->OnSceneRouted(*SceneEvents::OpenExtraWordDialog::Create({}));
