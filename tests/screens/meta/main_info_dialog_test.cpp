@@ -49,7 +49,7 @@ TEST_F(MainInfoDialogTest, ANewPlayersHeaderLevelAndAdsEntry) {
   EXPECT_EQ(v->nicknameText->text(), "Player");
   EXPECT_EQ(v->userIdText->text(), "UID: -1");
   EXPECT_TRUE(v->redPointGo->activeSelf()) << "the profile is still the default one";
-  EXPECT_EQ(v->stackLevelText->text(), LocalizationManager::Instance()->TranslateFormat("TID_CODE_LEVELS", {1}));
+  EXPECT_EQ(v->stackLevelText->text(), LocalizationManager::Instance()->TranslateFormat("TID_CODE_LEVELS_ONE", {1}));
   EXPECT_TRUE(v->noAdsOffGo->activeSelf());
   EXPECT_FALSE(v->noAdsOnGo->activeSelf());
   EXPECT_TRUE(v->noAdsButton->interactable());
