@@ -14,6 +14,7 @@ struct RectAnchoring {
   Vector2 anchoredPosition;
   Vector2 sizeDelta{100.0f, 100.0f};
   Vector2 pivot{0.5f, 0.5f};
+  bool operator==(const RectAnchoring&) const = default;
 };
 
 enum class RectEdge { Left, Right, Top, Bottom };

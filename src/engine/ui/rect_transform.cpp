@@ -9,18 +9,28 @@
 
 namespace engine {
 
-void RectTransform::SetAnchorMin(Vector2 v) {
-  a_.anchorMin = v;
+template <class F>
+void RectTransform::Modify(F&& change) {
+  RectAnchoring next = a_;
+  change(next);
+  // Lists and layouts write their children's rects every frame: an unchanged rect must not cost a
+  // redraw or a layout pass.
+  if (next == a_) return;
+  a_ = next;
   Changed();
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+  Modify([&](RectAnchoring& a) { a.anchorMin = v; });
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-  a_.anchorMax = v;
-  Changed();
+  Modify([&](RectAnchoring& a) { a.anchorMax = v; });
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-  a_.anchorMin = min;
-  a_.anchorMax = max;
-  Changed();
+  Modify([&](RectAnchoring& a) {
+    a.anchorMin = min;
+    a.anchorMax = max;
+  });
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   if (v != a_.anchoredPosition) Redraw::Request();
@@ -32,29 +42,23 @@ void RectTransform::SetAnchoredPosition3D(Vector3 v) {
   z_ = v.z;
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
-  if (v == a_.sizeDelta) return;
-  a_.sizeDelta = v;
-  Changed();
+  Modify([&](RectAnchoring& a) { a.sizeDelta = v; });
 }
 void RectTransform::SetPivot(Vector2 v) {
-  a_.pivot = v;
-  Changed();
+  Modify([&](RectAnchoring& a) { a.pivot = v; });
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
-  engine::SetOffsetMin(a_, v);
-  Changed();
+  Modify([&](RectAnchoring& a) { engine::SetOffsetMin(a, v); });
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
-  engine::SetOffsetMax(a_, v);
-  Changed();
+  Modify([&](RectAnchoring& a) { engine::SetOffsetMax(a, v); });
 }
 void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, float size) {
-  engine::SetInsetAndSizeFromParentEdge(a_, edge, inset, size);
-  Changed();
+  Modify([&](RectAnchoring& a) { engine::SetInsetAndSizeFromParentEdge(a, edge, inset, size); });
 }
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
-  engine::SetSizeWithCurrentAnchors(a_, axis, size, parentRect());
-  Changed();
+  const Rect parent = parentRect();
+  Modify([&](RectAnchoring& a) { engine::SetSizeWithCurrentAnchors(a, axis, size, parent); });
 }
 
 Rect RectTransform::parentRect() const {

@@ -66,6 +66,9 @@ class RectTransform : public Transform {
 
  private:
   void Changed();
+  // Applies `change` to a copy of the anchoring; commits and marks only when the copy differs.
+  template <class F>
+  void Modify(F&& change);
 
   RectAnchoring a_;
   float z_ = 0.0f;

@@ -45,6 +45,9 @@ TEST_F(RedrawTest, IdleFramesNeedNoDrawAndEveryKindOfChangeRaisesTheMark) {
       {"fill", [&] { bar->SetFillAmount(0.7f); }},
       {"renderer tint", [&] { bar->canvasRenderer()->SetColor(Color(1, 1, 1, 0.5f)); }},
       {"anchored position", [&] { bar->rectTransform()->SetAnchoredPosition({10, 10}); }},
+      {"anchors", [&] { bar->rectTransform()->SetAnchors({0, 0}, {1, 0}); }},
+      {"pivot", [&] { bar->rectTransform()->SetPivot({0, 1}); }},
+      {"size", [&] { bar->rectTransform()->SetSizeDelta({30, 40}); }},
       {"scale", [&] { panel->transform()->SetLocalScale({2, 2, 1}); }},
       {"deactivate", [&] { panel->SetActive(false); }},
       {"activate", [&] { panel->SetActive(true); }},
@@ -59,10 +62,24 @@ TEST_F(RedrawTest, IdleFramesNeedNoDrawAndEveryKindOfChangeRaisesTheMark) {
     EXPECT_FALSE(FrameNeedsDraw()) << "after " << c.what;
   }
 
-  // Writing what is already there changes nothing on screen.
+  // Writing what is already there changes nothing on screen, through any of the rect's setters
+  // (a list places its rows with them every frame).
   label->SetColor(label->color());
-  bar->rectTransform()->SetAnchoredPosition({10, 10});
   panel->transform()->SetLocalScale({2, 2, 1});
+  RectTransform* rt = bar->rectTransform();
+  const RectAnchoring before = rt->anchoring();
+  const Rect parent = rt->parentRect();
+  rt->SetAnchoredPosition(before.anchoredPosition);
+  rt->SetAnchors(before.anchorMin, before.anchorMax);
+  rt->SetAnchorMin(before.anchorMin);
+  rt->SetAnchorMax(before.anchorMax);
+  rt->SetPivot(before.pivot);
+  rt->SetSizeDelta(before.sizeDelta);
+  rt->SetOffsetMin(rt->offsetMin());
+  rt->SetOffsetMax(rt->offsetMax());
+  rt->SetSizeWithCurrentAnchors(RectAxis::Vertical, rt->rect().height);
+  EXPECT_EQ(rt->anchoring(), before);
+  EXPECT_EQ(rt->parentRect(), parent);
   EXPECT_FALSE(FrameNeedsDraw());
 
   // A running tween needs every frame until it ends, then none.

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/journey_fixture.h"
+#include "server/server_fixture.h"
+
+namespace qmtest {
+
+// The walk through the journey's key screens (loading, hall, shop, skins, info, settings, a puzzle
+// mid-drag, the how-to-play page, the map, a level clear) against our game server, by pointer
+// events only. `at` is called on each screen once it has settled; a screen whose dialog is not
+// built is listed in missing_ and the walk goes on without it.
+class KeyScreensWalk : public JourneyFixture {
+ protected:
+  using AtScreen = std::function<void(const std::string& name)>;
+
+  void WalkKeyScreens(const AtScreen& at) {
+    // The server serves the built skin bundles too, as scripts/play's does.
+    ServerFixture server(ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.otaPath = QM_BINARY_DIR "/ota"; });
+    ASSERT_TRUE(server.ok);
+    UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
+
+    Begin("loading screen");
+    Boot();
+    Step(20);
+    ASSERT_NO_FATAL_FAILURE(at("01-loading"));
+
+    Begin("hall");
+    ASSERT_GT(StepToHall(), 0) << Where();
+    StepSeconds(1.5);
+    ASSERT_NO_FATAL_FAILURE(at("02-hall"));
+
+    const struct {
+      const char* name;
+      const char* tab;
+      const char* dialog;
+    } tabs[] = {{"03-shop", "ShopTab", kShop}, {"04-skins", "SkinTab", "Main_Skin_Dialog"}, {"05-info", "InfoTab", "Main_Info_Dialog"}};
+    for (const auto& t : tabs) {
+      Begin(std::string("tab ") + t.tab);
+      if (!Built(t.dialog)) {
+        Missing(t.name, t.dialog);
+        continue;
+      }
+      ASSERT_TRUE(TapTab(t.tab)) << Where();
+      ASSERT_TRUE(Show(t.dialog)) << Where();
+      ASSERT_NO_FATAL_FAILURE(at(t.name));
+    }
+    if (TopName() != kHall) {
+      ASSERT_TRUE(TapTab("HallTab")) << Where();
+      ASSERT_TRUE(Show(kHall)) << Where();
+    }
+
+    Begin("settings");
+    if (Built("Main_Setting_Dialog")) {
+      ASSERT_TRUE(StepUntil([&] { return TopBarButton("SettingSlot") != nullptr; })) << Where();
+      driver.Tap(UIDriver::CenterOf(TopBarButton("SettingSlot")));
+      ASSERT_TRUE(Show("Main_Setting_Dialog")) << Where();
+      ASSERT_NO_FATAL_FAILURE(at("06-settings"));
+      driver.PressBack();
+      ASSERT_TRUE(Show(kHall)) << Where();
+    } else {
+      Missing("06-settings", "Main_Setting_Dialog");
+    }
+
+    if (!Built(kPuzzle)) {
+      for (const char* name : {"07-puzzle-mid-drag", "08-level-clear", "09-map", "10-dialog"}) Missing(name, kPuzzle);
+      return;
+    }
+    EnterFromHall();
+    Begin("puzzle mid-drag");
+    ASSERT_TRUE(Show(kPuzzle)) << Where();
+    StepSeconds(2.0);
+    {
+      const auto* data = PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, 1);
+      ASSERT_NE(data, nullptr);
+      ShownDesk desk = ReadDesk();
+      std::optional<std::vector<Vector2>> line;
+      for (const std::string& a : data->answers) {
+        if ((line = desk.Find(Upper(a)))) break;
+      }
+      ASSERT_TRUE(line) << Where() << "\n" << desk.Dump();
+      driver.Press(line->front());
+      for (std::size_t i = 1; i + 1 < line->size(); ++i) driver.MoveTo((*line)[i]);
+      ASSERT_NO_FATAL_FAILURE(at("07-puzzle-mid-drag"));
+      driver.Release(line->front());
+      StepSeconds(1.0);
+    }
+    Begin("how-to-play page");
+    if (Built(kHowToPlay)) {
+      ASSERT_TRUE(StepUntil([&] { return TopBarButton("HelpSlot") != nullptr; })) << Where();
+      driver.Tap(UIDriver::CenterOf(TopBarButton("HelpSlot")));
+      ASSERT_TRUE(Show(kHowToPlay)) << Where();
+      ASSERT_NO_FATAL_FAILURE(at("10-dialog"));
+      // The back key does nothing on this page: its close button leads back.
+      ASSERT_TRUE(TapButton("CloseButton")) << Where();
+      ASSERT_TRUE(Show(kPuzzle)) << Where();
+    } else {
+      Missing("10-dialog", kHowToPlay);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(OpenMap());
+    StepSeconds(1.0);
+    ASSERT_NO_FATAL_FAILURE(at("09-map"));
+    ASSERT_NO_FATAL_FAILURE(EnterFromMap(1));
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
+    if (Built(kLevelClear)) {
+      Begin("level clear");
+      ASSERT_TRUE(Show(kLevelClear, 15.0)) << Where();
+      StepSeconds(2.0);
+      ASSERT_NO_FATAL_FAILURE(at("08-level-clear"));
+    } else {
+      Missing("08-level-clear", kLevelClear);
+    }
+  }
+
+  // "name (dialog)" of every screen the walk could not show; empty when it showed them all.
+  std::string MissingList() const {
+    std::string list;
+    for (const auto& m : missing_) list += " " + m;
+    return list;
+  }
+
+  std::vector<std::string> missing_;
+
+ private:
+  static constexpr const char* kHowToPlay = "Main_Stack_How_To_Play_Dialog";
+
+  void Missing(const std::string& name, const char* dialog) { missing_.push_back(name + " (" + dialog + ")"); }
+  // Waits for the dialog and settles its opening clips; false when it does not come.
+  bool Show(const char* dialog, double seconds = 10.0) {
+    if (!WaitFor(dialog, seconds)) return false;
+    StepSeconds(1.0);
+    return true;
+  }
+  bool TapTab(const char* tab) {
+    for (const auto& root : engine::Engine::Get().roots()) {
+      for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
+        if (b->gameObject()->name() == tab) {
+          driver.Tap(UIDriver::CenterOf(b->gameObject()));
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace qmtest
