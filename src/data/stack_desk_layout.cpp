@@ -30,7 +30,8 @@ void StackDeskLayout::LayOutLevel(int maxCols, const std::vector<std::string>& a
   desk_.InitStackList(maxCols);
   desk_.SetAnswers(answers);
   InsertAllAnswers(answers, freeNum, nullptr);
-  engine::Log::Info(kTag, desk_.Dump());
+  // Drawing the desk costs more than laying it out: only when the line goes anywhere.
+  if (engine::Log::Filter() <= engine::LogLevel::Info) engine::Log::Info(kTag, desk_.Dump());
 }
 
 void StackDeskLayout::InsertAllAnswers(const std::vector<std::string>& answers, int freeNum,

@@ -23,9 +23,10 @@ StackPuzzleDeskData::AnswerData::AnswerData(std::string text) : answer(std::move
   states.assign(units.size(), static_cast<int>(LetterState::Empty));
   blocks.reserve(units.size());
   for (char16_t c : units) blocks.push_back(LetterBlock::CreateFromChar(c));
+  spelled = AllSpelled();
 }
 
-bool StackPuzzleDeskData::AnswerData::IsSpelled() const {
+bool StackPuzzleDeskData::AnswerData::AllSpelled() const {
   return std::all_of(states.begin(), states.end(), [](int s) { return s == static_cast<int>(LetterState::Spelled); });
 }
 
@@ -35,11 +36,13 @@ bool StackPuzzleDeskData::AnswerData::IsSolved() const {
 
 void StackPuzzleDeskData::AnswerData::BeSpelled() {
   std::fill(states.begin(), states.end(), static_cast<int>(LetterState::Spelled));
+  spelled = true;
 }
 
 bool StackPuzzleDeskData::AnswerData::FromJSON(const Json* json) {
   if (json == nullptr || !json->is_object()) return false;
   Nivra::JSDUtils::ParseFromJSON(*json, *this);
+  spelled = AllSpelled();
   blocks.clear();
   for (char16_t c : ToLetterUnits(answer)) blocks.push_back(LetterBlock::CreateFromChar(c));
   return true;
@@ -64,6 +67,7 @@ void StackPuzzleDeskData::InitStackList(int cols) {
                                  std::to_string(maxCols));
   }
   stackList.clear();
+  TilesChanged();
 }
 
 void StackPuzzleDeskData::SetAnswers(const std::vector<std::string>& answers) {
@@ -73,9 +77,13 @@ void StackPuzzleDeskData::SetAnswers(const std::vector<std::string>& answers) {
   std::stable_sort(answersData.begin(), answersData.end(), [](const AnswerData& a, const AnswerData& b) {
     return a.GetLettersCount() < b.GetLettersCount();
   });
+  automaton.reset();
 }
 
-void StackPuzzleDeskData::Clear() { stackList.clear(); }
+void StackPuzzleDeskData::Clear() {
+  stackList.clear();
+  TilesChanged();
+}
 
 // --- Reading the desk ---------------------------------------------------------------------------
 
@@ -132,11 +140,13 @@ std::optional<StackPuzzleDeskData::GridPos> StackPuzzleDeskData::FindLetterBlock
 void StackPuzzleDeskData::AddCol(int x) {
   x = std::clamp(x, 0, Cols());
   stackList.insert(stackList.begin() + x, Column{});
+  TilesChanged();
 }
 
 std::vector<StackPuzzleDeskData::Column> StackPuzzleDeskData::TakeStackList() {
   std::vector<Column> taken = std::move(stackList);
   stackList.clear();
+  TilesChanged();
   return taken;
 }
 
@@ -226,6 +236,7 @@ bool StackPuzzleDeskData::CanInsertOnTop(int row, int start, int count, int limi
 bool StackPuzzleDeskData::InsertAnswer(const std::vector<LetterBlockPtr>& blocks, const InsertablePosition& position,
                                        bool reverse) {
   const int len = static_cast<int>(blocks.size());
+  TilesChanged();
   auto insertAt = [](Column& col, int y, const LetterBlockPtr& tile) {
     const int at = std::clamp(y, 0, static_cast<int>(col.size()));
     col.insert(col.begin() + at, tile);
@@ -280,6 +291,7 @@ bool StackPuzzleDeskData::IsWholeLine(const AnswerPosition& position) const {
 std::vector<LetterBlockPtr> StackPuzzleDeskData::GetLetterBlocks(const AnswerPosition& position, bool remove) {
   std::vector<LetterBlockPtr> tiles;
   if (!IsWholeLine(position)) return tiles;
+  if (remove) TilesChanged();
   tiles.reserve(position.count);
   for (int i = 0; i < position.count; ++i) {
     GridPos p = LinePos(position, i);
@@ -290,12 +302,37 @@ std::vector<LetterBlockPtr> StackPuzzleDeskData::GetLetterBlocks(const AnswerPos
   return tiles;
 }
 
+void StackPuzzleDeskData::TilesChanged() {
+  letterGridStale = true;
+  ++tilesVersion;
+}
+
+void StackPuzzleDeskData::BuildLetterGrid() const {
+  letterGridRows = Rows();
+  letterGrid.assign(stackList.size() * static_cast<std::size_t>(letterGridRows), u'\0');
+  for (std::size_t x = 0; x < stackList.size(); ++x) {
+    const Column& col = stackList[x];
+    for (std::size_t y = 0; y < col.size(); ++y) {
+      if (col[y]) letterGrid[x * letterGridRows + y] = col[y]->Char;
+    }
+  }
+  letterGridStale = false;
+}
+
+char16_t StackPuzzleDeskData::LetterAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= Cols() || y >= letterGridRows) return u'\0';
+  return letterGrid[static_cast<std::size_t>(x) * letterGridRows + y];
+}
+
 std::string StackPuzzleDeskData::GetWord(const AnswerPosition& position) const {
   std::string word;
-  if (!IsWholeLine(position)) return word;
+  if (position.dir == AnswerDir::NotDetermined || position.count <= 0) return word;
+  if (letterGridStale) BuildLetterGrid();
   for (int i = 0; i < position.count; ++i) {
     GridPos p = LinePos(position, i);
-    AppendLetterUnit(word, PeekLetterBlock(p.x, p.y)->Char);
+    const char16_t c = LetterAt(p.x, p.y);
+    if (c == u'\0') return {};
+    AppendLetterUnit(word, c);
   }
   return word;
 }
@@ -308,25 +345,21 @@ std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneA
   return FindOneAnswer(words);
 }
 
-std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneAnswer(
-    const std::vector<std::u16string>& answers) const {
-  const int height = Rows();
+void StackPuzzleDeskData::ScanLines(const WordsDFA& words, const std::vector<char>& alive, int depth,
+                                    std::vector<AnswerPosition>& lines) const {
+  if (letterGridStale) BuildLetterGrid();
+  const int height = letterGridRows;
   const int w = Cols();
-  if (height == 0 || answers.empty()) return std::nullopt;
-  WordsDFA dfa(answers);
-  const int depth = dfa.MaxDepth();
-  std::vector<AnswerPosition> candidates;
-
   auto walk = [&](AnswerDir dir, int x, int y) {
-    dfa.Reset();
+    const CharNode* node = &words.Root();
     AnswerPosition line{dir, x, y, 0};
     for (int n = 1; n <= depth; ++n) {
       GridPos p = LinePos(line, n - 1);
-      const LetterBlock* tile = PeekLetterBlock(p.x, p.y);
-      if (tile == nullptr) return;
-      WordsDFA::MatchResult r = dfa.MatchChar(tile->Char);
-      if (!r.matched) return;
-      if (r.isLast) candidates.push_back({dir, x, y, n});
+      const char16_t c = LetterAt(p.x, p.y);
+      if (c == u'\0') return;
+      node = node->FindSubNode(c);
+      if (node == nullptr) return;
+      if (node->Word() >= 0 && alive[node->Word()]) lines.push_back({dir, x, y, n});
     }
   };
 
@@ -339,7 +372,15 @@ std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneA
     for (int x = 0; x < w; ++x) walk(AnswerDir::BottomToTop, x, y);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < w; ++x) walk(AnswerDir::TopToBottom, x, y);
+}
 
+std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneAnswer(
+    const std::vector<std::u16string>& answers) const {
+  if (Rows() == 0 || answers.empty()) return std::nullopt;
+  WordsDFA dfa(answers);
+  std::vector<char> alive(static_cast<std::size_t>(dfa.WordCount()), 1);
+  std::vector<AnswerPosition> candidates;
+  ScanLines(dfa, alive, dfa.MaxDepth(), candidates);
   if (candidates.empty()) return std::nullopt;
   return candidates[engine::Random::Range(0, static_cast<int>(candidates.size()))];
 }
@@ -348,11 +389,42 @@ bool StackPuzzleDeskData::CanSpellAnswer(const std::string& answer) const {
   return FindOneAnswer(std::vector<std::string>{answer}).has_value();
 }
 
+const WordsDFA& StackPuzzleDeskData::LevelAutomaton() const {
+  if (!automaton || answerWords.size() != answersData.size()) {
+    auto words = std::make_shared<WordsDFA>();
+    answerWords.clear();
+    for (const AnswerData& a : answersData) answerWords.push_back(words->AddWord(ToLetterUnits(a.Answer())));
+    automaton = std::move(words);
+    leftLines.valid = false;
+  }
+  return *automaton;
+}
+
 std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneLeftAnswer() const {
-  return FindOneAnswer(GetLeftAnswersWord());
+  // The same lines, in the same order, as a search over the unspelled answers' words; the trie of
+  // all the answers is built once per level and the spelled ones are left out by their numbers.
+  const WordsDFA& words = LevelAutomaton();
+  std::vector<char> alive(static_cast<std::size_t>(words.WordCount()), 0);
+  bool any = false;
+  for (std::size_t i = 0; i < answersData.size(); ++i) {
+    if (answersData[i].IsSpelled() || answerWords[i] < 0) continue;
+    alive[answerWords[i]] = 1;
+    any = true;
+  }
+  if (Rows() == 0 || !any) return std::nullopt;
+  if (!leftLines.valid || leftLines.tilesVersion != tilesVersion || leftLines.alive != alive) {
+    leftLines.lines.clear();
+    ScanLines(words, alive, words.MaxDepth(), leftLines.lines);
+    leftLines.alive = std::move(alive);
+    leftLines.tilesVersion = tilesVersion;
+    leftLines.valid = true;
+  }
+  if (leftLines.lines.empty()) return std::nullopt;
+  return leftLines.lines[engine::Random::Range(0, static_cast<int>(leftLines.lines.size()))];
 }
 
 std::vector<StackPuzzleDeskData::BlockMoveData> StackPuzzleDeskData::AdjustBlockPositions() {
+  TilesChanged();
   std::vector<BlockMoveData> moves;
   // First pass: every move against the final state.
   bool allEmptySoFar = true;
@@ -547,6 +619,8 @@ bool StackPuzzleDeskData::FromJSON(const Json& json) {
   stackList = std::move(restored.stackList);
   answersData = std::move(restored.answersData);
   hintData = restored.hintData;
+  TilesChanged();
+  automaton.reset();
   return true;
 }
 

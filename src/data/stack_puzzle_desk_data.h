@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/jsd_utils.h"
 #include "data/letter_block.h"
+
+class WordsDFA;
 
 // The Stack board: columns of letter tiles standing on a common floor, the level's answers with
 // their letter states, and the Hint1 line in progress.
@@ -67,11 +71,15 @@ class StackPuzzleDeskData {
 
     const std::string& Answer() const { return answer; }
     int GetLettersCount() const { return static_cast<int>(states.size()); }
-    bool IsSpelled() const;
+    // Kept beside the states: judging asks it of every answer on every line drawn.
+    bool IsSpelled() const { return spelled; }
     bool IsSolved() const;
     void BeSpelled();
     LetterState GetLetterState(int i) const { return static_cast<LetterState>(states[i]); }
-    void SetLetterState(int i, LetterState s) { states[i] = static_cast<int>(s); }
+    void SetLetterState(int i, LetterState s) {
+      states[i] = static_cast<int>(s);
+      spelled = AllSpelled();
+    }
     const LetterBlockPtr& GetLetterBlock(int i) const { return blocks[i]; }
     const std::vector<LetterBlockPtr>& GetLetterBlocks() const { return blocks; }
     const std::vector<int>& States() const { return states; }
@@ -87,9 +95,13 @@ class StackPuzzleDeskData {
     bool FromJSON(const Json* json);
 
    private:
+    bool AllSpelled() const;
+
     std::string answer;
     std::vector<int> states;
     std::vector<LetterBlockPtr> blocks;
+    // Every state Spelled (so an answer of no letters counts as spelled).
+    bool spelled = true;
   };
 
   // The Hint1 line in progress: dir 0 means none; hintedCount tiles of it are already shown.
@@ -225,11 +237,41 @@ class StackPuzzleDeskData {
  private:
   // Every slot of the line holds a tile (and the line has one at least).
   bool IsWholeLine(const AnswerPosition& position) const;
+  // Whatever moves, adds or removes a tile calls this: the letter grid and the last search are
+  // out of date.
+  void TilesChanged();
+  // The letter at (x, y) from the flat grid; 0 outside the desk or in an emptied slot.
+  char16_t LetterAt(int x, int y) const;
+  void BuildLetterGrid() const;
+  // Every line reading a word that `alive` (by the automaton's word numbers) marks, in scan order.
+  void ScanLines(const WordsDFA& words, const std::vector<char>& alive, int depth,
+                 std::vector<AnswerPosition>& lines) const;
+  const WordsDFA& LevelAutomaton() const;
 
   int maxCols = 0;
   std::vector<Column> stackList;
   std::vector<AnswerData> answersData;
   HintData hintData;
+
+  // Derived from the above and rebuilt when out of date; never saved. Copies share the automaton,
+  // which is read-only once built.
+  mutable std::vector<char16_t> letterGrid;  // column after column, letterGridRows slots each
+  mutable int letterGridRows = 0;
+  mutable bool letterGridStale = true;
+  std::uint64_t tilesVersion = 0;
+  // The level's answers in one trie, and each answer's word number in it.
+  mutable std::shared_ptr<const WordsDFA> automaton;
+  mutable std::vector<int> answerWords;
+  // The readable lines of the last search for the unspelled answers, for the desk and answers it
+  // saw: asking again before anything changes (the reshuffle check, then the next move) costs no
+  // second scan.
+  struct LeftAnswerLines {
+    bool valid = false;
+    std::uint64_t tilesVersion = 0;
+    std::vector<char> alive;
+    std::vector<AnswerPosition> lines;
+  };
+  mutable LeftAnswerLines leftLines;
 };
 
 std::string ToString(StackPuzzleDeskData::AnswerDir dir);

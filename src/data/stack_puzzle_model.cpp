@@ -20,7 +20,10 @@ constexpr const char* kTag = "Puzzle";
 
 void StackPuzzleModel::SetUserDataProvider(UserDataProvider provider) { Provider() = std::move(provider); }
 
-StackPuzzleData* StackPuzzleModel::PuzzleData() const { return dynamic_cast<StackPuzzleData*>(puzzleData); }
+void StackPuzzleModel::Init(BasePuzzleData* data) {
+  BasePuzzleModel::Init(data);
+  stackData = dynamic_cast<StackPuzzleData*>(data);
+}
 
 StackPuzzleModel::LinkResult StackPuzzleModel::CheckResult(const AnswerPosition& answerPosition) {
   LinkResult result;

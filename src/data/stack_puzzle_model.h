@@ -63,8 +63,9 @@ class StackPuzzleModel : public BasePuzzleModel {
   using UserDataProvider = std::function<UserData*()>;
   static void SetUserDataProvider(UserDataProvider provider);
 
+  void Init(BasePuzzleData* data) override;
   // The bound data as Stack data; null when it is another mode's.
-  StackPuzzleData* PuzzleData() const;
+  StackPuzzleData* PuzzleData() const { return stackData; }
 
   LinkResult CheckResult(const AnswerPosition& answerPosition);
   // The word equals (exactly) an answer not yet spelled.
@@ -80,4 +81,7 @@ class StackPuzzleModel : public BasePuzzleModel {
   void CountHint(CountedHint hint);
   HintResult UseHint1(StackPuzzleData& data);
   HintResult UseHint2(StackPuzzleData& data);
+
+  // The bound data's Stack type, found once by Init: judging runs on every line drawn.
+  StackPuzzleData* stackData = nullptr;
 };

@@ -31,12 +31,15 @@ WordsDFA::WordsDFA(const std::vector<std::string>& words) : WordsDFA() {
   for (const auto& word : words) AddWord(ToLetterUnits(word));
 }
 
-void WordsDFA::AddWord(std::u16string_view word) {
+int WordsDFA::AddWord(std::u16string_view word) {
   CharNode* node = &root;
   for (size_t i = 0; i < word.size(); ++i) node = node->AddSubNode(word[i], i + 1 == word.size());
   if (static_cast<int>(word.size()) > maxDepth) maxDepth = static_cast<int>(word.size());
   // Adding can move nodes; a walk always starts again from the root.
   Reset();
+  if (word.empty()) return -1;
+  if (node->word < 0) node->word = wordCount++;
+  return node->word;
 }
 
 void WordsDFA::Reset() {

@@ -15,11 +15,17 @@ class CharNode {
   const CharNode* FindSubNode(char16_t c) const;
   bool IsLast() const { return isLast; }
   char16_t Value() const { return value; }
+  // The number of the word that ends here (words are numbered in the order first added); -1 where
+  // none ends.
+  int Word() const { return word; }
 
  private:
+  friend class WordsDFA;
+
   char16_t value;
   std::vector<CharNode> subNodes;
   bool isLast;
+  int word = -1;
 };
 
 // A trie over a word list with one walking cursor. A walk reports every word of the list that is
@@ -40,17 +46,23 @@ class WordsDFA {
   WordsDFA(const WordsDFA&) = delete;
   WordsDFA& operator=(const WordsDFA&) = delete;
 
-  void AddWord(std::u16string_view word);
+  // The word's number: a new one for a new word, the first one's again for a repeated word; -1 for
+  // the empty word, which the trie cannot hold.
+  int AddWord(std::u16string_view word);
   void Reset();
   // Steps the cursor; past the longest word, or on a letter the trie lacks, the walk misses.
   MatchResult MatchChar(char16_t c);
   bool FoundWord(std::u16string_view word);
   int MaxDepth() const { return maxDepth; }
   int CurrentDepth() const { return currentDepth; }
+  // For walks that keep their own cursor (the trie is then shared read-only).
+  const CharNode& Root() const { return root; }
+  int WordCount() const { return wordCount; }
 
  private:
   CharNode root;
   const CharNode* current;
   int currentDepth = 0;
   int maxDepth = 0;
+  int wordCount = 0;
 };

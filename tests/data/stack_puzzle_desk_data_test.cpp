@@ -7,6 +7,8 @@
 
 #include "data/stack_desk_layout.h"
 #include "desk_fixture.h"
+#include "engine/log.h"
+#include "engine/random.h"
 #include "support/log_recorder.h"
 #include "scripted_random.h"
 
@@ -472,6 +474,87 @@ TEST(StackDesk, ShapeQueries) {
   using P = Desk::AnswerPosition;
   EXPECT_TRUE(Desk::IsAnswerCross(P{Dir::LeftToRight, 0, 1, 3}, P{Dir::TopToBottom, 2, 2, 2}));
   EXPECT_FALSE(Desk::IsAnswerCross(P{Dir::LeftToRight, 0, 1, 3}, P{Dir::BottomToTop, 3, 0, 3}));
+}
+
+// The letters a line covers, read off the tiles themselves (not the desk's letter grid).
+std::string ReadTiles(const Desk& desk, const Desk::AnswerPosition& line) {
+  std::string word;
+  for (int i = 0; i < line.count; ++i) {
+    const auto p = Desk::LinePos(line, i);
+    const LetterBlock* tile = desk.PeekLetterBlock(p.x, p.y);
+    if (!tile) return "";
+    AppendLetterUnit(word, tile->Char);
+  }
+  return word;
+}
+
+// The search over the unspelled answers is kept per level (one trie, the last lines found): through
+// whole plays it must answer as a fresh search over the unspelled words would, with the same one
+// draw, after every crush, fall, reshuffle and answer spelled by its letter states.
+TEST(StackDesk, TheLeftAnswerSearchAnswersAsAFreshSearchThroughAWholePlay) {
+  const std::vector<std::vector<std::string>> levels = {
+      {"SUN", "MOON", "STAR", "COMET", "PLANET", "SKY"},
+      {"SEA", "SEASON", "TO", "SEA", "TOAST"},  // a prefix, a repeated answer
+      {"CAT", "TAC", "ACT"},                    // one another's reversals
+  };
+  engine::Log::SetFilter(engine::LogLevel::Warning);
+  for (std::size_t l = 0; l < levels.size(); ++l) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      const std::string where = "level " + std::to_string(l) + " seed " + std::to_string(seed);
+      engine::Random::InitState(seed);
+      const auto reverse = StackDeskLayout::MakeAnswerReverseMap(levels[l], std::vector<int>(levels[l].size(), 1));
+      Desk desk;
+      StackDeskLayout(desk, 50, 50, reverse).LayOutLevel(7, levels[l], 3);
+      for (int move = 0; move < 40 && !desk.GetLeftAnswers().empty(); ++move) {
+        const std::uint32_t draw = seed * 100 + static_cast<std::uint32_t>(move);
+        engine::Random::InitState(draw);
+        const auto expected = desk.FindOneAnswer(desk.GetLeftAnswersWord());
+        const float nextExpected = engine::Random::Value();
+        for (int again = 0; again < 2; ++again) {
+          engine::Random::InitState(draw);
+          EXPECT_EQ(desk.FindOneLeftAnswer(), expected) << where << " move " << move << " ask " << again;
+          EXPECT_EQ(engine::Random::Value(), nextExpected) << where << ": not one draw";
+        }
+        if (!expected) {
+          StackDeskLayout(desk, 50, 50, reverse).Shuffle(3);
+          continue;
+        }
+        const std::string word = desk.GetWord(*expected);
+        ASSERT_EQ(word, ReadTiles(desk, *expected)) << where;
+        desk.GetLetterBlocks(*expected, true);
+        desk.AdjustBlockPositions();
+        if (move % 2 == 0) {
+          ASSERT_TRUE(StackDeskLayout::RemoveAnswerFromLeft(desk, word)) << where;
+        } else {
+          // Spelled letter by letter, as the states of a restored answer may say.
+          Desk::AnswerData* answer = nullptr;
+          for (auto& a : desk.GetAnswersData()) {
+            if (!a.IsSpelled() && a.Answer() == word) answer = answer ? answer : &a;
+          }
+          ASSERT_NE(answer, nullptr) << where;
+          for (int i = 0; i < answer->GetLettersCount(); ++i) answer->SetLetterState(i, Desk::LetterState::Spelled);
+          EXPECT_TRUE(answer->IsSpelled()) << where;
+        }
+      }
+      EXPECT_TRUE(desk.GetLeftAnswers().empty()) << where << ": the play did not end";
+    }
+  }
+  engine::Log::SetFilter(engine::LogLevel::Info);
+}
+
+TEST(StackDesk, TheSpelledMarkFollowsTheStatesHoweverTheyAreSet) {
+  Desk desk;
+  FillDesk(desk, 4, {"CAT", "DOG"});
+  Desk::Json json = desk.ToJSON();
+  json["answersData"] = {{{"answer", "CAT"}, {"states", {2, 2, 2}}}, {{"answer", "DOG"}, {"states", {2, 0, 2}}}};
+  ASSERT_TRUE(desk.FromJSON(json));
+  EXPECT_TRUE(desk.GetAnswersData()[0].IsSpelled());
+  EXPECT_FALSE(desk.GetAnswersData()[1].IsSpelled());
+  desk.GetAnswersData()[0].SetLetterState(1, Desk::LetterState::Hinted);
+  EXPECT_FALSE(desk.GetAnswersData()[0].IsSpelled());
+  desk.GetAnswersData()[1].SetLetterState(1, Desk::LetterState::Spelled);
+  EXPECT_TRUE(desk.GetAnswersData()[1].IsSpelled());
+  EXPECT_TRUE(Desk::AnswerData().IsSpelled()) << "an answer without letters has nothing left to spell";
 }
 
 }  // namespace
