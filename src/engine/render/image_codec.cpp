@@ -38,13 +38,16 @@ bool ImageCodec::Decode(const std::vector<std::uint8_t>& bytes, DecodedImage* ou
   }
   out->width = rgba->w;
   out->height = rgba->h;
-  out->pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h);
+  // Appended row by row rather than sized first: a page is megabytes, and zeroing it only to
+  // overwrite it costs as much as the copy.
+  out->pixels.clear();
+  out->pixels.reserve(static_cast<std::size_t>(rgba->w) * rgba->h);
   // RGBA8888 is 0xRRGGBBAA in a native 32-bit word; files store the top row first, we the bottom.
   SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
+  for (int y = rgba->h - 1; y >= 0; --y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgba->pixels) +
                                                              static_cast<std::ptrdiff_t>(y) * rgba->pitch);
-    std::copy_n(row, rgba->w, out->pixels.begin() + static_cast<std::ptrdiff_t>((rgba->h - 1 - y) * rgba->w));
+    out->pixels.insert(out->pixels.end(), row, row + rgba->w);
   }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);

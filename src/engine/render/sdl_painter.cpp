@@ -85,6 +85,27 @@ void CollectWorld(GameObject* o, std::uint32_t mask, bool underCanvas, std::vect
   for (const auto& child : o->children()) CollectWorld(child.get(), mask, underCanvas, out);
 }
 
+// Pictures keep the bottom row first; textures the top row.
+std::vector<std::uint32_t> TopRowFirst(int w, int h, const std::vector<std::uint32_t>& pixels) {
+  std::vector<std::uint32_t> flipped;
+  flipped.reserve(pixels.size());
+  for (int y = h - 1; y >= 0; --y) {
+    const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * w;
+    flipped.insert(flipped.end(), row, row + w);
+  }
+  return flipped;
+}
+
+// An RGBA texture of `pixels` (row 0 at the bottom).
+SDL_Texture* Upload(SDL_Renderer* renderer, int w, int h, const std::vector<std::uint32_t>& pixels) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, TopRowFirst(w, h, pixels).data(), w * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(renderer) {
@@ -92,15 +113,29 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(re
 }
 
 SdlPainter::~SdlPainter() {
-  for (auto& [key, entry] : sprites_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : sprites_) {
+    if (entry.ownsTexture) SDL_DestroyTexture(entry.texture);
+  }
+  for (auto& [key, entry] : pages_) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  }
   for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
 }
 
 void SdlPainter::Sweep() {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     if (it->second.sprite.expired()) {
-      SDL_DestroyTexture(it->second.texture);
+      if (it->second.ownsTexture) SDL_DestroyTexture(it->second.texture);
       it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // A page goes once the last of its sprites has (and with it, every entry above that used it).
+  for (auto it = pages_.begin(); it != pages_.end();) {
+    if (it->second.page.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = pages_.erase(it);
     } else {
       ++it;
     }
@@ -135,46 +170,67 @@ SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<RenderTexture>& pictur
     it = pictures_.emplace(picture.get(), PictureTexture{picture, t, -1}).first;
   }
   if (it->second.version != picture->pixelsVersion()) {
-    // Pictures keep the bottom row first; textures the top row.
-    const auto& src = picture->pixels();
-    std::vector<std::uint32_t> flipped(src.size());
-    for (int y = 0; y < h; ++y) {
-      std::copy_n(src.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w), w,
-                  flipped.begin() + static_cast<std::ptrdiff_t>(y * w));
-    }
-    SDL_UpdateTexture(it->second.texture, nullptr, flipped.data(), w * 4);
+    SDL_UpdateTexture(it->second.texture, nullptr, TopRowFirst(w, h, picture->pixels()).data(), w * 4);
     it->second.version = picture->pixelsVersion();
   }
   return it->second.texture;
 }
 
-SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<Sprite>& sprite) {
+SDL_Texture* SdlPainter::PageTexture(const std::shared_ptr<SpritePixelSource>& page, int width, int height) {
+  auto it = pages_.find(page.get());
+  if (it != pages_.end() && it->second.page.lock() == page) return it->second.texture;
+  if (it != pages_.end()) {
+    // A new page at a freed page's address.
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    pages_.erase(it);
+  }
+  // Decoded here, on the first draw of any of its sprites, and let go once uploaded.
+  const std::vector<std::uint32_t> pixels = page->Picture();
+  SDL_Texture* t = nullptr;
+  if (pixels.size() == static_cast<std::size_t>(width) * height) {
+    t = Upload(renderer_, width, height, pixels);
+    if (!t) Log::Warning("Render", std::string("Atlas page could not be uploaded: ") + SDL_GetError());
+  }
+  pages_[page.get()] = {page, t};
+  return t;
+}
+
+const SdlPainter::SpriteTexture* SdlPainter::TextureFor(const std::shared_ptr<Sprite>& sprite) {
   if (!sprite || !sprite->hasPixels()) return nullptr;
   auto it = sprites_.find(sprite.get());
   if (it != sprites_.end()) {
-    if (it->second.sprite.lock() == sprite) return it->second.texture;
+    if (it->second.sprite.lock() == sprite) return it->second.texture ? &it->second : nullptr;
     // A new sprite at a freed sprite's address.
-    SDL_DestroyTexture(it->second.texture);
+    if (it->second.ownsTexture) SDL_DestroyTexture(it->second.texture);
     sprites_.erase(it);
   }
-  int w = static_cast<int>(sprite->size().x), h = static_cast<int>(sprite->size().y);
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!t) {
-    Log::Warning("Render", "Sprite " + sprite->name() + " could not be uploaded: " + SDL_GetError());
-    return nullptr;
+  SpriteTexture entry;
+  entry.sprite = sprite;
+  SpritePixelSource::Region region;
+  const auto& page = sprite->pixelSource();
+  if (page && page->RegionOf(*sprite, &region) && region.pictureWidth > 0 && region.pictureHeight > 0) {
+    entry.texture = PageTexture(page, region.pictureWidth, region.pictureHeight);
+    entry.ownsTexture = false;
+    // Texel centres at the region's edges: linear filtering never reaches the padding around it.
+    const float w = static_cast<float>(region.pictureWidth), h = static_cast<float>(region.pictureHeight);
+    entry.u0 = (static_cast<float>(region.x) + 0.5f) / w;
+    entry.u1 = (static_cast<float>(region.x + region.width) - 0.5f) / w;
+    entry.v0 = (static_cast<float>(region.y) + 0.5f) / h;
+    entry.v1 = (static_cast<float>(region.y + region.height) - 0.5f) / h;
+  } else {
+    const int w = static_cast<int>(sprite->size().x), h = static_cast<int>(sprite->size().y);
+    const auto& src = sprite->pixels();
+    if (src.empty()) return nullptr;
+    entry.texture = Upload(renderer_, w, h, src);
+    if (!entry.texture) {
+      Log::Warning("Render", "Sprite " + sprite->name() + " could not be uploaded: " + SDL_GetError());
+      return nullptr;
+    }
+    // The texture holds them now; a sprite that can fetch them again lets its own copy go.
+    sprite->ReleasePixels();
   }
-  // Sprites keep the bottom row first; textures the top row.
-  const auto& src = sprite->pixels();
-  std::vector<std::uint32_t> flipped(src.size());
-  for (int y = 0; y < h; ++y) {
-    std::copy_n(src.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w), w,
-                flipped.begin() + static_cast<std::ptrdiff_t>(y * w));
-  }
-  SDL_UpdateTexture(t, nullptr, flipped.data(), w * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  sprites_[sprite.get()] = {sprite, t};
-  return t;
+  auto& stored = sprites_[sprite.get()] = entry;
+  return stored.texture ? &stored : nullptr;
 }
 
 void SdlPainter::AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count) {
@@ -319,11 +375,15 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
     texture = TextureFor(raw->texture());
     if (!texture) return;
   }
-  if (!texture) texture = TextureFor(sprite);
+  const SpriteTexture* place = texture ? nullptr : TextureFor(sprite);
+  if (place) texture = place->texture;
   std::vector<SDL_Vertex> out;
   out.reserve(mesh.size());
   // Mesh uv has v up; textures have v down.
-  for (const auto& v : mesh) out.push_back(vertex(v, v.uv.x, 1.0f - v.uv.y));
+  for (const auto& v : mesh) {
+    const SDL_FPoint uv = place ? place->Map(v.uv.x, 1.0f - v.uv.y) : SDL_FPoint{v.uv.x, 1.0f - v.uv.y};
+    out.push_back(vertex(v, uv.x, uv.y));
+  }
   AddQuads(texture, clip, out.data(), static_cast<int>(out.size()));
   (void)height;
 }
@@ -360,13 +420,14 @@ void SdlPainter::DrawCamera(const Camera& camera, int width, int height) {
     SDL_Color col = ToSdl(r->color());
     float u0 = r->flipX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
     float v0 = r->flipY() ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    const SpriteTexture* place = TextureFor(r->sprite());
     auto corner = [&](float x, float y, float u, float v) {
       Vector3 p = m.Point(Vector3(x, y, 0));
-      return SDL_Vertex{{p.x, p.y}, col, {u, v}};
+      return SDL_Vertex{{p.x, p.y}, col, place ? place->Map(u, v) : SDL_FPoint{u, v}};
     };
     SDL_Vertex quad[4] = {corner(b.xMin(), b.yMax(), u0, v0), corner(b.xMax(), b.yMax(), u1, v0),
                           corner(b.xMax(), b.yMin(), u1, v1), corner(b.xMin(), b.yMin(), u0, v1)};
-    AddQuads(TextureFor(r->sprite()), std::nullopt, quad, 4);
+    AddQuads(place ? place->texture : nullptr, std::nullopt, quad, 4);
   }
   Flush();
 }

@@ -16,6 +16,7 @@ class Camera;
 class Graphic;
 class RenderTexture;
 class Sprite;
+class SpritePixelSource;
 class Text;
 
 // Draws the scene with one SDL renderer (a window's, or a software renderer over a picture): canvases
@@ -62,17 +63,29 @@ class SdlPainter {
   void AddTriangles(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const std::vector<SDL_Vertex>& v,
                     const std::vector<int>& indices);
   void Flush();
-  SDL_Texture* TextureFor(const std::shared_ptr<Sprite>& sprite);
+  // A sprite's texture and where the sprite lies in it (texture coordinates, v down): all of it
+  // for a sprite of its own, its region for a sprite of an atlas page, whose sprites share the
+  // page's one texture and so draw in one batch.
+  struct SpriteTexture {
+    std::weak_ptr<Sprite> sprite;
+    SDL_Texture* texture = nullptr;
+    bool ownsTexture = true;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    SDL_FPoint Map(float u, float v) const { return {u0 + u * (u1 - u0), v0 + v * (v1 - v0)}; }
+  };
+  const SpriteTexture* TextureFor(const std::shared_ptr<Sprite>& sprite);
+  SDL_Texture* PageTexture(const std::shared_ptr<SpritePixelSource>& page, int width, int height);
   SDL_Texture* TextureFor(const std::shared_ptr<RenderTexture>& picture);
   void Sweep();
 
   SDL_Renderer* renderer_;
   GlyphCache glyphs_;
-  struct SpriteTexture {
-    std::weak_ptr<Sprite> sprite;
-    SDL_Texture* texture = nullptr;
-  };
   std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+  struct PageEntry {
+    std::weak_ptr<SpritePixelSource> page;
+    SDL_Texture* texture = nullptr;  // null when the page could not be had
+  };
+  std::unordered_map<const SpritePixelSource*, PageEntry> pages_;
   struct PictureTexture {
     std::weak_ptr<RenderTexture> picture;
     SDL_Texture* texture = nullptr;

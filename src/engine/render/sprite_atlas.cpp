@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -76,15 +78,128 @@ std::shared_ptr<Sprite> MakePlaceholder() {
   return sprite;
 }
 
-// The sprites of a packed page: each region is cut out into a sprite of its own, so slicing and
-// filtering never bleed into a neighbour.
-void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohmann::json& list) {
+// A region of a decoded page as a sprite's own pixels (rect from the page's top-left corner).
+std::vector<std::uint32_t> CutRegion(const DecodedImage& page, int x, int y, int w, int h) {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(w) * h);
+  // Page rows are bottom-up; the rect counts from the top.
+  for (int row = 0; row < h; ++row) {
+    const auto first = page.pixels.begin() + static_cast<std::ptrdiff_t>(page.height - y - h + row) * page.width + x;
+    pixels.insert(pixels.end(), first, first + w);
+  }
+  return pixels;
+}
+
+bool DecodePage(const std::filesystem::path& file, DecodedImage* page, std::string* error) {
   auto bytes = ReadFile(file);
-  DecodedImage page;
-  std::string error;
-  if (!bytes || !ImageCodec::Decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), &page, &error)) {
-    Log::Error(kTag, "Sprite atlas " + atlas.name() + ": page " + file.string() + " unreadable " + error);
-    return;
+  return bytes && ImageCodec::Decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), page, error);
+}
+
+// The width and height a PNG file's header gives, without decoding it.
+std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char head[24] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!std::equal(std::begin(kSignature), std::end(kSignature), head) || std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR") {
+    return std::nullopt;
+  }
+  auto be32 = [&](int at) {
+    return (static_cast<std::uint32_t>(head[at]) << 24) | (static_cast<std::uint32_t>(head[at + 1]) << 16) |
+           (static_cast<std::uint32_t>(head[at + 2]) << 8) | head[at + 3];
+  };
+  const std::uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return std::nullopt;
+  return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+}
+
+// A packed page decoded the first time one of its sprites is asked for its pixels (the first draw,
+// or an alpha hit test): a run that draws nothing never decodes it. The decoded page is cut into
+// every sprite still waiting for its first pixels and freed at once; a sprite that gave its pixels
+// back to the renderer later gets its own region alone.
+class AtlasPage final : public SpritePixelSource {
+ public:
+  AtlasPage(std::string atlas, std::filesystem::path file, int width, int height)
+      : atlas_(std::move(atlas)), file_(std::move(file)), width_(width), height_(height) {}
+
+  void AddRegion(const std::shared_ptr<Sprite>& sprite, int x, int y, int w, int h) {
+    regions_.push_back({sprite.get(), sprite, x, y, w, h, false});
+  }
+
+  bool RegionOf(const Sprite& sprite, Region* region) const override {
+    for (const auto& r : regions_) {
+      if (r.key != &sprite) continue;
+      *region = {r.x, r.y, r.w, r.h, width_, height_};
+      return true;
+    }
+    return false;
+  }
+
+  std::vector<std::uint32_t> Picture() override {
+    DecodedImage page;
+    if (!Decode(&page)) return {};
+    // Every region lies inside a page of the size the header gave; any other page is no use.
+    if (page.width != width_ || page.height != height_) return {};
+    return std::move(page.pixels);
+  }
+
+  std::vector<std::uint32_t> Load(const Sprite& want) override {
+    DecodedImage page;
+    if (!Decode(&page)) return {};
+    std::vector<std::uint32_t> wanted;
+    for (Placed& r : regions_) {
+      if (r.x > page.width - r.w || r.y > page.height - r.h) continue;  // the header lied
+      if (r.key == &want) {
+        wanted = CutRegion(page, r.x, r.y, r.w, r.h);
+      } else if (auto sprite = r.sprite.lock(); sprite && !r.given && !sprite->pixelsLoaded()) {
+        sprite->SetPixels(CutRegion(page, r.x, r.y, r.w, r.h));
+      }
+      r.given = r.given || r.key == &want || !r.sprite.expired();
+    }
+    return wanted;
+  }
+
+ private:
+  bool Decode(DecodedImage* page) {
+    if (failed_) return false;
+    std::string error;
+    if (DecodePage(file_, page, &error)) return true;
+    failed_ = true;
+    Log::Error(kTag, "Sprite atlas " + atlas_ + ": page " + file_.string() + " unreadable " + error);
+    return false;
+  }
+
+  struct Placed {
+    const Sprite* key;
+    std::weak_ptr<Sprite> sprite;
+    int x, y, w, h;
+    bool given;
+  };
+  std::string atlas_;
+  std::filesystem::path file_;
+  int width_, height_;
+  std::vector<Placed> regions_;
+  bool failed_ = false;
+};
+
+// The sprites of a packed page: each region is a sprite of its own, so slicing and filtering never
+// bleed into a neighbour. A PNG page is only sized here and decoded on first use; another picture
+// format is decoded now.
+void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohmann::json& list) {
+  std::shared_ptr<AtlasPage> deferred;
+  DecodedImage decoded;
+  int width = 0, height = 0;
+  if (auto size = PngSize(file)) {
+    std::tie(width, height) = *size;
+    deferred = std::make_shared<AtlasPage>(atlas.name(), file, width, height);
+  } else {
+    std::string error;
+    if (!DecodePage(file, &decoded, &error)) {
+      Log::Error(kTag, "Sprite atlas " + atlas.name() + ": page " + file.string() + " unreadable " + error);
+      return;
+    }
+    width = decoded.width;
+    height = decoded.height;
   }
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (!it.value().is_object() || !it.value().contains("rect")) continue;  // a vector description
@@ -95,18 +210,17 @@ void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohm
       continue;
     }
     const int x = rect[0], y = rect[1], w = rect[2], h = rect[3];
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > page.width - w || y > page.height - h) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > width - w || y > height - h) {
       Log::Error(kTag, "Sprite " + atlas.name() + "/" + it.key() + " skipped: its rect leaves the page");
       continue;
     }
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    // Page rows are bottom-up; the rect counts from the top.
-    for (int row = 0; row < h; ++row) {
-      const int pageRow = page.height - y - h + row;
-      std::copy_n(page.pixels.begin() + static_cast<std::ptrdiff_t>(pageRow) * page.width + x, w,
-                  pixels.begin() + static_cast<std::ptrdiff_t>(row) * w);
+    std::shared_ptr<Sprite> sprite;
+    if (deferred) {
+      sprite = Sprite::Deferred(it.key(), w, h, deferred);
+      deferred->AddRegion(sprite, x, y, w, h);
+    } else {
+      sprite = Sprite::FromPixels(it.key(), w, h, CutRegion(decoded, x, y, w, h));
     }
-    auto sprite = Sprite::FromPixels(it.key(), w, h, std::move(pixels));
     const auto border = it.value().value("border", nlohmann::json::array());
     if (border.is_array() && border.size() == 4 &&
         std::all_of(border.begin(), border.end(), [](const auto& v) { return v.is_number(); })) {

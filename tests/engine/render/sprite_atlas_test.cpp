@@ -88,16 +88,46 @@ TEST_F(SpriteAtlasTest, PackedPageIsCutIntoSpritesWithTheirBorders) {
   auto atlas = SpriteAtlas::Get("Packed");
   EXPECT_EQ(atlas->spriteNames(), (std::vector<std::string>{"dot", "panel", "top"}));
   auto top = atlas->GetSprite("top");
+  auto panel = atlas->GetSprite("panel");
+  // Sized from the page's header; nothing is decoded until a sprite's pixels are asked for, and
+  // then the page once for all of its sprites.
+  EXPECT_TRUE(top->hasPixels() && !top->pixelsLoaded() && !panel->pixelsLoaded());
   EXPECT_EQ(top->size(), Vector2(3, 1));
   EXPECT_EQ(top->pixels()[0], PackColor(Color(1, 0, 0, 1)));
-  auto panel = atlas->GetSprite("panel");
+  EXPECT_TRUE(panel->pixelsLoaded());
   EXPECT_EQ(panel->size(), Vector2(4, 2));
   EXPECT_EQ(panel->pixels()[0], PackColor(Color(0, 0, 1, 1)));
+  // Pixels given back (to a texture) come again on demand; a sprite answering hit tests keeps them.
+  panel->ReleasePixels();
+  EXPECT_FALSE(panel->pixelsLoaded());
+  EXPECT_EQ(panel->pixels(), std::vector<std::uint32_t>(8, PackColor(Color(0, 0, 1, 1))));
+  EXPECT_EQ(top->AlphaAt(0, 0), 1.0f);
+  top->ReleasePixels();
+  EXPECT_TRUE(top->pixelsLoaded());
   EXPECT_EQ(panel->border().left, 1);
   EXPECT_EQ(panel->border().right, 2);
   EXPECT_EQ(panel->border().top, 1);
   EXPECT_TRUE(top->border().IsZero());
   EXPECT_TRUE(log.Contains("outside"));
+}
+
+TEST_F(SpriteAtlasTest, APageThatDoesNotDecodeIsLoggedOnceAndItsSpritesKeepTheirSizes) {
+  Texture2D page(4, 4);
+  page.SetPixel(1, 1, Color(1, 0, 0, 1));
+  auto png = page.EncodeToPNG();
+  // The signature and the header survive; the picture data does not.
+  Write("Sprites/Torn.png", std::string(png.begin(), png.begin() + 40));
+  Write("Sprites/Torn.json", R"({"texture": "Torn.png", "sprites": {"a": {"rect": [0, 0, 2, 2]}, "b": {"rect": [2, 2, 2, 2]}}})");
+  qmtest::LogRecorder log;
+  auto atlas = SpriteAtlas::Get("Torn");
+  ASSERT_EQ(atlas->spriteCount(), 2);
+  EXPECT_EQ(atlas->GetSprite("a")->size(), Vector2(2, 2));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_TRUE(atlas->GetSprite("a")->pixels().empty());
+  EXPECT_TRUE(atlas->GetSprite("b")->pixels().empty());
+  EXPECT_EQ(atlas->GetSprite("a")->AlphaAt(0, 0), 1.0f);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("Torn.png unreadable"));
 }
 
 TEST_F(SpriteAtlasTest, MissingSpriteIsAPlaceholderLoggedOnce) {
