@@ -1,5 +1,7 @@
 #include "core/encryptor_decryptor.h"
 
+#include <algorithm>
+
 #include "core/deploy_settings.h"
 #include "engine/ui/utf8.h"
 
@@ -107,6 +109,57 @@ std::optional<std::string> EncryptorDecryptor::EncryptDecryptUtf8(std::string_vi
     }
   }
   return out;
+}
+
+bool EncryptorDecryptor::EncryptDecryptUtf8InPlace(std::string& text, std::size_t from, int key) {
+  from = std::min(from, text.size());
+  if ((key & 0xFF80) != 0) {
+    auto out = EncryptDecryptUtf8(std::string_view(text).substr(from), key);
+    if (!out) return false;
+    text.replace(from, std::string::npos, *out);
+    return true;
+  }
+  // A key below 0x80 changes only a unit's low seven bits: every code point keeps its UTF-8
+  // length, ASCII stays ASCII and a surrogate pair stays a pair. The text is checked whole first,
+  // so a refusal leaves it as it was.
+  const std::string_view view(text);
+  for (size_t i = from; i < view.size();) {
+    if (static_cast<unsigned char>(view[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    const size_t len = DecodeStrict(view, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  const auto k = static_cast<char32_t>(key & 0x7F);
+  for (size_t i = from; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      text[i++] = static_cast<char>(b ^ k);
+      continue;
+    }
+    char32_t cp;
+    const size_t len = DecodeStrict(text, i, cp);
+    if (cp >= 0x10000) {
+      const char32_t v = cp - 0x10000;
+      const char32_t hi = (0xD800 + (v >> 10)) ^ k;
+      const char32_t lo = (0xDC00 + (v & 0x3FF)) ^ k;
+      cp = 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
+    } else {
+      cp ^= k;
+    }
+    // Same length as before: rewrite the sequence's payload bits where it stands.
+    for (size_t n = len - 1; n > 0; --n) {
+      text[i + n] = static_cast<char>(0x80 | (cp & 0x3F));
+      cp >>= 6;
+    }
+    static constexpr unsigned char kLead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+    text[i] = static_cast<char>(kLead[len] | cp);
+    i += len;
+  }
+  return true;
 }
 
 std::vector<uint8_t> EncryptorDecryptor::EncryptDecryptBytes(std::span<const uint8_t> dataToEncrypt, int key) {

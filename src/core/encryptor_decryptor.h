@@ -27,6 +27,10 @@ class EncryptorDecryptor {
   // input is not valid UTF-8. A key whose bits above 8 are set can make lone surrogates, which
   // are written as U+FFFD, as any UTF-8 writer would.
   static std::optional<std::string> EncryptDecryptUtf8(std::string_view utf8, int key);
+  // The same over text[from..], in place where the key keeps every character's length (keys
+  // below 0x80, the save mask's usual kind), else through a copy. False, text unchanged, when that
+  // part is not valid UTF-8.
+  static bool EncryptDecryptUtf8InPlace(std::string& text, std::size_t from, int key);
 
   // Byte i of the result is byte i of the input XOR the low 8 bits of key.
   static std::vector<uint8_t> EncryptDecryptBytes(std::span<const uint8_t> dataToEncrypt, int key);

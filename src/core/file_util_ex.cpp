@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -117,14 +118,16 @@ constexpr std::size_t kChecksumTail = kChecksumKey.size() + kChecksumDigits + 2;
 
 std::string Checksum(std::string_view plain) { return Nivra::ContentHash(plain).ToString(); }
 
-// The plain text of an object root with its checksum as the last member; other roots go as they are.
-std::string WithChecksum(std::string text) {
-  if (text.size() < 2 || text.front() != '{' || text.back() != '}') return text;
+// The plain text in buffer[from..] of an object root gets its checksum as the last member; other
+// roots go as they are.
+void CloseWithChecksum(std::string& buffer, std::size_t from) {
+  const std::string_view text = std::string_view(buffer).substr(std::min(from, buffer.size()));
+  if (text.size() < 2 || text.front() != '{' || text.back() != '}') return;
   const std::string sum = Checksum(text);
-  text.pop_back();
-  if (text.size() > 1) text += ',';
-  text.append(kChecksumKey).append(sum).append("\"}");
-  return text;
+  const bool empty = text.size() == 2;
+  buffer.pop_back();
+  if (!empty) buffer += ',';
+  buffer.append(kChecksumKey).append(sum).append("\"}");
 }
 
 // Takes a checksum off the plain text and checks it; a text without one is taken as it stands, as
@@ -253,16 +256,15 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json* root, bool e
 }
 
 bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool encrypt) {
-  std::string text = WithChecksum(JsonText::Dump(root));
+  // One buffer: the mark, the text and its checksum written after it, scrambled where they stand.
+  std::string bytes(kBom);
+  JsonText::DumpTo(root, bytes);
+  CloseWithChecksum(bytes, kBom.size());
   if (encrypt) {
     // Dump always yields valid UTF-8, so the scrambler cannot refuse it.
-    text = XOREncryption::EncryptorDecryptor::EncryptDecryptUtf8(text, XOREncryption::EncryptorDecryptor::SaveMask())
-               .value_or(std::string());
+    (void)XOREncryption::EncryptorDecryptor::EncryptDecryptUtf8InPlace(bytes, kBom.size(),
+                                                                       XOREncryption::EncryptorDecryptor::SaveMask());
   }
-  std::string bytes;
-  bytes.reserve(kBom.size() + text.size());
-  bytes.append(kBom);
-  bytes.append(text);
 
   // The new file is written and flushed first; only then does the previous one become the backup
   // and the new one take its place, so a crash at any moment leaves a readable file or backup.

@@ -27,3 +27,10 @@ std::optional<Nivra::Json> JsonText::Parse(std::string_view text, std::string* e
 std::string JsonText::Dump(const Nivra::Json& json) {
   return json.dump(-1, ' ', false, Nivra::Json::error_handler_t::replace);
 }
+
+void JsonText::DumpTo(const Nivra::Json& json, std::string& out) {
+  // What dump() does, over the caller's string instead of a fresh one.
+  nlohmann::detail::serializer<Nivra::Json> writer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                                                   Nivra::Json::error_handler_t::replace);
+  writer.dump(json, false, false, 0);
+}

@@ -20,4 +20,6 @@ class JsonText {
   // Compact text (no whitespace between tokens). Invalid UTF-8 inside strings is written as
   // U+FFFD instead of failing the whole document.
   static std::string Dump(const Nivra::Json& json);
+  // The same text appended to `out`, so a caller can write a header first and keep one buffer.
+  static void DumpTo(const Nivra::Json& json, std::string& out);
 };

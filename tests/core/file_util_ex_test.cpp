@@ -275,6 +275,24 @@ TEST(EncryptorDecryptor, ScramblesTextAndBytes) {
   EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x37, 0xFF}));
 }
 
+TEST(EncryptorDecryptor, InPlaceScramblingMatchesTheCopyForEveryKindOfKey) {
+  const std::string head = "\xEF\xBB\xBF";
+  const std::string texts[] = {"", "plain ascii {\"k\":1}", "Az\u00E9\u07FF\u0800\u6674\uFFFD\U0001F600\U0010FFFF~"};
+  // Below 0x80 the text keeps its length and is scrambled where it stands; others go through a copy.
+  for (int key : {0x00, 0x37, 0x7F, 0x80, 0xA5, 0xFF, 0x1234}) {
+    for (const std::string& text : texts) {
+      std::string buffer = head + text;
+      ASSERT_TRUE(EncryptorDecryptor::EncryptDecryptUtf8InPlace(buffer, head.size(), key)) << key;
+      EXPECT_EQ(buffer, head + EncryptorDecryptor::EncryptDecryptUtf8(text, key).value()) << "key " << key << ": " << text;
+    }
+  }
+  for (int key : {0x37, 0xA5}) {
+    std::string bad = head + "ok\xC3(";
+    EXPECT_FALSE(EncryptorDecryptor::EncryptDecryptUtf8InPlace(bad, head.size(), key));
+    EXPECT_EQ(bad, head + "ok\xC3(") << "a refused text is left as it was";
+  }
+}
+
 TEST(JsonText, LimitsDepthAndNeverThrowsOnBadText) {
   std::string error;
   EXPECT_TRUE(JsonText::Parse(std::string(60, '[') + std::string(60, ']')).has_value());
@@ -282,6 +300,9 @@ TEST(JsonText, LimitsDepthAndNeverThrowsOnBadText) {
   EXPECT_NE(error.find("nesting"), std::string::npos);
   EXPECT_FALSE(JsonText::Parse("{\"a\":1} trailing", &error).has_value());
   EXPECT_EQ(JsonText::Dump(Json{{"k", "ok\xFF"}}), "{\"k\":\"ok\xEF\xBF\xBD\"}");
+  std::string appended = "head:";
+  JsonText::DumpTo(Json{{"k", "ok\xFF"}, {"n", {1, 2.5}}}, appended);
+  EXPECT_EQ(appended, "head:" + JsonText::Dump(Json{{"k", "ok\xFF"}, {"n", {1, 2.5}}}));
 }
 
 }  // namespace
