@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "core/game_utils.h"
 #include "core/singleton.h"
 #include "data/puzzle_manager.h"
 #include "data/stack_puzzle_data.h"
@@ -14,6 +15,7 @@
 #include "engine/random.h"
 #include "engine/storage.h"
 #include "framework/asset_bundle.h"
+#include "level_builder.h"
 
 namespace {
 
@@ -137,5 +139,104 @@ void BM_JudgeLine(benchmark::State& state) {
   engine::Engine::Get().Reset();
 }
 BENCHMARK(BM_JudgeLine);
+
+
+// The 3,000 shipped levels, each laid out as a new level starts, with its model bound and one line
+// that reads a right answer: what judging finds in memory when the player's levels are many.
+struct LaidOutLevels {
+  LaidOutLevels() {
+    engine::Engine::Get().Reset();
+    bool done = false;
+    PuzzleManager::Instance()->Init(0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
+    while (!done) engine::Engine::Get().Step(1.0 / 60.0);
+    engine::Random::InitState(5);
+    const int count = static_cast<int>(PuzzleManager::Instance()->LevelCount());
+    for (int id = 1; id <= count; ++id) {
+      const StackBinaryLevelData* record = PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, id);
+      if (!record) continue;
+      auto data = std::make_unique<StackPuzzleData>();
+      data->Init(PuzzleType::MainStack, id, 0, *record->ToJSON());
+      auto line = data->GetDeskData().FindOneLeftAnswer();
+      if (!line) continue;
+      auto model = std::make_unique<StackPuzzleModel>();
+      model->Init(data.get());
+      levels.push_back({std::move(data), std::move(model), *line});
+    }
+  }
+  ~LaidOutLevels() { engine::Engine::Get().Reset(); }
+  struct Level {
+    std::unique_ptr<StackPuzzleData> data;
+    std::unique_ptr<StackPuzzleModel> model;
+    StackDeskLayout::AnswerPosition line;
+  };
+  std::vector<Level> levels;
+};
+
+// Judging a released line that reads a right answer, one level after the other round the 3,000:
+// every judgement finds a cold desk, as no level's data stays in the cache. Goal: 100 ns.
+void BM_JudgeLineRoundRobin3000(benchmark::State& state) {
+  ShippedBundle shipped;
+  LaidOutLevels laid;
+  if (laid.levels.size() != 3000) {
+    state.SkipWithError("the shipped levels did not all lay out with a readable answer");
+    return;
+  }
+  std::size_t i = 0;
+  int right = 0;
+  for (auto _ : state) {
+    const auto& level = laid.levels[i];
+    auto result = level.model->CheckResult(level.line);
+    right += result.type == StackPuzzleModel::LinkResultType::Right;
+    if (++i == laid.levels.size()) i = 0;
+  }
+  if (right != static_cast<int>(state.iterations())) state.SkipWithError("a read answer was not judged right");
+}
+BENCHMARK(BM_JudgeLineRoundRobin3000);
+
+// The shipped levels' records, loaded once through the puzzle manager.
+std::vector<const StackBinaryLevelData*> ShippedRecords() {
+  engine::Engine::Get().Reset();
+  bool done = false;
+  PuzzleManager::Instance()->Init(0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
+  while (!done) engine::Engine::Get().Step(1.0 / 60.0);
+  std::vector<const StackBinaryLevelData*> records;
+  const int count = static_cast<int>(PuzzleManager::Instance()->LevelCount());
+  for (int id = 1; id <= count; ++id) records.push_back(PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, id));
+  return records;
+}
+
+// The content builder's check of one level from one seed (qm-puzzle build): laid out with the real
+// play state, then played to the end by reading answers off the desk, round the 3,000 levels and
+// the build's three seeds. Arg 0 lays out only, for comparison. Goal: 20 us a level and seed.
+void BM_LayOutAndSolveShippedLevels(benchmark::State& state) {
+  ShippedBundle shipped;
+  const std::vector<const StackBinaryLevelData*> records = ShippedRecords();
+  if (records.size() != 3000) {
+    state.SkipWithError("the shipped bundle did not load");
+    return;
+  }
+  const bool solve = state.range(0) == 1;
+  std::size_t i = 0;
+  uint32_t seed = 104729;
+  for (auto _ : state) {
+    const int level = static_cast<int>(i) + 1;
+    if (solve) {
+      std::string problem = CheckLevelSolvable(level, *records[i], {seed});
+      if (!problem.empty()) state.SkipWithError(problem.c_str());
+    } else {
+      engine::Random::InitState(seed);
+      GameUtils::Random().Seed(seed * 7919u + 1u);
+      StackPuzzleData data;
+      data.Init(PuzzleType::MainStack, level, 0, *records[i]->ToJSON());
+      benchmark::DoNotOptimize(data.GetDeskData().Cols());
+    }
+    if (++i == records.size()) {
+      i = 0;
+      seed += 104729;
+    }
+  }
+  engine::Engine::Get().Reset();
+}
+BENCHMARK(BM_LayOutAndSolveShippedLevels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

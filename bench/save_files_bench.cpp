@@ -2,6 +2,10 @@
 // document the size of the player's data.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "core/encryptor_decryptor.h"
 #include "core/file_util_ex.h"
@@ -96,5 +100,46 @@ void BM_ScramblePlayerDataSizedText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(EncryptorDecryptor::EncryptDecryptUtf8(text, 0x37));
 }
 BENCHMARK(BM_ScramblePlayerDataSizedText)->Unit(benchmark::kMicrosecond);
+
+// The player's data grown `copies` times (a long-played save, and far beyond): the document's
+// fields repeated under numbered keys.
+Json ScaledDocument(int copies) {
+  const Json one = PlayerDataSizedDocument();
+  Json doc = Json::object();
+  for (int i = 0; i < copies; ++i) doc["copy" + std::to_string(i)] = one;
+  return doc;
+}
+
+// A save of the document at 1x, 10x and 100x its size: text, scrambling, the atomic write with its
+// flush and the backup. Compare with BM_RawWriteAndFsync at the same size. Goal: within 3x of it.
+void BM_SavePlayerDataScaled(benchmark::State& state) {
+  qmtest::ScopedDataFolder folder;
+  const Json doc = ScaledDocument(static_cast<int>(state.range(0)));
+  const auto path = engine::Storage::PersistentDataPath().string() + "/userdata.dat";
+  for (auto _ : state) {
+    if (!FileUtilEx::WriteJSON(path, doc, true)) state.SkipWithError("the save failed");
+  }
+  state.counters["bytes"] = static_cast<double>(JsonText::Dump(doc).size());
+}
+BENCHMARK(BM_SavePlayerDataScaled)->Arg(1)->Arg(10)->Arg(100)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The baseline: the same number of bytes written to a new file, flushed, closed and renamed over
+// the previous one, with nothing else.
+void BM_RawWriteAndFsync(benchmark::State& state) {
+  qmtest::ScopedDataFolder folder;
+  const std::string bytes = "\xEF\xBB\xBF" + JsonText::Dump(ScaledDocument(static_cast<int>(state.range(0))));
+  const auto dir = engine::Storage::PersistentDataPath().string();
+  const std::string temp = dir + "/raw.tmp", path = dir + "/raw.dat";
+  for (auto _ : state) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+      state.SkipWithError("the raw write failed");
+    }
+    if (fd >= 0) ::close(fd);
+    ::rename(temp.c_str(), path.c_str());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_RawWriteAndFsync)->Arg(1)->Arg(10)->Arg(100)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

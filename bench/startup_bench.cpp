@@ -4,11 +4,16 @@
 // per step ("ms_<tag>") say where the time goes (the queue's own time of each step).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/game_app.h"
 #include "core/deploy_settings.h"
@@ -23,6 +28,8 @@
 #include "engine/web/web_client.h"
 #include "runtime/game_runtime.h"
 #include "support/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -122,5 +129,62 @@ void BM_StartToHallFromASavedDataFolder(benchmark::State& state) {
   for (auto _ : state) Add(state, StartToHall());
 }
 BENCHMARK(BM_StartToHallFromASavedDataFolder)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// CPU time (user + system) of one run of the game program with these arguments, in its own
+// process; -1 when it does not start or fails.
+double ChildCpuMs(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (rc != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// A cold first start, as a player's: the game program started headless in a process of its own on
+// an empty data folder, run for as many frames as a start takes to reach the hall (counted by one
+// start in this process first), its whole CPU time measured. Arg 1 is the baseline, the same
+// program answering --help. Goal: 50 ms of CPU.
+void BM_ColdStartToHallInItsOwnProcess(benchmark::State& state) {
+  const bool baseline = state.range(0) == 1;
+  int frames = 0;
+  if (!baseline) {
+    Setup();
+    qmtest::ScopedDataFolder folder;
+    frames = StartToHall().frames;
+    if (frames < 0) {
+      state.SkipWithError("the hall was not reached in 600 frames");
+      return;
+    }
+  }
+  double cpu = 0;
+  for (auto _ : state) {
+    qmtest::TempDir data;
+    std::vector<std::string> args = {QM_GAME_PROGRAM, "--help"};
+    if (!baseline) {
+      args = {QM_GAME_PROGRAM, "--headless", "--frames", std::to_string(frames), "--data", data.Path().string(),
+              "--assets", QM_ASSETS_DIR};
+    }
+    const double ms = ChildCpuMs(args);
+    if (ms < 0) {
+      state.SkipWithError("the game program did not run");
+      return;
+    }
+    cpu += ms;
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_ColdStartToHallInItsOwnProcess)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
