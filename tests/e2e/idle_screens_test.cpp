@@ -4,7 +4,9 @@
 #include <string>
 
 #include "e2e/key_screens_walk.h"
+#include "engine/animation/animation.h"
 #include "engine/render/redraw.h"
+#include "engine/ui/text.h"
 
 namespace {
 
@@ -13,13 +15,25 @@ namespace {
 // makes the whole screen redraw sixty times a second.
 class IdleScreensTest : public qmtest::KeyScreensWalk {
  protected:
-  // Frames out of `frames` that left the mark raised, lowering it after each as a window would.
+  // Every label on screen and what it reads.
+  static std::map<const engine::Text*, std::string> Labels() {
+    std::map<const engine::Text*, std::string> labels;
+    for (const auto& root : engine::Engine::Get().roots()) {
+      for (engine::Text* t : root->GetComponentsInChildren<engine::Text>()) labels[t] = t->text();
+    }
+    return labels;
+  }
+  // Frames out of `frames` that left the mark raised, lowering it after each as a window would,
+  // once what the last touch started has had a second to end. A frame in which a label changed
+  // (the energy countdown ticks once a second) has something new to show and is not counted.
   int MarkedFrames(int frames) {
+    StepSeconds(1.0);
     engine::Redraw::Clear();
     int marked = 0;
     for (int i = 0; i < frames; ++i) {
+      const auto before = Labels();
       Step();
-      if (engine::Redraw::pending()) ++marked;
+      if (engine::Redraw::pending() && Labels() == before) ++marked;
       engine::Redraw::Clear();
     }
     return marked;
@@ -31,6 +45,17 @@ TEST_F(IdleScreensTest, EveryKeyScreenLeftAloneDrawsNothing) {
   ASSERT_NO_FATAL_FAILURE(WalkKeyScreens([&](const std::string& name) {
     // The loading screen is never idle: its bar moves every frame until the hall comes.
     if (name == "01-loading") return;
+    if (name == "08-level-clear") {
+      // Its continue button and cash icon pulse in looping clips for as long as it shows, and a
+      // moving picture is drawn: with those clips stopped nothing else may draw.
+      ASSERT_TRUE(Top() != nullptr);
+      int loops = 0;
+      for (engine::Animation* clips : Top()->gameObject()->GetComponentsInChildren<engine::Animation>()) {
+        if (clips->isPlaying()) ++loops;
+        clips->Stop();
+      }
+      EXPECT_GT(loops, 0) << "the level clear shows no looping clip any more: drop this exception";
+    }
     marked[name] = MarkedFrames(60);
   }));
   ASSERT_FALSE(marked.empty());
