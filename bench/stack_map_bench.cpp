@@ -10,6 +10,7 @@
 #include "data/stack_map_builder.h"
 #include "data/tables/table_manager.h"
 #include "engine/engine.h"
+#include "engine/render/redraw.h"
 #include "engine/storage.h"
 #include "engine/time.h"
 #include "engine/ui/list_view.h"
@@ -86,6 +87,22 @@ void BM_StackMapScrollFrame(benchmark::State& state) {
   state.counters["chapters"] = scene.map->View()->listView2->itemCount();
 }
 BENCHMARK(BM_StackMapScrollFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of the map left alone, and the share of such frames that still ask the window to draw
+// (a window draws only those). Goal: 0.17 ms and no frame drawn.
+void BM_StackMapIdleFrame(benchmark::State& state) {
+  MapScene scene;
+  scene.Step(60);
+  engine::Redraw::Clear();
+  long marked = 0;
+  for (auto _ : state) {
+    scene.Step(1);
+    marked += engine::Redraw::pending() ? 1 : 0;
+    engine::Redraw::Clear();
+  }
+  state.counters["drawnShare"] = static_cast<double>(marked) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StackMapIdleFrame)->Unit(benchmark::kMicrosecond);
 
 // Opening the map on level 1500: the template, the list and the expanded chapter.
 void BM_StackMapOpen(benchmark::State& state) {

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/render/image_codec.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_2d.h"
+#include "engine/storage.h"
+#include "engine/ui/sprite.h"
+#include "support/temp_dir.h"
 #include "engine/render/sdl_offscreen.h"
 #include "render_test_scene.h"
 #include "support/scene_fixture.h"
@@ -89,6 +96,59 @@ TEST_F(SdlPainterTest, GroupAlphaTintsTransformsAndPolylinesReachThePixels) {
   EXPECT_GT(SmallCanvas::Count(px, w, 120, 580, 270, 680, Color(1, 0, 0, 1)), 300);
   EXPECT_EQ(SmallCanvas::Count(px, w, 270, 580, 420, 680, Color(1, 0, 0, 1)), 0);
   EXPECT_GT(SmallCanvas::Count(px, w, 270, 580, 420, 680, Color::White()), 300);
+}
+
+// Sprites of one atlas page draw from the page's one texture: interleaved, they still make one
+// batch, each shows its own region and none of the padding around it, and none keeps pixels of its
+// own in memory.
+TEST_F(SdlPainterTest, SpritesOfOnePageDrawInOneBatchFromTheirOwnRegions) {
+  qmtest::TempDir assets;
+  const std::string oldAssets = Storage::StreamingAssetsPath();
+  Storage::SetStreamingAssetsPath(assets.Path().string());
+  SpriteAtlas::ClearAll();
+  // A 16 x 8 page: a red region and a blue one, each 6 x 6, in transparent padding.
+  Texture2D page(16, 8);
+  for (int x = 1; x < 7; ++x) {
+    for (int y = 1; y < 7; ++y) {
+      page.SetPixel(x, y, Color(1, 0, 0, 1));
+      page.SetPixel(x + 8, y, Color(0, 0, 1, 1));
+    }
+  }
+  auto png = page.EncodeToPNG();
+  std::filesystem::create_directories(assets.Path() / "Sprites");
+  ASSERT_TRUE(AtomicWriteFile(assets.Path() / "Sprites" / "Page.png", std::string(png.begin(), png.end()), FileAccess::Shared));
+  ASSERT_TRUE(AtomicWriteFile(assets.Path() / "Sprites" / "Page.json",
+                              R"({"texture": "Page.png", "sprites": {"red": {"rect": [1, 1, 6, 6]}, "blue": {"rect": [9, 1, 6, 6]}}})",
+                              FileAccess::Shared));
+  auto red = SpriteAtlas::Find("Page", "red");
+  auto blue = SpriteAtlas::Find("Page", "blue");
+  Screen::SetSize(540, 960);
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  const float xs[] = {-400, -200, 0, 200};
+  for (int i = 0; i < 4; ++i) {
+    auto* image = qmtest::MakeImage("I" + std::to_string(i), root->transform(), {180, 180}, {xs[i], 0});
+    image->SetSprite(i % 2 == 0 ? red : blue);
+  }
+  Step();
+
+  SdlOffscreen out;
+  ASSERT_TRUE(out.Resize(540, 960));
+  out.DrawFrame(Color::Black());
+  EXPECT_EQ(out.painter().drawCalls(), 1);
+  auto px = out.ReadPixels();
+  const int w = 540;
+  for (int i = 0; i < 4; ++i) {
+    const Color want = i % 2 == 0 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
+    const int cx = 270 + static_cast<int>(xs[i] / 2);
+    // The centre and the very edges of each 90-pixel image: its own colour, no padding bled in.
+    for (int x : {cx - 44, cx, cx + 44}) {
+      for (int y : {436, 480, 524}) EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, x, y), want)) << i << " at " << x << "," << y;
+    }
+  }
+  EXPECT_FALSE(red->pixelsLoaded());
+  EXPECT_FALSE(blue->pixelsLoaded());
+  SpriteAtlas::ClearAll();
+  Storage::SetStreamingAssetsPath(oldAssets);
 }
 
 TEST_F(SdlPainterTest, BoldLabelsDrawHeavierInk) {
