@@ -167,7 +167,7 @@ struct LaidOutLevels {
   struct Level {
     std::unique_ptr<StackPuzzleData> data;
     std::unique_ptr<StackPuzzleModel> model;
-    StackDeskLayout::AnswerPosition line;
+    StackPuzzleDeskData::AnswerPosition line;
   };
   std::vector<Level> levels;
 };
