@@ -46,9 +46,12 @@ struct Registry final : EngineService {
   std::vector<std::optional<Rect>> clipRects;
   unsigned long builtVersion = 0;
   // The list pointer events hit-test against while the input phase runs: taken at the first hit
-  // test, with handles because a handler may destroy what a later event would reach.
+  // test and again whenever a handler changes what is drawn (a pop-up opened by the first of two
+  // taps must catch the second), with handles because a handler may destroy what a later event
+  // would reach.
   bool hitTesting = false;
   bool hitListValid = false;
+  unsigned long hitVersion = 0;
   std::vector<DrawEntry> hitList;
   std::vector<Ref<Graphic>> hitRefs;
 };
@@ -223,10 +226,11 @@ std::vector<RaycastResult> UISystem::RaycastAll(Vector2 screenPoint) {
   auto& s = State();
   const std::vector<DrawEntry>* list = nullptr;
   if (s.hitTesting) {
-    if (!s.hitListValid) {
+    if (!s.hitListValid || s.hitVersion != Redraw::listVersion()) {
       s.hitList = BuildDrawList();
       s.hitRefs = s.drawRefs;
       s.hitListValid = true;
+      s.hitVersion = Redraw::listVersion();
     }
     list = &s.hitList;
   } else {

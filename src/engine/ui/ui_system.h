@@ -39,9 +39,9 @@ class UISystem {
   static const std::vector<DrawEntry>& BuildDrawList();
   // Every raycast-target graphic under the screen point whose canvas has an enabled raycaster,
   // top-most first, with masks, canvas groups and hit filters honoured.
-  // Between BeginHitTests and EndHitTests (the input phase) every hit test shares one draw list,
-  // built at the first: what a handler creates there is hit from the next frame on, what it
-  // destroys is skipped.
+  // Between BeginHitTests and EndHitTests (the input phase) hit tests share one draw list, built
+  // at the first and again after a handler changed what is drawn: a later event of the same frame
+  // hits what an earlier one opened, and skips what it destroyed.
   static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
   static void BeginHitTests();
   static void EndHitTests();

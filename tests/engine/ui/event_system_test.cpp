@@ -239,5 +239,25 @@ TEST_F(EventSystemTest, ObjectDestroyedByAnEarlierEventOfTheFrameIsNotHit) {
   EXPECT_EQ(log_, (std::vector<std::string>{"Below:down2"}));
 }
 
+TEST_F(EventSystemTest, PopupOpenedByAnEarlierEventOfTheFrameCatchesTheNextOne) {
+  // Two quick taps on a slow frame: the first opens a pop-up over the button, so the second must
+  // land on the pop-up's blocker and not buy twice.
+  Image* buy = MakeImage("Buy", root_->transform(), {200, 200});
+  struct OpenPopup : Component, IPointerDownHandler {
+    std::vector<std::string>* log = nullptr;
+    void OnPointerDown(PointerEventData&) override {
+      log->push_back("Buy:down");
+      GameObject* popup = Canvas::CreateCanvasObject("Popup", 10);
+      MakeImage("Blocker", popup->transform(), {1080, 1920})->gameObject()->AddComponent<DownOnly>(log);
+    }
+  };
+  buy->gameObject()->AddComponent<OpenPopup>()->log = &log_;
+  const Vector2 at = qmtest::UIDriver::CanvasToScreen({0, 0});
+  Input::QueuePointerDown(1, at);
+  Input::QueuePointerDown(2, at);
+  Step();
+  EXPECT_EQ(log_, (std::vector<std::string>{"Buy:down", "Blocker:down"}));
+}
+
 }  // namespace
 }  // namespace engine
