@@ -12,8 +12,6 @@ GameEventComponent* GameEventComponent::Create(engine::GameObject* object, Event
   } else if (!holder->_eventManager.Get()) {
     holder->_eventManager = EventManager::Instance();
   }
-  // Taken without a component: what comes next belongs to the object only.
-  holder->_registrant = nullptr;
   return holder;
 }
 
@@ -41,7 +39,6 @@ void GameEventComponent::ClearListeners() {
 
 void GameEventComponent::ClearListenersOf(const engine::Component* owner) {
   if (!owner) return;
-  if (_registrant == owner) _registrant = nullptr;
   EventManager* bus = _eventManager.Get();
   std::erase_if(_listeners, [&](const Entry& e) {
     if (e.owner != owner) return false;

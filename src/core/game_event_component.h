@@ -12,9 +12,9 @@
 // The per-object listener holder: registers listeners on the bus for its object and removes every
 // one of them when the object is destroyed, so screens and logic components never unregister by hand.
 // Handlers may capture the object's components: they are never called after the object is destroyed
-// (inside a dispatch they are marked and skipped). A component of the game (MonoBehaviourBase) that
-// asks for the holder with GetEventComp becomes the owner of what it registers next, so its handlers
-// also go when only that component is destroyed.
+// (inside a dispatch they are marked and skipped). A registration may name the component it belongs
+// to (`owner`), so its handlers also go when only that component is destroyed; components of the game
+// (MonoBehaviourBase) register through an EventRegistrar, which names them every time.
 class GameEventComponent final : public engine::Component {
  public:
   // The holder of `object`, added when missing. A missing bus means the bus singleton.
@@ -22,19 +22,22 @@ class GameEventComponent final : public engine::Component {
 
   ~GameEventComponent() override;
 
+  // `owner` (none: the object only) is only compared, never read.
   template <class T>
-  std::shared_ptr<EventListener> Listen(std::function<void(const T&)> handler) {
+  std::shared_ptr<EventListener> Listen(std::function<void(const T&)> handler,
+                                        const engine::Component* owner = nullptr) {
     std::shared_ptr<EventListener> handle;
     if (EventManager* bus = _eventManager.Get()) handle = bus->Listen<T>(std::move(handler));
-    Remember(handle);
+    Remember(handle, owner);
     return handle;
   }
   // Defines the sticky property T through a provider of its current value.
   template <class T>
-  std::shared_ptr<EventListener> DefineProperty(std::function<std::unique_ptr<T>()> provider) {
+  std::shared_ptr<EventListener> DefineProperty(std::function<std::unique_ptr<T>()> provider,
+                                                const engine::Component* owner = nullptr) {
     std::shared_ptr<EventListener> handle;
     if (EventManager* bus = _eventManager.Get()) handle = bus->ObserveListen<T>(std::move(provider));
-    Remember(handle);
+    Remember(handle, owner);
     return handle;
   }
   // Broadcasts the property T after its owner changed the value.
@@ -50,8 +53,6 @@ class GameEventComponent final : public engine::Component {
 
   void RemoveListener(const std::shared_ptr<EventListener>& handle);
   void ClearListeners();
-  // What is registered from now on belongs to `owner` (none: to the object only).
-  void SetRegistrant(const engine::Component* owner) { _registrant = owner; }
   // Removes the listeners `owner` registered; the address is only compared, never read.
   void ClearListenersOf(const engine::Component* owner);
 
@@ -66,9 +67,55 @@ class GameEventComponent final : public engine::Component {
     std::shared_ptr<EventListener> handle;
     const engine::Component* owner;
   };
-  void Remember(const std::shared_ptr<EventListener>& handle) { _listeners.push_back({handle, _registrant}); }
+  void Remember(const std::shared_ptr<EventListener>& handle, const engine::Component* owner) {
+    _listeners.push_back({handle, owner});
+  }
 
   std::vector<Entry> _listeners;
-  const engine::Component* _registrant = nullptr;
   engine::Ref<EventManager> _eventManager;
+};
+
+// One component's hand on its object's holder: what goes through it belongs to that component.
+// The owner travels with each registration instead of being remembered by the shared holder, so a
+// sibling asking for the holder in between changes nothing. A small value: take it for the length
+// of a call (`GetEventComp()->Listen<T>(...)`); a holder that is gone makes every call a no-op.
+class EventRegistrar {
+ public:
+  EventRegistrar(GameEventComponent* holder, const engine::Component* owner) : _holder(holder), _owner(owner) {}
+
+  EventRegistrar* operator->() { return this; }
+  explicit operator bool() const { return _holder.Get() != nullptr; }
+  GameEventComponent* holder() const { return _holder.Get(); }
+
+  template <class T>
+  std::shared_ptr<EventListener> Listen(std::function<void(const T&)> handler) {
+    GameEventComponent* h = _holder.Get();
+    return h ? h->Listen<T>(std::move(handler), _owner) : nullptr;
+  }
+  template <class T>
+  std::shared_ptr<EventListener> DefineProperty(std::function<std::unique_ptr<T>()> provider) {
+    GameEventComponent* h = _holder.Get();
+    return h ? h->DefineProperty<T>(std::move(provider), _owner) : nullptr;
+  }
+  template <class T>
+  void NotifyProperty() {
+    if (GameEventComponent* h = _holder.Get()) h->NotifyProperty<T>();
+  }
+  void Send(std::unique_ptr<GameEvent> event) {
+    if (GameEventComponent* h = _holder.Get()) h->Send(std::move(event));
+  }
+  template <class T>
+  void Send() {
+    if (GameEventComponent* h = _holder.Get()) h->Send<T>();
+  }
+  void RemoveListener(const std::shared_ptr<EventListener>& handle) {
+    if (GameEventComponent* h = _holder.Get()) h->RemoveListener(handle);
+  }
+  EventManager* eventManager() const { return _holder.Get() ? _holder.Get()->eventManager() : nullptr; }
+  // Everything the holder keeps, every owner's.
+  std::size_t listenerCount() const { return _holder.Get() ? _holder.Get()->listenerCount() : 0; }
+
+ private:
+  engine::Ref<GameEventComponent> _holder;
+  const engine::Component* _owner;
 };

@@ -7,9 +7,7 @@ MonoBehaviourBase::~MonoBehaviourBase() {
   if (GameEventComponent* comp = _eventComp.Get()) comp->ClearListenersOf(this);
 }
 
-GameEventComponent* MonoBehaviourBase::GetEventComp() {
+EventRegistrar MonoBehaviourBase::GetEventComp() {
   if (!_eventComp.Get()) _eventComp = GameEventComponent::Create(gameObject(), nullptr);
-  GameEventComponent* comp = _eventComp.Get();
-  if (comp) comp->SetRegistrant(this);
-  return comp;
+  return EventRegistrar(_eventComp.Get(), this);
 }

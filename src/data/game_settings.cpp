@@ -41,7 +41,7 @@ void GameSettings::Init() {
   if (propertiesDefined) return;
   propertiesDefined = true;
   // The providers read members of this component and end with it: the holder is on the same object.
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->DefineProperty<PropertyEvents::SoundEnabled>(Provider<PropertyEvents::SoundEnabled>(soundEnabled));
   events->DefineProperty<PropertyEvents::MusicEnabled>(Provider<PropertyEvents::MusicEnabled>(musicEnabled));
   events->DefineProperty<PropertyEvents::NotificationEnabled>(

@@ -64,7 +64,7 @@ void AccountLogic::Awake() {
 }
 
 void AccountLogic::registerEvents() {
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<AccountEvents::RequestLoginEvent>(
       [this](const AccountEvents::RequestLoginEvent& e) { Login(e.type, e.callback); });
   events->Listen<AccountEvents::GetCloudUserData>([this](const AccountEvents::GetCloudUserData& e) {

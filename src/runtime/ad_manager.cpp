@@ -67,7 +67,7 @@ bool AdManager::TimedRemovalRunning() const {
   if (!runtime) return false;
   UserData& data = runtime->GetUserData();
   if (AdsLogic::CheckRemoveAdsExpiration(data)) {
-    if (auto* events = const_cast<AdManager*>(this)->GetEventComp()) events->Send<UIEvents::RefreshRemoveAdsUI>();
+    const_cast<AdManager*>(this)->GetEventComp()->Send<UIEvents::RefreshRemoveAdsUI>();
     return false;
   }
   return data.RemoveAdsWithTime();

@@ -33,7 +33,7 @@ bool AdsLogic::CheckRemoveAdsExpiration(UserData& userData) {
 }
 
 void AdsLogic::registerEvents() {
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<AdsEvents::RefreshAdsState>([this](const AdsEvents::RefreshAdsState&) { RefreshAdsState(); });
   events->Listen<AdsEvents::HasAds>([this](const AdsEvents::HasAds& e) {
     GameRuntime* runtime = GameRuntime::InstanceIfExists();

@@ -10,7 +10,7 @@
 #include "runtime/game_runtime.h"
 
 void AILogic::registerEvents() {
-  GameEventComponent* holder = GetEventComp();
+  EventRegistrar holder = GetEventComp();
   holder->Listen<AIEvents::StartAutoPlay>([this](const AIEvents::StartAutoPlay&) { isAutoPlayEnabled = true; });
   holder->Listen<AIEvents::StopAutoPlay>([this](const AIEvents::StopAutoPlay&) { isAutoPlayEnabled = false; });
   holder->Listen<AIEvents::CurrentAutoPlayState>([this](const AIEvents::CurrentAutoPlayState& e) {

@@ -26,7 +26,7 @@ bool SettingOn(bool (GameSettings::*read)() const) {
 }  // namespace
 
 void AudioManager::Init() {
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
 
   engine::AudioSource* bgm = gameObject()->GetComponent<engine::AudioSource>();
   if (!bgm) bgm = gameObject()->AddComponent<engine::AudioSource>();

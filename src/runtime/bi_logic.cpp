@@ -9,7 +9,7 @@ using Map = AnalyticsValue::Map;
 namespace {
 
 template <class E>
-void On(GameEventComponent* holder, bool toProductAnalytics, Map (*params)(const E&)) {
+void On(EventRegistrar holder, bool toProductAnalytics, Map (*params)(const E&)) {
   holder->Listen<E>([toProductAnalytics, params](const E& e) { BILogic::Report(E::type, params(e), toProductAnalytics); });
 }
 
@@ -71,7 +71,7 @@ void BILogic::Report(const std::string& name, const Map& parameters, bool toProd
 }
 
 void BILogic::registerEvents() {
-  GameEventComponent* h = GetEventComp();
+  EventRegistrar h = GetEventComp();
   On<LogLoadingEnd>(h, true, [](const LogLoadingEnd& e) {
     Map m = Map::object();
     m["duration"] = AnalyticsValue::Float(e.duration);

@@ -88,7 +88,7 @@ void GameRuntime::StartImpl() {
   }
   StartCoroutine(DoWaitAndHideSplash());
 
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<AccountEvents::SyncAccountSuccess>(
       [this](const AccountEvents::SyncAccountSuccess&) { OnSyncAccountSuccess(); });
   events->Listen<GameEvents::PlayerCheating>([this](const GameEvents::PlayerCheating&) { OnPlayCheating(); });

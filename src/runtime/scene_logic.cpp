@@ -89,7 +89,7 @@ void TrackFirstTime(PuzzleType type, const std::string& what, int level) {
 }
 
 using Route = SceneLogic::Route;
-using Listen = void (*)(GameEventComponent*, const Route&);
+using Listen = void (*)(EventRegistrar, const Route&);
 
 struct Entry {
   Route route;
@@ -99,7 +99,7 @@ struct Entry {
 // ---- pages: the stack is replaced ----------------------------------------------------------------
 
 template <class E, TabNavigationPage PAGE>
-void ListenPage(GameEventComponent* h, const Route& route) {
+void ListenPage(EventRegistrar h, const Route& route) {
   h->Listen<E>([name = route.templateName](const E& e) {
     if (!Registered(name)) return;
     if constexpr (PAGE == TabNavigationPage::Hall) {
@@ -117,7 +117,7 @@ void ListenPage(GameEventComponent* h, const Route& route) {
 
 // ---- level screens ------------------------------------------------------------------------------
 
-void ListenPuzzle(GameEventComponent* h, const Route&) {
+void ListenPuzzle(EventRegistrar h, const Route&) {
   h->Listen<SwitchToPuzzleDialog>([](const SwitchToPuzzleDialog& e) {
     if (PuzzleRecord* record = RecordOf(e.puzzleType)) {
       record->SetLevel(e.level);
@@ -150,7 +150,7 @@ void ListenPuzzle(GameEventComponent* h, const Route&) {
   });
 }
 
-void ListenMap(GameEventComponent* h, const Route&) {
+void ListenMap(EventRegistrar h, const Route&) {
   h->Listen<SwitchToMapDialog>([](const SwitchToMapDialog& e) {
     const bool mode = IsMode(e.puzzleType);
     const std::string name = SceneLogic::ModeTemplate(e.puzzleType, "_Map_Dialog");
@@ -166,7 +166,7 @@ void ListenMap(GameEventComponent* h, const Route&) {
   });
 }
 
-void ListenSettlement(GameEventComponent* h, const Route&) {
+void ListenSettlement(EventRegistrar h, const Route&) {
   h->Listen<SwitchToSettlementDialog>([](const SwitchToSettlementDialog& e) {
     // A clear that granted itself when it happened (the Stack level) is not granted again here.
     if (RecordOf(e.puzzleType)) {
@@ -187,7 +187,7 @@ void ListenSettlement(GameEventComponent* h, const Route&) {
   });
 }
 
-void ListenHowToPlay(GameEventComponent* h, const Route&) {
+void ListenHowToPlay(EventRegistrar h, const Route&) {
   h->Listen<OpenHowToPlayDialog>([](const OpenHowToPlayDialog& e) {
     if (!IsMode(e.puzzleType)) return;
     const std::string name = SceneLogic::ModeTemplate(e.puzzleType, "_How_To_Play_Dialog");
@@ -198,7 +198,7 @@ void ListenHowToPlay(GameEventComponent* h, const Route&) {
 // ---- overlays: pushed over what is shown -----------------------------------------------------------
 
 template <class E>
-void ListenOverlay(GameEventComponent* h, const Route& route) {
+void ListenOverlay(EventRegistrar h, const Route& route) {
   h->Listen<E>([name = route.templateName](const E& e) {
     if (!Registered(name)) return;
     GameDialogBase* opened = SceneLogic::Open(name, e);
@@ -211,7 +211,7 @@ void ListenOverlay(GameEventComponent* h, const Route& route) {
   });
 }
 
-void ListenShipping(GameEventComponent* h, const Route& route) {
+void ListenShipping(EventRegistrar h, const Route& route) {
   h->Listen<OpenShippingDialog>([name = route.templateName](const OpenShippingDialog& e) {
     // The open delivery dialog sends the orders still waiting itself once it is done.
     if (UIManager* ui = UIManager::Instance()) {
@@ -304,6 +304,6 @@ GameDialogBase* SceneLogic::Open(const std::string& name, const GameEvent& reque
 }
 
 void SceneLogic::registerEvents() {
-  GameEventComponent* holder = GetEventComp();
+  EventRegistrar holder = GetEventComp();
   for (const Entry& entry : Entries()) entry.listen(holder, entry.route);
 }

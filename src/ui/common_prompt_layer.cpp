@@ -25,7 +25,7 @@ void CommonPromptLayer::Awake() {
   // The caller's text, never markup: a word in angle brackets shows as typed.
   if (promptLabel) promptLabel->SetSupportRichText(false);
 
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<UIEvents::ShowPromptText>([this](const UIEvents::ShowPromptText& e) { ShowPromptText(e.text); });
   events->Listen<UIEvents::ShowTaskCompletePrompt>([this](const UIEvents::ShowTaskCompletePrompt& e) {
     if (e.data) taskPromptDatas.push_back(*e.data);

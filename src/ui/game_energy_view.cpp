@@ -24,7 +24,7 @@ GameEnergyView* GameEnergyView::Current() {
 }
 
 void GameEnergyView::Awake() {
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<UIEvents::UpdateEnergyUI>([this](const UIEvents::UpdateEnergyUI& e) {
     UpdateEnergyUI();
     if (e.type == UIEvents::UpdateEnergyUI::UpdateType::ZoomInOut && energyText)

@@ -31,7 +31,7 @@ GameMoneyView* GameMoneyView::Current() {
 }
 
 void GameMoneyView::Awake() {
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<UIEvents::UpdateCoinUI>([this](const UIEvents::UpdateCoinUI& e) {
     using Type = UIEvents::UpdateCoinUI::UpdateType;
     if (e.type == Type::Immediately) {

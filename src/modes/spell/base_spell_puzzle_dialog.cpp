@@ -364,7 +364,7 @@ void BaseSpellPuzzleDialog::OnPuzzleClear() { SetTouchEnabledAll(false); }
 
 void BaseSpellPuzzleDialog::InitButtons() {
   BasePuzzleDialog::InitButtons();
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<UIEvents::UpdateHint1UI>([this](const UIEvents::UpdateHint1UI& e) { UpdateHint1View(e.count); });
   events->Listen<UIEvents::UpdateHint2UI>([this](const UIEvents::UpdateHint2UI& e) { UpdateHint2View(e.count); });
   UpdateHint1View(-1);

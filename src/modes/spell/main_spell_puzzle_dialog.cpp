@@ -64,7 +64,7 @@ void MainSpellPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
 
 void MainSpellPuzzleDialog::InitTopBar() {
   CommonTopLayer::SwitchState(DialogName(), TOP_BAR_STATE, false);
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<TopButtonEvents::SettingButtonClick>([this](const TopButtonEvents::SettingButtonClick& e) {
     if (e.tag != DialogName() || !IsOperable()) return;
     TrySaveSnapshot();

@@ -42,7 +42,7 @@ void WordLinkPuzzleDialog::RegisterPool(ReusableGameObjectType type, const engin
 
 void WordLinkPuzzleDialog::InitModeTopBar(PuzzleType type, int flags) {
   CommonTopLayer::SwitchState(DialogName(), flags, false);
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<TopButtonEvents::SettingButtonClick>([this, type](const TopButtonEvents::SettingButtonClick& e) {
     if (e.tag != DialogName() || !IsOperable()) return;
     TrySaveSnapshot();
@@ -372,7 +372,7 @@ void WordLinkPuzzleDialog::InitHintButtons(engine::Button* hint1, engine::Button
   BindClick(hint1, &WordLinkPuzzleDialog::OnHint1ButtonClick);
   BindClick(hint2, &WordLinkPuzzleDialog::OnHint2ButtonClick);
   BindClick(hint3, &WordLinkPuzzleDialog::OnHint3ButtonClick);
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<UIEvents::UpdateHint1UI>(
       [this, useEventCount](const UIEvents::UpdateHint1UI& e) { UpdateHintView(1, useEventCount ? e.count : -1); });
   events->Listen<UIEvents::UpdateHint2UI>(

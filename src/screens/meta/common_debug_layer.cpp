@@ -77,7 +77,7 @@ void CommonDebugLayer::Load() {
 void CommonDebugLayer::Awake() {
   FloatLayerBase::Awake();
   ClearLog();
-  auto* events = GetEventComp();
+  auto events = GetEventComp();
   events->Listen<DebugEvents::DebugSetValue>([this](const DebugEvents::DebugSetValue& e) {
     if (e.printToConsole) engine::Log::Info("DEBUG INFO: " + e.key + " " + e.value);
     SetLine(e.key, e.value);

@@ -82,7 +82,7 @@ void MainInfoDialog::RefreshUserInfo() {
 }
 
 void MainInfoDialog::ListenUserInfoChanged() {
-  auto* events = GetEventComp();
+  auto events = GetEventComp();
   events->Listen<UIEvents::UpdateNickName>([this](const UIEvents::UpdateNickName&) { RefreshNickname(); });
   events->Listen<UIEvents::UpdateProfilePhoto>([this](const UIEvents::UpdateProfilePhoto&) { RefreshProfilePhoto(); });
   events->Listen<UIEvents::UpdateRedPoint>([this](const UIEvents::UpdateRedPoint&) { RefreshRedPoint(); });

@@ -75,7 +75,7 @@ void MainSettingDialog::Init() {
   InitButtons();
   if (v->versionText) v->versionText->SetText(VersionLine());
 
-  auto* events = GetEventComp();
+  auto events = GetEventComp();
   events->Listen<PropertyEvents::SoundEnabled>([this](const PropertyEvents::SoundEnabled& e) {
     if (View()) SetSwitchState(View()->soundOnGo.Get(), View()->soundOffGo.Get(), e.enabled);
   });

@@ -34,7 +34,7 @@ void UserInfoDialog::Init() {
 
 void UserInfoDialog::InitTopBar() {
   CommonTopLayer::PushState(DialogName(), TopFlags::BACK_BTN_SHOW | TopFlags::SETTING_BTN_SHOW, false);
-  auto* events = GetEventComp();
+  auto events = GetEventComp();
   events->Listen<TopButtonEvents::BackButtonClick>([this](const TopButtonEvents::BackButtonClick& e) {
     if (e.tag == DialogName()) ExitDialog();
   });
@@ -53,7 +53,7 @@ void UserInfoDialog::RefreshUserInfo() {
 }
 
 void UserInfoDialog::ListenUserInfoChanged() {
-  auto* events = GetEventComp();
+  auto events = GetEventComp();
   events->Listen<UIEvents::UpdateNickName>([this](const UIEvents::UpdateNickName&) { RefreshNickname(); });
   events->Listen<UIEvents::UpdateProfilePhoto>([this](const UIEvents::UpdateProfilePhoto&) { RefreshProfilePhoto(); });
   events->Listen<UIEvents::UpdateRedPoint>([this](const UIEvents::UpdateRedPoint&) { RefreshRedPoint(); });

@@ -26,10 +26,6 @@
 #include "screens/stack/puzzle_screen_links.h"
 #include "ui/common_top_layer.h"
 
-namespace {
-constexpr const char* TAG = "StackPuzzle";
-}  // namespace
-
 void MainStackPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
   InitTopBar();
   BaseStackPuzzleDialog::Init(lv, theme, squareColor);
@@ -38,7 +34,7 @@ void MainStackPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
 void MainStackPuzzleDialog::InitTopBar() {
   // Replaced before the board is built, so the bar shows while the blocks fall in.
   CommonTopLayer::SwitchState(DialogName(), TOP_BAR_STATE, false);
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<TopButtonEvents::BackButtonClick>([this](const TopButtonEvents::BackButtonClick& e) {
     if (e.tag == DialogName() && IsOperable()) OnBack();
   });

@@ -72,7 +72,7 @@ int BaseStackPuzzleDialog::HintCost(HintType hint) const {
 
 void BaseStackPuzzleDialog::InitButtons() {
   BasePuzzleDialog::InitButtons();
-  GameEventComponent* events = GetEventComp();
+  EventRegistrar events = GetEventComp();
   events->Listen<UIEvents::UpdateHint1UI>([this](const UIEvents::UpdateHint1UI& e) { UpdateHint1View(e.count); });
   UpdateHint1View(-1);
   events->Listen<UIEvents::UpdateHint2UI>([this](const UIEvents::UpdateHint2UI& e) { UpdateHint2View(e.count); });
