@@ -15,7 +15,9 @@ std::unique_ptr<GameEvent> EventObjectPool::Take(EventType type) {
 void EventObjectPool::Free(std::unique_ptr<GameEvent> event) {
   if (!event) return;
   auto& slot = _dict[event->eventType()];
-  if (!slot) slot = std::move(event);
+  if (slot) return;
+  event->Recycle();
+  slot = std::move(event);
 }
 
 void EventObjectPool::Clear() {

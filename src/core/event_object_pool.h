@@ -6,8 +6,9 @@
 #include "core/game_event.h"
 
 // At most one spare event object per class, so that the create-send-return round trip of the bus
-// allocates nothing once a class has been sent once. A spare comes back exactly as its last use left
-// it: every class's Create overwrites all of its fields. Main thread only.
+// allocates nothing once a class has been sent once. A spare is reset as it is kept (Recycle), so
+// it holds no closure or handle of its last use; every class's Create sets all of its fields.
+// Main thread only.
 class EventObjectPool {
  public:
   static EventObjectPool& Instance();

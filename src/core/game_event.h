@@ -32,6 +32,9 @@ class GameEvent {
  public:
   virtual ~GameEvent() = default;
   virtual EventType eventType() const = 0;
+  // Back to a default-made event, so a pooled spare keeps nothing of its last use alive (the
+  // closures and handles it carried).
+  virtual void Recycle() = 0;
 
  protected:
   GameEvent() = default;

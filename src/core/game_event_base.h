@@ -27,6 +27,7 @@ template <class T, class Base = GameEvent>
 class GameEventBase : public Base {
  public:
   EventType eventType() const override { return EventTypeOf<T>(); }
+  void Recycle() override { static_cast<T&>(*this) = T(); }
   static std::unique_ptr<T> Create() { return EventObjectPool::Instance().GetNew<T>(); }
 };
 

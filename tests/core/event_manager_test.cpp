@@ -28,6 +28,16 @@ class Unheard : public GameEventBase<Unheard> {
   int value = 0;
 };
 
+class WithClosure : public GameEventBase<WithClosure> {
+ public:
+  std::function<void()> onDone;
+  static std::unique_ptr<WithClosure> Create(std::function<void()> onDone) {
+    auto e = GameEventBase::Create();
+    e->onDone = std::move(onDone);
+    return e;
+  }
+};
+
 class Volume : public GameEventBase<Volume> {
  public:
   int level = 0;
@@ -199,6 +209,16 @@ TEST_F(EventBus, PoolOneSparePerClassIsReused) {
   EXPECT_FALSE(EventObjectPool::Instance().HasSpare(EventTypeOf<Ping>()));
 }
 
+TEST_F(EventBus, APooledSpareKeepsNothingOfItsLastUseAlive) {
+  EventManager& bus = *EventManager::Instance();
+  auto screen = std::make_shared<int>(0);
+  bus.Listen<WithClosure>([](const WithClosure& e) { e.onDone(); });
+  bus.Send(WithClosure::Create([screen] { ++*screen; }));
+  EXPECT_EQ(*screen, 1);
+  EXPECT_TRUE(EventObjectPool::Instance().HasSpare(EventTypeOf<WithClosure>()));
+  EXPECT_EQ(screen.use_count(), 1) << "the spare still holds the last closure";
+}
+
 TEST_F(EventBus, StickyPropertiesAnswerNewcomersAndBroadcastChanges) {
   EventManager& bus = *EventManager::Instance();
   Trace trace;
@@ -316,6 +336,23 @@ TEST_F(EventHolder, ADestroyedComponentTakesItsOwnListenersAndLeavesItsNeighbour
   EXPECT_EQ(trace, (Trace{"object", "Sb:1", "S:1", "Sv"}));
   EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 3);
   EXPECT_EQ(obj->GetComponent<GameEventComponent>()->listenerCount(), 4u);
+}
+
+TEST_F(EventHolder, ASiblingAskingInBetweenIsNotChargedWithTheRegistration) {
+  Trace trace;
+  auto* obj = engine::GameObject::Create("Screen");
+  auto* first = obj->AddComponent<Listening>();
+  auto* sibling = obj->AddComponent<Listening>();
+  auto events = first->GetEventComp();
+  sibling->GetEventComp();
+  events->Listen<Ping>([&](const Ping&) { trace.push_back("first"); });
+
+  EventManager& bus = *EventManager::Instance();
+  engine::DestroyImmediate(sibling);
+  bus.Send(Ping::Create(1));
+  EXPECT_EQ(trace, (Trace{"first"})) << "the sibling took the handler with it";
+  engine::DestroyImmediate(first);
+  EXPECT_EQ(bus.ListenerCount(EventTypeOf<Ping>()), 0) << "the handler outlived its component";
 }
 
 TEST_F(EventHolder, DestroyedInsideADispatchItsListenersAreSkippedThenPurged) {

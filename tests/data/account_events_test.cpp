@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/event_manager.h"
+#include "core/event_object_pool.h"
 #include "core/game_utils.h"
 #include "data/player_scene_events.h"
 #include "support/core_scene_test.h"
@@ -22,9 +23,9 @@ TEST_F(AccountEventsTest, LoginRequestWithoutCallbackReachesItsListener) {
   EXPECT_EQ(heard, Account::facebook);
 }
 
-// No sender exists yet: what counts is that a listener reads the orders it was sent, also from the
-// pooled object a later Create hands out again (never a stale list).
-TEST_F(AccountEventsTest, ShippingDialogListenerReadsOnlyTheOrdersOfItsOwnSend) {
+// The orders reach the listener, and the pooled event kept for the next send holds none of them
+// (a spare used to keep its last orders alive until the next Create).
+TEST_F(AccountEventsTest, ShippingOrdersReachTheListenerAndDoNotStayInThePooledEvent) {
   EventManager& bus = *EventManager::Instance();
   std::vector<std::vector<std::string>> heard;
   auto handle = bus.Listen<SceneEvents::OpenShippingDialog>([&](const SceneEvents::OpenShippingDialog& e) {
@@ -35,14 +36,13 @@ TEST_F(AccountEventsTest, ShippingDialogListenerReadsOnlyTheOrdersOfItsOwnSend) 
   std::vector<Order> orders(2);
   orders[0].orderId = "o1";
   orders[1].orderId = "o2";
-  auto e = SceneEvents::OpenShippingDialog::Create(orders);
-  orders.clear();  // the caller's list is its own
-  bus.Send(std::move(e));
+  bus.Send(SceneEvents::OpenShippingDialog::Create(orders));
   std::vector<Order> one(1);
   one[0].orderId = "o3";
   bus.Send(SceneEvents::OpenShippingDialog::Create(one));
-  bus.Send(SceneEvents::OpenShippingDialog::Create({}));
-  EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"o1", "o2"}, {"o3"}, {}}));
+  EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"o1", "o2"}, {"o3"}}));
+  auto spare = EventObjectPool::Instance().GetNew<SceneEvents::OpenShippingDialog>();
+  EXPECT_TRUE(spare->orders.empty());
 }
 
 }  // namespace
