@@ -1,6 +1,7 @@
 #include "core/netwrok_manager.h"
 
 #include "core/deploy_settings.h"
+#include "core/json_text.h"
 #include "framework/body_cipher.h"
 
 void NetwrokManager::LoadBodyKey() {
@@ -13,12 +14,15 @@ void NetwrokManager::Awake() { LoadBodyKey(); }
 std::optional<nlohmann::ordered_json> NetwrokManager::ReplyData(bool success, const std::string& text) {
   using Json = nlohmann::ordered_json;
   if (!success) return std::nullopt;
-  Json reply = Json::parse(text, nullptr, false);
-  if (!reply.is_object()) return std::nullopt;
-  auto code = reply.find("code");
-  if (code == reply.end() || !code->is_number() || code->get<double>() != 0.0) return std::nullopt;
-  auto data = reply.find("data");
-  return data == reply.end() ? Json() : *data;
+  // Depth-limited: the tree's copies and writer recurse, and a hostile body nested deep enough
+  // would overflow the stack on the way.
+  std::optional<Json> reply = JsonText::Parse(text);
+  if (!reply || !reply->is_object()) return std::nullopt;
+  auto code = reply->find("code");
+  if (code == reply->end() || !code->is_number() || code->get<double>() != 0.0) return std::nullopt;
+  auto data = reply->find("data");
+  if (data == reply->end()) return Json();
+  return std::move(*data);
 }
 
 std::shared_ptr<Nivra::HttpRequest> NetwrokManager::SendHttpRequest(const std::string& url, const std::string& param,

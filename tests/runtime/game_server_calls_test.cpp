@@ -117,6 +117,15 @@ TEST(GameServerReply, CountsOnlyWithCodeZero) {
   EXPECT_FALSE(NetwrokManager::ReplyData(false, R"({"code":0,"data":1})"));
 }
 
+TEST(GameServerReply, DeeplyNestedReplyIsRefusedWithoutCrashing) {
+  // 200,000 levels overflowed the stack when the reply's data was copied out.
+  const std::size_t depth = 200000;
+  const std::string deep = R"({"code":0,"data":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  EXPECT_FALSE(NetwrokManager::ReplyData(true, deep));
+  const std::string shallow = R"({"code":0,"data":)" + std::string(8, '[') + std::string(8, ']') + "}";
+  EXPECT_TRUE(NetwrokManager::ReplyData(true, shallow));
+}
+
 TEST(GameServerReply, HbNames) {
   EXPECT_EQ(GameServerCalls::TryFindName(Json::parse(R"({"hb_3":1,"hb_1":2})")), "hb_1");
   EXPECT_FALSE(GameServerCalls::TryFindName(Json::parse(R"({"hb_100":1})")));
