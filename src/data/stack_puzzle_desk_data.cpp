@@ -562,6 +562,10 @@ std::string CheckRestoredDesk(const StackPuzzleDeskData& desk) {
   }
   for (const auto& a : desk.GetAnswersData()) {
     if (a.IsSpelled()) continue;
+    // The reshuffle lays each answer across the columns: a longer one would be laid only in part.
+    if (a.GetLettersCount() > desk.GetMaxCols()) {
+      return "answer \"" + a.Answer() + "\" is longer than the column limit " + std::to_string(desk.GetMaxCols());
+    }
     for (const auto& tile : a.GetLetterBlocks()) {
       if (--letters[tile->Char] < 0) return "the desk cannot spell \"" + a.Answer() + "\"";
     }

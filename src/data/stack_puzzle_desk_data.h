@@ -229,8 +229,8 @@ class StackPuzzleDeskData {
   std::string Dump() const;
   virtual Json ToJSON() const;
   // Restores a snapshot with new tiles. The snapshot must match itself: maxCols within
-  // 1..MAX_COLS, each answer's states one per letter, the desk holding the letters of every
-  // unspelled answer, a hint line on the desk.
+  // 1..MAX_COLS and no shorter than an unspelled answer, each answer's states one per letter, the
+  // desk holding the letters of every unspelled answer, a hint line on the desk.
   // Otherwise the error is logged, false is reported and the desk is left as it was.
   virtual bool FromJSON(const Json& json);
 

@@ -386,6 +386,8 @@ TEST(StackDesk, DamagedSnapshotsFailCleanly) {
       {"hint line leaves the desk", [](Desk::Json& j) { j["hintData"]["count"] = 4; }},
       {"hint direction unknown", [](Desk::Json& j) { j["hintData"]["dir"] = 7; }},
       {"hint direction far out of range", [](Desk::Json& j) { j["hintData"]["dir"] = -1e300; }},
+      // The next reshuffle would lay only two of CAT's three letters.
+      {"column limit narrower than an unspelled answer", [](Desk::Json& j) { j["maxCols"] = 2; }},
   };
   for (const auto& c : cases) {
     qmtest::LogRecorder log;
