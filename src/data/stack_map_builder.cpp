@@ -17,8 +17,9 @@ constexpr engine::Color Rgb(int r, int g, int b) {
 void AddChapter(MapData& map, std::shared_ptr<ChapterData> chapter, std::size_t c, bool last, float& sum) {
   for (const auto& section : chapter->sectionDatas) {
     map.itemDatas.push_back({static_cast<int>(map.itemDatas.size()), MapItemData::SECTION, section->id});
-    for (int level = section->beginLevel; level <= section->endLevel; ++level) {
-      map.itemDatas.push_back({static_cast<int>(map.itemDatas.size()), MapItemData::LEVEL, level});
+    // Wider than the bounds: a section ending at INT_MAX would overflow an int counter.
+    for (long long level = section->beginLevel; level <= section->endLevel; ++level) {
+      map.itemDatas.push_back({static_cast<int>(map.itemDatas.size()), MapItemData::LEVEL, static_cast<int>(level)});
     }
   }
   const auto& colors = StackMapBuilder::MAP_BG_COLORS;

@@ -75,6 +75,16 @@ TEST(StackMapBuilder, AGapInTheSectionRangeEndsTheChapter) {
   EXPECT_EQ(map.keyColorDatas[4].color, StackMapBuilder::MAP_BG_COLORS[2]);
 }
 
+TEST(StackMapBuilder, ASectionEndingAtTheLargestLevelNumberEnds) {
+  // The level counter must not overflow past the section's end and loop for ever.
+  TableManager tables;
+  ASSERT_TRUE(tables.LoadOneTable("stack_section", "1\tSection\t2147483646\t2147483647\t1\tcoin\t0\t20\n").ok);
+  ASSERT_TRUE(tables.LoadOneTable("stack_chapter", "1\tA\t1\t1\n").ok);
+  MapData map = StackMapBuilder::GenerateStackMapData(tables);
+  ASSERT_EQ(map.itemDatas.size(), 1u + 3u + 1u);
+  EXPECT_EQ(map.itemDatas[3], (MapItemData{3, MapItemData::LEVEL, 2147483647}));
+}
+
 TEST(StackMapBuilder, KeyColoursRepeatEveryFiveChapters) {
   TableManager tables;
   std::string chapters;
