@@ -79,7 +79,8 @@ class JSDUtils {
   static constexpr int64_t MAX_DATE_SECONDS = 253402300799;
 
   // Writes obj (a data object, list or map) into root, or into a new node when root is null (an
-  // object, or an array for a list), and returns the node.
+  // object, or an array for a list), and returns the node (a copy of root when one was given: root
+  // keeps what it held and gains obj's members).
   template <class T>
   static Json SerializeToJSON(const T& obj, Json* root = nullptr);
 
@@ -278,6 +279,13 @@ bool KeyFromText(const std::string& text, K& key) {
   }
 }
 
+// The written node goes back into the caller's root, if any, which is left holding it.
+inline Json Handback(Json out, Json* root) {
+  if (!root) return out;
+  *root = std::move(out);
+  return *root;
+}
+
 }  // namespace jsd_detail
 
 // ---- the visitors ----------------------------------------------------------------------------
@@ -352,7 +360,7 @@ Json JSDUtils::SerializeToJSON(const T& obj, Json* root) {
       if (fresh) Append(out, KeyToText(key), std::move(*node));
       else Set(out, KeyToText(key), std::move(node));
     }
-    return out;
+    return jsd_detail::Handback(std::move(out), root);
   } else if constexpr (IsVector<T>::value) {
     Json out = root ? std::move(*root) : Json::array();
     out.get_ref<Json::array_t&>().reserve(out.size() + obj.size());
@@ -360,7 +368,7 @@ Json JSDUtils::SerializeToJSON(const T& obj, Json* root) {
       if (auto node = ToJSON(static_cast<const typename T::value_type&>(element)))
         out.push_back(std::move(*node));
     }
-    return out;
+    return jsd_detail::Handback(std::move(out), root);
   } else if constexpr (DataObject<T>) {
     Json out = root ? std::move(*root) : Json::object();
     // Room for every member and the few keys some classes add by hand: a growing object copies
@@ -370,7 +378,7 @@ Json JSDUtils::SerializeToJSON(const T& obj, Json* root) {
     out.get_ref<Json::object_t&>().reserve(out.size() + counter.count + kHandWrittenKeys);
     JSDWriter writer(out);
     const_cast<T&>(obj).VisitJSD(writer);
-    return out;
+    return jsd_detail::Handback(std::move(out), root);
   } else {
     static_assert(dependent_false<T>, "SerializeToJSON takes a data object, a std::vector or a map");
   }

@@ -226,6 +226,7 @@ TEST(JSDUtils, ListsAndMapsSerializeOnTheirOwn) {
   root["hand"] = "written";
   Child c{1, "x"};
   EXPECT_EQ(JSDUtils::SerializeToJSON(c, &root).dump(), R"({"hand":"written","value":1,"label":"x"})");
+  EXPECT_EQ(root.dump(), R"({"hand":"written","value":1,"label":"x"})") << "the caller's root keeps the result";
   // Setting a key again moves it to the end with the new value.
   Json obj = Json::parse(R"({"a":1,"b":2})");
   JSDUtils::Set(obj, "a", Json(3));
