@@ -153,7 +153,8 @@ float GameDialogBase::HideWithAnimation(Completion completion) {
 }
 
 engine::Vector2 GameDialogBase::ShiftOffset(ShiftDir dir) {
-  UIManager* manager = UIManager::Instance();
+  // Asking must not make a UI manager: without one there is no screen to shift across.
+  UIManager* manager = UIManager::InstanceIfExists();
   engine::Vector2 size = manager ? manager->GetScreenSize() : engine::Vector2{};
   switch (dir) {
     case ShiftDir::BottomToTop: return {0, -size.y};

@@ -125,6 +125,17 @@ TEST_F(GameDialogBaseTest, SlideInRestartsFromItsOffset) {
   EXPECT_FLOAT_EQ(d->transform()->localPosition().y, 0.0f);
 }
 
+using GameDialogBaseAlone = qmtest::CoreSceneTest;
+
+TEST_F(GameDialogBaseAlone, ASlideWithoutAUIManagerStaysInPlaceAndMakesNone) {
+  auto* go = GameObject::CreateWith<engine::RectTransform>("Lonely");
+  auto* d = go->AddComponent<qmtest::ScriptedDialog>();
+  ASSERT_EQ(UIManager::InstanceIfExists(), nullptr);
+  d->ShiftIn(ShiftDir::RightToLeft);
+  EXPECT_FLOAT_EQ(d->transform()->localPosition().x, 0.0f);
+  EXPECT_EQ(UIManager::InstanceIfExists(), nullptr) << "asking for the screen size made a UI manager";
+}
+
 TEST_F(GameDialogBaseTest, SoundsGoThroughTheInstalledPlayerAtFullVolume) {
   std::vector<std::pair<std::string, float>> played;
   GameDialogBase::SetSoundPlayer([&](const std::string& s, float v) {
