@@ -26,6 +26,12 @@ std::vector<std::pair<std::string, int>> LanguageColumns() {
   return columns;
 }
 
+// What preparation does to a cell. Applying it to a cell already prepared changes nothing.
+void UnescapeCell(std::string& cell) {
+  ReplaceAll(cell, "\\\\n", "\n");
+  ReplaceAll(cell, "\\\"", "\"");
+}
+
 }  // namespace
 
 LocalizationManager::LocalizationManager() {
@@ -67,9 +73,7 @@ engine::Task LocalizationManager::DoInit(std::function<void()> onFinish) {
   for (const auto& row : rows) {
     for (std::size_t col = TableStringDef::ID_EN; col < row->strCol.size(); ++col) {
       std::string& cell = row->strCol[col];
-      if (cell.empty()) continue;
-      ReplaceAll(cell, "\\\\n", "\n");
-      ReplaceAll(cell, "\\\"", "\"");
+      if (!cell.empty()) UnescapeCell(cell);
     }
     if (overBudget()) {
       co_await engine::NextFrame();
@@ -145,6 +149,8 @@ std::string LocalizationManager::Translate(const std::string& textCode) const {
   if (_currentLangIndex < 0 || static_cast<std::size_t>(_currentLangIndex) >= row->strCol.size()) return key;
   std::string text = row->strCol[static_cast<std::size_t>(_currentLangIndex)];
   if (text.empty()) return key;
+  // A table reloaded after preparation holds raw cells again: they read as prepared ones do.
+  if (_isInited) UnescapeCell(text);
   ReplaceAll(text, "\\n", "\n");
   return text;
 }

@@ -63,6 +63,13 @@ TEST_F(LocalizationManagerTest, LineBreaksBeforeAndAfterPreparation) {
   EXPECT_EQ(m->Translate("TID_ESCAPED"), "A\nB \"quoted\"");
 }
 
+TEST_F(LocalizationManagerTest, ATableReloadedAfterPreparationReadsAsPrepared) {
+  LocalizationManager* m = Prepared();
+  ASSERT_TRUE(tables_.LoadOneTable("string", StringTable("0")).ok);
+  EXPECT_EQ(m->Translate("TID_ESCAPED"), "A\nB \"quoted\"");
+  EXPECT_EQ(m->Translate("TID_TWO_LINES"), "First\nSecond");
+}
+
 TEST_F(LocalizationManagerTest, UnavailableLanguageFallsBackToEnglish) {
   qmtest::LogRecorder log;
   LocalizationManager* m = Prepared("0");
