@@ -26,6 +26,7 @@ void WebFetch(const std::string& url, int timeoutSeconds, std::function<void(Ass
   request->url = url;
   request->method = engine::WebMethod::GET;
   request->timeoutSeconds = timeoutSeconds;
+  request->maxBytes = Asset::Loader::kMaxDownloadBytes;
   engine::WebClient::Get().Send(request, [done = std::move(done)](engine::WebRequest& r) {
     Asset::Loader::FetchResult result;
     result.ok = r.result() == engine::WebResult::Success;

@@ -62,6 +62,9 @@ class Asset::Loader : public engine::Component {
   // one frame (so up to five run at once).
   static constexpr std::size_t kMaxRunningBeforeStart = 2;
   static constexpr int kStartsPerFrame = 3;
+  // A download larger than this is refused as it arrives: our largest bundle is a few megabytes,
+  // and a hostile or broken server must not fill the memory.
+  static constexpr std::size_t kMaxDownloadBytes = 64u << 20;
 
   Loader();
   static Loader* Instance();

@@ -20,6 +20,13 @@ struct HeaderCapture {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// The reply body as it arrives, up to the request's cap (0: none).
+struct BodyCapture {
+  std::string received;
+  std::size_t maxBytes = 0;
+  bool overCap = false;
+};
+
 }  // namespace
 
 struct WebClient::Transfer {
@@ -30,7 +37,7 @@ struct WebClient::Transfer {
   curl_slist* headerList = nullptr;
   std::string body;  // our own copy: curl reads it during the transfer
   HeaderCapture response;
-  std::string received;
+  BodyCapture reply;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   // Set when the request could not even be started; delivered by the next Poll.
   std::string startError;
@@ -40,9 +47,14 @@ struct WebClient::Transfer {
 namespace {
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* t = static_cast<std::string*>(user);
-  t->append(data, size * count);
-  return size * count;
+  auto* t = static_cast<BodyCapture*>(user);
+  const std::size_t n = size * count;
+  if (t->maxBytes > 0 && n > t->maxBytes - t->received.size()) {
+    t->overCap = true;
+    return 0;  // ends the transfer with a write error
+  }
+  t->received.append(data, n);
+  return n;
 }
 
 std::string TrimLine(std::string line) {
@@ -136,7 +148,12 @@ void WebClient::Send(std::shared_ptr<WebRequest> request, Completion onComplete,
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "quillmoor");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->received);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->reply);
+    t->reply.maxBytes = request->maxBytes;
+    if (request->maxBytes > 0) {
+      // Refused before the first byte when the server announces a larger body.
+      curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->maxBytes));
+    }
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t->response);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
@@ -177,6 +194,11 @@ void WebClient::Finish(Transfer& t, int curlCode) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   r.responseCode_ = status;
   r.responseHeaders_ = std::move(t.response.headers);
+  if (t.reply.overCap || curlCode == CURLE_FILESIZE_EXCEEDED) {
+    r.result_ = WebResult::DataError;
+    r.error_ = "reply larger than " + std::to_string(t.reply.maxBytes) + " bytes";
+    return;
+  }
   if (curlCode != CURLE_OK) {
     r.result_ = WebResult::ConnectionError;
     r.error_ = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
@@ -186,13 +208,13 @@ void WebClient::Finish(Transfer& t, int curlCode) {
   if (status >= 400) {
     r.result_ = WebResult::ProtocolError;
     r.error_ = t.response.statusLine.empty() ? "HTTP " + std::to_string(status) : t.response.statusLine;
-    r.bytes_ = std::move(t.received);
+    r.bytes_ = std::move(t.reply.received);
     r.text_ = DecodeToUtf8(r.bytes_, charset);
     return;
   }
   if (!r.downloadPath.empty()) {
     std::string why;
-    if (!AtomicWriteFile(r.downloadPath, t.received, FileAccess::OwnerOnly, &why)) {
+    if (!AtomicWriteFile(r.downloadPath, t.reply.received, FileAccess::OwnerOnly, &why)) {
       r.result_ = WebResult::DataError;
       r.error_ = "could not write the download: " + why;
       return;
@@ -200,7 +222,7 @@ void WebClient::Finish(Transfer& t, int curlCode) {
     r.result_ = WebResult::Success;
     return;
   }
-  r.bytes_ = std::move(t.received);
+  r.bytes_ = std::move(t.reply.received);
   bool decoded = true;
   r.text_ = DecodeToUtf8(r.bytes_, charset, &decoded);
   if (!decoded) Log::Warning("Web", "reply charset \"" + charset + "\" could not be decoded; kept as received");

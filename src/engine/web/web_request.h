@@ -39,6 +39,9 @@ class WebRequest {
   std::filesystem::path downloadPath;
   // False: a redirect is not followed; its own status and body are the reply.
   bool followRedirects = true;
+  // A reply body larger than this many bytes ends the exchange as a DataError, without keeping
+  // more than this in memory; 0: no cap.
+  std::size_t maxBytes = 0;
 
   void AddHeader(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));

@@ -107,6 +107,35 @@ TEST_F(WebClientTest, Http500IsAProtocolErrorWithTheStatusLine) {
   EXPECT_EQ(r->error(), "HTTP/1.1 500 Internal Server Error");
 }
 
+TEST_F(WebClientTest, AReplyPastItsByteCapIsADataErrorWithOrWithoutALength) {
+  const std::string big(10000, 'x');
+  server.server().Get("/sized", [&](const httplib::Request&, httplib::Response& res) { res.set_content(big, "text/plain"); });
+  server.server().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
+      for (int i = 0; i < 10; ++i) sink.write(big.data(), 1000);
+      sink.done();
+      return true;
+    });
+  });
+  server.Start();
+  for (const char* path : {"/sized", "/chunked"}) {
+    auto capped = MakeRequest(server.Url(path));
+    capped->maxBytes = 4096;
+    WebClient::Get().Send(capped, nullptr);
+    ASSERT_TRUE(Wait(capped)) << path;
+    EXPECT_EQ(capped->result(), WebResult::DataError) << path;
+    EXPECT_EQ(capped->error(), "reply larger than 4096 bytes") << path;
+    EXPECT_TRUE(capped->bytes().empty()) << path;
+
+    auto roomy = MakeRequest(server.Url(path));
+    roomy->maxBytes = big.size();
+    WebClient::Get().Send(roomy, nullptr);
+    ASSERT_TRUE(Wait(roomy)) << path;
+    EXPECT_EQ(roomy->result(), WebResult::Success) << path;
+    EXPECT_EQ(roomy->bytes().size(), big.size()) << path;
+  }
+}
+
 TEST_F(WebClientTest, SlowServerHitsTheTransferTimeout) {
   server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
