@@ -2,6 +2,10 @@
 
 using Json = nlohmann::ordered_json;
 
+std::string PayloadText(const Json& payload, int indent) {
+  return payload.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 Json ShareObject::ToJsonObject() const {
   Json j = Json::object();
   j["type"] = type;

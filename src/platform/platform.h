@@ -70,6 +70,8 @@ class Platform : public ComponentBase, public engine::INativeMessageReceiver {
   void showInterstitialAd() {}
   void LoadInterstitialAd() {}
   void LoadRewardedVideo() {}
+  // The request-object form of Pay; purchases go through the eight-text form above.
+  void Pay(const std::string& req) {}
   static std::string SystemLangToLanguageCode(const std::string& sysLang) {
     return PlatformUtils::SystemLangToLanguageCode(sysLang);
   }

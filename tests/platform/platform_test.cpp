@@ -144,9 +144,25 @@ TEST_F(PlatformTest, CallsCarryTheirPayloads) {
   platform->Pay("0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-1");
   EXPECT_EQ(activity->lastArgs.back(),
             (std::vector<std::string>{"0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-1"}));
+  const std::size_t calls = activity->lastArgs.size();
+  platform->Pay(std::string("{\"prodId\":\"coins_1\"}"));
+  EXPECT_EQ(activity->lastArgs.size(), calls) << "the request form reaches nothing native";
   NotifyStatus status = NotifyStatus::Denied;
   platform->GetNotificationStatus([&](NotifyStatus s) { status = s; });
   EXPECT_EQ(status, NotifyStatus::Authorized);
+}
+
+TEST_F(PlatformTest, APayloadWithBrokenUtf8GoesOutWithReplacementCharacters) {
+  // A title cut inside a character used to throw on its way to the plug-in.
+  ShareObject share;
+  share.title = "caf\xC3";
+  EXPECT_EQ(share.ToJson(), "{\"type\":0,\"title\":\"caf\xEF\xBF\xBD\",\"content\":\"\",\"url\":\"\",\"imagePath\":\"\"}");
+  NotifyObjectList list;
+  NotifyObject n;
+  n.content = "\xFF";
+  list.list.push_back(n);
+  EXPECT_NE(list.ToJSON().find("\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_NO_THROW(platform->NativeShare(share));
 }
 
 TEST_F(PlatformTest, ASecondBridgeStaysOutOfTheWay) {
