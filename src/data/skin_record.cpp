@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/project_config.h"
+#include "data/saturated_add.h"
 #include "data/user_data.h"
 
 SkinRecord::SkinRecord(UserData* owner) : userDataRef(owner) { SkinRecord::Reset(); }
@@ -35,7 +36,7 @@ void SkinRecord::SetRewardId(int id) {
 }
 
 void SkinRecord::AddProgress(int value) {
-  progress += value;
+  progress = SaturatedAdd(progress, value);
   MarkDirty();
 }
 

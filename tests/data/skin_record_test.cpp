@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "data/user_data.h"
 
 TEST(SkinRecord, CountsOnlyRealChanges) {
@@ -26,6 +28,10 @@ TEST(SkinRecord, CountsOnlyRealChanges) {
   skins.AddProgress(1);
   EXPECT_EQ(data.Version(), before + 3);
   EXPECT_EQ(skins.GetProgress(), 4);
+  skins.SetProgress(INT_MAX - 1);
+  skins.AddProgress(5);
+  EXPECT_EQ(skins.GetProgress(), INT_MAX) << "a huge progress stays there instead of wrapping";
+  skins.SetProgress(4);
 
   before = data.Version();
   skins.Reset();
