@@ -99,6 +99,24 @@ const fs::path& Storage::StreamingAssetsPath() {
 
 void Storage::SetStreamingAssetsPath(fs::path path) { State().assets = std::move(path); }
 
+namespace {
+
+// The rename lives in the folder's own entries: without syncing them a power cut can bring back the
+// old file, or none, on some file systems. A folder that cannot be synced (a file system without
+// it) leaves the rename as durable as that file system makes it.
+void SyncFolderOf(const fs::path& path) {
+  fs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  if (::fsync(dir) != 0 && errno != EINVAL && errno != EROFS) {
+    Log::Warning("Storage", "could not sync the folder of " + path.filename().string() + ": " + Errno("fsync"));
+  }
+  ::close(dir);
+}
+
+}  // namespace
+
 bool AtomicWriteFile(const fs::path& path, std::string_view bytes, FileAccess access, std::string* error,
                      const BeforeReplace& beforeReplace) {
   static std::atomic<unsigned> counter{0};
@@ -140,6 +158,7 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, FileAccess ac
     ::unlink(temp.c_str());
     return fail(reason);
   }
+  SyncFolderOf(path);
   return true;
 }
 
