@@ -2,15 +2,21 @@
 
 #include "core/ui_order_attachable.h"
 #include "engine/game_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 
 void UIOrder::Refresh() {
   auto* canvas = GetComponent<engine::Canvas>();
-  if (!canvas) return;
+  auto* renderer = canvas ? nullptr : GetComponent<engine::SpriteRenderer>();
+  if (!canvas && !renderer) return;
   auto* container = gameObject()->GetComponentInParent<IUIOrderAttachable>(true);
   int base = container ? container->SortingOrder() : 0;
-  if (!originOrder) originOrder = canvas->sortingOrder();
-  canvas->SetSortingOrder(base + *originOrder);
+  if (!originOrder) originOrder = canvas ? canvas->sortingOrder() : renderer->sortingOrder();
+  if (canvas) {
+    canvas->SetSortingOrder(base + *originOrder);
+  } else {
+    renderer->SetSortingOrder(base + *originOrder);
+  }
 }
 
 void UIOrder::RefreshUIOrder(engine::Transform* t) {

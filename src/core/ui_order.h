@@ -8,10 +8,10 @@ namespace engine {
 class Transform;
 }
 
-// Keeps a nested canvas ordered relative to the dialog or layer that contains it: its order is the
-// container's SortingOrder plus the order the canvas had when it was first refreshed. Refreshes
-// itself on its first frame; containers call RefreshUIOrder on their subtree when their order
-// changes. An object without a canvas is left alone (the scene has no other sorted renderers).
+// Keeps a nested canvas, or without one a sprite renderer, ordered relative to the dialog or layer
+// that contains it: its order is the container's SortingOrder plus the order it had when it was
+// first refreshed. Refreshes itself on its first frame; containers call RefreshUIOrder on their
+// subtree when their order changes. An object with neither is left alone.
 class UIOrder : public ComponentBase {
  public:
   void Refresh();

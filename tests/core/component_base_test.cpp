@@ -4,6 +4,7 @@
 #include "core/ui_order.h"
 #include "core/ui_order_attachable.h"
 #include "engine/animation/animation.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "support/core_scene_test.h"
@@ -79,6 +80,21 @@ TEST_F(ComponentBaseTest, UIOrderFollowsItsContainer) {
   EXPECT_EQ(child->GetComponent<engine::Canvas>()->sortingOrder(), 405);
   EXPECT_NE(dialog->rectTransfrom(), nullptr);
   EXPECT_EQ(GameObject::Create("plain")->AddComponent<Plain>()->rectTransfrom(), nullptr);
+}
+
+TEST_F(ComponentBaseTest, UIOrderKeepsASpriteRendererWithoutACanvasInOrderToo) {
+  GameObject* dialogGo = engine::Canvas::CreateCanvasObject("Dialog", 100);
+  auto* dialog = dialogGo->AddComponent<Dialog>();
+  GameObject* sparkle = GameObject::Create("Sparkle", dialogGo->transform());
+  auto* renderer = sparkle->AddComponent<engine::SpriteRenderer>();
+  renderer->SetSortingOrder(7);
+  sparkle->AddComponent<UIOrder>();
+  dialog->order = 300;
+  UIOrder::RefreshUIOrder(dialogGo->transform());
+  EXPECT_EQ(renderer->sortingOrder(), 307);
+  dialog->order = 200;
+  UIOrder::RefreshUIOrder(dialogGo->transform());
+  EXPECT_EQ(renderer->sortingOrder(), 207);
 }
 
 }  // namespace
