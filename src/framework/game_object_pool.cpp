@@ -10,7 +10,16 @@ GameObjectPool::GameObjectPool(engine::Transform* parent, std::type_index type, 
   Register(type, tmpl);
 }
 
-void GameObjectPool::Register(std::type_index type, const engine::Template* tmpl) { prefabs_[type] = tmpl; }
+void GameObjectPool::Register(std::type_index type, const engine::Template* tmpl) {
+  prefabs_[type] = tmpl;
+  std::weak_ptr<GameObjectPool*> self = self_;
+  RegisterCreator(type, [self](std::type_index t) -> std::shared_ptr<IPooledObject> {
+    auto pool = self.lock();
+    PooledObjectBehaviour* made = pool ? (*pool)->New(t) : nullptr;
+    if (!made) return nullptr;
+    return std::make_shared<Handle>(made);
+  });
+}
 
 PooledObjectBehaviour* GameObjectPool::New(std::type_index type) {
   auto it = prefabs_.find(type);
@@ -25,25 +34,36 @@ PooledObjectBehaviour* GameObjectPool::New(std::type_index type) {
   return nullptr;
 }
 
-PooledObjectBehaviour* GameObjectPool::Get(std::type_index type) {
-  PooledObjectBehaviour* obj = nullptr;
-  auto& stack = idle_[type];
-  while (!stack.empty() && !obj) {
-    obj = stack.back().Get();
-    stack.pop_back();
+PooledObjectBehaviour* GameObjectPool::Object(const std::shared_ptr<IPooledObject>& entry) {
+  auto* handle = dynamic_cast<Handle*>(entry.get());
+  return handle ? handle->object.Get() : nullptr;
+}
+
+std::shared_ptr<IPooledObject> GameObjectPool::Get(std::type_index type) {
+  // Idle entries whose object was destroyed meanwhile are dropped; an empty stack asks the factory.
+  for (;;) {
+    std::shared_ptr<IPooledObject> entry = ObjectPool::Get(type);
+    if (!entry) return nullptr;
+    // Only a factory of another kind registered for the type gives something that is no handle.
+    if (!dynamic_cast<Handle*>(entry.get())) return nullptr;
+    PooledObjectBehaviour* obj = Object(entry);
+    if (!obj) continue;
+    obj->transform()->SetParent(nullptr, false);
+    obj->gameObject()->SetActive(true);
+    return entry;
   }
-  if (!obj) obj = New(type);
-  if (!obj) return nullptr;
-  obj->transform()->SetParent(nullptr, false);
-  obj->gameObject()->SetActive(true);
-  return obj;
+}
+
+void GameObjectPool::Return(std::type_index type, std::shared_ptr<IPooledObject> obj) {
+  PooledObjectBehaviour* o = Object(obj);
+  if (!o) return;
+  o->gameObject()->SetActive(false);
+  o->transform()->SetParent(inactiveParent_.Get(), false);
+  ObjectPool::Return(type, std::move(obj));
 }
 
 void GameObjectPool::Return(std::type_index type, PooledObjectBehaviour* obj) {
-  if (!obj) return;
-  obj->gameObject()->SetActive(false);
-  obj->transform()->SetParent(inactiveParent_.Get(), false);
-  idle_[type].emplace_back(obj);
+  if (obj) Return(type, std::make_shared<Handle>(obj));
 }
 
 }  // namespace Nivra

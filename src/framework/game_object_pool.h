@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <typeindex>
 #include <vector>
 
@@ -19,26 +20,45 @@ class PooledObjectBehaviour : public engine::Component, public IPooledObject {
 
 // Idle screen objects made from templates, keyed by the type of their pooled component. Idle objects
 // wait deactivated under `inactiveParent`; a handed-out object is detached and active. Objects stay
-// owned by the scene tree: the pool keeps weak handles and skips any that were destroyed meanwhile.
-class GameObjectPool {
+// owned by the scene tree: the pool keeps weak handles (the entries of its ObjectPool stacks) and
+// skips any that were destroyed meanwhile. The factory it registers for its types answers nothing
+// once the pool is gone.
+class GameObjectPool : public ObjectPool {
  public:
   GameObjectPool(engine::Transform* parent, std::type_index type, const engine::Template* tmpl);
 
   void Register(std::type_index type, const engine::Template* tmpl);
   // A new instance of the template of `type`, or nullptr.
   PooledObjectBehaviour* New(std::type_index type);
-  PooledObjectBehaviour* Get(std::type_index type);
-  void Return(std::type_index type, PooledObjectBehaviour* obj);
 
+  // The ObjectPool operations: entries are handles to scene objects (Handle).
+  std::shared_ptr<IPooledObject> Get(std::type_index type) override;
+  void Return(std::type_index type, std::shared_ptr<IPooledObject> obj) override;
+
+  // The same for the objects themselves.
+  void Return(std::type_index type, PooledObjectBehaviour* obj);
   template <class T>
   T* Get() {
-    return dynamic_cast<T*>(Get(std::type_index(typeid(T))));
+    return dynamic_cast<T*>(Object(Get(std::type_index(typeid(T)))));
   }
+
+  // What the stacks hold: a weak handle to a pooled scene object, passing the pool's notices on.
+  class Handle final : public IPooledObject {
+   public:
+    explicit Handle(PooledObjectBehaviour* obj) : object(obj) {}
+    void WillDestroy(ObjectPool* pool) override {
+      if (PooledObjectBehaviour* o = object.Get()) o->WillDestroy(pool);
+    }
+    engine::Ref<PooledObjectBehaviour> object;
+  };
+  // The object behind an entry of this pool, or nullptr.
+  static PooledObjectBehaviour* Object(const std::shared_ptr<IPooledObject>& entry);
 
  private:
   engine::Ref<engine::Transform> inactiveParent_;
   std::map<std::type_index, const engine::Template*> prefabs_;
-  std::map<std::type_index, std::vector<engine::Ref<PooledObjectBehaviour>>> idle_;
+  // Read by the factories this pool registered: they outlive it in the shared creator table.
+  std::shared_ptr<GameObjectPool*> self_ = std::make_shared<GameObjectPool*>(this);
 };
 
 }  // namespace Nivra

@@ -214,4 +214,28 @@ TEST_F(PoolSceneTest, GameObjectPoolReusesIdleObjectsAndSkipsDestroyedOnes) {
   EXPECT_TRUE(second->gameObject()->activeInHierarchy());
 }
 
+TEST_F(PoolSceneTest, GameObjectPoolIsAnObjectPoolWhoseFactoryEndsWithIt) {
+  engine::Template tmpl{"Prefabs/Pooled", [](engine::Transform* parent) {
+                          auto* go = engine::GameObject::Create("Pooled", parent);
+                          go->AddComponent<Pooled>();
+                          return go;
+                        }};
+  engine::GameObject* idleParent = engine::GameObject::Create("idle");
+  {
+    Nivra::GameObjectPool pool(idleParent->transform(), typeid(Pooled), &tmpl);
+    Nivra::ObjectPool& base = pool;
+    std::shared_ptr<Nivra::IPooledObject> entry = base.Get(typeid(Pooled));
+    Nivra::PooledObjectBehaviour* made = Nivra::GameObjectPool::Object(entry);
+    ASSERT_NE(made, nullptr);
+    base.Return(typeid(Pooled), entry);
+    EXPECT_EQ(made->gameObject()->parent(), idleParent);
+    EXPECT_FALSE(made->gameObject()->activeSelf());
+    EXPECT_EQ(base.IdleCount(typeid(Pooled)), 1u);
+    EXPECT_EQ(pool.Get<Pooled>(), made);
+  }
+  // The factory the pool registered for its type now makes nothing, in any pool.
+  Nivra::ObjectPool plain;
+  EXPECT_EQ(plain.Get(typeid(Pooled)), nullptr);
+}
+
 }  // namespace
