@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,49 @@ TEST_F(BIEventsBus, ListenersReadEveryFieldOfCreateAlsoFromAReusedEvent) {
   EXPECT_EQ(seen, (std::vector<std::string>{"IAP:1,2,3", "IAP:0,5,0", "lv42", "lv1"}));
 }
 
-TEST(BIEvents, AnalyticsNamesAndReasonNames) {
-  EXPECT_STREQ(BIEvents::LogRewardAd::type, "rv_ad");
-  EXPECT_STREQ(BIEvents::LogSocialLogOut::type, "social_logout");
-  EXPECT_STREQ(BIEvents::IAPBudan::type, "iap_budan");
-  EXPECT_STREQ(BIEvents::LogTapRvCoinGameBtn::type, "tap_rv_coin_game_btn");
+// The names the analytics back ends know the events by: a changed or shared name splits or merges
+// a report, so every class is listed, and no two share one.
+TEST(BIEvents, EveryAnalyticsEventHasItsOwnName) {
+  using namespace BIEvents;
+  const std::vector<std::pair<const char*, const char*>> names = {
+      {LogLoadingEnd::type, "loading_end"},
+      {LogEnterMain::type, "enter_main"},
+      {LogEnterMap::type, "enter_map"},
+      {LogCrossEnterLevel::type, "cross_enter_level"},
+      {LogConnectEnterLevel::type, "connect_enter_level"},
+      {LogSpellEnterLevel::type, "spell_enter_level"},
+      {LogStackEnterLevel::type, "stack_enter_level"},
+      {LogCrossPassLevel::type, "cross_pass_level"},
+      {LogConnectPassLevel::type, "connect_pass_level"},
+      {LogSpellPassLevel::type, "spell_pass_level"},
+      {LogStackPassLevel::type, "stack_pass_level"},
+      {LogSocialLogin::type, "social_login"},
+      {LogSocialLogOut::type, "social_logout"},
+      {LogCoinGet::type, "coin_get"},
+      {LogCoinCost::type, "coin_cost"},
+      {LogInsertAd::type, "insert_ad"},
+      {LogRewardAd::type, "rv_ad"},
+      {LogBannerAd::type, "banner_ad"},
+      {LogTapBtn::type, "tap_btn"},
+      {LogTapTab::type, "tap_tab"},
+      {LogDailyReward::type, "daily_reward"},
+      {LogTapRvCoinBtn::type, "tap_rv_coin_btn"},
+      {LogTapRvCoinGameBtn::type, "tap_rv_coin_game_btn"},
+      {GetItem::type, "get_item"},
+      {IAPStart::type, "iap_start"},
+      {IAPFinish::type, "iap_finish"},
+      {IAPBudan::type, "iap_budan"},
+      {LogUIOpen::type, "ui_open"},
+      {LogSkinChange::type, "skin_change"},
+  };
+  std::set<std::string> seen;
+  for (const auto& [actual, expected] : names) {
+    EXPECT_STREQ(actual, expected);
+    EXPECT_TRUE(seen.insert(actual).second) << actual << " names two events";
+  }
+}
+
+TEST(BIEvents, ReasonNames) {
 
   EXPECT_STREQ(ToString(BIEvents::LogEnterMap::Mode::STACK), "STACK");
   EXPECT_STREQ(ToString(BIEvents::LogRewardAd::Reason::LV_GET_COINS), "LV_GET_COINS");

@@ -103,13 +103,13 @@ TEST_F(UserDataTest, ResetGameDataKeepsWhatItDoesNotName) {
   EXPECT_TRUE(data.GetAllTransactionRecords().empty());
 }
 
-TEST_F(UserDataTest, ResetLogsTheDocumentSizeNotItsContent) {
+TEST_F(UserDataTest, ResetLogsItsVersionAndNothingOfTheDocument) {
   data.SetLastCashOutEmail("player@mail.example");
   qmtest::LogRecorder log;
   data.ResetGameData();
-  EXPECT_TRUE(log.Contains("[UserData] Userdata: "));
-  EXPECT_TRUE(log.Contains("version "));
+  EXPECT_TRUE(log.Contains("[UserData] Userdata: reset, version " + std::to_string(data.Version())));
   for (const auto& [level, line] : log.Lines()) {
+    EXPECT_EQ(line.find("player@mail.example"), std::string::npos) << line;
     EXPECT_EQ(line.find('{'), std::string::npos) << line;
   }
 }
@@ -410,11 +410,18 @@ TEST_F(UserDataTest, IncreaseGroupIdWraps) {
   EXPECT_EQ(data.Version(), v + 2);
 }
 
-TEST_F(UserDataTest, PuzzleRecordOnlyForStack) {
-  EXPECT_NE(data.GetPuzzleRecord(MAIN_STACK), nullptr);
+TEST_F(UserDataTest, TheStackRecordTravelsWithThePlayerDataAndAModeWithoutASourceHasNone) {
+  // The dormant modes keep their records in files of their own, reached through their registered
+  // sources; with none registered the player data has no record for them.
   EXPECT_EQ(data.GetPuzzleRecord(MAIN_CROSS), nullptr);
   data.GetPuzzleRecord(MAIN_STACK)->PassLevel(6);
   EXPECT_EQ(data.GetTotalPassedLevel(), 6);
+  const Nivra::Json doc = data.ToJSON();
+  UserData loaded;
+  loaded.GenNew();
+  ASSERT_TRUE(loaded.FromJSON(&doc));
+  EXPECT_EQ(loaded.GetPuzzleRecord(MAIN_STACK)->MaxClearLevel(), data.GetPuzzleRecord(MAIN_STACK)->MaxClearLevel());
+  EXPECT_EQ(loaded.GetTotalPassedLevel(), 6);
 }
 
 TEST_F(UserDataTest, ProfileFollowsTheLoginKind) {

@@ -28,8 +28,11 @@ TEST(WordSet, LargeListFindsEveryWordAndNothingElse) {
   for (int i = 0; i < 50000 * 7; ++i)
     if (i % 7 != 0 && set.HasWord("W" + std::to_string(i))) ++misses;
   EXPECT_EQ(misses, 0);
-  // One copy of the text and a table of 8-byte places: far below a set of strings.
-  EXPECT_LT(set.HeapBytes(), text.size() + 50000 * 4 * 8);
+  // One copy of the text and a table of 8-byte places, at most four per word (a power of two, at
+  // most half full): less than the nodes alone of a hash set of strings (a string and two
+  // pointers each, before its buckets and any long word's own buffer).
+  EXPECT_LE(set.HeapBytes(), text.size() + 1 + set.Count() * 4 * 8);
+  EXPECT_LT(set.HeapBytes(), set.Count() * (sizeof(std::string) + 2 * sizeof(void*)));
 }
 
 }  // namespace
