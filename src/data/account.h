@@ -62,7 +62,8 @@ class Account {
 
  private:
   bool isLogin = false;
-  bool isCreate = false;
+  // Kept with the account's fields although nothing reads or writes it.
+  [[maybe_unused]] bool isCreate = false;
   int userId = -1;
   std::string authorCode;
   LoginType loginType = kvGuest;

@@ -47,7 +47,7 @@ class PageSwitchViewTest : public qmtest::WidgetTest {
     pager->pageText = MakeRect("Count", view, {200, 50}, {0, -250})->gameObject()->AddComponent<engine::Text>();
     engine::RectTransform* dots = MakeRect("Dots", view, {400, 30}, {0, -280});
     pager->itemTempParent = dots;
-    pager->itemTemp.build = [this](engine::Transform* parent) {
+    pager->itemTemp.build = [](engine::Transform* parent) {
       engine::RectTransform* dot = MakeRect("Dot", parent, {20, 20}, {0, 5});
       auto* item = dot->gameObject()->AddComponent<PageSwitchItem>();
       item->onGo = MakeRect("On", dot, {20, 20})->gameObject();

@@ -344,7 +344,7 @@ bool BuildArt(const BuildOptions& options, std::vector<std::string>* errors) {
   // ---- Writing: the outputs of an earlier build go first, so a removed source leaves nothing ----
   const fs::path& out = options.assetsDir;
   std::error_code ec;
-  for (const fs::path dir : {out / "Sprites", out / "Backgrounds", out / "Textures" / "Thumbs",
+  for (const fs::path& dir : {out / "Sprites", out / "Backgrounds", out / "Textures" / "Thumbs",
                              out / "Resources" / "Scriptables"}) {
     fs::remove_all(dir, ec);
   }
