@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "data/saturated_add.h"
+#include "engine/ascii.h"
 
 namespace {
 
@@ -24,16 +25,11 @@ int Sum(const std::map<std::string, int>& detail, std::initializer_list<const ch
   return total;
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 // Page names that differ only in case fold into one property; their figures add up.
 template <class Map>
 void AddPageEntries(nlohmann::ordered_json& out, const Map& pages, const char* prefix, const char* suffix) {
   for (const auto& [page, value] : pages) {
-    std::string key = std::string(prefix) + Lower(page) + suffix;
+    std::string key = std::string(prefix) + engine::AsciiLower(page) + suffix;
     if (auto it = out.find(key); it != out.end()) {
       if constexpr (std::is_same_v<typename Map::mapped_type, int>) {
         *it = SaturatedAdd(it->template get<int>(), value);

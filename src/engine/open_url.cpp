@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/ascii.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -76,7 +77,7 @@ UrlLauncher& Launcher() { return Engine::Get().service<UrlsState>(ServiceId::Url
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    if (AsciiLower(s[i]) != prefix[i]) return false;
   }
   return true;
 }

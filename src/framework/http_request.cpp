@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/web/web_client.h"
@@ -15,15 +16,10 @@ namespace {
 
 constexpr const char* kContentType = "application/json; charset=UTF-8";
 
-std::string LowerAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 bool IsTrustedServerUrl(const std::string& url) {
-  std::string lower = LowerAscii(url);
+  std::string lower = engine::AsciiLower(url);
   if (lower.rfind("https://", 0) == 0) return lower.size() > 8;
   if (lower.rfind("http://", 0) != 0) return false;
   std::string rest = lower.substr(7);

@@ -9,23 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ascii.h"
+
 namespace qmart {
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 void ApplyRecolour(std::string& text, const Recolour& recolour) {
   if (recolour.empty()) return;
   std::vector<std::pair<std::string, std::string>> swaps;
   for (const auto& [from, to] : recolour) {
-    if (!from.empty()) swaps.emplace_back(Lower(from), to);
+    if (!from.empty()) swaps.emplace_back(engine::AsciiLower(from), to);
   }
   // Each swap happens once, in one pass, so a pair of colours can trade places.
-  const std::string lower = Lower(text);
+  const std::string lower = engine::AsciiLower(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {

@@ -6,28 +6,14 @@
 #include <cctype>
 #include <cerrno>
 
+#include "engine/ascii.h"
+
 namespace engine {
 
-namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 std::string WebRequest::GetResponseHeader(std::string_view name) const {
-  std::string wanted = Lower(name);
+  std::string wanted = AsciiLower(name);
   for (auto it = responseHeaders_.rbegin(); it != responseHeaders_.rend(); ++it) {
-    if (Lower(it->first) == wanted) return it->second;
+    if (AsciiLower(it->first) == wanted) return it->second;
   }
   return {};
 }
@@ -38,12 +24,12 @@ std::string CharsetOfContentType(std::string_view contentType) {
   while (pos != std::string_view::npos) {
     std::string_view rest = contentType.substr(pos + 1);
     std::size_t next = rest.find(';');
-    std::string_view param = Trim(rest.substr(0, next));
+    std::string_view param = AsciiTrim(rest.substr(0, next));
     std::size_t eq = param.find('=');
-    if (eq != std::string_view::npos && Lower(Trim(param.substr(0, eq))) == "charset") {
-      std::string_view value = Trim(param.substr(eq + 1));
+    if (eq != std::string_view::npos && AsciiLower(AsciiTrim(param.substr(0, eq))) == "charset") {
+      std::string_view value = AsciiTrim(param.substr(eq + 1));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-      return Lower(value);
+      return AsciiLower(value);
     }
     pos = next == std::string_view::npos ? next : pos + 1 + next;
   }
@@ -52,7 +38,7 @@ std::string CharsetOfContentType(std::string_view contentType) {
 
 std::string DecodeToUtf8(std::string_view bytes, std::string_view charset, bool* ok) {
   if (ok) *ok = true;
-  std::string cs = Lower(charset);
+  std::string cs = AsciiLower(charset);
   if (cs.empty() || cs == "utf-8" || cs == "utf8" || cs == "us-ascii" || cs == "ascii" || bytes.empty()) {
     return std::string(bytes);
   }

@@ -12,6 +12,7 @@
 #include "core/deploy_settings.h"
 #include "core/file_util_ex.h"
 #include "core/netwrok_manager.h"
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "engine/native_messages.h"
 #include "engine/render/graphics.h"
@@ -61,10 +62,8 @@ DesktopLocale DesktopLocale::Parse(const std::string& value) {
   std::string base = value.substr(0, value.find_first_of(".@"));
   std::string lang = base.substr(0, base.find('_'));
   std::string country = base.find('_') == std::string::npos ? "" : base.substr(base.find('_') + 1);
-  for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (char& c : country) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (!lang.empty()) l.language = lang;
-  if (!country.empty()) l.country = country;
+  if (!lang.empty()) l.language = engine::AsciiLower(lang);
+  if (!country.empty()) l.country = engine::AsciiUpper(country);
   return l;
 }
 
