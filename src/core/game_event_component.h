@@ -111,6 +111,10 @@ class EventRegistrar {
   void RemoveListener(const std::shared_ptr<EventListener>& handle) {
     if (GameEventComponent* h = _holder.Get()) h->RemoveListener(handle);
   }
+  // Everything the holder keeps, every owner's.
+  void ClearListeners() {
+    if (GameEventComponent* h = _holder.Get()) h->ClearListeners();
+  }
   EventManager* eventManager() const { return _holder.Get() ? _holder.Get()->eventManager() : nullptr; }
   // Everything the holder keeps, every owner's.
   std::size_t listenerCount() const { return _holder.Get() ? _holder.Get()->listenerCount() : 0; }
