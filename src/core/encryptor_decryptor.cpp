@@ -6,42 +6,6 @@
 #include "engine/ui/utf8.h"
 
 namespace XOREncryption {
-namespace {
-
-// One code point at text[i]; 0 on a malformed, overlong, surrogate or truncated sequence.
-size_t DecodeStrict(std::string_view text, size_t i, char32_t& out) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  if (b0 < 0x80) {
-    out = b0;
-    return 1;
-  }
-  size_t len;
-  char32_t cp;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (len > text.size() - i) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  out = cp;
-  return len;
-}
-
-}  // namespace
 
 int EncryptorDecryptor::SaveMask() {
   return DeploySettings::GetInt(SAVE_MASK_SETTING, SAVE_MASK_DEFAULT) & 0xFF;
@@ -70,7 +34,7 @@ std::optional<std::string> EncryptorDecryptor::EncryptDecryptUtf8(std::string_vi
         continue;
       }
       char32_t cp;
-      const size_t len = DecodeStrict(utf8, i, cp);
+      const size_t len = engine::DecodeUtf8At(utf8, i, &cp);
       if (len == 0) return std::nullopt;
       i += len;
       if (cp < 0x10000) {
@@ -88,7 +52,7 @@ std::optional<std::string> EncryptorDecryptor::EncryptDecryptUtf8(std::string_vi
   units.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     char32_t cp;
-    const size_t len = DecodeStrict(utf8, i, cp);
+    const size_t len = engine::DecodeUtf8At(utf8, i, &cp);
     if (len == 0) return std::nullopt;
     i += len;
     if (cp < 0x10000) {

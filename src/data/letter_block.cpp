@@ -31,35 +31,17 @@ std::u16string ToLetterUnits(std::string_view utf8) {
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = 0xFFFD;
-    size_t extra = 0;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
-      extra = 3;
-    }
-    size_t j = 1;
-    for (; j <= extra && i + j < utf8.size(); ++j) {
-      auto c = static_cast<unsigned char>(utf8[i + j]);
-      if ((c & 0xC0) != 0x80) break;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (j <= extra || (b >= 0x80 && extra == 0)) cp = 0xFFFD;  // broken sequence
-    i += j;
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+    char32_t cp = 0;
+    const size_t len = engine::DecodeUtf8At(utf8, i, &cp);
+    // A broken sequence is one replacement letter per byte, as the engine's text reads it.
+    if (len == 0) cp = U'\uFFFD';
+    i += len == 0 ? 1 : len;
+    if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     } else {
-      out.push_back(cp > 0x10FFFF ? u'\uFFFD' : static_cast<char16_t>(cp));
+      out.push_back(static_cast<char16_t>(cp));
     }
   }
   return out;

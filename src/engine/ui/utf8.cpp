@@ -5,10 +5,7 @@
 
 namespace engine {
 
-namespace {
-
-// Returns the sequence length at text[i] and stores the code point, or 0 when malformed.
-std::size_t DecodeOne(std::string_view text, std::size_t i, char32_t* out) {
+std::size_t DecodeUtf8At(std::string_view text, std::size_t i, char32_t* out) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char b0 = byte(i);
   if (b0 < 0x80) {
@@ -42,15 +39,13 @@ std::size_t DecodeOne(std::string_view text, std::size_t i, char32_t* out) {
   return len;
 }
 
-}  // namespace
-
 std::vector<Utf8CodePoint> DecodeUtf8(std::string_view text) {
   std::vector<Utf8CodePoint> out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     char32_t cp = 0;
-    std::size_t len = DecodeOne(text, i, &cp);
+    std::size_t len = DecodeUtf8At(text, i, &cp);
     if (len == 0) {
       out.push_back({U'\uFFFD', i});
       ++i;
@@ -79,7 +74,7 @@ bool IsValidUtf8(std::string_view text) {
       continue;
     }
     char32_t cp = 0;
-    const std::size_t len = DecodeOne(text, i, &cp);
+    const std::size_t len = DecodeUtf8At(text, i, &cp);
     if (len == 0) return false;
     i += len;
   }

@@ -13,6 +13,9 @@ struct Utf8CodePoint {
   std::size_t byteIndex = 0;
 };
 
+// The length of the well-formed sequence at text[i] (i < size), with its code point in *out; 0 for
+// a malformed, overlong, surrogate or truncated one.
+std::size_t DecodeUtf8At(std::string_view text, std::size_t i, char32_t* out);
 // Decodes UTF-8; a malformed or truncated sequence yields U+FFFD for its first byte and decoding
 // goes on with the next byte, so hostile text never stops a layout.
 std::vector<Utf8CodePoint> DecodeUtf8(std::string_view text);
