@@ -51,7 +51,7 @@ std::string LayerOf(const std::string& path) {
 
 TEST(LayerIncludes, NoSourceIncludesALayerItsLayerDoesNotLink) {
   const fs::path src = fs::path(QM_SOURCE_DIR) / "src";
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)")");
+  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<std::string> wrong;
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
