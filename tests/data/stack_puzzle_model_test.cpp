@@ -264,7 +264,7 @@ TEST_F(StackPuzzleModelTest, TheShuffleBoosterEndsTheHint1LineAndCountsAsHint3) 
 // the re-lay puts every tile back: that press must leave the Hint1 line and the counts alone.
 TEST_F(StackPuzzleModelTest, AShuffleThatMovesNothingKeepsTheHint1LineAndCountsNothing) {
   // Column 0 from the bottom reads G, O, D: DOG top to bottom.
-  Bind(StackSnapshot({"DOG"}, {"GOD"}, 1, 1, 0, {},
+  Bind(StackSnapshot({"DOG"}, {"GOD"}, 3, 1, 0, {},
                      {{"dir", static_cast<int>(AnswerDir::TopToBottom)}, {"x", 0}, {"y", 2}, {"count", 3}, {"hintedCount", 1}}));
   const std::string before = data->GetDeskData().Dump();
   const auto version = userData.Version();
