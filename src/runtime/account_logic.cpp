@@ -18,6 +18,7 @@
 #include "runtime/ad_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/game_server_calls.h"
+#include "runtime/server_clock.h"
 
 namespace {
 
@@ -189,11 +190,20 @@ void AccountLogic::OnCloudReply(bool ok, const std::string& text, const Account&
     FailAttempt(ok ? "the cloud data reply was refused" : "the cloud data request failed", callback);
     return;
   }
+  // A time the clock cannot hold means the reply itself cannot be trusted: nothing of it is merged.
+  std::optional<long> serverTime;
+  if (auto ts = reply.find("timestamp"); ts != reply.end()) {
+    if (ts->is_number()) serverTime = ServerClock::ServerTimeFromNumber(ts->get<double>());
+    if (!serverTime) {
+      lastFetch.errorCode = ServerResult::ErrorCode::ServerError;
+      engine::Log::Warning(kTag, "cloud data reply unreadable: its timestamp is not a valid server time");
+      FailAttempt("the cloud data reply was unreadable", callback);
+      return;
+    }
+  }
   lastFetch.errorCode = ServerResult::ErrorCode::Success;
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
-  if (auto ts = reply.find("timestamp"); runtime && ts != reply.end() && ts->is_number()) {
-    runtime->SyncServerTime(static_cast<long>(ts->get<double>()), true);
-  }
+  if (runtime && serverTime) runtime->SyncServerTime(*serverTime, true);
   UserData cloud;
   cloud.GenNew();
   bool isCreate = true;

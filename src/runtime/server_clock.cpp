@@ -53,7 +53,12 @@ std::optional<long> ServerClock::ParseServerTime(std::string_view text) {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  double value = std::trunc(std::strtod(std::string(text).c_str(), nullptr));
+  return ServerTimeFromNumber(std::strtod(std::string(text).c_str(), nullptr));
+}
+
+std::optional<long> ServerClock::ServerTimeFromNumber(double seconds) {
+  // Checked before the cast: a double beyond long's range cast to long is undefined behaviour.
+  double value = std::trunc(seconds);
   if (!std::isfinite(value) || value < static_cast<double>(MIN_SERVER_TIME) ||
       value > static_cast<double>(MAX_SERVER_TIME)) {
     return std::nullopt;

@@ -50,6 +50,8 @@ class ServerClock : public ComponentBase {
   // The whole reply text as Unix seconds: a decimal number (a fraction allowed) truncated toward zero;
   // nullopt for anything else, a time out of range included.
   static std::optional<long> ParseServerTime(std::string_view text);
+  // A JSON number of Unix seconds truncated toward zero; nullopt unless finite and in range.
+  static std::optional<long> ServerTimeFromNumber(double seconds);
 
   // The "get_current_time" address; empty uses the build configuration's.
   std::string serverTimeUrl;

@@ -230,6 +230,24 @@ TEST_F(AccountLogicTest, ACloudFetchFailureFailsTheLoginAndLeavesTheDataAlone) {
   EXPECT_EQ(syncs, 0);
 }
 
+// A time the clock cannot hold (1e300 once reached a cast to long) makes the whole reply unreadable.
+TEST_F(AccountLogicTest, ACloudReplyWithAnImpossibleTimestampIsRefusedAndLogged) {
+  runtime->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(9);
+  UserData cloud;
+  Shape(cloud, 25, 500);
+  for (const char* ts : {"1e300", "-1e300", "-5", "253402300800", "\"1800000000\"", "null"}) {
+    Reply("get_base_game_data",
+          std::string(R"({"code":0,"timestamp":)") + ts + R"(,"data":)" + cloud.ToJSON().dump() + "}");
+    qmtest::LogRecorder log;
+    EXPECT_EQ(LoginWith(true, kGuest), 0) << ts;
+    EXPECT_TRUE(log.Contains("timestamp is not a valid server time")) << ts;
+    EXPECT_EQ(logic->state(), AccountLogic::State::loginFailed) << ts;
+    EXPECT_EQ(runtime->GetUserData().GetTotalPassedLevel(), 9) << ts;
+    EXPECT_FALSE(runtime->IsRealServerTime()) << ts;
+  }
+  EXPECT_EQ(syncs, 0);
+}
+
 TEST_F(AccountLogicTest, ANativeLoginThatNeverAnswersTimesOutAsAFailure) {
   platform->InitLoginSdk(server.Url(""), "true");
   int result = -1;
