@@ -9,7 +9,8 @@
 #include "core/singleton.h"
 
 // Definitions of words from the game server's dictionary, kept in memory for the run (never evicted,
-// not saved). A definition object is {"word": text, "df": [text, ...]}.
+// not saved). A definition object is {"word": text, "df": [text, ...]}. The cache ignores letter case:
+// puzzles ask in capitals and a server may answer in lower case, and both mean the same entry.
 //
 // Lifetime: a reply that arrives after this manager is gone calls nobody.
 class WordDictionaryManager final : public Singleton<WordDictionaryManager> {
@@ -29,5 +30,8 @@ class WordDictionaryManager final : public Singleton<WordDictionaryManager> {
   bool TryCacheWordDF(const Json& item);
 
  private:
-  std::map<std::string, Json> cacheWordDf;
+  struct CaselessLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  std::map<std::string, Json, CaselessLess> cacheWordDf;
 };

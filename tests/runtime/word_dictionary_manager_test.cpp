@@ -69,10 +69,17 @@ TEST_F(WordDictionaryTest, ADefinitionIsFetchedOnceThenAnsweredFromTheCache) {
   EXPECT_EQ(requests.load(), 1);
 }
 
-TEST_F(WordDictionaryTest, TheCacheIsKeyedByTheServersWord) {
+// Puzzles ask in capitals and the server may answer in lower case: the second open of the same
+// word must not ask again.
+TEST_F(WordDictionaryTest, TheCacheIgnoresLetterCase) {
   EXPECT_EQ(Lookup("TOAD"), (std::vector<std::pair<std::string, bool>>{{"toad", true}}));
-  EXPECT_EQ(WordDictionaryManager::Instance()->GetWordDFFromCache("TOAD"), nullptr);
-  EXPECT_NE(WordDictionaryManager::Instance()->GetWordDFFromCache("toad"), nullptr);
+  for (const char* asked : {"TOAD", "toad", "Toad"}) {
+    bool answered = false;
+    WordDictionaryManager::Instance()->GetWordDF(asked, [&](const std::string&, const Json* df) { answered = df; });
+    EXPECT_TRUE(answered) << asked;
+  }
+  EXPECT_EQ(requests.load(), 1);
+  EXPECT_EQ(WordDictionaryManager::Instance()->GetWordDFFromCache("toadstool"), nullptr);
 }
 
 TEST_F(WordDictionaryTest, AFailedLookupIsReportedAndNotCached) {
