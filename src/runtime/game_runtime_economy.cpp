@@ -53,12 +53,18 @@ void GameRuntime::RefreshEnergy() {
       } else if (step <= 0) {
         engine::Log::Warning(TAG, "energy refill step " + std::to_string(step) + " is not positive; no refill");
       } else {
+        // A last time in the future (saved while the device clock ran ahead) would hold the refill off
+        // until the clock caught up again: the step restarts from now instead.
+        if (data.GetLastEnergyTime() > ServerNowSeconds()) {
+          engine::Log::Warning(TAG, "last energy time lies in the future; the refill step restarts now");
+          data.RecordEnergyTime(ServerNowSeconds());
+        }
         // Double: at today's epoch values single precision is off by minutes.
         const double now = static_cast<double>(GetServerTimeUTC().ReadingMillis()) / 1000.0;
         const double elapsed = now - static_cast<double>(data.GetLastEnergyTime().time_since_epoch().count());
-        // The countdown fires when a whole step has passed; the refill must agree, or the two would wait
-        // on each other at the boundary.
-        if (elapsed >= step) {
+        // Equal does not count yet. The display's countdown, which fires at the boundary, looks again
+        // a tick later, by when the step has passed.
+        if (elapsed > step) {
           const long long n = static_cast<long long>(std::floor(elapsed / step));
           if (static_cast<long long>(data.Energy()) + n < cap) {
             data.RecordEnergyTime(data.GetLastEnergyTime() + std::chrono::seconds(static_cast<long long>(step) * n));

@@ -32,11 +32,12 @@ TEST_F(EconomyTest, RefillsWholeStepsOfServerTimeUpToTheCap) {
   const RefillCase cases[] = {
       {"two steps carry the rest", 2, true, 150, 4, true, 120},
       {"reaching the cap stops the countdown", 2, true, 300, 5, false, 0},
-      {"exactly one step refills, as the countdown ends there", 2, true, 60, 3, true, 60},
+      {"exactly one step is not yet a refill", 2, true, 60, 2, true, 0},
       {"one second past the step", 2, true, 61, 3, true, 60},
       {"above the cap only stops the countdown", 7, true, 600, 7, false, 0},
       {"below the cap without countdown starts it now", 3, false, 500, 3, true, 500},
-      {"a clock behind the last time refills nothing", 2, true, -400, 2, true, 0},
+      // The last time came from a clock that ran ahead: the step restarts now instead of stalling.
+      {"a clock behind the last time restarts the step", 2, true, -400, 2, true, -400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,6 +50,18 @@ TEST_F(EconomyTest, RefillsWholeStepsOfServerTimeUpToTheCap) {
     EXPECT_EQ(data->IsEnergyInCD(), c.wantInCD);
     EXPECT_EQ(data->GetLastEnergyTime(), At(T0 + c.wantLastTime));
   }
+}
+
+TEST_F(EconomyTest, ALastTimeInTheFutureNoLongerStallsTheRefill) {
+  SetEnergy(2);
+  data->SetIsEnergyInCD(true);
+  data->RecordEnergyTime(At(T0 + 86400));
+  ASSERT_TRUE(runtime->SyncServerTime(T0, true));
+  runtime->RefreshEnergy();
+  ASSERT_TRUE(runtime->SyncServerTime(T0 + 61, true));
+  runtime->RefreshEnergy();
+  EXPECT_EQ(data->Energy(), 3);
+  EXPECT_EQ(data->GetLastEnergyTime(), At(T0 + 60));
 }
 
 TEST_F(EconomyTest, RefillFollowsTheServerClockAcrossASync) {
