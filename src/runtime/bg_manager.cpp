@@ -133,11 +133,27 @@ engine::Task BGManager::LoadCopy(BGInfo info, engine::Ref<engine::GameObject> ro
   } else if (RemoteAssetManager* remote = RemoteAssetManager::Instance(); remote && remote->IsBundleDownloaded(info.bundle)) {
     struct Answer {
       bool done = false;
+      bool abandoned = false;
       std::shared_ptr<Nivra::Asset> asset;
       bool IsDone() const { return done; }
     };
+    // Marks the answer abandoned when this task is stopped before it came (a preview hidden
+    // mid-load), so the bundle that arrives later goes straight back instead of staying loaded.
+    struct AbandonGuard {
+      std::shared_ptr<Answer> answer;
+      ~AbandonGuard() {
+        if (!answer->done) answer->abandoned = true;
+      }
+    };
     auto answer = std::make_shared<Answer>();
+    AbandonGuard guard{answer};
     remote->LoadAsset(info.bundle, [answer](bool ok, std::shared_ptr<Nivra::Asset> asset) {
+      if (answer->abandoned) {
+        if (Nivra::Asset::Loader* loader = Nivra::Asset::Loader::Instance(); ok && asset && loader) {
+          loader->Unload(asset, true);
+        }
+        return;
+      }
       answer->asset = ok ? std::move(asset) : nullptr;
       answer->done = true;
     });
@@ -162,19 +178,18 @@ engine::Task BGManager::LoadCopy(BGInfo info, engine::Ref<engine::GameObject> ro
     copy = InstantiateFallback(root->transform());
   }
   if (copy) {
-    oldLayers.clear();
-    MoveToLayer(copy, hideLayer);
+    MoveToLayer(copy, hideLayer, out->layers);
     co_await engine::NextFrame();
   }
   out->copy = copy;
   out->done = true;
 }
 
-void BGManager::MoveToLayer(engine::GameObject* root, int layer) {
+void BGManager::MoveToLayer(engine::GameObject* root, int layer, SavedLayers& saved) {
   if (!root || !root->activeInHierarchy()) return;
-  oldLayers[root->instanceId()] = {engine::Ref<engine::GameObject>(root), root->layer()};
+  saved[root->instanceId()] = {engine::Ref<engine::GameObject>(root), root->layer()};
   root->SetLayer(layer);
-  for (const auto& child : root->children()) MoveToLayer(child.get(), layer);
+  for (const auto& child : root->children()) MoveToLayer(child.get(), layer, saved);
 }
 
 void BGManager::RestoreLayers() {
@@ -210,6 +225,7 @@ engine::Task BGManager::ChangeTask(BGInfo to, BGChangeAnimType type, OnChanged o
   }
   auto loaded = std::make_shared<LoadResult>();
   co_await LoadCopy(to, bgRoot, InvisibleLayer(), loaded);
+  oldLayers = std::move(loaded->layers);
   RestoreLayers();
   engine::Ref<engine::GameObject> oldGo = currentBgGo;
   engine::Ref<engine::GameObject> newGo = loaded->copy;
@@ -325,8 +341,7 @@ engine::Task BGManager::PreviewTask(BGInfo info, OnPreview onPreview) {
     if (onPreview) onPreview(nullptr);
     co_return;
   }
-  // The preview keeps its own layer: the next change must not hand it back to the display camera.
-  oldLayers.clear();
+  // The preview keeps its own layer (its saved layers are dropped with its load result).
   previewCoroutine = {};
   if (!previewRT) {
     const int height = static_cast<int>(std::lround(2.0f * previewCamera->orthographicSize() * 100.0f));

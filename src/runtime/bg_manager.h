@@ -118,8 +118,12 @@ class BGManager final : public Singleton<BGManager> {
   void Awake() override;
 
  private:
+  using SavedLayers = std::map<std::uint64_t, std::pair<engine::Ref<engine::GameObject>, int>>;
+  // Each load keeps the layers it moved in its own result, so a change and a preview that load in
+  // the same frames cannot give each other's copies back.
   struct LoadResult {
     engine::Ref<engine::GameObject> copy;
+    SavedLayers layers;
     bool done = false;
     bool IsDone() const { return done; }
   };
@@ -130,7 +134,7 @@ class BGManager final : public Singleton<BGManager> {
   engine::Task PreviewTask(BGInfo info, OnPreview onPreview);
   engine::Task LoadTask(BGInfo info, OnLoaded onCompleted);
   void Complete(const BGInfo& to, const OnChanged& onCompleted);
-  void MoveToLayer(engine::GameObject* root, int layer);
+  static void MoveToLayer(engine::GameObject* root, int layer, SavedLayers& saved);
   void RestoreLayers();
   IBgSnapshotCamera* Snapshotter() const;
   IBgTransitionEffect* Effect() const;
@@ -139,7 +143,8 @@ class BGManager final : public Singleton<BGManager> {
   engine::Ref<engine::GameObject> currentBgGo;
   std::shared_ptr<engine::RenderTexture> previewRT;
   bool isChanging = false;
-  std::map<std::uint64_t, std::pair<engine::Ref<engine::GameObject>, int>> oldLayers;
+  // The layers the running change moved out of sight.
+  SavedLayers oldLayers;
   engine::TaskHandle previewCoroutine;
   engine::Ref<engine::Component> snapshotCamera;
   engine::Ref<engine::Component> transitionEffect;

@@ -142,6 +142,24 @@ TEST_F(BGManagerTest, NewCopyStaysOutOfSightUntilItIsShown) {
   EXPECT_TRUE(fresh->activeInHierarchy());
 }
 
+// The skin dialog may start a preview in the frame a change starts: each keeps its own saved layers.
+TEST_F(BGManagerTest, AChangeAndAPreviewStartedTogetherEachKeepTheirLayers) {
+  ChangeAndWait(Skin(1, "Skin_A"), BGChangeAnimType::Immediately);
+  bool changed = false;
+  bool previewed = false;
+  bg->ChangeToBackgroud(Skin(2, "Skin_B"), BGChangeAnimType::Immediately, [&](const BGInfo&) { changed = true; });
+  bg->ShowPreviewBg(Skin(3, "Skin_A"), [&](std::shared_ptr<engine::RenderTexture> rt) { previewed = rt != nullptr; });
+  for (int i = 0; i < 20 && !(changed && previewed); ++i) Step();
+  ASSERT_TRUE(changed && previewed);
+  Step();
+  ASSERT_NE(bg->CurrentBgGo(), nullptr);
+  EXPECT_EQ(bg->CurrentBgGo()->name(), "Skin_B");
+  EXPECT_EQ(bg->CurrentBgGo()->layer(), 0);
+  EXPECT_TRUE(engine::LayerMask::Bit(bg->CurrentBgGo()->layer()) & bg->bgCamera->cullingMask());
+  ASSERT_EQ(bg->previewBgRoot->childCount(), 1);
+  EXPECT_EQ(bg->previewBgRoot->GetChild(0)->layer(), BGManager::PreviewLayer());
+}
+
 TEST_F(BGManagerTest, TwoPreviewsLeaveOnePreviewCopyAndHidingStopsTheCamera) {
   std::vector<std::shared_ptr<engine::RenderTexture>> textures;
   bg->ShowPreviewBg(Skin(1, "Skin_A"), [&](std::shared_ptr<engine::RenderTexture> rt) { textures.push_back(rt); });

@@ -205,4 +205,25 @@ TEST_F(RemoteAssetManagerTest, RemoteSkinShowsItsPictureAndReleasesItsBundleWhen
   engine::Resources::UnregisterTemplate(std::string(BGManager::BACKGROUND_PATH) + BGManager::DEFAULT_BG);
 }
 
+// Hiding the skin preview while its bundle still loads must not leave the bundle loaded for the run.
+TEST_F(RemoteAssetManagerTest, APreviewHiddenWhileItsBundleLoadsGivesTheBundleBack) {
+  RemoteAssetManager* manager = Start();
+  WaitForDownloads();
+  ASSERT_TRUE(manager->IsBundleDownloaded("bg_test"));
+  BGInfo remote;
+  remote.id = 30;
+  remote.resourceName = "Map_BG_TEST_1";
+  remote.ota = true;
+  remote.bundle = "bg_test";
+  BGManager* bg = BGManager::Instance();
+  int previews = 0;
+  bg->ShowPreviewBg(remote, [&](std::shared_ptr<engine::RenderTexture>) { ++previews; });
+  bg->HidePreviewBG();
+  Step(10);
+  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(BGManager::LiveBundleHandles(), 0);
+  EXPECT_EQ(Nivra::Asset::Loader::Instance()->LoadedCount(), 0u);
+  EXPECT_EQ(bg->previewBgRoot->childCount(), 0);
+}
+
 }  // namespace
