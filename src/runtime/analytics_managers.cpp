@@ -137,6 +137,11 @@ void TAManager::Flush() { sink_.Flush(); }
 // ---- AppsFlyerManager ----
 
 void AppsFlyerManager::Init(const std::function<void()>& onCompleted) {
+  // A retried loading runs this again: the SDK starts once.
+  if (started_) {
+    if (onCompleted) onCompleted();
+    return;
+  }
   // The developer key is the deployment's (deployment settings), never written to the event file.
   const bool hasKey = !ProjectConfig::AppsFlyerDevKey().empty();
   if (!hasKey) engine::Log::Warning("Analytics", "attribution developer key missing from the deployment settings");

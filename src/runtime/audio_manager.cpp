@@ -26,6 +26,8 @@ bool SettingOn(bool (GameSettings::*read)() const) {
 }  // namespace
 
 void AudioManager::Init() {
+  if (inited) return;
+  inited = true;
   EventRegistrar events = GetEventComp();
 
   engine::AudioSource* bgm = gameObject()->GetComponent<engine::AudioSource>();

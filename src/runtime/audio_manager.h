@@ -18,7 +18,8 @@
 class AudioManager final : public Singleton<AudioManager> {
  public:
   // Sets up the two players, listens to the music and sound settings and to the ad mute, and starts the
-  // playlist check every 0.1 s of game time. The start-up step "Audio".
+  // playlist check every 0.1 s of game time. The start-up step "Audio"; a second call (a retried
+  // loading) changes nothing.
   void Init();
 
   // Switches the music to `sound`. False when there is no such clip, when it already is the music clip
@@ -55,4 +56,5 @@ class AudioManager final : public Singleton<AudioManager> {
   engine::Tween volumeTween;
   float bgmVolume = 1.0f;
   std::vector<std::string> bgmQueue;
+  bool inited = false;
 };

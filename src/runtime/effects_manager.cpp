@@ -24,6 +24,9 @@ const std::vector<std::pair<Kind, std::string>>& EffectsManager::EffectTable() {
 
 void EffectsManager::Init(std::function<void()> onComplete) {
   if (onComplete) onComplete();
+  // A retried loading must not drop the loader while its first run still loads.
+  if (inited) return;
+  inited = true;
   for (const auto& [kind, name] : EffectTable()) effectsMap[kind] = name;
   loader = std::make_unique<AsyncLoader<Kind, const engine::Template*>>();
   loader->SetDefaultRes(nullptr);

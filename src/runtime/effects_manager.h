@@ -24,7 +24,8 @@ class EffectsManager final : public Singleton<EffectsManager> {
  public:
   static constexpr const char* EFFECTS_PATH = "Prefabs/Effects/";
 
-  // Calls onComplete at once, then loads the templates in the background.
+  // Calls onComplete at once, then loads the templates in the background; a second call only calls
+  // onComplete.
   void Init(std::function<void()> onComplete);
   // A ready copy of the kind (its BaseEffect reset to the kind), or null.
   BaseEffect* GetEffect(ReusableGameObjectType type);
@@ -42,4 +43,5 @@ class EffectsManager final : public Singleton<EffectsManager> {
   std::unique_ptr<AsyncLoader<ReusableGameObjectType, const engine::Template*>> loader;
   std::map<ReusableGameObjectType, std::string> effectsMap;
   std::set<ReusableGameObjectType> loadedEffects;
+  bool inited = false;
 };

@@ -75,7 +75,15 @@ std::string OTAConfig::BundleURL(const std::string& version, const std::string& 
 
 // ---- RemoteAssetManager ---------------------------------------------------------------------------
 
-void RemoteAssetManager::Init(OnInit onCompleted) { StartCoroutine(InitTask(std::move(onCompleted))); }
+void RemoteAssetManager::Init(OnInit onCompleted) {
+  // A retried loading runs this again: once the manifest is read its downloads are under way, and a
+  // second reading would queue each of them again.
+  if (manifest) {
+    if (onCompleted) onCompleted(true);
+    return;
+  }
+  StartCoroutine(InitTask(std::move(onCompleted)));
+}
 
 engine::Task RemoteAssetManager::InitTask(OnInit onCompleted) {
   auto request = engine::Resources::LoadTextAsync(MANIFEST_PATH);

@@ -1,15 +1,42 @@
 #include "runtime/reusable_game_object_manager.h"
 
+#include <algorithm>
+
 #include "core/string_format.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 
 void ReusableGameObjectManager::Init(std::function<void()> onFinish) {
+  // A retried loading runs this again: the idle copies of the first run go with their queues, so a
+  // second Init leaves what one leaves, and a pre-filling still under way stops first.
+  prefill.Cancel();
+  for (auto& [key, queue] : pool) {
+    for (auto& copy : queue) {
+      if (engine::GameObject* obj = copy.Get()) engine::Destroy(obj);
+    }
+  }
   mapping.clear();
   pool.clear();
   poolConfigs.clear();
-  StartCoroutine(Prefill(std::move(onFinish)));
+  prefill = StartCoroutine(Prefill(std::move(onFinish)));
+}
+
+void ReusableGameObjectManager::Configure(ReusableGameObjectType type, const engine::Template* prefab, int initCount) {
+  if (type == ReusableGameObjectType::None || !prefab) return;
+  auto same = [type](const Reusable& r) { return r.type == type; };
+  // Registered again (a retried loading, or a template replaced): the kind keeps one entry, with the
+  // template now registered.
+  if (auto it = std::find_if(reusablePool.begin(), reusablePool.end(), same); it != reusablePool.end()) {
+    it->prefab = prefab;
+    it->initCount = initCount;
+    return;
+  }
+  Reusable entry;
+  entry.type = type;
+  entry.prefab = prefab;
+  entry.initCount = initCount;
+  reusablePool.push_back(entry);
 }
 
 engine::Task ReusableGameObjectManager::Prefill(std::function<void()> onFinish) {

@@ -49,15 +49,20 @@ class ReusableGameObjectManager final : public Singleton<ReusableGameObjectManag
     ItemType type = ItemType::NONE;
   };
 
-  // The two configuration lists, set up before Init (their entries always use sub-type 0).
+  // The two configuration lists, set up before Init (their entries always use sub-type 0). The layers
+  // that register the pooled templates add their kinds with Configure while they register.
   std::vector<Reusable> reusablePool;
   std::vector<Item> itemPool;
+  // Adds a start-up entry for `type` to reusablePool, or updates the entry of that kind already listed
+  // (the templates are registered again on a retried loading). None and a missing template add nothing.
+  void Configure(ReusableGameObjectType type, const engine::Template* prefab, int initCount);
 
   // The frame budget of the pre-filling, in seconds of real time.
   static constexpr double kFrameBudget = 1.0 / 60.0;
 
   // Starts pre-filling both lists, spread over frames within the frame budget; `onFinish` (may be empty)
-  // is called when both are done. The keys of the lists are usable from then on.
+  // is called when both are done. The keys of the lists are usable from then on. Init again starts over:
+  // the earlier idle copies are destroyed and a pre-filling still running stops without its onFinish.
   void Init(std::function<void()> onFinish);
 
   // Adds a pool with no pre-made copies. Refused for None, a missing template or a key that is already
@@ -91,4 +96,5 @@ class ReusableGameObjectManager final : public Singleton<ReusableGameObjectManag
   std::map<std::string, const engine::Template*> mapping;
   std::map<std::string, std::deque<engine::Ref<engine::GameObject>>> pool;
   std::map<std::string, std::shared_ptr<PooledObject>> poolConfigs;
+  engine::TaskHandle prefill;
 };

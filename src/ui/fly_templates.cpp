@@ -21,12 +21,14 @@ struct Flyer {
   const char* sprite;
   float size;
   bool hint;
+  // Copies the pool makes at start-up: as many as one payout flies at once.
+  int initCount;
 };
 
 constexpr Flyer FLYERS[] = {
-    {Kind::CoinFly, "icon_coin", 84, false},   {Kind::EnergyFly, "icon_energy", 112, false},
-    {Kind::LetterCoinFly, "icon_coin", 72, false}, {Kind::Hint1Fly, "icon_hint1", 120, true},
-    {Kind::Hint2Fly, "icon_hint2", 120, true}, {Kind::Hint3Fly, "icon_hint3", 120, true},
+    {Kind::CoinFly, "icon_coin", 84, false, 16},      {Kind::EnergyFly, "icon_energy", 112, false, 1},
+    {Kind::LetterCoinFly, "icon_coin", 72, false, 10}, {Kind::Hint1Fly, "icon_hint1", 120, true, 1},
+    {Kind::Hint2Fly, "icon_hint2", 120, true, 1},     {Kind::Hint3Fly, "icon_hint3", 120, true, 1},
 };
 
 std::string PathOf(Kind kind) { return std::string("Prefabs/Fly/") + ToString(kind); }
@@ -57,8 +59,10 @@ GameObject* Build(const Flyer& flyer, engine::Transform* parent) {
 }  // namespace
 
 void FlyTemplates::Register() {
+  ReusableGameObjectManager* pool = ReusableGameObjectManager::Instance();
   for (const Flyer& flyer : FLYERS) {
     engine::Resources::RegisterTemplate(PathOf(flyer.kind), [flyer](engine::Transform* parent) { return Build(flyer, parent); });
+    if (pool) pool->Configure(flyer.kind, engine::Resources::Load(PathOf(flyer.kind)), flyer.initCount);
   }
 }
 

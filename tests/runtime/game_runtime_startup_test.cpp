@@ -11,6 +11,7 @@
 #include "core/game_events.h"
 #include "core/ui_events.h"
 #include "core/init_task.h"
+#include "core/property_events.h"
 #include "core/scene_events.h"
 #include "core/time_tracker.h"
 #include "core/ui_manager.h"
@@ -21,7 +22,9 @@
 #include "engine/storage.h"
 #include "engine/ui/rect_transform.h"
 #include "data/tables/table_manager.h"
+#include "engine/audio/audio_source.h"
 #include "runtime/ai_logic.h"
+#include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/main_loading_dialog.h"
 #include "runtime/runtime_hooks.h"
@@ -196,6 +199,19 @@ TEST_F(StartUpTest, AFailingStepShowsTheMessageAndRetryLoadsAgain) {
   Step(120);
   EXPECT_FALSE(runtime->LoadingComplete());
   EXPECT_TRUE(screen->ShowingError());
+  // What the steps before the failure set up, which Retry runs again.
+  AudioManager* audio = AudioManager::InstanceIfExists();
+  ASSERT_NE(audio, nullptr);
+  auto audioSetUp = [audio] {
+    EventManager* events = EventManager::Instance();
+    return std::vector<std::size_t>{
+        audio->gameObject()->GetComponents<engine::AudioSource>().size(),
+        static_cast<std::size_t>(events->ListenerCount(EventTypeOf<PropertyEvents::MusicEnabled>())),
+        static_cast<std::size_t>(events->ListenerCount(EventTypeOf<PropertyEvents::SoundEnabled>())),
+        static_cast<std::size_t>(events->ListenerCount(EventTypeOf<GameEvents::UpdateAudioByAd>()))};
+  };
+  const std::vector<std::size_t> once = audioSetUp();
+  EXPECT_EQ(once[0], 2u);
 
   // The tables are back; the player presses Retry and the whole loading runs again to the hall.
   engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
@@ -205,6 +221,8 @@ TEST_F(StartUpTest, AFailingStepShowsTheMessageAndRetryLoadsAgain) {
   ASSERT_GT(StepToHall(), 0);
   EXPECT_TRUE(runtime->LoadingComplete());
   EXPECT_EQ(hallRequests, 1);
+  // Every step Retry ran twice left what one run leaves.
+  EXPECT_EQ(audioSetUp(), once);
 }
 
 TEST_F(StartUpTest, AStalledStepIsReportedAndGoesOnWhenItFinishes) {

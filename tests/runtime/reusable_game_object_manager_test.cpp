@@ -174,6 +174,39 @@ TEST_F(PoolTest, DuplicateConfigurationEntryKeepsTheFirstEntryButTakesTheNewTemp
   EXPECT_EQ(pool.Fetch(Type::Hint1Fly)->name(), "Energy");
 }
 
+// A retried loading runs the pool's step again: the second Init leaves what one leaves.
+TEST_F(PoolTest, InitAgainStartsOverWithoutLeavingCopiesBehind) {
+  pool.reusablePool = {Entry(Type::CoinFly, coin, 3)};
+  pool.Init(nullptr);
+  Step();
+  engine::GameObject* inUse = pool.Fetch(Type::CoinFly);
+  inUse->transform()->SetParent(engine::GameObject::Create("holder")->transform());
+  int finished = 0;
+  buildCost = 0.01;  // the second filling spreads over frames; a third Init comes in the middle
+  pool.Init([&] { finished += 1; });
+  pool.Init([&] { finished += 10; });
+  Step(5);
+  EXPECT_EQ(finished, 10);
+  EXPECT_EQ(pool.IdleCount("CoinFly_0"), 3);
+  EXPECT_EQ(pool.transform()->childCount(), 3);
+}
+
+TEST_F(PoolTest, ConfigureKeepsOneEntryPerKindWithTheLatestTemplate) {
+  pool.Configure(Type::CoinFly, coin, 4);
+  pool.Configure(Type::EnergyFly, energy, 1);
+  pool.Configure(Type::CoinFly, other, 2);  // registered again
+  pool.Configure(Type::None, coin, 1);
+  pool.Configure(Type::Hint1Fly, nullptr, 1);
+  ASSERT_EQ(pool.reusablePool.size(), 2u);
+  EXPECT_EQ(pool.reusablePool[0].prefab, other);
+  EXPECT_EQ(pool.reusablePool[0].initCount, 2);
+  pool.Init(nullptr);
+  Step();
+  EXPECT_EQ(pool.IdleCount("CoinFly_0"), 2);
+  EXPECT_EQ(pool.IdleCount("EnergyFly_0"), 1);
+  EXPECT_EQ(built["Coin"], 0);
+}
+
 TEST(ReusableGameObjectType, NamesMakeTheKeys) {
   EXPECT_EQ(ReusableGameObjectManager::Key(Type::CoinFly, 0), "CoinFly_0");
   EXPECT_EQ(ReusableGameObjectManager::Key(Type::EffectIncredible, 12), "EffectIncredible_12");

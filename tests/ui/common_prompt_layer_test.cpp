@@ -57,6 +57,21 @@ class CommonPromptLayerTest : public qmtest::CoreSceneTest {
   CommonPromptLayer* layer = nullptr;
 };
 
+// Registering the flyers' templates lists them for the start-up pre-filling: the first payout
+// flies copies made before it.
+TEST_F(CommonPromptLayerTest, TheFlyersArePreMadeByTheStartUpPool) {
+  ReusableGameObjectManager* pool = ReusableGameObjectManager::Instance();
+  std::vector<std::string> kinds;
+  for (const auto& entry : pool->reusablePool) kinds.push_back(entry.GetPoolType());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"CoinFly", "EnergyFly", "LetterCoinFly", "Hint1Fly", "Hint2Fly", "Hint3Fly"}));
+  bool filled = false;
+  pool->Init([&] { filled = true; });
+  for (int i = 0; i < 60 && !filled; ++i) Step();
+  ASSERT_TRUE(filled);
+  EXPECT_EQ(pool->IdleCount("CoinFly_0"), 16);
+  EXPECT_EQ(pool->IdleCount("Hint3Fly_0"), 1);
+}
+
 TEST_F(CommonPromptLayerTest, ANewToastReplacesTheRunningOneAndShowsItsTextAsTyped) {
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->SortingOrder(), CommonPromptLayer::SORTING_ORDER);
@@ -152,11 +167,18 @@ TEST_F(CommonPromptLayerTest, AnSPathBetweenOnePointStaysFinite) {
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     EXPECT_LE(std::abs(p.x - 40), 20.0f);
   }
-  // A real path bends one way and then the other around the line between its ends.
-  const auto path = CommonPromptLayer::GenSPath({0, 0, 0}, {0, 1000, 0});
-  ASSERT_EQ(path.size(), 5u);
-  EXPECT_GT(path[1].x, path[2].x - 40);
-  EXPECT_LT(path[3].x, path[2].x + 40);
+  // A real path bends one way and then the other around the line between its ends: straight up
+  // 1000, the first bend lies 75 to the right of the halfway points, the second 50 to the left.
+  for (int run = 0; run < 8; ++run) {
+    const auto path = CommonPromptLayer::GenSPath({0, 0, 0}, {0, 1000, 0});
+    ASSERT_EQ(path.size(), 5u);
+    const Vector3 mid = path[2];
+    EXPECT_LE(std::abs(mid.x), 20.0f);
+    EXPECT_NEAR(path[1].x, mid.x / 2 + 75.0f, 1e-3f);
+    EXPECT_NEAR(path[3].x, mid.x / 2 - 50.0f, 1e-3f);
+    EXPECT_NEAR(path[1].y, mid.y / 2, 1e-3f);
+    EXPECT_NEAR(path[3].y, (mid.y + 1000.0f) / 2, 1e-3f);
+  }
 }
 
 TEST_F(CommonPromptLayerTest, EnergyPeaksAtFullSizeHalfwayAndHintsJumpAboveTheirStart) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/template_kit.h"
 #include "engine/animation/animation.h"
@@ -20,6 +21,7 @@
 #include "screens/stack/linked_area_view.h"
 #include "screens/stack/stack_answer_view.h"
 #include "screens/stack/stack_hint_views.h"
+#include "ui/theme_comp.h"
 #include "screens/stack/stack_letter_fly_view.h"
 #include "screens/stack/stack_letter_select_view.h"
 #include "screens/stack/stack_letter_target_view.h"
@@ -78,6 +80,15 @@ void PuzzleFrameTemplates::Register() {
   engine::Resources::RegisterTemplate(STACK_HINT2_PATH, &BuildStackHint2);
   engine::Resources::RegisterTemplate(STACK_LETTER_FLY_PATH, &BuildStackLetterFly);
   engine::Resources::RegisterTemplate(LINKED_AREA_LETTER_PATH, &BuildLinkedAreaLetter);
+  // The pool makes the copies of a first level at start-up, so the first puzzle builds no views.
+  if (ReusableGameObjectManager* pool = ReusableGameObjectManager::Instance()) {
+    using Kind = ReusableGameObjectType;
+    pool->Configure(Kind::StackLetterSelectView, engine::Resources::Load(STACK_LETTER_SELECT_PATH), 30);
+    pool->Configure(Kind::StackLetterTargetView, engine::Resources::Load(STACK_LETTER_TARGET_PATH), 20);
+    pool->Configure(Kind::StackAnswerView, engine::Resources::Load(STACK_ANSWER_PATH), 5);
+    pool->Configure(Kind::StackLetterFly, engine::Resources::Load(STACK_LETTER_FLY_PATH), 8);
+    pool->Configure(Kind::LinkedAreaLetterView, engine::Resources::Load(LINKED_AREA_LETTER_PATH), 8);
+  }
 }
 
 void PuzzleFrameTemplates::RegisterLinkedAreaPool() {
@@ -101,6 +112,7 @@ GameObject* PuzzleFrameTemplates::BuildStackLetterSelect(Transform* parent) {
 
   GameObject* released = kit::Stretch("Released", letterRoot->transform());
   engine::Text* releasedText = BlockFace(released, "block_0", "ink", kBlockSize, 84);
+  ThemeComp::Attach(released, ThemeComp::SlotType::BLOCK);
   GameObject* selected = kit::Stretch("Selected", letterRoot->transform());
   engine::Text* selectedText = BlockFace(selected, "block_selected", "white", kBlockSize, 84);
   // White on the sun face reads only with the ink ring of the white styles.
@@ -281,6 +293,7 @@ BoosterView* PuzzleFrameTemplates::BoosterButton(std::string name, Transform* pa
                                                  std::string_view icon, float diameter) {
   engine::Button* button = kit::IconButton(std::move(name), parent, position, diameter, icon, "button_round_orange");
   GameObject* root = button->gameObject();
+  ThemeComp::Attach(root, ThemeComp::SlotType::BOTTOM_BTN_BG);
 
   GameObject* price = Rect("Price", root->transform(), {0, -diameter * 0.5f - 8}, {150, 56});
   kit::Sprite(price, "currency_pill");
