@@ -11,7 +11,13 @@
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
 #include "engine/game_object.h"
+#include "runtime/bg_manager.h"
 #include "runtime/runtime_hooks.h"
+
+int TabNavigationLayer::CurrentThemeId() {
+  BGManager* bg = BGManager::InstanceIfExists();
+  return bg ? bg->CurrentBgInfo().themeId : 0;
+}
 
 // ---- TabButton -----------------------------------------------------------------------------------
 

@@ -31,6 +31,11 @@ class TabButton : public engine::Button {
   void BeSelected(bool immediately, bool force);
   void BeReleased(bool immediately, bool force);
   bool IsSelected() const { return isSelected; }
+  // Adds a component of type T to the button's object.
+  template <class T>
+  T* Create() {
+    return gameObject()->AddComponent<T>();
+  }
 
   void OnPointerDown(engine::PointerEventData& eventData) override;
 
@@ -53,9 +58,8 @@ class TabNavigationLayer : public FloatLayerBase, public ITabButtonListener {
   static constexpr const char* PATH = "Dialogs/TabNavigationLayer";
   static constexpr int SORTING_ORDER = 140;
 
-  // The current background's theme id, set by the background service; empty: theme 0.
-  static inline std::function<int()> currentThemeId;
-  static int CurrentThemeId() { return currentThemeId ? currentThemeId() : 0; }
+  // The theme of the background now shown (the background manager's record; 0 before any).
+  static int CurrentThemeId();
 
   // ---- static operations: nothing (None, false) while the layer is not loaded ----
   // Loads the layer and becomes scene routing's tab-page hook.

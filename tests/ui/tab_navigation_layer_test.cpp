@@ -18,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "core/template_kit.h"
+#include "runtime/bg_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/runtime_hooks.h"
 #include "runtime/scene_logic.h"
@@ -55,7 +56,6 @@ class TabNavigationLayerTest : public qmtest::CoreSceneTest {
     engine::Engine::Get().Reset();
     for (const auto& path : pages) engine::Resources::UnregisterTemplate(path);
     RuntimeHooks::Reset();
-    TabNavigationLayer::currentThemeId = nullptr;
   }
 
   void Page(const std::string& name) {
@@ -155,8 +155,15 @@ TEST_F(TabNavigationLayerTest, NoTabTakesAPressWhileAPageOpens) {
 TEST_F(TabNavigationLayerTest, AThemeChangeReplaysEachLookInTheNewTheme) {
   EventManager::GlobalSend(SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None));
   StepSeconds(1);
-  TabNavigationLayer::currentThemeId = [] { return 2; };
-  EventManager::GlobalSend(UIEvents::ThemeChanged::Create());
+  // The player's skin changes to one of theme 2: the bar reads the theme from the background shown.
+  BGInfo meadow;
+  meadow.id = 7;
+  meadow.resourceName = "No_Template";
+  meadow.themeId = 2;
+  bool changed = false;
+  BGManager::Instance()->ChangeToBackgroud(meadow, BGChangeAnimType::Immediately, [&](const BGInfo&) { changed = true; });
+  for (int i = 0; i < 10 && !changed; ++i) Step();
+  ASSERT_TRUE(changed);
   Step();
   const engine::Color sky = kit::Theme::Get().color("sky");
   EXPECT_EQ(SelectedLook(tabs->infoButton), sky);
