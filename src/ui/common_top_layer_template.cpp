@@ -11,6 +11,7 @@
 #include "ui/currency_display_template.h"
 #include "ui/game_energy_view.h"
 #include "ui/game_money_view.h"
+#include "ui/theme_comp.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr float BUTTON_SIZE = 104.0f;
 ButtonSlotView* Slot(const char* name, engine::Transform* row, const char* icon) {
   GameObject* slot = kit::Rect(name, row, {0, 0}, {ButtonSlotView::WIDTH, BUTTON_SIZE});
   engine::Button* button = kit::IconButton("Button", slot->transform(), {0, 0}, BUTTON_SIZE, icon, "button_round_orange");
+  ThemeComp::Attach(button->gameObject(), ThemeComp::SlotType::TOP_BTN_BG);
   auto* view = slot->AddComponent<ButtonSlotView>();
   view->button = button;
   return view;

@@ -9,6 +9,7 @@
 #include "ui/expiration_timer.h"
 #include "ui/game_energy_view.h"
 #include "ui/game_money_view.h"
+#include "ui/theme_comp.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ Pill MakePill(const char* name, engine::Transform* parent, engine::Vector2 posit
   engine::Text* number = kit::Label(numberGo, "counter", "0", "cream");
   GameObject* plus = Rect("Plus", root->transform(), {CurrencyDisplayTemplate::SIZE.x / 2 - 40, 0}, {60, 60});
   kit::Sprite(plus, "icon_plus")->SetPreserveAspect(true);
+  ThemeComp::Attach(plus, ThemeComp::SlotType::ADD);
   return {root, button, iconGo, number};
 }
 

@@ -26,6 +26,15 @@ std::shared_ptr<engine::Sprite> ThemeComp::SlotSprite(const ThemeAssets& set, Sl
   return nullptr;
 }
 
+ThemeComp* ThemeComp::Attach(engine::GameObject* go, SlotType slot) {
+  if (!go) return nullptr;
+  ThemeComp* themed = go->AddComponent<ThemeComp>();
+  themed->type = slot;
+  // On an active object Awake has run already, with no slot to show yet.
+  if (themed->image) themed->RefreshTheme(false);
+  return themed;
+}
+
 void ThemeComp::Awake() {
   image = GetComponent<engine::Image>();
   if (!image) return;

@@ -31,6 +31,10 @@ class ThemeComp final : public MonoBehaviourBase {
 
   SlotType type = SlotType::None;
 
+  // Makes the image on `go` show `slot` of the current theme from now on; templates call it after
+  // making the image (the image keeps its template sprite until a theme set is loaded).
+  static ThemeComp* Attach(engine::GameObject* go, SlotType slot);
+
   void RefreshTheme(bool fade);
   static std::shared_ptr<engine::Sprite> SlotSprite(const ThemeAssets& set, SlotType slot);
   engine::GameObject* oldImageObject() const { return oldImage.Get(); }

@@ -147,22 +147,24 @@ TEST_F(TransitionTest, ThemedImageCrossFadesAndARepeatedChangeRestartsFromTheCur
   engine::GameObject* parent = engine::GameObject::CreateWith<engine::RectTransform>("Panel");
   engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>("Block", parent->transform());
   auto* image = go->AddComponent<engine::Image>();
-  auto* theme = go->AddComponent<ThemeComp>();
-  theme->type = ThemeComp::SlotType::BLOCK;
-  theme->RefreshTheme(false);
-  EXPECT_EQ(image->sprite()->name(), "theme0_block");
+  // The sprite an image shows, "" for none (a missing sprite fails the comparison, not the run).
+  auto shown = [](const engine::Image* i) { return i && i->sprite() ? i->sprite()->name() : std::string(); };
+  ThemeComp* theme = ThemeComp::Attach(go, ThemeComp::SlotType::BLOCK);
+  ASSERT_NE(theme, nullptr);
+  EXPECT_EQ(shown(image), "theme0_block");
 
   Change(Skin(1, "Skin_A", 1), BGChangeAnimType::Immediately);
-  EXPECT_EQ(image->sprite()->name(), "theme1_block");
+  EXPECT_EQ(shown(image), "theme1_block");
   ASSERT_NE(theme->oldImageObject(), nullptr);
-  EXPECT_EQ(theme->oldImageObject()->GetComponent<engine::Image>()->sprite()->name(), "theme0_block");
+  EXPECT_EQ(shown(theme->oldImageObject()->GetComponent<engine::Image>()), "theme0_block");
   EXPECT_EQ(theme->oldImageObject()->transform()->GetSiblingIndex(), 0);  // just behind the image
 
   StepSeconds(0.5);
   Change(Skin(2, "Skin_B", 2), BGChangeAnimType::Immediately);
   Step();
   EXPECT_EQ(parent->childCount(), 2);  // the older copy went at once
-  EXPECT_EQ(theme->oldImageObject()->GetComponent<engine::Image>()->sprite()->name(), "theme1_block");
+  ASSERT_NE(theme->oldImageObject(), nullptr);
+  EXPECT_EQ(shown(theme->oldImageObject()->GetComponent<engine::Image>()), "theme1_block");
   StepSeconds(ThemeComp::CROSS_FADE + 0.1);
   EXPECT_EQ(theme->oldImageObject(), nullptr);
   EXPECT_EQ(parent->childCount(), 1);

@@ -15,6 +15,7 @@
 #include "screens/stack/main_stack_puzzle_dialog.h"
 #include "screens/stack/puzzle_frame_templates.h"
 #include "ui/ads_waiting_button_view.h"
+#include "ui/theme_comp.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   // Side buttons.
   engine::Button* levelButton = kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, 700}, {170, 90},
                                                   "button_blue");
+  ThemeComp::Attach(levelButton->gameObject(), ThemeComp::SlotType::BG2);
   engine::Text* levelText = kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4}, {160, 80}), "counter", "");
   engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, 575}, "icon_booster");
   engine::Text* extraCount = Badge(extra, "cream");

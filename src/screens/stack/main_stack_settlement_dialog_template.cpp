@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "screens/stack/main_stack_settlement_dialog.h"
 #include "screens/stack/puzzle_frame_templates.h"
+#include "ui/theme_comp.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void BarClips(GameObject* bar, const std::string& prefix) {
 void Track(SettlementProgressView* view, engine::Transform* parent, float x) {
   GameObject* track = Rect("Track", parent, {x, -14}, {560, 48});
   kit::Sprite(track, "progress_track");
+  ThemeComp::Attach(track, ThemeComp::SlotType::BG3);
   GameObject* fillGo = kit::Stretch("Fill", track->transform(), 6);
   engine::Image* fill = kit::Fill(fillGo, "sun");
   fill->SetType(engine::Image::Type::Filled);
@@ -117,7 +119,9 @@ MainStackSettlementDialogTemplate::Frame MainStackSettlementDialogTemplate::Buil
   // the title and the continue block within it.
   GameObject* body = Rect("Body", root, {0, 250}, {1080, 1000});
   GameObject* title = Rect("LevelClear", body->transform(), {0, 100}, {760, 220});
-  kit::Sprite(Rect("Ribbon", title->transform(), {0, 40}, {700, 132}), "ribbon");
+  GameObject* ribbon = Rect("Ribbon", title->transform(), {0, 40}, {700, 132});
+  kit::Sprite(ribbon, "ribbon");
+  ThemeComp::Attach(ribbon, ThemeComp::SlotType::BG0);
   kit::Label(Rect("Text", title->transform(), {0, 50}, {520, 96}), "title", "Level Clear!")->SetFontSize(64);
   engine::Text* levelText = kit::Label(Rect("Level", title->transform(), {0, -70}, {600, 80}), "title", "Level 1", "sunLight");
   levelText->SetFontSize(60);
@@ -131,6 +135,7 @@ MainStackSettlementDialogTemplate::Frame MainStackSettlementDialogTemplate::Buil
   cont->AddComponent<engine::CanvasGroup>();
   engine::Button* continueButton = kit::SpriteButton("ContinueButton", cont->transform(), {0, -120}, {560, 170},
                                                      "button_green", "Continue");
+  ThemeComp::Attach(continueButton->gameObject(), ThemeComp::SlotType::NEXT_LEVEL_BG);
   GameObject* energy = Rect("Energy", continueButton->transform(), {250, 74}, {150, 76});
   kit::Sprite(energy, "currency_pill");
   kit::Sprite(Rect("Icon", energy->transform(), {-36, 2}, {62, 62}), "icon_energy")->SetPreserveAspect(true);
