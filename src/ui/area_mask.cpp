@@ -23,7 +23,11 @@ bool AreaMask::IsLifted(const engine::GameObject* go) const { return go && oldPa
 void AreaMask::BringGameObjectToFront(engine::GameObject* go) {
   engine::Transform* node = highLightNode.Get();
   if (!go || !node) return;
-  oldParents[go->instanceId()] = {engine::Ref<engine::GameObject>(go), engine::Ref<engine::Transform>(go->transform()->parent())};
+  // Lifted again where it lies: its parent is the highlight node now, and the restore must still
+  // find the parent it had before the first lift.
+  if (go->transform()->parent() != node) {
+    oldParents[go->instanceId()] = {engine::Ref<engine::GameObject>(go), engine::Ref<engine::Transform>(go->transform()->parent())};
+  }
   go->transform()->SetParent(node, true);
   engine::Ref<engine::GameObject> ref(go);
   Delay(0.0, [ref] {

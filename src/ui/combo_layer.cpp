@@ -29,7 +29,7 @@ void ComboLayer::Init() {
 }
 
 void ComboLayer::ResetOrder(int order) {
-  if (ComboLayer* layer = instance.Get()) layer->SetSortingOrder(order);
+  if (ComboLayer* layer = instance.Get()) layer->SetSortingLayer(order);
 }
 
 void ComboLayer::Show(bool immediately, bool force) {

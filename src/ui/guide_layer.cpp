@@ -159,5 +159,5 @@ void GuideLayer::DoFadeTo(float endValue, float duration, Callback onComplete) {
 }
 
 void GuideLayer::ResetOrder(int order) {
-  if (GuideLayer* layer = instance.Get()) layer->SetSortingOrder(order);
+  if (GuideLayer* layer = instance.Get()) layer->SetSortingLayer(order);
 }

@@ -9,6 +9,7 @@
 #include "engine/animation/animation.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "runtime/effect_templates.h"
@@ -48,6 +49,14 @@ TEST_F(ComboLayerTest, CallsBeforeLoadDoNothing) {
   ComboLayer::PlayFlyComboAnim({0, 0, 0}, 1, [&](int) { ++calls; }, [&] { ++calls; }, 2);
   EXPECT_EQ(ComboLayer::GetComboIconPosition(), engine::Vector3{});
   EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ComboLayerTest, ResetOrderSetsTheSortingLayerAndKeepsTheOrder) {
+  const int order = layer->SortingOrder();
+  ComboLayer::ResetOrder(4);
+  EXPECT_EQ(layer->SortingOrder(), order);
+  ASSERT_NE(layer->Canvas(), nullptr);
+  EXPECT_EQ(layer->Canvas()->sortingLayerID(), 4);
 }
 
 TEST_F(ComboLayerTest, ShowPlaysItsClipOnceUnlessForcedAndAnImmediateHideEndsNextFrame) {

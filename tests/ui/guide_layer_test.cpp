@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "runtime/runtime_hooks.h"
@@ -181,6 +182,31 @@ TEST_F(GuideLayerTest, LiftingAnObjectTwiceKeepsItsLatestParentForTheRestore) {
   area->Hide();
   EXPECT_EQ(item->transform()->parent(), second->transform());
   EXPECT_FALSE(area->IsLifted(item));
+}
+
+TEST_F(GuideLayerTest, LiftingAnObjectTwiceInPlaceStillRestoresItToItsParent) {
+  AreaMask* area = GuideLayer::GetAreaMask();
+  ASSERT_NE(area, nullptr);
+  engine::GameObject* home = engine::GameObject::CreateWith<engine::RectTransform>("Home");
+  engine::GameObject* item = engine::GameObject::CreateWith<engine::RectTransform>("Item", home->transform());
+  area->Show();
+  area->BringGameObjectToFront(item);
+  area->BringGameObjectToFront(item);
+  Step();
+  area->Hide();
+  EXPECT_EQ(item->transform()->parent(), home->transform());
+  EXPECT_TRUE(item->activeInHierarchy());
+}
+
+// The layer keeps its sorting order and moves to the sorting layer it is given.
+TEST_F(GuideLayerTest, ResetOrderSetsTheSortingLayer) {
+  GuideLayer* layer = GuideLayer::Instance();
+  ASSERT_NE(layer, nullptr);
+  const int order = layer->SortingOrder();
+  GuideLayer::ResetOrder(3);
+  EXPECT_EQ(layer->SortingOrder(), order);
+  ASSERT_NE(layer->Canvas(), nullptr);
+  EXPECT_EQ(layer->Canvas()->sortingLayerID(), 3);
 }
 
 }  // namespace
