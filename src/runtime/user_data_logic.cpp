@@ -15,7 +15,6 @@ void UserDataLogic::Awake() {
   if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) {
     listenedData_ = &runtime->GetUserData();
     dirtyListener_ = listenedData_->AddDirtyListener([this] {
-      if (folding_) return;
       dirtyLocal = true;
       dirtyServer = true;
     });
@@ -69,6 +68,9 @@ void UserDataLogic::OnForceSave(SaveType type) {
 
 bool UserDataLogic::ForceSaveToLocal() {
   // Cleared only once the file holds the data: a refused write stays due for the next tick and the quit.
+  // Cleared after the write, too: the write's own statistics fold marks the data dirty, and that must
+  // not bring the next write a second later. It leaves the cloud flag set, as each upload leaves this
+  // one: a logged-in game uploads every tick and writes the file within a second after each upload.
   const bool saved = DoSaveToLocal();
   if (saved) dirtyLocal = false;
   return saved;
@@ -97,9 +99,7 @@ void UserDataLogic::ForceSaveToServer() {
 void UserDataLogic::RecordPageTrackerData() {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   if (!runtime) return;
-  folding_ = true;
   runtime->RecordPageTrackerData();
-  folding_ = false;
 }
 
 bool UserDataLogic::DoSaveToLocal() {

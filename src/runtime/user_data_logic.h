@@ -44,14 +44,13 @@ class UserDataLogic : public LogicBase {
   engine::Task AutoSaveToLocal();
   engine::Task AutoSaveToServer();
   void OnForceSave(UserDataEvents::ForceSaveUserData::SaveType type);
-  // The runtime's page-tracking fold, without counting its mark as a change to save.
+  // The runtime's page-tracking fold (a counted change).
   void RecordPageTrackerData();
   // Writes again what the disk refused before and tells the player when writes start failing.
   void RetryRefusedSaves();
 
   bool dirtyLocal = false;
   bool dirtyServer = false;
-  bool folding_ = false;
   bool uploading_ = false;
   // The player has been told that saves fail; told again only after they worked in between.
   bool toldSavesFail_ = false;
