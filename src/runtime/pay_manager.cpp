@@ -89,7 +89,6 @@ engine::Task PayManager::CheckPayTimeout(std::string orderId) {
 PayManager::Reason PayManager::ReasonOf(const std::string& msg) {
   if (msg.empty()) return Reason::PAY_FAILED;
   const char c = msg[0];
-  if (c == '1') return Reason::SUCC;
   if (c >= '2' && c <= '5') return static_cast<Reason>(c - '2' + 4);
   return Reason::PAY_FAILED;
 }

@@ -41,13 +41,12 @@ struct PayAnswer {
   PayManager::Reason reason{};
 };
 
-// The one reason a pay answer may carry: success for "1...", a cancel or store failure for "2".."5",
-// a plain failure for anything else.
+// The one reason a pay answer may carry: a cancel or store failure for "2".."5", a plain failure for
+// anything else, success included (callers read the reason only on a failure).
 PayManager::Reason ExpectedReason(std::string_view text) {
   using Reason = PayManager::Reason;
   if (text.empty()) return Reason::PAY_FAILED;
   switch (text[0]) {
-    case '1': return Reason::SUCC;
     case '2': return Reason::PAY_CANCEL;
     case '3': return Reason::GOOGLE_PAY_GET_BILLING_POINT_FAILED;
     case '4': return Reason::GOOGLE_PAY_QUERY_SKU_FAILED;

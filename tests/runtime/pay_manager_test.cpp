@@ -81,7 +81,8 @@ class PayManagerTest : public qmtest::CoreSceneTest {
 
 TEST_F(PayManagerTest, EachResultMessageGivesItsOutcomeOnce) {
   const std::vector<std::tuple<std::string, bool, Reason>> cases = {
-      {"1", true, Reason::SUCC},
+      // Callers read the reason only on a failure: a success carries PAY_FAILED.
+      {"1", true, Reason::PAY_FAILED},
       {"2", false, Reason::PAY_CANCEL},
       {"3", false, Reason::GOOGLE_PAY_GET_BILLING_POINT_FAILED},
       {"5", false, Reason::GOOGLE_PAY_QEURYSKU_SERVICE_CONNECT_FAILED},
