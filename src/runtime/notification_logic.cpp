@@ -56,6 +56,17 @@ std::string DropSupplementary(const std::string& text) {
 
 void NotificationLogic::SetUtcOffsetRule(OffsetRule rule) { Rule() = std::move(rule); }
 
+namespace {
+
+NotificationLogic::PermissionSource& Permissions() {
+  static NotificationLogic::PermissionSource source;
+  return source;
+}
+
+}  // namespace
+
+void NotificationLogic::SetPermissionSource(PermissionSource source) { Permissions() = std::move(source); }
+
 std::int64_t NotificationLogic::LocalToUtcSeconds(std::int64_t localSeconds) {
   // Two passes settle on the offset of the target instant, not of now.
   std::int64_t utc = localSeconds - engine::Time::LocalUtcOffsetSeconds();
@@ -71,12 +82,20 @@ void NotificationLogic::registerEvents() {
 void NotificationLogic::OnNotificationEnabled(const PropertyEvents::NotificationEnabled& e) {
   engine::Log::Info(std::string("Notification State = ") + Flag(e.enabled));
   if (!e.enabled) return;
-  Platform* platform = Platform::Instance();
-  if (!platform) return;
-  platform->GetNotificationStatus([platform](NotifyStatus status) {
-    if (status == NotifyStatus::Authorized) return;
-    platform->RequestNotificationPermission([](NotifyStatus answer) {
+  // The answers may come on a later frame: the platform is looked up again when each arrives.
+  auto status = [](const StatusCallback& onResult) {
+    if (const auto& custom = Permissions().status) return custom(onResult);
+    if (Platform* platform = Platform::Instance()) platform->GetNotificationStatus(onResult);
+  };
+  auto request = [](const StatusCallback& onResult) {
+    if (const auto& custom = Permissions().request) return custom(onResult);
+    if (Platform* platform = Platform::Instance()) platform->RequestNotificationPermission(onResult);
+  };
+  status([request](NotifyStatus current) {
+    if (current == NotifyStatus::Authorized) return;
+    request([](NotifyStatus answer) {
       if (answer == NotifyStatus::Authorized) return;
+      engine::Log::Info("Notification permission refused: notifications switched off");
       if (GameSettings* settings = GameSettings::Instance()) settings->SetNotificationEnabled(false);
     });
   });

@@ -24,6 +24,15 @@ class NotificationLogic : public LogicBase {
   using OffsetRule = std::function<int(std::int64_t utcSeconds)>;
   static void SetUtcOffsetRule(OffsetRule rule);
 
+  // Where the notification status and the answer to a permission request come from. The default asks
+  // the platform bridge (whose desktop stand-in always grants); tests set their own (none restores it).
+  using StatusCallback = std::function<void(NotifyStatus)>;
+  struct PermissionSource {
+    std::function<void(const StatusCallback&)> status;
+    std::function<void(const StatusCallback&)> request;
+  };
+  static void SetPermissionSource(PermissionSource source);
+
   void OnNotificationEnabled(const PropertyEvents::NotificationEnabled& e);
   void OnApplicationPause(bool paused) override;
 

@@ -22,7 +22,10 @@ class NotificationLogicTest : public qmtest::CoreSceneTest {
     GameSettings::Instance()->Init();
     logic = engine::GameObject::Create("NotificationLogic")->AddComponent<NotificationLogic>();
   }
-  ~NotificationLogicTest() override { NotificationLogic::SetUtcOffsetRule(nullptr); }
+  ~NotificationLogicTest() override {
+    NotificationLogic::SetUtcOffsetRule(nullptr);
+    NotificationLogic::SetPermissionSource({});
+  }
 
   void SetLocalTime(std::int64_t localSeconds, int millis = 0) {
     clock().SetUtcMillis((localSeconds - kOffset) * 1000 + millis);
@@ -71,6 +74,44 @@ TEST_F(NotificationLogicTest, PausingSchedulesTheRemindersAndTheRecallsInOrder) 
     // The last recall fires at 20:00 on day +31.
     const std::int64_t now = (kMar27LocalMidnight + c.hour * 3600 + c.minute * 60 + c.second);
     EXPECT_EQ(list.back()["time"], (kMar27LocalMidnight + 31 * 86400 + 20 * 3600 - now) * 1000);
+  }
+}
+
+// Switching notifications on asks for permission when the system has not granted it; a refusal
+// switches the setting off again, so the next pause schedules nothing.
+TEST_F(NotificationLogicTest, ARefusedPermissionSwitchesNotificationsOff) {
+  using S = NotifyStatus;
+  struct Case {
+    const char* name;
+    S status;
+    S answer;
+    int requests;
+    bool on;
+  };
+  const Case cases[] = {
+      {"already granted", S::Authorized, S::Denied, 0, true},
+      {"asked and granted", S::NotDetermined, S::Authorized, 1, true},
+      {"asked and refused", S::NotDetermined, S::Denied, 1, false},
+      {"refused before, still undecided", S::Denied, S::NotDetermined, 1, false},
+  };
+  SetLocalTime(kMar27LocalMidnight + 10 * 3600);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int requests = 0;
+    NotificationLogic::SetPermissionSource(
+        {[&c](const NotificationLogic::StatusCallback& cb) { cb(c.status); },
+         [&c, &requests](const NotificationLogic::StatusCallback& cb) {
+           ++requests;
+           cb(c.answer);
+         }});
+    GameSettings::Instance()->SetNotificationEnabled(false);
+    GameSettings::Instance()->SetNotificationEnabled(true);
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(GameSettings::Instance()->NotificationEnabled(), c.on);
+    const std::size_t before = Scheduled().size();
+    logic->OnApplicationPause(true);
+    EXPECT_EQ(Scheduled().size() - before, c.on ? 1u : 0u);
+    logic->OnApplicationPause(false);
   }
 }
 
