@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/float_layer_base.h"
+#include "core/game_utils.h"
 #include "core/ui_events.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -93,6 +94,8 @@ class CommonPromptLayer : public FloatLayerBase {
                              float delay, float flyTime, std::function<void()> onComplete);
   void JumpFlyObject(engine::Transform* trans, engine::Vector3 from, engine::Vector3 to, float delay, float duration,
                      std::function<void()> onComplete);
+  // Stops the referenced sequence without completing it (its OnComplete does not run) and clears it.
+  static void KillTween(engine::Sequence& t) { GameUtils::SafeKillTween(t, false); }
 
  protected:
   void Awake() override;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/game_utils.h"
 #include "engine/component.h"
 #include "engine/ui/event_interfaces.h"
 
@@ -28,6 +29,12 @@ class TouchAnimTrigger : public engine::Component,
   void OnPointerUp(engine::PointerEventData& eventData) override { OnRelease(); }
 
   void Start() override;
+
+  // The object's component of type T, added when it has none.
+  template <class T>
+  T* GetOrAddComponent() {
+    return GameUtils::GetOrAddComponent<T>(gameObject());
+  }
 
  private:
   void PlayAnimation(const std::string& name);

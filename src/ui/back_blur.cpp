@@ -1,0 +1,97 @@
+#include "ui/back_blur.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_dialog_base.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/render/graphics.h"
+#include "engine/render/sdl_offscreen.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/sprite.h"
+
+namespace {
+
+// The copy is taken at half the screen's size: the blur shrinks it further anyway.
+constexpr int kCaptureDivisor = 2;
+
+}  // namespace
+
+void BackBlur::Awake() {
+  material = GetComponent<engine::Image>();
+  CaptureFrameBelow();
+  SetSize(size, false);
+}
+
+void BackBlur::LateUpdate() {
+  if (size != usedSize) SetSize(size, true);
+}
+
+void BackBlur::CaptureFrameBelow() {
+  if (!engine::Graphics::Backend().drawsPixels()) return;
+  const int width = std::max(1, engine::Screen::width() / kCaptureDivisor);
+  const int height = std::max(1, engine::Screen::height() / kCaptureDivisor);
+  // The pop-up must not be in its own background: its group goes transparent for the one draw.
+  GameDialogBase* dialog = GetComponentInParent<GameDialogBase>();
+  engine::GameObject* popup = dialog ? dialog->gameObject() : gameObject();
+  engine::CanvasGroup* group = popup->GetComponent<engine::CanvasGroup>();
+  const bool added = group == nullptr;
+  if (added) group = popup->AddComponent<engine::CanvasGroup>();
+  const float alpha = group->alpha();
+  group->SetAlpha(0.0f);
+  engine::SdlOffscreen offscreen;
+  if (offscreen.Resize(width, height)) {
+    offscreen.DrawFrame(engine::Color(0, 0, 0, 1));
+    frame_ = offscreen.ReadPixels();
+    frameWidth_ = width;
+    frameHeight_ = height;
+  } else {
+    engine::Log::Warning("BackBlur", "no picture of the screen behind the pop-up");
+  }
+  group->SetAlpha(alpha);
+  if (added) engine::DestroyImmediate(group);
+}
+
+void BackBlur::SetSize(float value, bool checkEqual) {
+  if (checkEqual && value == usedSize) return;
+  usedSize = value;
+  ++sizeWrites_;
+  engine::Image* image = material.Get();
+  if (!image || frame_.empty()) return;
+  const int factor = std::max(1, static_cast<int>(std::lround(value)));
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> shrunk = Shrink(frame_, frameWidth_, frameHeight_, factor, &w, &h);
+  image->SetSprite(engine::Sprite::FromPixels("back_blur", w, h, std::move(shrunk)));
+}
+
+std::vector<std::uint32_t> BackBlur::Shrink(const std::vector<std::uint32_t>& rgba, int width, int height, int factor,
+                                            int* outWidth, int* outHeight) {
+  factor = std::max(1, factor);
+  const int w = std::max(1, (width + factor - 1) / factor);
+  const int h = std::max(1, (height + factor - 1) / factor);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  if (width > 0 && height > 0 && rgba.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    for (int by = 0; by < h; ++by) {
+      for (int bx = 0; bx < w; ++bx) {
+        std::uint64_t sum[4] = {0, 0, 0, 0};
+        int count = 0;
+        for (int y = by * factor; y < std::min(height, (by + 1) * factor); ++y) {
+          for (int x = bx * factor; x < std::min(width, (bx + 1) * factor); ++x) {
+            const std::uint32_t p = rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            for (int c = 0; c < 4; ++c) sum[c] += (p >> (24 - 8 * c)) & 0xFFu;
+            ++count;
+          }
+        }
+        std::uint32_t p = 0;
+        for (int c = 0; c < 4; ++c) p |= static_cast<std::uint32_t>(sum[c] / static_cast<std::uint64_t>(count)) << (24 - 8 * c);
+        out[static_cast<std::size_t>(by) * static_cast<std::size_t>(w) + static_cast<std::size_t>(bx)] = p;
+      }
+    }
+  }
+  if (outWidth) *outWidth = w;
+  if (outHeight) *outHeight = h;
+  return out;
+}

@@ -1,0 +1,42 @@
+#include "ui/copy_mesh_to_ui.h"
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/rect_transform.h"
+
+void CopiedMeshImage::SetMesh(std::vector<engine::UIVertex> mesh) {
+  mesh_ = std::move(mesh);
+  SetVerticesDirty();
+}
+
+void CopyMeshToUI::Start() {
+  engine::Image* source = SkinnedMeshRenderer.Get();
+  if (source) _mat = source->sprite();
+  engine::GameObject* child = engine::GameObject::CreateWith<engine::RectTransform>("Render3D", transform());
+  child->transform()->SetAsFirstSibling();
+  child->transform()->SetLocalPosition({0, 0, 0});
+  copy_ = child->AddComponent<CopiedMeshImage>();
+  copy_->SetRaycastTarget(false);
+  _canvasRenderer = copy_->canvasRenderer();
+  render3D_ = child;
+  if (source) {
+    child->transform()->SetRotationZ(source->transform()->rotationZ());
+    const engine::Transform* parent = transform()->parent();
+    const float parentScale = parent ? parent->lossyScale().x : 1.0f;
+    const float scale = parentScale != 0.0f ? source->transform()->lossyScale().x / parentScale : 1.0f;
+    child->transform()->SetLocalScale({scale, scale, scale});
+  }
+}
+
+void CopyMeshToUI::LateUpdate() {
+  CopiedMeshImage* copy = copy_.Get();
+  engine::Image* source = SkinnedMeshRenderer.Get();
+  if (!copy || !source) return;
+  _mesh = source->BuildMesh();
+  _mat = source->sprite();
+  copy->SetSprite(_mat);
+  copy->SetMesh(_mesh);
+}
