@@ -40,7 +40,21 @@ class CommonTopLayerTest : public qmtest::CoreSceneTest {
 };
 
 TEST_F(CommonTopLayerTest, LoadsHiddenAndDoesNothingBeforeLoading) {
+  // Before any layer is loaded, every static operation is a no-op that leaves nothing for later.
+  engine::DestroyImmediate(top->gameObject());
+  ASSERT_EQ(CommonTopLayer::Instance(), nullptr);
+  CommonTopLayer::SwitchState("Main_Dialog", TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW);
+  CommonTopLayer::PushState("Pop_Shop_Dialog", 3145731);
+  CommonTopLayer::PopState("Pop_Shop_Dialog");
+  CommonTopLayer::Show(false, true);
+  CommonTopLayer::Hide(false, true);
+  CommonTopLayer::ResetOrder(5);
+  EXPECT_FALSE(CommonTopLayer::IsShowing());
+
+  CommonTopLayer::Load();
+  top = CommonTopLayer::Instance();
   ASSERT_NE(top, nullptr);
+  Step();
   EXPECT_FALSE(CommonTopLayer::IsShowing());
   EXPECT_EQ(top->GetCurrentTag(), "init");
   EXPECT_EQ(top->GetCurrentState(), 0);

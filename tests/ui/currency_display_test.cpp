@@ -109,16 +109,17 @@ TEST_F(CurrencyDisplayTest, CoinUpdatesPulseOnceAndTheNewestDisplayIsTheTarget) 
   GameMoneyView* second = CurrencyDisplayTemplate::Money(UIManager::Instance()->overlayTrans(), {0, 200});
   EXPECT_EQ(GameMoneyView::Current(), second);
   using Type = UIEvents::UpdateCoinUI::UpdateType;
+  auto scale = [second] { return second->moneyText->transform()->localScale().x; };
   EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(10, Type::ZoomInOut, false));
-  Step(2);
+  // One pulse: up to 1.1 within 0.05 s ...
+  StepSeconds(0.05);
+  EXPECT_GT(scale(), 1.05f);
   EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(11, Type::ZoomInOut, true));
   EXPECT_EQ(second->moneyText->text(), "11");
   EXPECT_EQ(first->moneyText->text(), "11");
-  // One pulse: up to 1.1 within 0.05 s and back by 0.1 s, not restarted by the second update.
-  StepSeconds(0.07);
-  EXPECT_LT(second->moneyText->transform()->localScale().x, 1.1f);
-  StepSeconds(0.05);
-  EXPECT_FLOAT_EQ(second->moneyText->transform()->localScale().x, 1.0f);
+  // ... and back by 0.1 s: the second update did not start another.
+  StepSeconds(0.06);
+  EXPECT_FLOAT_EQ(scale(), 1.0f);
 
   engine::DestroyImmediate(second->gameObject());
   EXPECT_EQ(GameMoneyView::Current(), first);
