@@ -62,7 +62,9 @@ TEST_F(CloudSaveRoundTripTest, ProgressSurvivesARestartAndComesBackFromTheCloud)
   GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(17);
   fx.now += 20 * 17;  // the server takes only progress that could have been played since the account was made
   StepSeconds(UserDataLogic::AUTO_SAVE_TO_SERVER_INTERVAL + 1);
-  ASSERT_TRUE(qmtest::PollUntil([&] { return !saver->Uploading() && !saver->DirtyServer(); }, [this] { Step(); }));
+  // The tick's upload is out; its reply is waited for (the data stays due while logged in: each save
+  // counts as a change).
+  ASSERT_TRUE(qmtest::PollUntil([&] { return !saver->Uploading(); }, [this] { Step(); }));
 
   Boot();
   EXPECT_EQ(Level(), 17) << "restart";

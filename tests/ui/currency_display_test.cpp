@@ -67,13 +67,18 @@ TEST_F(CurrencyDisplayTest, CountsDownToTheNextUnitOrShowsFull) {
   EXPECT_EQ(view->energyText->text(), "5");
 }
 
-TEST_F(CurrencyDisplayTest, TheCountdownEndAndTheRefillAgreeAtTheBoundary) {
-  // Exactly one step since the last unit, on a clock that does not move inside the frame: the countdown
-  // ends, the refill pays, and the display re-arms once for the next unit (no endless re-arming).
+TEST_F(CurrencyDisplayTest, AtTheBoundaryTheCountdownLooksAgainAndTheNextTickRefills) {
+  // Exactly one step since the last unit, on a clock that does not move inside the frame: equal is
+  // not yet a refill, so the countdown ends, re-arms at the end it reached and keeps looking; the
+  // next tick, once the step has passed, pays the unit and counts toward the next.
   GameEnergyView* view = MakeEnergy(3, STEP);
+  EXPECT_EQ(data->Energy(), 3);
+  EXPECT_EQ(TimerText(view), "00:00");
+  EXPECT_TRUE(view->timer->IsRunning());
+  StepSeconds(0.25);
   EXPECT_EQ(data->Energy(), 4);
   EXPECT_EQ(view->energyText->text(), "4");
-  EXPECT_EQ(TimerText(view), "30:00");
+  EXPECT_EQ(TimerText(view), "29:59");
   EXPECT_TRUE(view->timer->IsRunning());
 }
 
