@@ -53,14 +53,18 @@ TEST_F(ThemedSkinWindowTest, ATheme2SkinShowsItsSpritesOnTheTabBarAndThePuzzle) 
   ASSERT_NE(seashore, nullptr);
   ASSERT_EQ(seashore->themeId, 2);
   runtime->GetUserData().GetSkinRecord().UseSkin(seashore->id);
-  BGManager::Instance()->ChangeToBackgroud(*seashore, BGChangeAnimType::Immediately);
+  BGManager* bg = BGManager::Instance();
+  ASSERT_TRUE(StepUntil([bg] { return !bg->IsChanging(); })) << "the hall's own change";
+  bool changed = false;
+  bg->ChangeToBackgroud(*seashore, BGChangeAnimType::Immediately, [&](const BGInfo& shown) { changed = shown.id == 3; });
+  ASSERT_TRUE(StepUntil([&] { return changed; }));
   StepSeconds(1.5);
   EXPECT_EQ(TabNavigationLayer::CurrentThemeId(), 2);
   ASSERT_TRUE(shots.Take("hall_theme2"));
 
   EnterFromHall();
   ASSERT_TRUE(WaitFor(qmtest::kPuzzle)) << Where();
-  StepSeconds(2.0);
+  StepSeconds(5.0);  // the desk has landed
   EXPECT_EQ(Shown(qmtest::kPuzzle, ThemeComp::SlotType::BOTTOM_BTN_BG), "theme2_bottom_btn_bg");
   EXPECT_EQ(Shown(qmtest::kPuzzle, ThemeComp::SlotType::BG2), "theme2_bg2");
   EXPECT_EQ(Shown("", ThemeComp::SlotType::BLOCK), "theme2_block");

@@ -68,6 +68,15 @@ class RemoteAssetManagerTest : public qmtest::CoreSceneTest {
     ASSERT_TRUE(engine::AtomicWriteFile(path, R"({"__version": "7", "assets": {"bg_test": ")" + hash + "\"}}",
                                         engine::FileAccess::Shared));
   }
+  // The skin whose background is the picture in the served bundle.
+  static BGInfo RemoteSkin() {
+    BGInfo remote;
+    remote.id = 30;
+    remote.resourceName = "Map_BG_TEST_1";
+    remote.ota = true;
+    remote.bundle = "bg_test";
+    return remote;
+  }
   // Init, answered; then the download's end.
   RemoteAssetManager* Start() {
     bool answered = false, ok = false;
@@ -177,11 +186,7 @@ TEST_F(RemoteAssetManagerTest, RemoteSkinShowsItsPictureAndReleasesItsBundleWhen
   WaitForDownloads();
   ASSERT_TRUE(manager->IsBundleDownloaded("bg_test"));
 
-  BGInfo remote;
-  remote.id = 30;
-  remote.resourceName = "Map_BG_TEST_1";
-  remote.ota = true;
-  remote.bundle = "bg_test";
+  const BGInfo remote = RemoteSkin();
   BGManager* bg = BGManager::Instance();
   bool done = false;
   bg->ChangeToBackgroud(remote, BGChangeAnimType::Immediately, [&](const BGInfo&) { done = true; });
@@ -210,11 +215,7 @@ TEST_F(RemoteAssetManagerTest, APreviewHiddenWhileItsBundleLoadsGivesTheBundleBa
   RemoteAssetManager* manager = Start();
   WaitForDownloads();
   ASSERT_TRUE(manager->IsBundleDownloaded("bg_test"));
-  BGInfo remote;
-  remote.id = 30;
-  remote.resourceName = "Map_BG_TEST_1";
-  remote.ota = true;
-  remote.bundle = "bg_test";
+  const BGInfo remote = RemoteSkin();
   BGManager* bg = BGManager::Instance();
   int previews = 0;
   bg->ShowPreviewBg(remote, [&](std::shared_ptr<engine::RenderTexture>) { ++previews; });
