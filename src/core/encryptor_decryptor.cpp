@@ -93,7 +93,7 @@ bool EncryptorDecryptor::EncryptDecryptUtf8InPlace(std::string& text, std::size_
       continue;
     }
     char32_t cp;
-    const size_t len = DecodeStrict(view, i, cp);
+    const size_t len = engine::DecodeUtf8At(view, i, &cp);
     if (len == 0) return false;
     i += len;
   }
@@ -105,7 +105,7 @@ bool EncryptorDecryptor::EncryptDecryptUtf8InPlace(std::string& text, std::size_
       continue;
     }
     char32_t cp;
-    const size_t len = DecodeStrict(text, i, cp);
+    const size_t len = engine::DecodeUtf8At(text, i, &cp);
     if (cp >= 0x10000) {
       const char32_t v = cp - 0x10000;
       const char32_t hi = (0xD800 + (v >> 10)) ^ k;
