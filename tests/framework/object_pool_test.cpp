@@ -194,12 +194,17 @@ TEST_F(PoolSceneTest, SimplePoolRejectsForeignAndDoubleReturns) {
   EXPECT_NE(next, stray);
 }
 
+// A template whose object carries the pooled component.
+engine::Template PooledTemplate() {
+  return {"Prefabs/Pooled", [](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create("Pooled", parent);
+            go->AddComponent<Pooled>();
+            return go;
+          }};
+}
+
 TEST_F(PoolSceneTest, GameObjectPoolReusesIdleObjectsAndSkipsDestroyedOnes) {
-  engine::Template tmpl{"Prefabs/Pooled", [](engine::Transform* parent) {
-                          auto* go = engine::GameObject::Create("Pooled", parent);
-                          go->AddComponent<Pooled>();
-                          return go;
-                        }};
+  const engine::Template tmpl = PooledTemplate();
   engine::GameObject* idleParent = engine::GameObject::Create("idle");
   Nivra::GameObjectPool pool(idleParent->transform(), typeid(Pooled), &tmpl);
   Pooled* first = pool.Get<Pooled>();
@@ -215,11 +220,7 @@ TEST_F(PoolSceneTest, GameObjectPoolReusesIdleObjectsAndSkipsDestroyedOnes) {
 }
 
 TEST_F(PoolSceneTest, GameObjectPoolIsAnObjectPoolWhoseFactoryEndsWithIt) {
-  engine::Template tmpl{"Prefabs/Pooled", [](engine::Transform* parent) {
-                          auto* go = engine::GameObject::Create("Pooled", parent);
-                          go->AddComponent<Pooled>();
-                          return go;
-                        }};
+  const engine::Template tmpl = PooledTemplate();
   engine::GameObject* idleParent = engine::GameObject::Create("idle");
   {
     Nivra::GameObjectPool pool(idleParent->transform(), typeid(Pooled), &tmpl);
