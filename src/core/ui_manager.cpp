@@ -87,12 +87,14 @@ void UIManager::ApplySafeArea() {
 }
 
 void UIManager::Update() {
-  if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+  if (IsHidden() || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   GameDialogBase* top = GetTop(0);
   if (top && !top->IsOpening && !top->IsClosing && top->IsTouchEnabled()) top->OnBackKey();
 }
 
 void UIManager::OnClickMask() {
+  // The blocker still swallows taps while the dialogs are hidden, but an unseen dialog is not closed.
+  if (IsHidden()) return;
   GameDialogBase* top = GetTop(0);
   if (top && top->CloseByMask()) top->OnBackKey();
 }
@@ -113,10 +115,18 @@ engine::Vector2 UIManager::GetCanvasSize() const {
 
 void UIManager::Show() {
   if (auto* t = contentTrans()) t->gameObject()->SetActive(true);
+  if (engine::Image* image = blackMaskImage()) image->SetEnabled(true);
 }
 
 void UIManager::Hide() {
+  // The mask lives outside the dialogs' parent: it goes with them, or it darkens an empty screen.
   if (auto* t = contentTrans()) t->gameObject()->SetActive(false);
+  if (engine::Image* image = blackMaskImage()) image->SetEnabled(false);
+}
+
+bool UIManager::IsHidden() const {
+  engine::Transform* t = contentTrans();
+  return t && !t->gameObject()->activeSelf();
 }
 
 // ---- the stack ------------------------------------------------------------------------------------
@@ -288,6 +298,8 @@ void UIManager::ClearDialogsTillLevel(int level, bool withAnim) {
     _dialogs.erase(_dialogs.begin() + i);
     GameDialogBase* dialog = ref.Get();
     if (!dialog || dialog->IsClosing) continue;
+    // Its page ends with it, or the on-top time of whatever stays is booked to a screen gone.
+    PageTracker::PagePop(dialog->DialogName());
     // A cleared dialog no longer holds the blocker up.
     std::erase_if(_transitions, [dialog](const auto& r) { return r.Get() == dialog; });
     if (withAnim) {

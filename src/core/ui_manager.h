@@ -98,6 +98,8 @@ class UIManager : public Singleton<UIManager> {
 
   void Show();
   void Hide();
+  // True between Hide() and Show(): the dialogs are off screen and answer no key or tap.
+  bool IsHidden() const;
 
   // ---- mask and blocker ----
   void SetTouchBlockerOrder(int order);

@@ -238,6 +238,38 @@ TEST_F(UIManagerTest, TouchBlockerClickClosesOnlyDialogsThatAskForIt) {
   EXPECT_EQ(a->backKeys, 1);
 }
 
+TEST_F(UIManagerTest, HiddenDialogsAnswerNoKeyOrTapAndTheirMaskGoesWithThem) {
+  Push("A");
+  ScriptedDialog* b = Push("B");
+  b->closeByMask = true;
+  StepSeconds(0.5);
+  ASSERT_TRUE(MaskActive());
+  Manager()->Hide();
+  EXPECT_TRUE(Manager()->IsHidden());
+  EXPECT_FALSE(Manager()->blackMaskImage()->enabled());
+  driver.PressBack();
+  Manager()->OnClickMask();
+  EXPECT_EQ(b->backKeys, 0);
+  Manager()->Show();
+  EXPECT_TRUE(Manager()->blackMaskImage()->enabled());
+  driver.PressBack();
+  EXPECT_EQ(b->backKeys, 1);
+}
+
+TEST_F(UIManagerTest, APartialClearEndsTheClearedPagesSoTheStayingTopGetsTheTime) {
+  Push("A");
+  Push("B");
+  Push("C");
+  StepSeconds(0.5);
+  Manager()->ClearDialogsTillLevel(1, false);
+  EXPECT_EQ(PageTracker::PageStack(), std::vector<std::string>{"A"});
+  auto before = PageTracker::TotalPageStayDurations();
+  StepSeconds(2.0);
+  auto after = PageTracker::TotalPageStayDurations();
+  EXPECT_NEAR(after["A"] - before["A"], 2.0f, 0.05f);
+  EXPECT_FLOAT_EQ(after["C"], before["C"]);
+}
+
 TEST_F(UIManagerTest, ClearWithOneDialogClosingLetsItFinishAndDestroysTheRest) {
   ScriptedDialog* a = Push("A");
   ScriptedDialog* b = Push("B");
