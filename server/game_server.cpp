@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "data/project_config.h"
 #include "framework/body_cipher.h"
@@ -49,11 +50,6 @@ std::optional<std::int64_t> IntField(const Json& body, const char* key) {
   auto it = body.find(key);
   if (it == body.end() || !it->is_number_integer()) return std::nullopt;
   return it->template get<std::int64_t>();
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // The peer of the request a worker is answering, for the library's log line of a request it
@@ -182,7 +178,7 @@ std::optional<FrontReply> GameServer::ServeBundleFile(const FrontRequest& reques
     return std::nullopt;
   }
   // The connection stays open unless the peer or the front says otherwise.
-  std::string head = Lower(std::string(bytes.substr(0, bytes.find("\r\n\r\n"))));
+  std::string head = engine::AsciiLower(bytes.substr(0, bytes.find("\r\n\r\n")));
   bool close = request.lastOnConnection || head.find("\r\nconnection: close") != std::string::npos ||
                (version == "HTTP/1.0" && head.find("\r\nconnection: keep-alive") == std::string::npos);
   auto log = [&](int status) {

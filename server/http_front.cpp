@@ -1,5 +1,6 @@
 #include "server/http_front.h"
 
+#include "engine/ascii.h"
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -51,9 +52,7 @@ const char* StatusText(int status) {
 std::string LowerTrimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return engine::AsciiLower(s);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

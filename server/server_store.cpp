@@ -8,6 +8,7 @@
 #include <chrono>
 #include <limits>
 
+#include "engine/ascii.h"
 #include "engine/log.h"
 
 namespace qmserver {
@@ -116,9 +117,7 @@ constexpr AddedColumn kAddedColumns[] = {
 std::string AccountKey(const std::string& account) {
   std::size_t begin = account.find_first_not_of(" \t");
   std::size_t end = account.find_last_not_of(" \t");
-  std::string out = begin == std::string::npos ? std::string() : account.substr(begin, end - begin + 1);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return begin == std::string::npos ? std::string() : engine::AsciiLower(account.substr(begin, end - begin + 1));
 }
 
 // Ends an immediate transaction: rolled back unless committed.

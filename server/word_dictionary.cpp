@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -16,12 +17,6 @@ namespace qmserver {
 namespace {
 
 constexpr const char* kTag = "Server";
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The parts of speech in the order their senses are offered, with the suffix rules that take an
 // inflected word back to its base (WordNet's "morphy" rules).
@@ -60,7 +55,7 @@ std::string Sentence(std::string_view gloss) {
   while (!gloss.empty() && gloss.front() == ' ') gloss.remove_prefix(1);
   if (gloss.empty()) return {};
   std::string out(gloss);
-  out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  out[0] = engine::AsciiUpper(out[0]);
   if (out.back() != '.' && out.back() != '!' && out.back() != '?') out += '.';
   return out;
 }
@@ -85,7 +80,7 @@ void WordDictionary::Load(const Sources& sources) {
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
         if (line.empty()) continue;
-        std::string word = Lower(line);
+        std::string word = engine::AsciiLower(line);
         if (!words_.count(word)) wanted.push_back(std::move(word));
       }
     }
@@ -112,7 +107,7 @@ void WordDictionary::LoadOwn(const std::string& path) {
     for (auto& d : defs) {
       if (d.is_string() && !d.get_ref<const std::string&>().empty()) list.push_back(d.get<std::string>());
     }
-    if (!list.empty()) words_[Lower(word)] = std::move(list);
+    if (!list.empty()) words_[engine::AsciiLower(word)] = std::move(list);
   }
 }
 
@@ -207,7 +202,7 @@ void WordDictionary::LoadWordNet(const std::string& folder, const std::vector<st
 }
 
 const std::vector<std::string>* WordDictionary::Find(std::string_view word) const {
-  auto it = words_.find(Lower(word));
+  auto it = words_.find(engine::AsciiLower(word));
   return it == words_.end() ? nullptr : &it->second;
 }
 

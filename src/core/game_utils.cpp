@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/animation/animation.h"
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "engine/ui/utf8.h"
 #include "engine/time.h"
@@ -121,7 +122,7 @@ std::string GameUtils::GetRoundNumber(int num) {
   return FormatF1(static_cast<float>(num) / 1000000.0f, "m");
 }
 
-char GameUtils::ToUpper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+char GameUtils::ToUpper(char ch) { return engine::AsciiUpper(ch); }
 
 std::string GameUtils::ToLine(std::string_view camelCase) {
   std::string out;
@@ -130,7 +131,7 @@ std::string GameUtils::ToLine(std::string_view camelCase) {
     char c = camelCase[i];
     if (c >= 'A' && c <= 'Z') {
       if (i != 0) out += '_';
-      out += static_cast<char>(c - 'A' + 'a');
+      out += engine::AsciiLower(c);
     } else {
       out += c;
     }

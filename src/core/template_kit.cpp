@@ -15,6 +15,7 @@
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/game_object.h"
+#include "engine/hex_color.h"
 #include "engine/log.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/storage.h"
@@ -44,20 +45,6 @@ void WarnOnce(const std::string& what) {
   static std::set<std::string> warned;
   std::lock_guard lock(mutex);
   if (warned.insert(what).second) engine::Log::Warning(kTag, what);
-}
-
-std::optional<Color> ParseHex(std::string_view text) {
-  if (text.size() != 7 && text.size() != 9) return std::nullopt;
-  if (text[0] != '#') return std::nullopt;
-  unsigned int value = 0;
-  for (char c : text.substr(1)) {
-    value <<= 4;
-    if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
-    else return std::nullopt;
-  }
-  return Color::FromHex(value, text.size() == 9);
 }
 
 // What the game draws with when the style sheet is missing: the sheet's own values, so a test run
@@ -137,7 +124,7 @@ void Theme::Reload() {
   };
   const nlohmann::json paletteSection = section("palette");
   for (const auto& [name, value] : paletteSection.items()) {
-    auto colour = value.is_string() ? ParseHex(value.get<std::string>()) : std::nullopt;
+    auto colour = value.is_string() ? engine::ParseHexColor(value.get<std::string>()) : std::nullopt;
     if (colour) data->palette[name] = *colour;
     else WarnOnce("palette colour \"" + name + "\" is not #RRGGBB[AA]");
   }
@@ -151,7 +138,7 @@ void Theme::Reload() {
   }
   auto paletteColour = [&](const std::string& name) {
     if (auto it = data->palette.find(name); it != data->palette.end()) return it->second;
-    if (auto hex = ParseHex(name)) return *hex;
+    if (auto hex = engine::ParseHexColor(name)) return *hex;
     WarnOnce("text style colour \"" + name + "\" is not in the palette");
     return kMagenta;
   };
@@ -184,7 +171,7 @@ void Theme::Reload() {
 
 Color Theme::color(std::string_view name) const {
   if (auto it = data_->palette.find(name); it != data_->palette.end()) return it->second;
-  if (auto hex = ParseHex(name)) return *hex;
+  if (auto hex = engine::ParseHexColor(name)) return *hex;
   WarnOnce("no colour \"" + std::string(name) + "\" in the style sheet");
   return kMagenta;
 }

@@ -13,9 +13,7 @@ namespace {
 // The totals are loaded from a file anyone can edit, and they count for the life of the data.
 void Add(int& total, int value) { total = SaturatedAdd(total, value); }
 
-bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+bool IsBlank(const std::string& text) { return engine::AsciiTrim(text).empty(); }
 
 int Sum(const std::map<std::string, int>& detail, std::initializer_list<const char*> keys) {
   int total = 0;

@@ -22,6 +22,14 @@ inline std::string AsciiUpper(std::string_view text) {
   return out;
 }
 
+// The value of a hexadecimal digit, -1 for anything else.
+constexpr int AsciiHexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 constexpr bool IsAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // Without the blanks at either end.

@@ -5,6 +5,7 @@
 #include "data/localization_manager.h"
 #include "data/project_config.h"
 #include "data/tables/table_manager.h"
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "platform/platform.h"
 #include "runtime/game_runtime.h"
@@ -13,14 +14,8 @@ namespace {
 
 constexpr const char* TAG = "Lookups";
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<int> ColorPart(std::string_view text) {
-  text = Trim(text);
+  text = engine::AsciiTrim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -34,7 +29,7 @@ std::optional<int> ColorPart(std::string_view text) {
 
 engine::Color GameRuntime::ParseColor(const std::string& colorStr) {
   const engine::Color white(1.0f, 1.0f, 1.0f, 1.0f);
-  if (Trim(colorStr).empty()) return white;
+  if (engine::AsciiTrim(colorStr).empty()) return white;
   std::vector<std::string_view> parts;
   std::string_view rest = colorStr;
   while (true) {

@@ -8,6 +8,7 @@
 #include "core/mono_behaviour_ext.h"
 #include "core/netwrok_manager.h"
 #include "data/project_config.h"
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/time.h"
@@ -33,8 +34,7 @@ bool ServerClock::SyncServerTime(long time, bool isReal) {
 void ServerClock::SeedFromDevice() { SyncServerTime(static_cast<long>(engine::Time::UtcNowSeconds()), false); }
 
 std::optional<long> ServerClock::ParseServerTime(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  text = engine::AsciiTrim(text);
   // Plain decimal only: strtod alone would also take "0x1p3", "inf" and "nan".
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;

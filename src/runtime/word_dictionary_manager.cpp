@@ -1,17 +1,17 @@
 #include "runtime/word_dictionary_manager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/netwrok_manager.h"
 #include "data/project_config.h"
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "runtime/game_server_calls.h"
 
 bool WordDictionaryManager::CaselessLess::operator()(const std::string& a, const std::string& b) const {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    return engine::AsciiLower(x) < engine::AsciiLower(y);
   });
 }
 

@@ -3,19 +3,9 @@
 #include <utility>
 
 #include "data/localization_manager.h"
+#include "engine/ascii.h"
 #include "engine/game_object.h"
 #include "engine/ui/text.h"
-
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 LocalizeLabel* LocalizeLabel::GetOrCreate(engine::Component* comp, const std::string& text) {
   if (!comp) return nullptr;
@@ -72,7 +62,7 @@ LocalizeLabel* LocalizeLabel::SetText(engine::Component* comp, const std::string
 }
 
 void LocalizeLabel::Awake() {
-  orgText = Trimmed(orgText);
+  orgText = std::string(engine::AsciiTrim(orgText));
   _label = GetComponent<engine::Text>();
   if (LocalizationManager* manager = LocalizationManager::Instance()) {
     _listenerId = manager->LanguangeChangeEvent.AddListener(

@@ -16,6 +16,7 @@
 #include "data/stack_binary_levels_data.h"
 #include "data/user_data.h"
 #include "e2e/game_fixture.h"
+#include "engine/ascii.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
@@ -39,10 +40,7 @@ inline constexpr const char* kHall = "Main_Dialog";
 inline constexpr const char* kShop = "Main_Shop_Dialog";
 inline constexpr const char* kPopShop = "Pop_Shop_Dialog";
 
-inline std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+inline std::string Upper(std::string_view s) { return engine::AsciiUpper(s); }
 
 // One letter block as the screen shows it: its letter and where it is, in canvas units.
 struct Block {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/singleton.h"
+#include "engine/ascii.h"
 #include "engine/web/web_client.h"
 #include "framework/body_cipher.h"
 #include "runtime/game_server_calls.h"
@@ -27,8 +28,7 @@ class WordDictionaryTest : public qmtest::SceneTest {
       auto envelope = Json::parse(req.body);
       auto body = Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
           envelope["secret"].get<std::string>(), Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV));
-      std::string word = body["word"].get<std::string>();
-      for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string word = engine::AsciiLower(body["word"].get<std::string>());
       if (word == "toad") {
         res.set_content(R"({"code":0,"data":{"word":"toad","df":["A frog of dry land."]}})", "application/json");
       } else {

@@ -2,11 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "engine/ascii.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ TEST(WordDefinitions, EveryAnswerWordOfTheLevelsIsDefined) {
     auto level = nlohmann::json::parse(line, nullptr, false);
     ASSERT_TRUE(level.is_object()) << line;
     for (const auto& answer : level["record"]["answers"]) {
-      std::string word = answer.get<std::string>();
-      for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string word = engine::AsciiLower(answer.get<std::string>());
       ++words;
       auto it = dict.find(word);
       if (it == dict.end() || !it->is_array() || it->empty() || !(*it)[0].is_string() ||

@@ -46,7 +46,7 @@ std::optional<std::string> RootAttribute(const std::string& text, const std::str
     at = text.find("<svg", at);
     if (at == std::string::npos) return std::nullopt;
     const char next = at + 4 < text.size() ? text[at + 4] : '\0';
-    if (std::isspace(static_cast<unsigned char>(next)) || next == '>') break;
+    if (engine::IsAsciiBlank(next) || next == '>') break;
     at += 4;
   }
   const std::size_t end = text.find('>', at);

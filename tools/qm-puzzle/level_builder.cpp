@@ -9,6 +9,7 @@
 #include "core/game_utils.h"
 #include "data/stack_puzzle_data.h"
 #include "data/stack_puzzle_model.h"
+#include "engine/ascii.h"
 #include "engine/random.h"
 #include "level_draw.h"
 
@@ -17,13 +18,6 @@ namespace {
 bool IsAnswerWord(const std::string& w) {
   if (w.size() < 3 || w.size() > 8) return false;
   return std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  const auto e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
 }
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
@@ -44,11 +38,11 @@ bool ParseThemes(const std::string& text, const std::string& fileName, std::vect
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     const std::string where = fileName + ":" + std::to_string(number) + ": ";
-    line = Trim(line);
+    line = std::string(engine::AsciiTrim(line));
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("= ", 0) == 0) {
       LevelTheme theme;
-      theme.title = Trim(line.substr(2));
+      theme.title = engine::AsciiTrim(line.substr(2));
       theme.line = number;
       if (theme.title.empty()) return *error = where + "empty title", false;
       themes.push_back(std::move(theme));

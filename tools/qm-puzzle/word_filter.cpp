@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/ascii.h"
 #include "engine/storage.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool ForEachWord(const std::string& text, const std::string& fileName, const cha
 bool WordFilter::Normalize(const std::string& entry, std::set<std::string>& into) {
   std::string word;
   for (char c : entry) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = engine::AsciiUpper(c);
     if (c < 'A' || c > 'Z') return false;
     word += c;
   }

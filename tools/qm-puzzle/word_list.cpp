@@ -1,5 +1,6 @@
 #include "word_list.h"
 
+#include "engine/ascii.h"
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -12,8 +13,7 @@ std::string BuildWordList(const std::string& dictionary, const std::vector<Level
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() < 3) continue;
     if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
-    for (char& c : line) c = static_cast<char>(c - 'a' + 'A');
-    words.insert(line);
+    words.insert(engine::AsciiUpper(line));
   }
   for (const auto& theme : themes) words.insert(theme.words.begin(), theme.words.end());
   std::string out;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ascii.h"
 #include "modes/wordlink/connect_puzzle_model.h"
 #include "modes/wordlink/cross_puzzle_model.h"
 #include "modes/wordlink/word_link_levels.h"
@@ -191,8 +192,7 @@ std::set<std::string> CommonWords(const std::string& dictionaryText) {
   std::set<std::string> words;
   ForEachLine(dictionaryText, [&](std::string line) {
     if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return;
-    for (char& c : line) c = static_cast<char>(c - 'a' + 'A');
-    words.insert(std::move(line));
+    words.insert(engine::AsciiUpper(line));
   });
   return words;
 }

@@ -5,21 +5,10 @@
 #include <string>
 
 #include "data/tables/table_exception.h"
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
+#include "engine/ascii.h"
 
 bool TableCellReader::TryParseInt(std::string_view text, int& value) {
-  text = Trim(text);
+  text = engine::AsciiTrim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   // from_chars takes a minus but no plus; a second sign must not slip through.
@@ -34,7 +23,7 @@ bool TableCellReader::TryParseInt(std::string_view text, int& value) {
 }
 
 bool TableCellReader::TryParseFloat(std::string_view text, float& value) {
-  text = Trim(text);
+  text = engine::AsciiTrim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   // Only plain decimal notation: no "inf", "nan" or hex floats in design data.

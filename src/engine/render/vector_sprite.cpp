@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/hex_color.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/sprite.h"
 
@@ -79,19 +80,6 @@ std::shared_ptr<Sprite> VectorSprite::Draw(const std::string& name, const Vector
   return sprite;
 }
 
-std::optional<Color> VectorSprite::ParseColor(const std::string& text) {
-  if (text.size() != 7 && text.size() != 9) return std::nullopt;
-  if (text[0] != '#') return std::nullopt;
-  unsigned int v = 0;
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    char c = text[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (d < 0) return std::nullopt;
-    v = (v << 4) | static_cast<unsigned int>(d);
-  }
-  return Color::FromHex(v, text.size() == 9);
-}
-
 std::optional<VectorSpriteSpec> VectorSprite::Parse(const std::string& json, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<VectorSpriteSpec> {
     if (error) *error = why;
@@ -127,7 +115,7 @@ std::optional<VectorSpriteSpec> VectorSprite::Parse(const std::string& json, std
                              {"border", &spec.border}}) {
     auto it = j.find(key);
     if (it == j.end()) continue;
-    auto c = it->is_string() ? ParseColor(it->get<std::string>()) : std::nullopt;
+    auto c = it->is_string() ? ParseHexColor(it->get<std::string>()) : std::nullopt;
     if (!c) return fail(std::string("bad colour for ") + key);
     *target = *c;
   }

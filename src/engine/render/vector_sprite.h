@@ -39,8 +39,6 @@ class VectorSprite {
   // "fill": "#FFFFFF", "border": "#20202080", "borderWidth": 4, "cornerRadius": 24}; nullopt and an
   // error text for an unknown shape or a malformed colour.
   static std::optional<VectorSpriteSpec> Parse(const std::string& json, std::string* error = nullptr);
-  // "#RRGGBB" or "#RRGGBBAA".
-  static std::optional<Color> ParseColor(const std::string& text);
 };
 
 }  // namespace engine

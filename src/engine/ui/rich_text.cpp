@@ -1,9 +1,10 @@
 #include "engine/ui/rich_text.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
+#include "engine/ascii.h"
+#include "engine/hex_color.h"
 #include "engine/ui/utf8.h"
 
 namespace engine {
@@ -21,19 +22,6 @@ struct Token {
   int size = 0;
 };
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Reads a tag body (between '<' and '>') into a token; false when it is no tag we know.
 bool ReadTag(std::string_view body, Token* token) {
   if (body.empty()) return false;
@@ -46,7 +34,7 @@ bool ReadTag(std::string_view body, Token* token) {
     name = body.substr(0, eq);
     value = body.substr(eq + 1);
   }
-  std::string n = Lower(name);
+  std::string n = AsciiLower(name);
   if (token->closing) {
     if (eq != std::string_view::npos) return false;
     if (n == "color") token->kind = TagKind::Color;
@@ -89,17 +77,12 @@ bool ReadTag(std::string_view body, Token* token) {
 std::optional<Color> ParseColorValue(std::string_view value) {
   if (value.empty()) return std::nullopt;
   if (value.front() == '#') {
-    std::string_view hex = value.substr(1);
-    if (hex.size() != 3 && hex.size() != 6 && hex.size() != 8) return std::nullopt;
-    for (char c : hex) {
-      if (HexDigit(c) < 0) return std::nullopt;
+    // Tags also take the short "#RGB", each digit doubled.
+    if (value.size() == 4) {
+      std::string wide{'#', value[1], value[1], value[2], value[2], value[3], value[3]};
+      return ParseHexColor(wide);
     }
-    if (hex.size() == 3) {
-      auto ch = [&](int i) { return HexDigit(hex[i]) * 17 / 255.0f; };
-      return Color(ch(0), ch(1), ch(2), 1.0f);
-    }
-    auto byte = [&](int i) { return (HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1])) / 255.0f; };
-    return Color(byte(0), byte(1), byte(2), hex.size() == 8 ? byte(3) : 1.0f);
+    return ParseHexColor(value);
   }
   struct Named {
     const char* name;
@@ -113,7 +96,7 @@ std::optional<Color> ParseColorValue(std::string_view value) {
       {"olive", 0x808000},   {"silver", 0xC0C0C0}, {"teal", 0x008080},   {"maroon", 0x800000},
       {"darkblue", 0x0000A0}, {"lightblue", 0xADD8E6}, {"fuchsia", 0xFF00FF},
   };
-  std::string n = Lower(value);
+  std::string n = AsciiLower(value);
   for (const auto& c : kNames) {
     if (n == c.name) return Color::FromHex(c.rgb);
   }

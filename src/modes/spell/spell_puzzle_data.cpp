@@ -5,19 +5,13 @@
 
 #include "data/base_binary_level_data.h"
 #include "data/letter_block.h"
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "engine/random.h"
 
 namespace {
 
 constexpr const char* kTag = "Spell";
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -33,7 +27,7 @@ void SpellPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const
   hint2 = 0;
 
   totalCount = level_json::Int(json, "total");
-  target = AsciiLower(level_json::Text(json, "target"));
+  target = engine::AsciiLower(level_json::Text(json, "target"));
   const std::u16string units = ToLetterUnits(target);
   const int length = static_cast<int>(units.size());
   blanksFilledState.assign(units.size(), -1);
@@ -53,7 +47,7 @@ void SpellPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const
       blanksFixedState[static_cast<size_t>(position)] = false;
     }
   }
-  for (const std::string& word : level_json::Texts(json, "ctrls")) ctrlWords.push_back(AsciiLower(word));
+  for (const std::string& word : level_json::Texts(json, "ctrls")) ctrlWords.push_back(engine::AsciiLower(word));
 
   std::u16string blankLetters;
   for (int i = 0; i < length; ++i) {

@@ -4,18 +4,13 @@
 #include "data/base_binary_level_data.h"
 #include "data/letter_block.h"
 #include "data/tables/table_cell_reader.h"
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "modes/wordlink/puzzle_dump.h"
 
 namespace {
 
 constexpr const char* kTag = "Connect";
-
-std::string AsciiUpper(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = GameUtils::ToUpper(c);
-  return out;
-}
 
 // One "word:coin" text: the word, then the coin after the first colon.
 bool ParseAnswer(const std::string& text, ConnectPuzzleData::AnswerData& answer) {
@@ -33,7 +28,7 @@ bool ParseAnswer(const std::string& text, ConnectPuzzleData::AnswerData& answer)
 }  // namespace
 
 bool ConnectPuzzleData::AnswerData::IsRight(const std::string& candidate) const {
-  return AsciiUpper(word) == AsciiUpper(candidate);
+  return engine::AsciiEqualsIgnoreCase(word, candidate);
 }
 
 void ConnectPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) {

@@ -12,6 +12,7 @@
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
 #include "data/localization_manager.h"
+#include "engine/ascii.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -32,7 +33,6 @@ void On(const engine::Ref<engine::Button>& button, std::function<void()> handler
   if (button) button->onClick().AddListener(std::move(handler));
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsWord(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -70,9 +70,7 @@ void CashOutDialog::OnSceneRouted(const GameEvent& request) {
 
 bool CashOutDialog::IsValidEmail(const std::string& emailStr) {
   if (emailStr.size() > MAX_EMAIL_LENGTH) return false;
-  std::string_view text = emailStr;
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  const std::string_view text = engine::AsciiTrim(emailStr);
   const std::size_t at = text.find('@');
   if (at == std::string_view::npos || text.find('@', at + 1) != std::string_view::npos) return false;
   // The first label of the local part may hold hyphens; the later ones are word characters only.

@@ -1,7 +1,6 @@
 #include "screens/meta/common_debug_layer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "core/ads_events.h"
@@ -20,6 +19,7 @@
 #include "data/puzzle_manager.h"
 #include "data/puzzle_record.h"
 #include "data/tables/table_manager.h"
+#include "engine/ascii.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -316,17 +316,13 @@ void CommonDebugLayer::InitButtons() {
     DEBUG::INFO("User\u8868", text, true);
   });
   AddButton("UI\u7edf\u8ba1", [] {  // UI statistics
-    auto lower = [](std::string s) {
-      std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-      return s;
-    };
     std::string text = "\n\u505c\u7559\u65f6\u957f\n";
     for (const auto& [page, seconds] : PageTracker::TotalPageStayDurations()) {
-      text += "stay_" + lower(page) + "_duration : " + std::to_string(seconds) + "\n";
+      text += "stay_" + engine::AsciiLower(page) + "_duration : " + std::to_string(seconds) + "\n";
     }
     text += "\u6253\u5f00\u6b21\u6570\n";
     for (const auto& [page, times] : PageTracker::TotalPageOpenTimes()) {
-      text += "open_" + lower(page) + "_times : " + std::to_string(times) + "\n";
+      text += "open_" + engine::AsciiLower(page) + "_times : " + std::to_string(times) + "\n";
     }
     DEBUG::INFO("UI\u7edf\u8ba1", text, true);
   });

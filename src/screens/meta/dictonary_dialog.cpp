@@ -5,6 +5,7 @@
 #include "core/game_utils.h"
 #include "core/template_kit.h"
 #include "data/localization_manager.h"
+#include "engine/ascii.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/list_view.h"
@@ -12,16 +13,6 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "runtime/word_dictionary_manager.h"
-
-namespace {
-
-std::string Upper(const std::string& word) {
-  std::string out = word;
-  for (char& c : out) c = GameUtils::ToUpper(c);
-  return out;
-}
-
-}  // namespace
 
 // ---- DictionaryItemView ----
 
@@ -88,7 +79,7 @@ void DictionaryItemView::ShowText(const std::string& word, const std::string& te
   }
   if (waiting) waiting->SetActive(false);
   if (logo) logo->SetActive(true);
-  if (title) title->SetText(Upper(word));
+  if (title) title->SetText(engine::AsciiUpper(word));
 }
 
 // ---- DictonaryDialog ----
@@ -139,7 +130,7 @@ void DictonaryDialog::OnOneWord(const std::vector<std::string>& list) {
   page->gameObject()->SetActive(true);
   page->ShowLoading();
   const std::string word = list.front();
-  if (page->title) page->title->SetText(Upper(word));
+  if (page->title) page->title->SetText(engine::AsciiUpper(word));
   engine::Ref<DictonaryDialog> self(this);
   WordDictionaryManager::Instance()->GetWordDF(word, [self, word](const std::string& answered, const Json* definition) {
     DictonaryDialog* d = self.Get();

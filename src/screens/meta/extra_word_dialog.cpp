@@ -5,6 +5,7 @@
 #include "core/game_utils.h"
 #include "core/scene_events.h"
 #include "core/ui_manager.h"
+#include "engine/ascii.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
@@ -13,10 +14,7 @@
 
 void ExtraWordItemView::OnClick() {
   GetEventComp()->Send(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::WORD_DIC));
-  std::string word = wordText ? wordText->text() : std::string();
-  for (char& c : word) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string word = engine::AsciiLower(wordText ? wordText->text() : std::string());
   GetEventComp()->Send(SceneEvents::OpenDictionaryDialog::Create({word}, DictionaryType::One));
 }
 
@@ -46,9 +44,7 @@ void ExtraWordDialog::AddExtraWord(const std::string& word) {
   root->SetSizeDelta({root->sizeDelta().x, v->rowHeight * static_cast<float>(wordList.size())});
   auto* item = row->GetComponent<ExtraWordItemView>();
   if (!item) return;
-  std::string upper = word;
-  for (char& c : upper) c = GameUtils::ToUpper(c);
-  if (item->wordText) item->wordText->SetText(upper);
+  if (item->wordText) item->wordText->SetText(engine::AsciiUpper(word));
   if (item->button) item->button->onClick().AddListener(item, [item] { item->OnClick(); });
   wordItemList.emplace_back(item);
 }

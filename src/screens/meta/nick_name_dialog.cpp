@@ -1,7 +1,6 @@
 #include "screens/meta/nick_name_dialog.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/event_manager.h"
 #include "core/scene_events.h"
@@ -9,6 +8,7 @@
 #include "core/ui_manager.h"
 #include "data/localization_manager.h"
 #include "data/tables/table_manager.h"
+#include "engine/ascii.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "runtime/game_runtime.h"
@@ -39,9 +39,7 @@ void NickNameDialog::Init() {
 }
 
 void NickNameDialog::CheckNickName(const std::string& nickName) {
-  const bool blank =
-      std::all_of(nickName.begin(), nickName.end(), [](unsigned char c) { return std::isspace(c); });
-  if (blank) {
+  if (engine::AsciiTrim(nickName).empty()) {
     EventManager::Instance()->Send(
         UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_CODE_NICKNAME_NOT_NULL")));
     nickNameChecked = false;

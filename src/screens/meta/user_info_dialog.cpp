@@ -8,6 +8,7 @@
 #include "core/scene_events.h"
 #include "core/top_button_events.h"
 #include "core/ui_events.h"
+#include "engine/ascii.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -17,8 +18,7 @@
 
 std::string UserInfoDialog::DisplayNickname() {
   std::string name = GameRuntime::Instance()->GetUserData().Nickname();
-  const bool blank = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); });
-  return blank ? "Player" : name;
+  return engine::AsciiTrim(name).empty() ? "Player" : name;
 }
 
 void UserInfoDialog::OnSceneRouted(const GameEvent& request) {

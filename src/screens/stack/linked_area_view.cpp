@@ -2,6 +2,7 @@
 
 #include "core/game_utils.h"
 #include "data/letter_block.h"
+#include "engine/ascii.h"
 #include "engine/game_object.h"
 #include "engine/tween/tweens.h"
 #include "runtime/reusable_game_object_manager.h"
@@ -11,8 +12,7 @@ namespace {
 std::string UpperLetters(const std::vector<char16_t>& chars) {
   std::string text;
   for (char16_t ch : chars) AppendLetterUnit(text, ch);
-  for (char& c : text) c = GameUtils::ToUpper(c);
-  return text;
+  return engine::AsciiUpper(text);
 }
 
 }  // namespace

@@ -1,21 +1,16 @@
 #include "screens/stack/stack_answer_view.h"
 
-#include <cctype>
 
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "core/game_utils.h"
 #include "core/mono_behaviour_ext.h"
 #include "core/scene_events.h"
+#include "engine/ascii.h"
 #include "runtime/audio_manager.h"
 #include "runtime/reusable_game_object_manager.h"
 
 namespace {
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text) c = GameUtils::ToUpper(c);
-  return text;
-}
 
 void PlayClick() {
   if (AudioManager* audio = AudioManager::InstanceIfExists()) audio->PlaySound("click", 1.0f);
@@ -65,7 +60,7 @@ void StackAnswerView::Init(const StackPuzzleDeskData::AnswerData* data, engine::
   answerData = data;
   this->themeColor = themeColor;
   const int n = data ? data->GetLettersCount() : 0;
-  if (answerText) answerText->SetText(data ? UpperAscii(data->Answer()) : std::string());
+  if (answerText) answerText->SetText(data ? engine::AsciiUpper(data->Answer()) : std::string());
   SetWidth(n);
   const float pitch = StackLetterTargetView::WIDTH + SPACE;
   for (int i = 0; i < n; ++i) {
@@ -84,7 +79,7 @@ void StackAnswerView::Init(const StackPuzzleDeskData::AnswerData* data, engine::
 }
 
 void StackAnswerView::ShowAnswer(const std::string& word) {
-  answer = UpperAscii(word);
+  answer = engine::AsciiUpper(word);
   onlyShowAnswer = true;
   answerData = nullptr;
   if (answerText) answerText->SetText(answer);

@@ -4,6 +4,7 @@
 
 #include "core/game_utils.h"
 #include "data/letter_block.h"
+#include "engine/ascii.h"
 #include "engine/tween/tweens.h"
 #include "runtime/reusable_game_object_manager.h"
 
@@ -20,8 +21,7 @@ void StackLetterFlyView::SetLetter(char16_t ch) {
   if (!letter) return;
   std::string text;
   AppendLetterUnit(text, ch);
-  for (char& c : text) c = GameUtils::ToUpper(c);
-  letter->SetText(text);
+  letter->SetText(engine::AsciiUpper(text));
 }
 
 void StackLetterFlyView::FlyTo(engine::Vector3 toPos, float flyTime, std::function<void()> onComplete, float toScale) {

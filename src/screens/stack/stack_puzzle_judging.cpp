@@ -8,6 +8,7 @@
 #include "core/game_utils.h"
 #include "core/ui_events.h"
 #include "engine/animation/animation.h"
+#include "engine/ascii.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/rect_transform.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr const char* TAG = "StackPuzzle";
 constexpr float RIGHT_FLY_TO_SCALE = 0.2f;
 constexpr float EXTRA_FLY_TO_SCALE = 0.1f;
-
-std::string Upper(const std::string& word) {
-  std::string out = word;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -48,7 +41,7 @@ void BaseStackPuzzleDialog::CheckResult(const AnswerPosition& position) {
 }
 
 void BaseStackPuzzleDialog::OnLinkRight(const StackPuzzleModel::LinkResult& result) {
-  engine::Log::Info(TAG, "Found Right Word: " + Upper(result.word));
+  engine::Log::Info(TAG, "Found Right Word: " + engine::AsciiUpper(result.word));
   PlaySound("e_crush_clear");
   // The blocks keep their selected look until they vanish.
   ResetSelectedState(false);
@@ -93,7 +86,7 @@ void BaseStackPuzzleDialog::SpellAnswer(const std::string& word, const AnswerPos
   if (!m || !data) return;
   const StackPuzzleModel::SpellResult result = m->SpellAnswer(word, position);
   if (!result.answerData) {
-    engine::Log::Warning(TAG, "no answer to spell for " + Upper(word));
+    engine::Log::Warning(TAG, "no answer to spell for " + engine::AsciiUpper(word));
     ResetSelectedState(true);
     return;
   }
@@ -168,7 +161,7 @@ void BaseStackPuzzleDialog::SpellAnswer(const std::string& word, const AnswerPos
 }
 
 void BaseStackPuzzleDialog::OnLinkExtra(const StackPuzzleModel::LinkResult& result) {
-  engine::Log::Info(TAG, "Found Extra Word: " + Upper(result.word));
+  engine::Log::Info(TAG, "Found Extra Word: " + engine::AsciiUpper(result.word));
   PlaySound("e_crush_bonus_correct");
   BaseStackPuzzleView* v = PuzzleView();
   StackPuzzleData* data = PuzzleData();
@@ -186,7 +179,7 @@ void BaseStackPuzzleDialog::OnLinkExtra(const StackPuzzleModel::LinkResult& resu
 }
 
 void BaseStackPuzzleDialog::OnLinkDuplicateExtra(const StackPuzzleModel::LinkResult& result) {
-  engine::Log::Info(TAG, "Found Duplicate Extra Word: " + Upper(result.word));
+  engine::Log::Info(TAG, "Found Duplicate Extra Word: " + engine::AsciiUpper(result.word));
   PlaySound("e_crush_bonus_repeat");
   BaseStackPuzzleView* v = PuzzleView();
   if (v && v->linkedAreaView) v->linkedAreaView->DoDuplicateExtraAnim();
@@ -202,7 +195,7 @@ void BaseStackPuzzleDialog::OnLinkDuplicateExtra(const StackPuzzleModel::LinkRes
 }
 
 void BaseStackPuzzleDialog::OnLinkError(const StackPuzzleModel::LinkResult& result) {
-  engine::Log::Info(TAG, "Error Word: " + Upper(result.word));
+  engine::Log::Info(TAG, "Error Word: " + engine::AsciiUpper(result.word));
   BaseStackPuzzleView* v = PuzzleView();
   if (v && v->linkedAreaView) v->linkedAreaView->DoErrorAnim();
   PlaySound("e_crush_fail");

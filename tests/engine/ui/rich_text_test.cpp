@@ -57,6 +57,7 @@ TEST(RichText, InnermostColourWinsAndIndicesFollowTheSource) {
 
 TEST(RichText, ParsesColourValues) {
   EXPECT_EQ(*ParseColorValue("#fff"), Color(1, 1, 1, 1));
+  EXPECT_EQ(*ParseColorValue("#f80"), Color(1, 0x88 / 255.0f, 0, 1));
   EXPECT_EQ(*ParseColorValue("#00000000"), Color(0, 0, 0, 0));
   EXPECT_EQ(*ParseColorValue("White"), Color(1, 1, 1, 1));
   EXPECT_FALSE(ParseColorValue("#12345").has_value());

@@ -5,6 +5,7 @@
 
 #include "core/event_manager.h"
 #include "core/ui_events.h"
+#include "engine/ascii.h"
 #include "engine/particles/particle_system.h"
 #include "modes/wordlink/base_letter_fly_view.h"
 #include "modes/wordlink/combo_reward_display.h"
@@ -63,7 +64,7 @@ TEST_F(WordLinkViewsTest, WheelPutsItsLettersOnTheRingByTheirCount) {
       angles.insert(static_cast<int>(std::lround((degrees < 0 ? degrees + 360.0f : degrees) / wheel->FanAngle())) %
                     static_cast<int>(views.size()));
       EXPECT_EQ(static_cast<CrossLetterSelectView*>(views[i])->letterText->text(),
-                std::string(1, static_cast<char>(std::toupper(c.letters[i]))));
+                std::string(1, engine::AsciiUpper(c.letters[i])));
       EXPECT_FLOAT_EQ(views[i]->transform()->localScale().x, c.scale);
     }
     EXPECT_EQ(angles.size(), views.size());
