@@ -19,7 +19,7 @@
 #include "support/log_recorder.h"
 #include "support/scene_fixture.h"
 #include "support/ui_driver.h"
-#include "ui/ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 namespace engine {
 namespace {

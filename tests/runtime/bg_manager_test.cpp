@@ -16,8 +16,11 @@
 #include "engine/resources.h"
 #include "engine/ui/sprite.h"
 #include "support/core_scene_test.h"
+#include "support/skin_info.h"
 
 namespace {
+
+using qmtest::Skin;
 
 // Small stand-in backgrounds: each template is a sprite renderer named after its resource.
 void RegisterBackground(const std::string& name) {
@@ -26,15 +29,6 @@ void RegisterBackground(const std::string& name) {
     go->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Create(name, 8, 8));
     return go;
   });
-}
-
-BGInfo Skin(int id, const std::string& resource, int themeId = 0) {
-  BGInfo info;
-  info.id = id;
-  info.resourceName = resource;
-  info.themeId = themeId;
-  info.color = info.themeColor = engine::Color(0.2f * id, 0.5f, 0.5f, 1);
-  return info;
 }
 
 class BGManagerTest : public qmtest::CoreSceneTest {

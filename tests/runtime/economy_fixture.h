@@ -1,12 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "data/tables/table_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/runtime_hooks.h"
 #include "support/core_scene_test.h"
+#include "support/tuning_row.h"
 
 namespace qmtest {
 
@@ -23,16 +21,12 @@ class EconomyTest : public CoreSceneTest {
   }
   ~EconomyTest() override { RuntimeHooks::Reset(); }
 
+  // Energy mode on, with this cap, refill step (seconds) and cash-out limit.
   static void LoadTuning(int cap, int step, int hbLimit = 10) {
-    std::vector<std::string> cells(38, "0");
-    cells[0] = "1";
-    cells[33] = std::to_string(cap);
-    cells[34] = std::to_string(step);
-    cells[36] = "1";
-    cells[37] = std::to_string(hbLimit);
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) row += (i ? "\t" : "") + cells[i];
-    ASSERT_TRUE(TableManager::Instance().LoadOneTable("game_config", row + "\n").ok);
+    LoadTuningRow({{TableGameConfigDef::ID_LIGHTNING_RECOVERLIMIT_COUNT, cap},
+                   {TableGameConfigDef::ID_LIGHTNING_RECOVER_TIME, step},
+                   {TableGameConfigDef::ID_IS_ENERGY_MODE, 1},
+                   {TableGameConfigDef::ID_HB_LIMIT, hbLimit}});
   }
 
   // Energy set to exactly `value`.

@@ -22,6 +22,8 @@
 #include "screens/meta/meta_screens.h"
 #include "screens/stack/stack_screens.h"
 #include "support/core_scene_test.h"
+#include "support/source_files.h"
+#include "support/tuning_row.h"
 #include "support/ui_driver.h"
 
 namespace qmtest {
@@ -32,19 +34,19 @@ class ScreensTest : public CoreSceneTest {
  protected:
   // Columns of the tuning row.
   enum Tuning {
-    LEVEL_RV_COIN = 1,
-    LEVEL_EXTRA_COIN = 6,
-    STACK_HINT1_COST = 18,
-    STACK_HINT2_COST = 19,
-    STACK_HINT3_COST = 20,
-    NICKNAME_MAX_CHAR = 21,
-    IS_MAIMAI_OPEN = 24,
-    FIRST_FB_RWD = 25,
-    WATCH_ADS_ENERGY = 32,
-    ENERGY_CAP = 33,
-    ENERGY_STEP = 34,
-    ENERGY_COIN = 35,
-    HB_LIMIT = 37,
+    LEVEL_RV_COIN = TableGameConfigDef::ID_LEVEL_RV_COIN,
+    LEVEL_EXTRA_COIN = TableGameConfigDef::ID_LEVEL_EXTRA_COIN_GP,
+    STACK_HINT1_COST = TableGameConfigDef::ID_STACK_HINT1_COST,
+    STACK_HINT2_COST = TableGameConfigDef::ID_STACK_HINT2_COST,
+    STACK_HINT3_COST = TableGameConfigDef::ID_STACK_HINT3_COST,
+    NICKNAME_MAX_CHAR = TableGameConfigDef::ID_NICKNAME_MAX_CHAR,
+    IS_MAIMAI_OPEN = TableGameConfigDef::ID_IS_MAIMAI_OPEN,
+    FIRST_FB_RWD = TableGameConfigDef::ID_FIRST_FB_RWD,
+    WATCH_ADS_ENERGY = TableGameConfigDef::ID_LIGHTNING_WATCH_ADS_COUNT,
+    ENERGY_CAP = TableGameConfigDef::ID_LIGHTNING_RECOVERLIMIT_COUNT,
+    ENERGY_STEP = TableGameConfigDef::ID_LIGHTNING_RECOVER_TIME,
+    ENERGY_COIN = TableGameConfigDef::ID_ENERGY_COIN,
+    HB_LIMIT = TableGameConfigDef::ID_HB_LIMIT,
   };
 
   explicit ScreensTest(std::map<int, int> tuning = {}) {
@@ -75,24 +77,14 @@ class ScreensTest : public CoreSceneTest {
 
   // The game's own English string table.
   void LoadStrings() {
-    std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/string.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(TableManager::Instance().LoadOneTable("string", text.str()).ok);
+    ASSERT_TRUE(TableManager::Instance().LoadOneTable("string", ShippedTable("string")).ok);
     LocalizationManager* strings = LocalizationManager::Instance();
     strings->SetStringTable(&TableManager::Instance().GetString());
     strings->Init();
     Step(3);
   }
 
-  static void LoadTuning(const std::map<int, int>& values) {
-    std::vector<std::string> cells(38, "0");
-    cells[0] = "1";
-    for (auto [k, v] : values) cells[k] = std::to_string(v);
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) row += (i ? "\t" : "") + cells[i];
-    ASSERT_TRUE(TableManager::Instance().LoadOneTable("game_config", row + "\n").ok);
-  }
+  static void LoadTuning(const std::map<int, int>& values) { LoadTuningRow(values); }
 
   void SetCoins(int value) {
     data->ClearCoin();

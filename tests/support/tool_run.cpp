@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/storage.h"
 
@@ -18,6 +19,16 @@ ToolResult RunTool(const std::string& tool, const std::string& args, const std::
   r.out = engine::ReadFile(outFile).value_or("");
   r.err = engine::ReadFile(errFile).value_or("");
   return r;
+}
+
+ToolResult ToolTest::Run(const std::string& tool, const std::string& args) {
+  return RunTool(std::string(QM_BINARY_DIR) + "/tools/" + tool + "/" + tool, args, dir_.Path());
+}
+
+std::string ToolTest::Write(const std::string& name, const std::string& text) {
+  const auto path = dir_.Path() / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
 }
 
 }  // namespace qmtest

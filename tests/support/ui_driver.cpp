@@ -44,6 +44,8 @@ void UIDriver::Tap(engine::Vector2 p, int id) {
   Release(p, id);
 }
 
+void UIDriver::TapOn(const engine::Component* c, int id) { Tap(CenterOf(c->gameObject()), id); }
+
 void UIDriver::Drag(const std::vector<engine::Vector2>& points, int id) {
   if (points.empty()) return;
   Press(points.front(), id);

@@ -27,6 +27,8 @@ class UIDriver {
   void Drag(const std::vector<engine::Vector2>& canvasPoints, int pointerId = 0);
   // Taps the centre of the object at `path`; false (and a test failure) when there is none.
   bool TapObject(std::string_view path, int pointerId = 0);
+  // A player's tap on the centre of the component's object.
+  void TapOn(const engine::Component* component, int pointerId = 0);
 
   // ---- keys -----------------------------------------------------------------------------------
   void TypeText(const std::string& utf8);

@@ -14,17 +14,9 @@ namespace {
 
 using Result = qmtest::ToolResult;
 
-class QmLevels : public ::testing::Test {
+class QmLevels : public qmtest::ToolTest {
  protected:
-  Result Run(const std::string& args) { return qmtest::RunTool(QM_BINARY_DIR "/tools/qm-levels/qm-levels", args, dir_.Path()); }
-  std::string Write(const std::string& name, const std::string& text) {
-    const auto path = dir_.Path() / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  std::string PathOf(const std::string& name) { return (dir_.Path() / name).string(); }
-
-  qmtest::TempDir dir_;
+  Result Run(const std::string& args) { return ToolTest::Run("qm-levels", args); }
 };
 
 const std::string kLines =

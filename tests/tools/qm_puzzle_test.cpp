@@ -16,19 +16,11 @@ namespace {
 
 using Result = qmtest::ToolResult;
 
-class QmPuzzle : public ::testing::Test {
+class QmPuzzle : public qmtest::ToolTest {
  protected:
   QmPuzzle() {
     std::filesystem::create_directory(Assets());
     std::filesystem::copy_file(QM_ASSETS_DIR "/deploy_settings.json", Assets() / "deploy_settings.json");
-  }
-  Result Run(const std::string& tool, const std::string& args) {
-    return qmtest::RunTool(QM_BINARY_DIR "/tools/" + tool + "/" + tool, args, dir_.Path());
-  }
-  std::string Write(const std::string& name, const std::string& text) {
-    const auto path = dir_.Path() / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
   }
   std::filesystem::path Assets() const { return dir_.Path() / "assets"; }
   // Packs the level lines and builds the bundle from them and the word list.
@@ -43,7 +35,6 @@ class QmPuzzle : public ::testing::Test {
   static constexpr const char* kExclusions = QM_SOURCE_DIR "/content/words/excluded";
   const std::string levelLines_ = *engine::ReadFile(QM_SOURCE_DIR "/content/levels/main_stack_levels.jsonl");
   const std::string wordList_ = *engine::ReadFile(QM_SOURCE_DIR "/content/words/wordlist.txt");
-  qmtest::TempDir dir_;
 };
 
 TEST_F(QmPuzzle, AnExcludedWordInTheListFailsTheBuild) {

@@ -16,17 +16,9 @@ namespace {
 
 using Result = qmtest::ToolResult;
 
-class QmSounds : public ::testing::Test {
+class QmSounds : public qmtest::ToolTest {
  protected:
-  Result Run(const std::string& args) { return qmtest::RunTool(QM_BINARY_DIR "/tools/qm-sounds/qm-sounds", args, dir_.Path()); }
-  std::string Write(const std::string& name, const std::string& text) {
-    const auto path = dir_.Path() / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  std::string PathOf(const std::string& name) { return (dir_.Path() / name).string(); }
-
-  qmtest::TempDir dir_;
+  Result Run(const std::string& args) { return ToolTest::Run("qm-sounds", args); }
 };
 
 std::uint32_t U32(const std::string& bytes, size_t at) {

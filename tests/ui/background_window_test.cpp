@@ -13,6 +13,7 @@
 #include "runtime/effect_templates.h"
 #include "support/core_scene_test.h"
 #include "support/shot_window.h"
+#include "support/skin_info.h"
 #include "ui/background_stage.h"
 #include "ui/combo_layer.h"
 #include "ui/combo_layer_template.h"
@@ -23,16 +24,10 @@
 
 namespace {
 
+using qmtest::Skin;
+
 float Distance(engine::Color a, engine::Color b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-BGInfo Skin(int id, const std::string& resource, int themeId = 0) {
-  BGInfo info;
-  info.id = id;
-  info.resourceName = resource;
-  info.themeId = themeId;
-  return info;
 }
 
 // Backgrounds, layers and the real window under a virtual display; shots go to shots/bg/ in the build folder.

@@ -17,20 +17,14 @@
 #include "runtime/bg_manager.h"
 #include "runtime/texture_manager.h"
 #include "support/core_scene_test.h"
+#include "support/skin_info.h"
 #include "ui/background_stage.h"
 #include "ui/snapshot_camera.h"
 #include "ui/theme_comp.h"
 
 namespace {
 
-BGInfo Skin(int id, const std::string& resource, int themeId = 0) {
-  BGInfo info;
-  info.id = id;
-  info.resourceName = resource;
-  info.themeId = themeId;
-  info.color = info.themeColor = engine::Color(0.1f * id, 0.4f, 0.6f, 1);
-  return info;
-}
+using qmtest::Skin;
 
 class TransitionTest : public qmtest::CoreSceneTest {
  protected:

@@ -17,6 +17,7 @@
 #include "support/core_scene_test.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
+#include "support/ui_objects.h"
 
 namespace qmtest {
 
@@ -46,14 +47,10 @@ class WidgetTest : public CoreSceneTest {
 
   engine::Transform* root() const { return canvas_->transform(); }
 
-  // A UI object of `size` at `position` (anchored at the parent's centre).
+  // The tests below reach it unqualified, as a member.
   static engine::RectTransform* MakeRect(const std::string& name, engine::Transform* parent, engine::Vector2 size,
                                          engine::Vector2 position = {0, 0}) {
-    auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, parent);
-    auto* rt = go->transformAs<engine::RectTransform>();
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
+    return qmtest::MakeRect(name, parent, size, position);
   }
 
   // How many times "click" sounded.

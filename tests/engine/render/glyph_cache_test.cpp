@@ -9,7 +9,7 @@
 #include "engine/render/sdl_painter.h"
 #include "render_test_scene.h"
 #include "support/scene_fixture.h"
-#include "../ui/ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 namespace engine {
 namespace {

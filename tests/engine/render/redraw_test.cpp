@@ -7,7 +7,7 @@
 #include "engine/ui/canvas_renderer.h"
 #include "render_test_scene.h"
 #include "support/scene_fixture.h"
-#include "../ui/ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 namespace engine {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/ui_polyline.h"
-#include "../ui/ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 namespace engine {
 namespace {

@@ -13,7 +13,7 @@
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
-#include "../ui/ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 // The display and message-bus libraries keep a few allocations for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {

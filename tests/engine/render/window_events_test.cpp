@@ -6,7 +6,7 @@
 #include "engine/ui/input.h"
 #include "support/scene_fixture.h"
 #include "support/ui_driver.h"
-#include "../ui/ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 namespace engine {
 namespace {

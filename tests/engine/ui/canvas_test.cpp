@@ -13,7 +13,7 @@
 #include "engine/ui/ui_system.h"
 #include "support/scene_fixture.h"
 #include "support/ui_driver.h"
-#include "ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sdl_offscreen.h"
 #include "support/scene_fixture.h"
-#include "ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 namespace engine {
 namespace {

@@ -93,7 +93,7 @@ TEST_F(ConnectScreenTest, ShuffleHoldsTheWheelAndTheSnapshotUntilItEnds) {
   ASSERT_NE(d, nullptr);
   PuzzleManager* puzzles = PuzzleManager::Instance();
   const auto before = Wheel(d)->LetterPositions();
-  TapOn(d->PuzzleView()->shuffleButton.Get());
+  driver.TapOn(d->PuzzleView()->shuffleButton.Get());
   EXPECT_EQ(d->GetState(), State::WaitAnim);
   Pause();
   EXPECT_EQ(puzzles->TryGetSnapshotLevelId(PuzzleType::MainConnect), -1) << "no snapshot while shuffling";

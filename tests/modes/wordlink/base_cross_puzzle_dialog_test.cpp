@@ -256,7 +256,7 @@ TEST_F(CrossScreenTest, CoinsAndTheClearAreBookedTheMomentTheyAreWon) {
   DragLetters(Wheel(d), {C, A, T});
   StepSeconds(1.5);
   // Hint2 on COW's O: its coin is paid as the cell is revealed.
-  TapOn(d->PuzzleView()->hint2->boosterButton.Get());
+  driver.TapOn(d->PuzzleView()->hint2->boosterButton.Get());
   d->DoHint2(Cell(d, 0, 1));
   EXPECT_EQ(data->Coin(), coins + CELL_COINS);
   StepSeconds(1.5);

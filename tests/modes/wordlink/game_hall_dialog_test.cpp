@@ -12,6 +12,7 @@
 #include "runtime/bg_manager.h"
 #include "runtime/scene_logic.h"
 #include "support/shot_window.h"
+#include "support/source_files.h"
 #include "ui/common_top_layer.h"
 #include "ui/dynamic_mask.h"
 #include "ui/guide_layer.h"
@@ -44,7 +45,7 @@ class GameHallDialogTest : public qmtest::WordLinkScreenTest {
 
   void SetUpShell() {
     for (const char* table : {"background", "level_bg_reward"}) {
-      ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, ContentTable(table)).ok) << table;
+      ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, qmtest::ShippedTable(table)).ok) << table;
     }
     SetLockFeature(true);
     UIDialogs::Register();
@@ -67,12 +68,6 @@ class GameHallDialogTest : public qmtest::WordLinkScreenTest {
     Step(2);
   }
 
-  static std::string ContentTable(const std::string& name) {
-    std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/" + name + ".txt", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   static void SetLockFeature(bool on) {
     ASSERT_TRUE(TableManager::Instance().LoadOneTable("feature", std::string("1\t1\t") + (on ? "1" : "0") + "\n").ok);
   }
@@ -162,11 +157,11 @@ TEST_F(GameHallDialogTest, ModesOpenByPassedStackLevelsAndLockedOnesCannotBeEnte
   SetPassedStackLevels(12);
   engine::Ref<GameHallDialog> hall = OpenHall();
   DismissGuide(hall.Get());
-  TapOn(hall->View()->wordSpellButton.Get());
+  driver.TapOn(hall->View()->wordSpellButton.Get());
   Step(5);
   EXPECT_TRUE(switches.empty());
   ASSERT_TRUE(hall);
-  TapOn(hall->View()->wordConnectButton.Get());
+  driver.TapOn(hall->View()->wordConnectButton.Get());
   ASSERT_EQ(switches.size(), 1u);
   EXPECT_EQ(switches[0].type, PuzzleType::MainConnect);
   StepSeconds(0.5);
@@ -184,7 +179,7 @@ TEST_F(GameHallDialogTest, WithTheLockFeatureOffNoLockShowsAndEveryModeActs) {
     EXPECT_TRUE(p.button->interactable());
   }
   DismissGuide(hall.Get());
-  TapOn(hall->View()->wordStackButton.Get());
+  driver.TapOn(hall->View()->wordStackButton.Get());
   ASSERT_EQ(switches.size(), 1u);
   EXPECT_EQ(switches[0].type, PuzzleType::MainStack);
 }
@@ -206,7 +201,7 @@ TEST_F(GameHallDialogTest, EachModeEntersItsRecordedLevelWithinItsLevelsAndNoEne
 
   DismissGuide(hall.Get());
   BGManager::Instance()->HideNormalBackground();
-  TapOn(hall->View()->wordConnectButton.Get());
+  driver.TapOn(hall->View()->wordConnectButton.Get());
   ASSERT_EQ(switches.size(), 1u);
   EXPECT_EQ(switches[0].type, PuzzleType::MainConnect);
   EXPECT_EQ(switches[0].level, 1);
@@ -298,10 +293,10 @@ TEST_F(GameHallDialogTest, CrossGuideShowsUntilCrossIsEnteredThroughItsHole) {
   EXPECT_FALSE(hall->View()->scrollRect->vertical()) << "the hole must stay over the button";
 
   // The overlay takes a tap on the Connect card; the Cross card answers through the hole.
-  TapOn(hall->View()->wordConnectButton.Get());
+  driver.TapOn(hall->View()->wordConnectButton.Get());
   Step(5);
   EXPECT_TRUE(switches.empty());
-  TapOn(hall->View()->wordCrossButton.Get());
+  driver.TapOn(hall->View()->wordCrossButton.Get());
   ASSERT_EQ(switches.size(), 1u);
   EXPECT_EQ(switches[0].type, PuzzleType::MainCross);
   EXPECT_EQ(switches[0].level, 1);
@@ -320,7 +315,7 @@ TEST_F(GameHallDialogTest, CrossGuideShowsUntilCrossIsEnteredThroughItsHole) {
   StepSeconds(0.6);
   EXPECT_FALSE(GuideLayer::IsShowing());
   EXPECT_TRUE(hall->View()->scrollRect->vertical());
-  TapOn(hall->View()->wordConnectButton.Get());
+  driver.TapOn(hall->View()->wordConnectButton.Get());
   ASSERT_EQ(switches.size(), 2u);
   EXPECT_EQ(switches[1].type, PuzzleType::MainConnect);
 }

@@ -85,7 +85,7 @@ TEST_F(WordLinkButtonsTest, CrossVideoPaysTheCoinsReadAtTheTapAsItEndsAndUnlocks
   // The text was read at set-up; the coins are read again at the tap.
   LoadTuning({{LEVEL_RV_COIN, 40}});
 
-  TapOn(button);
+  driver.TapOn(button);
   EXPECT_EQ(rvTaps, 1);
   EXPECT_EQ(Count("click"), 1);
   EXPECT_FALSE(d->IsTouchEnabled());
@@ -119,7 +119,7 @@ TEST_F(WordLinkButtonsTest, CrossVideoUnavailableOrClosedEarlyPaysNothing) {
   EXPECT_TRUE(d->PuzzleView()->rewardedAdButton->IsInteractable());
   DesktopNativePlugin::Get().ScriptAdAnswer("ShowRewardedVideo", {{"onRewardedVideoStarted", ""}, {"onRewardedVideoClosed", ""}});
   SetCoins(0);
-  TapOn(d->PuzzleView()->rewardedAdButton.Get());
+  driver.TapOn(d->PuzzleView()->rewardedAdButton.Get());
   EXPECT_FALSE(d->IsTouchEnabled());
   StepSeconds(1.1);
   EXPECT_TRUE(d->IsTouchEnabled());
@@ -132,7 +132,7 @@ TEST_F(WordLinkButtonsTest, CoinsCollectedAfterTheScreenWentArePaidAllTheSame) {
   MainConnectPuzzleDialog* d = OpenConnect();
   ASSERT_NE(d, nullptr);
   SetCoins(0);
-  TapOn(RvButton(d));
+  driver.TapOn(RvButton(d));
   Step(3);
   ASSERT_TRUE(collect);
   UIManager::Instance()->ClearAllDialogs(false);
@@ -159,7 +159,7 @@ TEST_F(WordLinkButtonsTest, ConnectSlotJumpsAtSetUpThenSlidesWithTheVideosAvaila
 
   // Watched: the video is used up and the slot goes out with its clip.
   SetCoins(0);
-  TapOn(RvButton(d));
+  driver.TapOn(RvButton(d));
   EXPECT_EQ(rvTaps, 1);
   Step(3);
   EXPECT_FALSE(d->IsRvSlotShowing());
@@ -187,7 +187,7 @@ TEST_F(WordLinkButtonsTest, ButtonsOutsidePlay) {
   ASSERT_NE(cross, nullptr);
   DragLetters(cross->PuzzleView()->selectAreaView.Get(), {0, 1, 2});  // CAT
   StepSeconds(1.5);
-  TapOn(cross->PuzzleView()->hint2->boosterButton.Get());
+  driver.TapOn(cross->PuzzleView()->hint2->boosterButton.Get());
   ASSERT_EQ(cross->GetState(), CrossState::WaitSelectTarget);
   cross->OnSettingButtonClick();
   cross->OnExtraWordButtonClick();
@@ -205,7 +205,7 @@ TEST_F(WordLinkButtonsTest, ButtonsOutsidePlay) {
   ASSERT_EQ(cross->GetState(), CrossState::Play);
   cross->OnSettingButtonClick();
   EXPECT_EQ(settingOpens, 1);
-  TapOn(cross->PuzzleView()->extraWordButton.Get());
+  driver.TapOn(cross->PuzzleView()->extraWordButton.Get());
   EXPECT_EQ(extraOpens, 1);
 
   UIManager::Instance()->ClearAllDialogs(false);
@@ -217,19 +217,19 @@ TEST_F(WordLinkButtonsTest, ButtonsOutsidePlay) {
   DragLetters(connect->PuzzleView()->selectAreaView.Get(), {0, 1, 2});  // TON
   StepSeconds(1.5);
   dictionaryOpens = extraOpens = rvTaps = 0;
-  TapOn(connect->PuzzleView()->shuffleButton.Get());
+  driver.TapOn(connect->PuzzleView()->shuffleButton.Get());
   ASSERT_EQ(connect->GetState(), ConnectState::WaitAnim);
   const int clicks = Count("click");
-  TapOn(connect->PuzzleView()->shuffleButton.Get());
-  TapOn(connect->PuzzleView()->extraWordButton.Get());
-  TapOn(connect->PuzzleView()->dictionaryButton.Get());
-  TapOn(RvButton(connect));
+  driver.TapOn(connect->PuzzleView()->shuffleButton.Get());
+  driver.TapOn(connect->PuzzleView()->extraWordButton.Get());
+  driver.TapOn(connect->PuzzleView()->dictionaryButton.Get());
+  driver.TapOn(RvButton(connect));
   EXPECT_EQ(Count("click"), clicks) << "a second shuffle and the other buttons wait for the wheel";
   EXPECT_EQ(dictionaryOpens + extraOpens + rvTaps, 0);
   StepSeconds(0.6);
   EXPECT_EQ(connect->GetState(), ConnectState::Play);
-  TapOn(connect->PuzzleView()->dictionaryButton.Get());
-  TapOn(connect->PuzzleView()->extraWordButton.Get());
+  driver.TapOn(connect->PuzzleView()->dictionaryButton.Get());
+  driver.TapOn(connect->PuzzleView()->extraWordButton.Get());
   EXPECT_EQ(dictionaryOpens + extraOpens, 2);
 }
 
@@ -242,7 +242,7 @@ TEST_F(WordLinkButtonsTest, AutomatedPlayStepPaysAHint3WithDebugCoinsOnlyInPlay)
   StepSeconds(3.0);
   const int after = data->Coin();
   EXPECT_GT(after, 0);
-  TapOn(d->PuzzleView()->shuffleButton.Get());
+  driver.TapOn(d->PuzzleView()->shuffleButton.Get());
   d->DoAIStep("");
   EXPECT_EQ(data->Coin(), after) << "not while the wheel shuffles";
 }

@@ -54,7 +54,7 @@ TEST_F(WordLinkHintsTest, Hint1UsesABoosterFirstThenCoinsAndOpensTheOfferWhenToo
   BoosterView* button = d->PuzzleView()->hint1.Get();
   EXPECT_TRUE(button->countRoot->activeSelf()) << "the booster held shows on the button";
 
-  TapOn(button->boosterButton.Get());
+  driver.TapOn(button->boosterButton.Get());
   EXPECT_EQ(data->BoosterCount(BoosterType::CrossHint1), 0);
   EXPECT_EQ(data->Coin(), 40);
   EXPECT_TRUE(costs.empty()) << "a booster sends no coin cost";
@@ -64,13 +64,13 @@ TEST_F(WordLinkHintsTest, Hint1UsesABoosterFirstThenCoinsAndOpensTheOfferWhenToo
   EXPECT_EQ(Revealed(d), 1);
   EXPECT_EQ(d->LiveHintMarkers(), 0u);
 
-  TapOn(button->boosterButton.Get());
+  driver.TapOn(button->boosterButton.Get());
   EXPECT_EQ(data->Coin(), 10);
   EXPECT_EQ(costs, std::vector<int>{30});
   StepSeconds(1.5);
   EXPECT_EQ(Revealed(d), 2);
 
-  TapOn(button->boosterButton.Get());
+  driver.TapOn(button->boosterButton.Get());
   EXPECT_EQ(adOffers, 1);
   EXPECT_EQ(data->Coin(), 10);
   StepSeconds(1.5);
@@ -82,7 +82,7 @@ TEST_F(WordLinkHintsTest, Hint2IsPaidAtTheTapOnACellAndDisarmedByATapElsewhere) 
   MainCrossPuzzleDialog* d = Open<MainCrossPuzzleDialog>();
   ASSERT_NE(d, nullptr);
   AreaMask* mask = d->PuzzleView()->areaMask.Get();
-  TapOn(d->PuzzleView()->hint2->boosterButton.Get());
+  driver.TapOn(d->PuzzleView()->hint2->boosterButton.Get());
   EXPECT_EQ(d->GetState(), CrossState::WaitSelectTarget);
   EXPECT_TRUE(mask->gameObject()->activeSelf());
   EXPECT_EQ(data->Coin(), 100) << "nothing is paid when armed";
@@ -91,10 +91,10 @@ TEST_F(WordLinkHintsTest, Hint2IsPaidAtTheTapOnACellAndDisarmedByATapElsewhere) 
   EXPECT_FALSE(mask->gameObject()->activeSelf());
   EXPECT_EQ(data->Coin(), 100);
 
-  TapOn(d->PuzzleView()->hint2->boosterButton.Get());
+  driver.TapOn(d->PuzzleView()->hint2->boosterButton.Get());
   CrossLetterTargetView* w = d->GetLetterTargetView(0, 2);
   EXPECT_TRUE(w->hint2SelectPartical->gameObject()->activeSelf());
-  TapOn(w);
+  driver.TapOn(w);
   EXPECT_EQ(data->Coin(), 60);
   EXPECT_FALSE(w->hint2SelectPartical->gameObject()->activeSelf());
   EXPECT_EQ(w->transform()->parent(), d->PuzzleView()->targetDisplayRoot.Get()) << "back under the grid";
@@ -113,7 +113,7 @@ TEST_F(WordLinkHintsTest, Hint3StarsRevealWhatIsLeftAndCompletedAnswersAreSpelle
   DragLetters(d->PuzzleView()->selectAreaView.Get(), {0, 3, 4});
   StepSeconds(1.5);
   ASSERT_EQ(d->EncIndex(), 2);
-  TapOn(d->PuzzleView()->hint3->boosterButton.Get());
+  driver.TapOn(d->PuzzleView()->hint3->boosterButton.Get());
   EXPECT_EQ(data->Coin(), 50);
   EXPECT_EQ(d->GetState(), CrossState::Finish) << "the hint completed the last answer";
   EXPECT_EQ(d->EncIndex(), 3);
@@ -131,11 +131,11 @@ TEST_F(WordLinkHintsTest, ConnectHintWithoutCoinsOpensTheShop) {
   MainConnectPuzzleDialog* d = Open<MainConnectPuzzleDialog>();
   ASSERT_NE(d, nullptr);
   const int before = shopOpens;
-  TapOn(d->PuzzleView()->hint1Button.Get());
+  driver.TapOn(d->PuzzleView()->hint1Button.Get());
   EXPECT_EQ(shopOpens, before + 1);
   EXPECT_EQ(data->Coin(), 10);
   data->AddCoin(100, "test");
-  TapOn(d->PuzzleView()->hint1Button.Get());
+  driver.TapOn(d->PuzzleView()->hint1Button.Get());
   EXPECT_EQ(data->Coin(), 50);
   StepSeconds(1.0);
   int shown = 0;

@@ -60,7 +60,6 @@ class WordLinkScreenTest : public ScreensTest {
     engine::Engine::Get().SetPaused(true);
     engine::Engine::Get().SetPaused(false);
   }
-  void TapOn(const engine::Component* c) { driver.Tap(UIDriver::CenterOf(c->gameObject())); }
   int Count(const std::string& sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
 
   std::set<std::string> words;

@@ -152,7 +152,7 @@ TEST_F(WordLinkShellsTest, TheMapOpensOnTheLevelItCameFromAndEntersATappedLevelW
   EXPECT_FALSE(chapter->sectionItems[3]->gameObject()->activeSelf());
   MapLevelItem* fourteen = chapter->levelItems[3].Get();
   ASSERT_EQ(fourteen->GetLevel(), 14);
-  TapOn(fourteen->button.Get());
+  driver.TapOn(fourteen->button.Get());
   StepSeconds(2.0);
   auto* puzzle = TopOf<MainConnectPuzzleDialog>();
   ASSERT_NE(puzzle, nullptr);

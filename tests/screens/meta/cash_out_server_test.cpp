@@ -13,6 +13,7 @@
 #include "screens/meta/cash_out_dialog.h"
 #include "screens/meta/main_info_dialog.h"
 #include "shop_fixture.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 class CashOutServerTest : public qmtest::ShopTest {
  protected:
   CashOutServerTest() {
-    EXPECT_TRUE(TableManager::Instance().LoadOneTable("hb_reward", qmtest::ReadSourceFile("content/tables/0/hb_reward.txt")).ok);
+    EXPECT_TRUE(TableManager::Instance().LoadOneTable("hb_reward", qmtest::ShippedTable("hb_reward")).ok);
     HBManager::Instance()->RefreshHbCfg();
     User().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(800);
     auto& account = runtime->GetAccount();

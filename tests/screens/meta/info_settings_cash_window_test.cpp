@@ -16,6 +16,7 @@
 #include "screens/meta/profile_photo_dialog.h"
 #include "meta_fixture.h"
 #include "support/shot_window.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ TEST_F(InfoSettingsCashWindowTest, HistoryAndAvatarPickerAreDrawn) {
   UIManager::Instance()->PopDialog(history);
   Step(30);
 
-  std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/avatar.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  ASSERT_TRUE(TableManager::Instance().LoadOneTable("avatar", text.str()).ok);
+  ASSERT_TRUE(TableManager::Instance().LoadOneTable("avatar", qmtest::ShippedTable("avatar")).ok);
   auto* picker = Open<ProfilePhotoDialog>(ProfilePhotoDialog::TEMPLATE_NAME, *SceneEvents::OpenProfilePhotoDialog::Create());
   ASSERT_NE(picker, nullptr);
   ASSERT_GE(picker->Photos.size(), 2u);

@@ -16,6 +16,7 @@
 #include "engine/ui/list_view.h"
 #include "engine/ui/text.h"
 #include "meta_screen_fixture.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace {
 class MainSkinDialogTest : public qmtest::MetaScreenTest {
  protected:
   MainSkinDialogTest() {
-    std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/background.txt");
+    std::istringstream in(qmtest::ShippedTable("background"));
     std::string line, seven;
     for (int i = 0; i < 7 && std::getline(in, line); ++i) seven += line + "\n";
     TableManager& tables = TableManager::Instance();

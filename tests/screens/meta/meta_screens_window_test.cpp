@@ -21,6 +21,7 @@
 #include "screens/meta/main_skin_dialog.h"
 #include "screens/meta/main_skin_display_dialog.h"
 #include "support/shot_window.h"
+#include "support/source_files.h"
 #include "support/ui_driver.h"
 
 namespace {
@@ -32,10 +33,7 @@ class MetaScreensWindowTest : public qmtest::MetaScreenTest {
   // The game's own background tables.
   void LoadGameTables() {
     for (const char* table : {"background", "free_bg", "level_bg_reward", "daily_gift"}) {
-      std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/" + table + ".txt");
-      std::stringstream text;
-      text << in.rdbuf();
-      ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, text.str()).ok) << table;
+      ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, qmtest::ShippedTable(table)).ok) << table;
     }
   }
   void Clear() {

@@ -12,16 +12,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "meta_fixture.h"
+#include "support/source_files.h"
 
 namespace {
 
 class ProfilePhotoDialogTest : public qmtest::ProfileAndCashTest {
  protected:
   ProfilePhotoDialogTest() {
-    std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/avatar.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(TableManager::Instance().LoadOneTable("avatar", text.str()).ok);
+    EXPECT_TRUE(TableManager::Instance().LoadOneTable("avatar", qmtest::ShippedTable("avatar")).ok);
     for (const auto& row : TableManager::Instance().GetAvatar().entries()) listed += row && row->Order() > 0 ? 1 : 0;
   }
   static engine::GameObject* Mark(const engine::Ref<engine::GameObject>& cell) {

@@ -30,18 +30,12 @@
 #include "server/server_fixture.h"
 #include "support/core_scene_test.h"
 #include "support/loopback_http_server.h"
+#include "support/source_files.h"
 #include "support/ui_driver.h"
 #include "ui/main_waiting_dialog.h"
 #include "ui/ui_dialogs.h"
 
 namespace qmtest {
-
-inline std::string ReadSourceFile(const std::string& relative) {
-  std::ifstream in(std::string(QM_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The game as far as the shop needs it, against our game server on loopback: a guest logged in
 // through the desktop stand-in, the shipped shop table, the purchase service, the ads logic, the
@@ -52,10 +46,10 @@ class ShopTest : public CoreSceneTest {
     MetaScreens::Register();
     UIDialogs::Register();
     EXPECT_TRUE(TableManager::Instance()
-                    .LoadOneTable("iap_store", ReadSourceFile("content/tables/0/iap_store.txt"))
+                    .LoadOneTable("iap_store", ShippedTable("iap_store"))
                     .ok);
-    EXPECT_TRUE(TableManager::Instance().LoadOneTable("game_config", ReadSourceFile("content/tables/0/game_config.txt")).ok);
-    EXPECT_TRUE(TableManager::Instance().LoadOneTable("string", ReadSourceFile("content/tables/0/string.txt")).ok);
+    EXPECT_TRUE(TableManager::Instance().LoadOneTable("game_config", ShippedTable("game_config")).ok);
+    EXPECT_TRUE(TableManager::Instance().LoadOneTable("string", ShippedTable("string")).ok);
     Boot();
   }
   ~ShopTest() override {

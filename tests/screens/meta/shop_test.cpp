@@ -10,6 +10,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "screens/meta/pop_shop_dialog.h"
 #include "shop_fixture.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST_F(ShopDialogTest, ThePaySheetsCancelReportsAFailureAndLowersTheOverlay) {
 // coin pack of no coins (no coin flight ends), a bundle without hint boosters (no hint flight), a
 // dialog popped before its hint flights start.
 TEST_F(ShopDialogTest, EveryGoodIsGrantedAndSavedAtDeliveryWhateverTheFlights) {
-  std::string table = qmtest::ReadSourceFile("content/tables/0/iap_store.txt");
+  std::string table = qmtest::ShippedTable("iap_store");
   table += "10\tp.nocoins\tp.nocoins\tNo Coins\t10\t0\t0\t0\t0\t0\tTID_UI_STORE_COINPACKAGE\tcoin\t0\tp\tp\t0.99\t0\t0\t0\t0\t0\t1\n";
   table += "11\tp.nohints\tp.nohints\tNo Hints\t11\t0\t0\t0\t10\t0\tTID_X\tbundle\t0\tp\tp\t1.99\t100\t5\t0\t0\t0\t1\n";
   ASSERT_TRUE(TableManager::Instance().LoadOneTable("iap_store", table).ok);

@@ -42,7 +42,7 @@ TEST_F(GameMenuDialogTest, ShowsTheModesLogoAndItsMapButtonOpensThatModesMap) {
   ASSERT_NE(cross, nullptr);
   EXPECT_EQ(cross->View()->logoImage->sprite(), cross->View()->mainCrossLogoSprite);
   EXPECT_NE(cross->View()->mainCrossLogoSprite, cross->View()->mainStackLogoSprite);
-  TapOn(cross->View()->mapButton.Get());
+  driver.TapOn(cross->View()->mapButton.Get());
   Step(30);
   EXPECT_EQ(log, std::vector<std::string>{"map 1 17"});
   EXPECT_FALSE(menu);
@@ -52,7 +52,7 @@ TEST_F(GameMenuDialogTest, HelpAndSettingsAskForTheirPageOnlyOnceTheMenuHasClose
   CommonTopLayer::SwitchState("Main_Stack_Puzzle_Dialog", TopFlags::BACK_BTN_SHOW | TopFlags::SHOP_SHOW);
   OpenMenu(PuzzleType::MainStack, 4);
   EXPECT_EQ(TopBarState(), 0) << "the menu hides the top bar";
-  TapOn(menu->View()->helpButton.Get());
+  driver.TapOn(menu->View()->helpButton.Get());
   StepSeconds(0.15);
   EXPECT_TRUE(log.empty()) << "the menu's close clip is still playing";
   Step(30);
@@ -61,13 +61,13 @@ TEST_F(GameMenuDialogTest, HelpAndSettingsAskForTheirPageOnlyOnceTheMenuHasClose
 
   log.clear();
   OpenMenu(PuzzleType::MainStack, 4);
-  TapOn(menu->View()->settingButton.Get());
+  driver.TapOn(menu->View()->settingButton.Get());
   Step(30);
   EXPECT_EQ(log, std::vector<std::string>{"settings"});
 
   log.clear();
   OpenMenu(PuzzleType::MainStack, 4);
-  TapOn(menu->View()->closeButton.Get());
+  driver.TapOn(menu->View()->closeButton.Get());
   Step(30);
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(menu);
@@ -85,7 +85,7 @@ TEST_F(GameMenuDialogTest, HowToPlayClosesByItsButtonAndIgnoresTheBackKey) {
   driver.PressBack();
   Step(30);
   ASSERT_TRUE(ref);
-  TapOn(page->View()->closeButton.Get());
+  driver.TapOn(page->View()->closeButton.Get());
   Step(30);
   EXPECT_FALSE(ref);
   EXPECT_EQ(TopBarState(), TopFlags::BACK_BTN_SHOW | TopFlags::HELP_BTN_SHOW);

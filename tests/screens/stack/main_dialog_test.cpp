@@ -38,7 +38,7 @@ TEST_F(MainDialogTest, LevelButtonShowsTheCurrentLevelClampedAndEntersIt) {
     EXPECT_EQ(hall->View()->levelText->text(), "Level " + std::to_string(c.shown));
     EXPECT_FALSE(hall->View()->energyGo->activeSelf());
     EXPECT_EQ(TopBarState(), TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW) << "no energy display without energy mode";
-    TapOn(hall->View()->levelButton.Get());
+    driver.TapOn(hall->View()->levelButton.Get());
     EXPECT_EQ(puzzleRequests, std::vector<int>{c.shown});
     Step(60);
     EXPECT_FALSE(hall) << "the hall pops itself on the way to the puzzle";
@@ -54,7 +54,7 @@ TEST_F(MainDialogTest, EnergyGateTakesOneUnitUnlessTheLevelWasLastPlayed) {
   EXPECT_TRUE(hall->View()->energyGo->activeSelf());
   EXPECT_FALSE(hall->View()->energyOnGo->activeSelf());
   EXPECT_EQ(TopBarState(), TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW);
-  TapOn(hall->View()->levelButton.Get());
+  driver.TapOn(hall->View()->levelButton.Get());
   EXPECT_EQ(data->Energy(), 4);
   EXPECT_TRUE(hall->View()->energyOnGo->activeSelf()) << "paid mark once the energy has landed";
   EXPECT_EQ(puzzleRequests, std::vector<int>{12});
@@ -65,7 +65,7 @@ TEST_F(MainDialogTest, EnergyGateTakesOneUnitUnlessTheLevelWasLastPlayed) {
   puzzleRequests.clear();
   hall = OpenHall();
   EXPECT_TRUE(hall->View()->energyOnGo->activeSelf());
-  TapOn(hall->View()->levelButton.Get());
+  driver.TapOn(hall->View()->levelButton.Get());
   EXPECT_EQ(data->Energy(), 4);
   EXPECT_EQ(puzzleRequests, std::vector<int>{12});
 }
@@ -81,7 +81,7 @@ TEST_F(MainDialogTest, WithoutEnergyTheOfferOpensAndGrantedEnergyRunsTheGateAgai
     onGetEnergy = e.onGetEnergy;
   });
   engine::Ref<MainDialog> hall = OpenHall();
-  TapOn(hall->View()->levelButton.Get());
+  driver.TapOn(hall->View()->levelButton.Get());
   EXPECT_EQ(offers, std::vector<std::string>{"main"});
   EXPECT_TRUE(puzzleRequests.empty());
   EXPECT_TRUE(hall->IsTouchEnabled()) << "the hall stays usable behind the offer";

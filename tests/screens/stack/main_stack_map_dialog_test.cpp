@@ -154,7 +154,7 @@ TEST_F(MainStackMapDialogTest, AChapterShowsAtMostFiveSectionsAndASectionAtMostT
   EXPECT_EQ(levelsShown, 10);
   EXPECT_EQ(chapter->levelItems[9]->GetLevel(), 10);
 
-  TapOn(chapter->sectionItems[1]->button.Get());
+  driver.TapOn(chapter->sectionItems[1]->button.Get());
   chapter = Chapter(map, 0);
   levelsShown = 0;
   for (auto& l : chapter->levelItems) levelsShown += l->gameObject()->activeSelf() ? 1 : 0;
@@ -170,7 +170,7 @@ TEST_F(MainStackMapDialogTest, HeaderTapsCollapseTheExpandedChapterOrMoveTheExpa
   MapChapterItem* fourth = Chapter(map, 3);
   ASSERT_NE(fourth, nullptr);
 
-  TapOn(fourth->button.Get());
+  driver.TapOn(fourth->button.Get());
   EXPECT_EQ(map->lastSelectIndex, -1);
   StepSeconds(0.1);
   EXPECT_GT(Height(fourth), MapChapterItem::COLLAPSED_HEIGHT);
@@ -179,11 +179,11 @@ TEST_F(MainStackMapDialogTest, HeaderTapsCollapseTheExpandedChapterOrMoveTheExpa
   EXPECT_FLOAT_EQ(Height(fourth), MapChapterItem::COLLAPSED_HEIGHT);
   EXPECT_FALSE(fourth->sectionRootGo->activeSelf());
 
-  TapOn(fourth->button.Get());
+  driver.TapOn(fourth->button.Get());
   StepSeconds(0.4);
   MapChapterItem* third = Chapter(map, 2);
   ASSERT_NE(third, nullptr);
-  TapOn(third->button.Get());
+  driver.TapOn(third->button.Get());
   EXPECT_EQ(map->lastSelectIndex, 2);
   EXPECT_EQ(map->lastSelectSectionIndex, 0);
   StepSeconds(0.4);
@@ -242,7 +242,7 @@ class MapEntryTest : public MainStackMapDialogTest {
 
 TEST_F(MapEntryTest, ALevelIsEnteredThroughTheEnergyGateAndTheLastPlayedOneIsFree) {
   engine::Ref<MainStackMapDialog> map = OpenMap(5);
-  TapOn(LevelItem(map.Get(), 3)->button.Get());
+  driver.TapOn(LevelItem(map.Get(), 3)->button.Get());
   EXPECT_EQ(data->Energy(), 4);
   Step(60);
   EXPECT_EQ(puzzleRequests, std::vector<int>{3});
@@ -250,7 +250,7 @@ TEST_F(MapEntryTest, ALevelIsEnteredThroughTheEnergyGateAndTheLastPlayedOneIsFre
 
   puzzleRequests.clear();
   map = OpenMap(5);
-  TapOn(LevelItem(map.Get(), 5)->button.Get());
+  driver.TapOn(LevelItem(map.Get(), 5)->button.Get());
   Step(60);
   EXPECT_EQ(data->Energy(), 4);
   EXPECT_EQ(puzzleRequests, std::vector<int>{5});
@@ -258,7 +258,7 @@ TEST_F(MapEntryTest, ALevelIsEnteredThroughTheEnergyGateAndTheLastPlayedOneIsFre
   SetEnergyMode(false);
   puzzleRequests.clear();
   map = OpenMap(5);
-  TapOn(LevelItem(map.Get(), 2)->button.Get());
+  driver.TapOn(LevelItem(map.Get(), 2)->button.Get());
   Step(60);
   EXPECT_EQ(data->Energy(), 4);
   EXPECT_EQ(puzzleRequests, std::vector<int>{2});
@@ -269,7 +269,7 @@ TEST_F(MapEntryTest, BackDuringTheEnergyFlightNeitherEntersTwiceNorLosesTheEnerg
   probe->Listen<UIEvents::PlayFlyEnergyAnim>([&](const UIEvents::PlayFlyEnergyAnim& e) { land = e.onFlyEnd; });
   RuntimeHooks::energyIconWorldPosition = [] { return std::optional<engine::Vector3>(engine::Vector3{}); };
   engine::Ref<MainStackMapDialog> map = OpenMap(5);
-  TapOn(LevelItem(map.Get(), 3)->button.Get());
+  driver.TapOn(LevelItem(map.Get(), 3)->button.Get());
   EXPECT_EQ(data->Energy(), 4);
   ASSERT_TRUE(land);
   Back(map.Get());  // the flight is still on its way
@@ -325,7 +325,7 @@ TEST_F(MainStackMapDialogTest, ANodeShowsItsKindAndReportsTapsOnlyWhenUnlocked) 
   node->Init({0, MapItemData::FUTURE, 3000}, false, true, false, &listener);
   EXPECT_EQ(node->onLevelText->text(), "Coming Soon");
   EXPECT_TRUE(node->offGo->activeSelf());
-  TapOn(node);
+  driver.TapOn(node);
   EXPECT_TRUE(listener.selected.empty());
 
   node->Init({4, MapItemData::SECTION, 7}, true, false, false, &listener);
@@ -333,7 +333,7 @@ TEST_F(MainStackMapDialogTest, ANodeShowsItsKindAndReportsTapsOnlyWhenUnlocked) 
   EXPECT_FALSE(node->levelGo->activeSelf());
   EXPECT_EQ(node->starOnImage->sprite(), StackScreenServices::StarSprite(7));
   EXPECT_FALSE(node->starOffGo->activeSelf());
-  TapOn(node);
+  driver.TapOn(node);
   EXPECT_EQ(listener.selected, std::vector<int>{7});
 }
 

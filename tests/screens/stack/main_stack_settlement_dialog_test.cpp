@@ -218,7 +218,7 @@ TEST_F(SettlementTest, AReplayUsesTheCompactLayoutAndOffersNothing) {
   EXPECT_FALSE(Shown(s->View()->skinRewardView.Get()));
   EXPECT_TRUE(s->EnterAnimFinished());
 
-  TapOn(s->View()->continueButton.Get());
+  driver.TapOn(s->View()->continueButton.Get());
   Step(60);
   EXPECT_EQ(puzzleRequests, std::vector<int>{11});
   EXPECT_FALSE(settlement);
@@ -272,7 +272,7 @@ TEST_F(SettlementTest, ContinueGoesThroughTheEnergyGate) {
   MainStackSettlementDialog* s = Clear(4, true);
   EXPECT_FALSE(s->View()->energyOnGo->activeSelf());
   StepSeconds(7);
-  TapOn(s->View()->continueButton.Get());
+  driver.TapOn(s->View()->continueButton.Get());
   EXPECT_EQ(data->Energy(), 1);
   EXPECT_TRUE(s->View()->energyOnGo->activeSelf()) << "paid mark once the energy has landed";
   Step(60);
@@ -284,7 +284,7 @@ TEST_F(SettlementTest, ContinueGoesThroughTheEnergyGate) {
   s = Clear(4, false);
   EXPECT_TRUE(s->View()->energyOnGo->activeSelf());
   StepSeconds(4);
-  TapOn(s->View()->continueButton.Get());
+  driver.TapOn(s->View()->continueButton.Get());
   Step(60);
   EXPECT_EQ(data->Energy(), 1);
   EXPECT_EQ(puzzleRequests, std::vector<int>{5});
@@ -295,7 +295,7 @@ TEST_F(SettlementTest, ContinueGoesThroughTheEnergyGate) {
   puzzleRequests.clear();
   s = Clear(4, false);
   StepSeconds(4);
-  TapOn(s->View()->continueButton.Get());
+  driver.TapOn(s->View()->continueButton.Get());
   Step(10);
   EXPECT_EQ(offers, std::vector<std::string>{"settlement"});
   EXPECT_TRUE(puzzleRequests.empty());

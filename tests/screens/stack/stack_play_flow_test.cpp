@@ -58,14 +58,14 @@ TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   MainDialog* hall = Top<MainDialog>();
   ASSERT_NE(hall, nullptr);
   EXPECT_EQ(hall->View()->levelText->text(), "Level 3");
-  TapOn(hall->View()->levelButton.Get());
+  driver.TapOn(hall->View()->levelButton.Get());
   StepSeconds(3);
   ASSERT_NE(Top<MainStackPuzzleDialog>(), nullptr);
   EXPECT_EQ(data->Energy(), 4);
 
   // The top bar's map button of the puzzle screen.
   ASSERT_TRUE(CommonTopLayer::Instance() && CommonTopLayer::Instance()->mapSlot);
-  TapOn(CommonTopLayer::Instance()->mapSlot->button.Get());
+  driver.TapOn(CommonTopLayer::Instance()->mapSlot->button.Get());
   StepSeconds(1);
   MainStackMapDialog* map = Top<MainStackMapDialog>();
   ASSERT_NE(map, nullptr);
@@ -73,7 +73,7 @@ TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   ASSERT_NE(chapter, nullptr);
   MapLevelItem* three = chapter->gameObject()->GetComponent<MapChapterItem>()->levelItems[2].Get();
   ASSERT_EQ(three->GetLevel(), 3);
-  TapOn(three->button.Get());
+  driver.TapOn(three->button.Get());
   StepSeconds(3);
   MainStackPuzzleDialog* puzzle = Top<MainStackPuzzleDialog>();
   ASSERT_NE(puzzle, nullptr);
@@ -92,7 +92,7 @@ TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   EXPECT_EQ(record->Level(), 4);
   StepSeconds(7);
   EXPECT_EQ(clear->View()->levelText->text(), "Level 4");
-  TapOn(clear->View()->continueButton.Get());
+  driver.TapOn(clear->View()->continueButton.Get());
   StepSeconds(3);
   ASSERT_NE(Top<MainStackPuzzleDialog>(), nullptr);
   EXPECT_EQ(data->Energy(), 3);
@@ -178,7 +178,7 @@ TEST_F(StackPlayFlowTest, AClearScreenAKillKeptFromThePlayerComesFirstAtTheNextE
   EXPECT_EQ(data->Coin(), coins) << "nothing granted twice";
   EXPECT_EQ(data->GetSkinRecord().GetProgress(), skinProgress + 1);
   EXPECT_FALSE(engine::Preferences::HasKey(LevelClearRewards::PENDING_SCREEN_KEY));
-  TapOn(owed->View()->continueButton.Get());
+  driver.TapOn(owed->View()->continueButton.Get());
   StepSeconds(3);
   MainStackPuzzleDialog* next = Top<MainStackPuzzleDialog>();
   ASSERT_NE(next, nullptr);

@@ -26,6 +26,7 @@
 #include "ui/tab_navigation_layer.h"
 #include "ui/ui_dialogs.h"
 #include "support/core_scene_test.h"
+#include "support/source_files.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
 
@@ -47,7 +48,7 @@ class StackScreenTest : public CoreSceneTest {
     }
     for (const char* table : {"game_config", "string", "stack_chapter", "stack_section", "level_bg_reward",
                               "background", "level_config_gp"}) {
-      EXPECT_TRUE(TableManager::Instance().LoadOneTable(table, ContentTable(table)).ok) << table;
+      EXPECT_TRUE(TableManager::Instance().LoadOneTable(table, ShippedTable(table)).ok) << table;
     }
     LocalizationManager::Instance()->Init();
     runtime = GameRuntime::Instance();
@@ -69,16 +70,9 @@ class StackScreenTest : public CoreSceneTest {
     RuntimeHooks::Reset();
   }
 
-  static std::string ContentTable(const std::string& name) {
-    std::ifstream in(std::string(QM_SOURCE_DIR) + "/content/tables/0/" + name + ".txt", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   // Energy mode on or off in tuning row 1 (the content row otherwise).
   static void SetEnergyMode(bool on) {
-    std::string row = ContentTable("game_config");
+    std::string row = ShippedTable("game_config");
     std::vector<std::string> cells;
     std::stringstream split(row.substr(0, row.find('\n')));
     for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
@@ -130,9 +124,6 @@ class StackScreenTest : public CoreSceneTest {
   }
 
   static int TopBarState() { return CommonTopLayer::Instance() ? CommonTopLayer::Instance()->GetCurrentState() : -1; }
-
-  // A player's tap on the centre of the component's object.
-  void TapOn(const engine::Component* c) { driver.Tap(UIDriver::CenterOf(c->gameObject())); }
 
   TempDir streaming_;
   std::filesystem::path savedStreaming_;
