@@ -343,8 +343,18 @@ engine::VerticalLayoutGroup* Column(GameObject* go, float spacing, engine::TextA
 
 // ---- Pop-ups ----
 
+namespace {
+PopupBackdrop& Backdrop() {
+  static PopupBackdrop backdrop;
+  return backdrop;
+}
+}  // namespace
+
+void SetPopupBackdrop(PopupBackdrop backdrop) { Backdrop() = std::move(backdrop); }
+
 Popup PopupFrame(GameObject* root, Vector2 size, std::string title) {
   AddPopClips(root, "Panel");
+  if (Backdrop()) Backdrop()(root);
 
   Popup popup;
   popup.panel = Rect("Panel", root->transform(), {0, 0}, size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,6 +123,10 @@ struct Popup {
   engine::Button* close = nullptr;
 };
 Popup PopupFrame(GameObject* root, Vector2 size, std::string title = {});
+// What every pop-up frame puts behind its panel, first of its children (the shell's blur of the
+// screen under it); none puts nothing.
+using PopupBackdrop = std::function<void(GameObject* root)>;
+void SetPopupBackdrop(PopupBackdrop backdrop);
 
 // ---- Scrolling text ----
 // A vertical scroll view on `go` (the clipped viewport) over a wrapped, top-aligned plain text.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/game_dialog_base.h"
+#include "core/template_kit.h"
+#include "core/ui_manager.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render/graphics.h"
@@ -20,6 +22,19 @@ constexpr int kCaptureDivisor = 2;
 
 }  // namespace
 
+void BackBlur::AddBehind(engine::GameObject* popupRoot) {
+  if (!popupRoot) return;
+  engine::GameObject* go = kit::Stretch("BackBlur", popupRoot->transform());
+  go->transform()->SetAsFirstSibling();
+  // The picture hides the mask under it, so it carries the mask's darkness itself.
+  const float shade = 1.0f - UIManager::ORIGIN_MASK_OPACITY;
+  auto* image = go->AddComponent<engine::Image>();
+  image->SetColor(engine::Color(shade, shade, shade, 1.0f));
+  image->SetRaycastTarget(false);
+  image->SetEnabled(false);
+  go->AddComponent<BackBlur>();
+}
+
 void BackBlur::Awake() {
   material = GetComponent<engine::Image>();
   CaptureFrameBelow();
@@ -35,8 +50,10 @@ void BackBlur::CaptureFrameBelow() {
   const int width = std::max(1, engine::Screen::width() / kCaptureDivisor);
   const int height = std::max(1, engine::Screen::height() / kCaptureDivisor);
   // The pop-up must not be in its own background: its group goes transparent for the one draw.
+  // While its template is being built the pop-up has no dialog yet: it is the blur's parent then.
   GameDialogBase* dialog = GetComponentInParent<GameDialogBase>();
-  engine::GameObject* popup = dialog ? dialog->gameObject() : gameObject();
+  engine::Transform* parent = transform()->parent();
+  engine::GameObject* popup = dialog ? dialog->gameObject() : parent ? parent->gameObject() : gameObject();
   engine::CanvasGroup* group = popup->GetComponent<engine::CanvasGroup>();
   const bool added = group == nullptr;
   if (added) group = popup->AddComponent<engine::CanvasGroup>();
@@ -65,6 +82,7 @@ void BackBlur::SetSize(float value, bool checkEqual) {
   int w = 0, h = 0;
   std::vector<std::uint32_t> shrunk = Shrink(frame_, frameWidth_, frameHeight_, factor, &w, &h);
   image->SetSprite(engine::Sprite::FromPixels("back_blur", w, h, std::move(shrunk)));
+  image->SetEnabled(true);
 }
 
 std::vector<std::uint32_t> BackBlur::Shrink(const std::vector<std::uint32_t>& rgba, int width, int height, int factor,

@@ -1,10 +1,14 @@
 #include "ui/common_top_layer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/event_manager.h"
+#include "core/game_dialog_base.h"
+#include "core/game_event_component.h"
 #include "core/game_utils.h"
 #include "core/top_button_events.h"
+#include "core/ui_events.h"
 #include "core/ui_manager.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
@@ -344,4 +348,35 @@ void CommonTopLayer::OnTaskButtonClick() { PressButton<TopButtonEvents::TaskButt
 
 void CommonTopLayer::OnDestroy() {
   if (instance.Get() == this) instance = {};
+}
+
+// ---- TopBarHold ----------------------------------------------------------------------------------
+
+TopBarHold* TopBarHold::Push(GameDialogBase* dialog, int state, bool immediately) {
+  if (!dialog) return nullptr;
+  auto* hold = dialog->gameObject()->AddComponent<TopBarHold>();
+  hold->dialog = dialog;
+  hold->tag = dialog->DialogName();
+  hold->held = true;
+  CommonTopLayer::PushState(hold->tag, state, immediately);
+  // The stack marks the dialog closing before it tells of the pop; another dialog of the same name
+  // closing leaves this hold alone.
+  engine::Ref<TopBarHold> self = hold;
+  hold->GetEventComp()->Listen<UIEvents::DialogWillPop>([self](const UIEvents::DialogWillPop& e) {
+    TopBarHold* h = self.Get();
+    if (!h || e.dialogName != h->tag) return;
+    const GameDialogBase* d = h->dialog.Get();
+    if (!d || d->IsClosing) h->Release();
+  });
+  return hold;
+}
+
+void TopBarHold::OnDestroy() {
+  Release();
+  ComponentBase::OnDestroy();
+}
+
+void TopBarHold::Release() {
+  if (!std::exchange(held, false)) return;
+  CommonTopLayer::PopState(tag, false);
 }

@@ -9,6 +9,8 @@
 #include "engine/tween/tween.h"
 #include "ui/top_flags.h"
 
+class GameDialogBase;
+
 namespace engine {
 class Button;
 class CanvasGroup;
@@ -136,4 +138,23 @@ class CommonTopLayer : public FloatLayerBase {
   std::vector<std::string> tagStack;
   std::vector<engine::Ref<ButtonSlotView>> buttonSlots;
   bool isShowing = false;
+};
+
+// A pop-up's hold on the top bar: the state goes on under the dialog's name when the hold is made and
+// comes off as that dialog starts to close, however it closes, or when it goes without closing (a
+// cleared stack). For the pop-ups that must keep the bar below them out of reach.
+class TopBarHold final : public ComponentBase {
+ public:
+  static TopBarHold* Push(GameDialogBase* dialog, int state, bool immediately = false);
+  bool IsHeld() const { return held; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void Release();
+
+  engine::Ref<GameDialogBase> dialog;
+  std::string tag;
+  bool held = false;
 };

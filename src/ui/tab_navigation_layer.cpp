@@ -119,6 +119,14 @@ void TabNavigationLayer::Init() {
     button->AddTabButtonListener(this);
   }
   DoHide(true);
+  // The bar lies above the bottom dialog, so a hide clip still playing when the next screen comes
+  // (a level entered from the hall) would draw over that screen: it ends before the screen's first
+  // frame.
+  engine::Ref<TabNavigationLayer> self = this;
+  GetEventComp()->Listen<UIEvents::DialogWillPush>([self](const UIEvents::DialogWillPush&) {
+    TabNavigationLayer* tabs = self.Get();
+    if (tabs && !tabs->isShowing && tabs->gameObject()->activeSelf()) tabs->DoHide(true);
+  });
 }
 
 void TabNavigationLayer::DoShow(bool immediately) {

@@ -1,5 +1,7 @@
 #include "ui/ui_dialogs.h"
 
+#include "core/template_kit.h"
+#include "ui/back_blur.h"
 #include "ui/combo_layer_template.h"
 #include "ui/common_prompt_layer_template.h"
 #include "ui/common_top_layer_template.h"
@@ -14,4 +16,5 @@ void UIDialogs::Register() {
   TabNavigationLayerTemplate::Register();
   ComboLayerTemplate::Register();
   GuideLayerTemplate::Register();
+  kit::SetPopupBackdrop(&BackBlur::AddBehind);
 }

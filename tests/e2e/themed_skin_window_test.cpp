@@ -8,6 +8,7 @@
 #include "runtime/bg_manager.h"
 #include "server/server_fixture.h"
 #include "support/shot_window.h"
+#include "ui/back_blur.h"
 #include "ui/tab_navigation_layer.h"
 #include "ui/theme_comp.h"
 
@@ -67,9 +68,20 @@ TEST_F(ThemedSkinWindowTest, ATheme2SkinShowsItsSpritesOnTheTabBarAndThePuzzle) 
   StepSeconds(5.0);  // the desk has landed
   EXPECT_EQ(Shown(qmtest::kPuzzle, ThemeComp::SlotType::BOTTOM_BTN_BG), "theme2_bottom_btn_bg");
   EXPECT_EQ(Shown(qmtest::kPuzzle, ThemeComp::SlotType::BG2), "theme2_bg2");
+  EXPECT_EQ(Shown(qmtest::kPuzzle, ThemeComp::SlotType::AnswerBg), "theme2_answer_bg");
   EXPECT_EQ(Shown("", ThemeComp::SlotType::BLOCK), "theme2_block");
   EXPECT_EQ(Shown("", ThemeComp::SlotType::TOP_BTN_BG), "theme2_top_btn_bg");
   ASSERT_TRUE(shots.Take("puzzle_theme2"));
+
+  // A pop-up over the puzzle blurs the screen behind it.
+  ASSERT_TRUE(TapButton("ExtraWordButton")) << Where();
+  ASSERT_TRUE(WaitFor("Extra_Word_Dialog")) << Where();
+  StepSeconds(0.5);
+  BackBlur* blur = Top()->GetComponentInChildren<BackBlur>();
+  ASSERT_NE(blur, nullptr);
+  EXPECT_TRUE(blur->hasFrame());
+  EXPECT_TRUE(blur->GetComponent<engine::Image>()->enabled());
+  ASSERT_TRUE(shots.Take("popup_blur"));
 }
 
 }  // namespace

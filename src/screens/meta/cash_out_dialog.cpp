@@ -81,6 +81,7 @@ bool CashOutDialog::IsValidEmail(const std::string& emailStr) {
 }
 
 void CashOutDialog::Init(int type) {
+  TopBarHold::Push(this, TopFlags::NONE);
   CashOutView* v = View();
   if (!v) return;
   RefreshUI();
@@ -253,6 +254,7 @@ void CashPopupDialog::OnSceneRouted(const GameEvent& request) {
 }
 
 void CashPopupDialog::Init(std::function<void()> onClose) {
+  TopBarHold::Push(this, TopFlags::NONE);
   OnClose = std::move(onClose);
   CashPopupView* v = View();
   if (!v) return;

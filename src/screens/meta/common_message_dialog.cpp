@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "ui/common_top_layer.h"
 
 void CommonMessageDialog::SetView(ViewBase* view) { view_ = dynamic_cast<CommonMessageView*>(view); }
 
@@ -18,6 +19,7 @@ void CommonMessageDialog::OnSceneRouted(const GameEvent& request) {
 void CommonMessageDialog::Init(const std::string& title, const std::string& content, int buttonsState,
                                const std::string& confirm, Action confirmAction, const std::string& cancel,
                                Action cancelAction, Action closeAction) {
+  TopBarHold::Push(this, TopFlags::NONE);
   CommonMessageView* v = view_.Get();
   if (v) {
     if (v->titleText) v->titleText->SetText(title);

@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "ui/common_top_layer.h"
 
 void CommonRuleDialog::SetView(ViewBase* view) { view_ = dynamic_cast<CommonRuleView*>(view); }
 
@@ -18,6 +19,7 @@ void CommonRuleDialog::OnSceneRouted(const GameEvent& request) {
 }
 
 void CommonRuleDialog::Init(const std::string& title, const std::string& content) {
+  TopBarHold::Push(this, TopFlags::NONE);
   CommonRuleView* v = view_.Get();
   if (!v) return;
   if (v->titleText) v->titleText->SetText(title);

@@ -7,6 +7,7 @@
 #include "engine/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "ui/common_top_layer.h"
 
 void ConnectSocailDialog::SetView(ViewBase* view) { view_ = dynamic_cast<ConnectSocailView*>(view); }
 
@@ -17,6 +18,7 @@ void ConnectSocailDialog::OnSceneRouted(const GameEvent& request) {
 }
 
 void ConnectSocailDialog::Init(int type, std::function<void()> onConnect) {
+  TopBarHold::Push(this, TopFlags::NONE);
   ConnectSocailView* v = view_.Get();
   if (!v) return;
   LocalizationManager* texts = LocalizationManager::Instance();

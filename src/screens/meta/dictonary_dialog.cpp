@@ -13,6 +13,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "runtime/word_dictionary_manager.h"
+#include "ui/common_top_layer.h"
 
 // ---- DictionaryItemView ----
 
@@ -103,6 +104,7 @@ std::optional<std::string> DictonaryDialog::JsonToString(const Json* definition)
 }
 
 void DictonaryDialog::Init(const std::vector<std::string>& list, DictionaryType type) {
+  TopBarHold::Push(this, TopFlags::NONE);
   wordsList = list;
   for (const auto& w : wordsList) words[w] = std::nullopt;
   DictionaryView* v = view_.Get();

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "ui/common_top_layer.h"
 
 void ExtraWordItemView::OnClick() {
   GetEventComp()->Send(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::WORD_DIC));
@@ -25,6 +26,7 @@ void ExtraWordDialog::OnSceneRouted(const GameEvent& request) {
 }
 
 void ExtraWordDialog::Init(const std::vector<std::string>& extraFounds) {
+  TopBarHold::Push(this, TopFlags::NONE);
   for (const auto& word : extraFounds) AddExtraWord(word);
   if (ExtraWordView* v = view_.Get(); v && v->emptyState) v->emptyState->SetActive(wordList.empty());
   if (ExtraWordView* v = view_.Get(); v && v->closeButton) {

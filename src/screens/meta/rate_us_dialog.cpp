@@ -4,6 +4,7 @@
 #include "core/ui_manager.h"
 #include "engine/ui/button.h"
 #include "runtime/game_runtime.h"
+#include "ui/common_top_layer.h"
 
 void RateUsDialog::SetView(ViewBase* view) { view_ = dynamic_cast<RateUsView*>(view); }
 
@@ -12,6 +13,7 @@ void RateUsDialog::OnSceneRouted(const GameEvent& request) {
 }
 
 void RateUsDialog::Init() {
+  TopBarHold::Push(this, TopFlags::NONE);
   RateUsView* v = view_.Get();
   if (!v) return;
   if (v->rateButton) v->rateButton->onClick().AddListener(this, [this] { OnRateButtonClick(); });

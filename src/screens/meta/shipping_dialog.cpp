@@ -14,6 +14,7 @@
 #include "runtime/game_runtime.h"
 #include "runtime/pay_manager.h"
 #include "screens/meta/shop_delivery.h"
+#include "ui/common_top_layer.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void ShippingDialog::OnSceneRouted(const GameEvent& request) {
 }
 
 void ShippingDialog::Init(std::vector<Order> orders) {
+  // The coins it delivers fly to the coin display, which shows but takes no press meanwhile.
+  TopBarHold::Push(this, TopFlags::SHOP_SHOW | TopFlags::SHOP_DISABLE);
   instance = this;
   const PayManager* pay = PayManager::InstanceIfExists();
   // Keep the first of each order id that is not delivered yet and whose product the shop knows.

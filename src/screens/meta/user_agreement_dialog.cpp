@@ -9,12 +9,14 @@
 #include "engine/open_url.h"
 #include "engine/ui/button.h"
 #include "runtime/game_runtime.h"
+#include "ui/common_top_layer.h"
 
 void UserAgreementDialog::OnSceneRouted(const GameEvent& request) {
   if (const auto* open = dynamic_cast<const SceneEvents::OpenUserAgreementDialog*>(&request)) Init(open->onConfirm);
 }
 
 void UserAgreementDialog::Init(std::function<void()> confirm) {
+  TopBarHold::Push(this, TopFlags::NONE);
   onConfirm = std::move(confirm);
   UserAgreementView* v = View();
   if (!v) return;

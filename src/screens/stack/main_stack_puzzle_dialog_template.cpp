@@ -67,6 +67,10 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   readyText->SetOutline(kit::Theme::Get().color("ink"), 3.0f);
   ready->SetActive(false);
 
+  // The theme's frame behind the answer rows; the layout fits it around the rows it places.
+  GameObject* answerBg = Rect("AnswerBg", root->transform(), {0, ANSWER_Y}, {740, 200});
+  kit::Sprite(answerBg, "theme0_answer_bg");
+  ThemeComp::Attach(answerBg, ThemeComp::SlotType::AnswerBg);
   GameObject* answers = Rect("TargetArea", root->transform(), {0, ANSWER_Y}, {700, 180});
   GameObject* desk = Rect("Desk", root->transform(), {0, 0}, {1080, 1920});
   // Row 0's bottom edge lies on the letters root's y = 0.
@@ -120,6 +124,7 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   view->readySentenceText = readyText;
   view->deskRootTrans = desk->transformAs<engine::RectTransform>();
   view->targetAreaRoot = answers->transformAs<engine::RectTransform>();
+  view->answerBgTrans = answerBg->transformAs<engine::RectTransform>();
   view->lettersRootTrans = letters->transformAs<engine::RectTransform>();
   view->linkedAreaView = preview;
   view->cashButton = cash;

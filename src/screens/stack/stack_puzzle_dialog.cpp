@@ -104,6 +104,29 @@ void BaseStackPuzzleDialog::LayOutAnswerArea() {
   }
   targetScale = layout.scale;
   if (v && v->targetAreaRoot) v->targetAreaRoot->SetLocalScale({targetScale, targetScale, 1});
+  FitAnswerBackground(layout.centres, sizes);
+}
+
+void BaseStackPuzzleDialog::FitAnswerBackground(const std::vector<engine::Vector2>& centres,
+                                                const std::vector<engine::Vector2>& sizes) {
+  BaseStackPuzzleView* v = PuzzleView();
+  engine::RectTransform* bg = v ? v->answerBgTrans.Get() : nullptr;
+  engine::RectTransform* area = v ? v->targetAreaRoot.Get() : nullptr;
+  if (!bg || !area) return;
+  const std::size_t n = std::min(centres.size(), sizes.size());
+  bg->gameObject()->SetActive(n > 0);
+  if (n == 0) return;
+  engine::Vector2 lo = centres[0] - sizes[0] * 0.5f;
+  engine::Vector2 hi = centres[0] + sizes[0] * 0.5f;
+  for (std::size_t i = 1; i < n; ++i) {
+    lo = {std::min(lo.x, centres[i].x - sizes[i].x * 0.5f), std::min(lo.y, centres[i].y - sizes[i].y * 0.5f)};
+    hi = {std::max(hi.x, centres[i].x + sizes[i].x * 0.5f), std::max(hi.y, centres[i].y + sizes[i].y * 0.5f)};
+  }
+  // A margin of a little under half a cell keeps the frame's rounded corners clear of the cells.
+  constexpr float MARGIN_X = 26.0f;
+  constexpr float MARGIN_Y = 18.0f;
+  bg->SetAnchoredPosition(area->anchoredPosition() + (lo + hi) * (0.5f * targetScale));
+  bg->SetSizeDelta({(hi.x - lo.x) * targetScale + 2 * MARGIN_X, (hi.y - lo.y) * targetScale + 2 * MARGIN_Y});
 }
 
 void BaseStackPuzzleDialog::RefreshAnswerViewsOutline() {

@@ -47,6 +47,8 @@ class BaseStackPuzzleView : public BasePuzzleView {
   engine::Ref<engine::Text> readySentenceText;
   engine::Ref<engine::RectTransform> deskRootTrans;
   engine::Ref<engine::RectTransform> targetAreaRoot;
+  // The themed frame behind the answer rows: a sibling of the answer root, fitted around the rows.
+  engine::Ref<engine::RectTransform> answerBgTrans;
   engine::Ref<engine::RectTransform> lettersRootTrans;
   engine::Ref<LinkedAreaView> linkedAreaView;
 
@@ -196,6 +198,7 @@ class BaseStackPuzzleDialog : public BasePuzzleDialog {
   void RegisterBoardTemplates();
   void InitAnswerArea();
   void LayOutAnswerArea();
+  void FitAnswerBackground(const std::vector<engine::Vector2>& centres, const std::vector<engine::Vector2>& sizes);
   void InitLetterDesk();
   // Enters WaitAnim until `seconds` have passed, then back to Play (if still waiting).
   void WaitAnimFor(float seconds);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "screens/stack/stack_letter_select_view.h"
 #include "screens/stack/stack_letter_target_view.h"
 #include "data/stack_puzzle_fixture.h"
+#include "ui/theme_comp.h"
 
 namespace {
 
@@ -543,3 +545,30 @@ TEST_F(MainStackPuzzleDialogTest, TheSentenceShowsItsEscapesAsCharacters) {
 }
 
 }  // namespace
+
+// The theme's frame behind the answers wraps every row the layout placed, whatever its scale, lies
+// behind them and lets a touch through to the board.
+TEST_F(MainStackPuzzleDialogTest, TheAnswerFrameWrapsEveryAnswerRow) {
+  MainStackPuzzleDialog* d = Open(CatDog());
+  ASSERT_NE(d, nullptr);
+  engine::Transform* frame = d->gameObject()->transform()->Find("AnswerBg");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(frame->GetComponent<engine::Image>()->raycastTarget());
+  EXPECT_NE(frame->GetComponent<ThemeComp>(), nullptr);
+  EXPECT_LT(frame->GetSiblingIndex(), d->PuzzleView()->targetAreaRoot->GetSiblingIndex());
+  auto box = [](const engine::Transform* t) {
+    engine::Vector3 c[4];
+    static_cast<const engine::RectTransform*>(t)->GetWorldCorners(c);
+    return std::array<float, 4>{c[0].x, c[0].y, c[2].x, c[2].y};
+  };
+  const auto outer = box(frame);
+  ASSERT_EQ(d->answerViews.size(), 2u);
+  for (const auto& row : d->answerViews) {
+    const auto inner = box(row->transform());
+    EXPECT_LT(outer[0], inner[0]);
+    EXPECT_LT(outer[1], inner[1]);
+    EXPECT_GT(outer[2], inner[2]);
+    EXPECT_GT(outer[3], inner[3]);
+  }
+}
