@@ -10,7 +10,9 @@
 #include "core/ui_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "core/game_dialog_base.h"
 #include "support/core_scene_test.h"
+#include "support/scoped_template.h"
 #include "support/ui_driver.h"
 #include "ui/ui_dialogs.h"
 
@@ -167,3 +169,37 @@ TEST_F(CommonTopLayerTest, APressSendsTheEventWithTheTopTag) {
 }
 
 }  // namespace
+
+// A pop-up's hold on the bar comes off however the pop-up leaves: a close, a stack cleared from under
+// it, and not when another dialog of the same name closes.
+TEST_F(CommonTopLayerTest, APopUpsHoldComesOffHoweverThePopUpLeaves) {
+  qmtest::ScopedTemplate popup("Dialogs/Hold_Popup", [](engine::Transform* parent) {
+    engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>("Hold_Popup", parent);
+    go->AddComponent<GameDialogBase>();
+    return go;
+  });
+  UIManager* ui = UIManager::Instance();
+  CommonTopLayer::SwitchState("Main_Stack_Puzzle_Dialog", 1048589);
+  auto open = [&] {
+    auto* d = ui->PushDialog<GameDialogBase>("Hold_Popup");
+    TopBarHold::Push(d, TopFlags::NONE);
+    Step(3);
+    return d;
+  };
+
+  GameDialogBase* first = open();
+  EXPECT_EQ(top->GetCurrentState(), 0);
+  ui->PopDialog(first);
+  EXPECT_EQ(top->GetCurrentState(), 1048589) << "released as the close starts";
+  Step(60);
+
+  engine::Ref<GameDialogBase> lower(open());
+  GameDialogBase* upper = open();
+  ui->PopDialog(upper);
+  EXPECT_EQ(top->GetCurrentState(), 0) << "the lower pop-up still holds the bar";
+  Step(60);
+  ui->ClearAllDialogs(false);
+  Step(2);
+  EXPECT_FALSE(lower);
+  EXPECT_EQ(top->GetCurrentState(), 1048589) << "a cleared pop-up leaves no hidden bar behind";
+}
