@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "screens/stack/main_dialog.h"
+#include "ui/copy_mesh_to_ui.h"
 
 namespace {
 
@@ -43,7 +44,12 @@ GameObject* MainDialogTemplate::Build(engine::Transform* parent) {
 
   GameObject* logo = Rect("Logo", root->transform(), {0, 430}, {1000, 360});
   GameObject* logoArt = Rect("Art", logo->transform(), {0, 0}, {900, 340});
-  kit::Sprite(logoArt, "panel_dark");
+  engine::Image* logoCard = kit::Sprite(logoArt, "panel_dark");
+  // The title card's shadow: its mesh drawn again, faint and a little below and to the right.
+  GameObject* logoShadow = Rect("Shadow", logo->transform(), {14, -16}, {900, 340});
+  logoShadow->transform()->SetAsFirstSibling();
+  logoShadow->AddComponent<engine::CanvasGroup>()->SetAlpha(0.35f);
+  logoShadow->AddComponent<CopyMeshToUI>()->SkinnedMeshRenderer = logoCard;
   kit::Label(Rect("Title", logoArt->transform(), {0, 40}, {860, 200}), "title", "Quillmoor", "cream")->SetFontSize(150);
   kit::Label(Rect("Subtitle", logoArt->transform(), {0, -100}, {800, 64}), "body", "words hidden in the stacks",
              "sunLight");

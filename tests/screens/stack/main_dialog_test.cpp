@@ -7,7 +7,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "engine/ui/image.h"
 #include "stack_screen_fixture.h"
+#include "ui/copy_mesh_to_ui.h"
 
 namespace {
 
@@ -142,3 +144,25 @@ TEST_F(MainDialogTest, WithoutFadeAStaleBackgroundBecomesTheSkinInUseAndWithFade
 }
 
 }  // namespace
+
+// The title card's shadow draws the card's own mesh and sprite, behind the card and faint.
+TEST_F(MainDialogTest, TheTitleCardCastsAShadowOfItsOwnMesh) {
+  MainDialog* hall = OpenHall();
+  ASSERT_NE(hall, nullptr);
+  engine::Transform* logo = hall->transform()->Find("Logo");
+  ASSERT_NE(logo, nullptr);
+  engine::Transform* shadow = logo->Find("Shadow");
+  engine::Transform* card = logo->Find("Art");
+  ASSERT_TRUE(shadow && card);
+  EXPECT_LT(shadow->GetSiblingIndex(), card->GetSiblingIndex());
+  EXPECT_LT(shadow->GetComponent<engine::CanvasGroup>()->alpha(), 0.5f);
+  auto* copier = shadow->GetComponent<CopyMeshToUI>();
+  ASSERT_NE(copier, nullptr);
+  ASSERT_NE(copier->render3D(), nullptr);
+  auto* copy = copier->render3D()->GetComponent<CopiedMeshImage>();
+  auto* source = card->GetComponent<engine::Image>();
+  ASSERT_TRUE(copy && source);
+  EXPECT_EQ(copy->sprite(), source->sprite());
+  EXPECT_EQ(copy->BuildMesh().size(), source->BuildMesh().size());
+  EXPECT_FALSE(copy->BuildMesh().empty());
+}
