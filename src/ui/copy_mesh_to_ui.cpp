@@ -1,6 +1,8 @@
 #include "ui/copy_mesh_to_ui.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -35,8 +37,19 @@ void CopyMeshToUI::LateUpdate() {
   CopiedMeshImage* copy = copy_.Get();
   engine::Image* source = SkinnedMeshRenderer.Get();
   if (!copy || !source) return;
-  _mesh = source->BuildMesh();
-  _mat = source->sprite();
+  std::vector<engine::UIVertex> mesh = source->BuildMesh();
+  std::shared_ptr<engine::Sprite> sprite = source->sprite();
+  // A pose that did not change is not handed over again: an idle screen must not redraw.
+  if (copied_ && sprite == _mat && SameMesh(mesh, _mesh)) return;
+  copied_ = true;
+  _mesh = std::move(mesh);
+  _mat = std::move(sprite);
   copy->SetSprite(_mat);
   copy->SetMesh(_mesh);
+}
+
+bool CopyMeshToUI::SameMesh(const std::vector<engine::UIVertex>& a, const std::vector<engine::UIVertex>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const engine::UIVertex& x, const engine::UIVertex& y) {
+    return x.position == y.position && x.color == y.color && x.uv == y.uv;
+  });
 }

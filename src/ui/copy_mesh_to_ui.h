@@ -48,6 +48,9 @@ class CopyMeshToUI final : public engine::Component {
   std::shared_ptr<engine::Sprite> _mat;
   engine::Ref<engine::CanvasRenderer> _canvasRenderer;
   std::vector<engine::UIVertex> _mesh;
+  static bool SameMesh(const std::vector<engine::UIVertex>& a, const std::vector<engine::UIVertex>& b);
+
+  bool copied_ = false;
   engine::Ref<engine::GameObject> render3D_;
   engine::Ref<CopiedMeshImage> copy_;
 };
