@@ -2,9 +2,9 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
-#include "modes/spell/spell_puzzle_model.h"
-#include "modes/wordlink/connect_puzzle_model.h"
-#include "modes/wordlink/cross_puzzle_model.h"
+#include "modes/spell/rules/spell_puzzle_model.h"
+#include "modes/wordlink/rules/connect_puzzle_model.h"
+#include "modes/wordlink/rules/cross_puzzle_model.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/autoplay_hall_step.h"
-#include "modes/wordlink/mode_user_data.h"
+#include "modes/wordlink/rules/mode_user_data.h"
 #include "modes/wordlink/word_link_screens.h"
 #include "runtime/ai_logic.h"
 #include "runtime/bg_manager.h"

@@ -17,7 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "modes/spell/base_spell_puzzle_dialog.h"
-#include "screens/stack/base_puzzle_dialog.h"
+#include "screens/base/base_puzzle_dialog.h"
 #include "support/log_recorder.h"
 
 namespace {

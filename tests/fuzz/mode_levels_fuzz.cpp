@@ -5,9 +5,9 @@
 #include "data/cross_binary_levels_data.h"
 #include "data/sentence_spell_binary_levels_data.h"
 #include "fuzz_support.h"
-#include "modes/spell/spell_puzzle_data.h"
-#include "modes/wordlink/connect_puzzle_data.h"
-#include "modes/wordlink/cross_puzzle_data.h"
+#include "modes/spell/rules/spell_puzzle_data.h"
+#include "modes/wordlink/rules/connect_puzzle_data.h"
+#include "modes/wordlink/rules/cross_puzzle_data.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "data/base_puzzle_model.h"
 #include "data/user_data.h"
-#include "modes/wordlink/mode_user_data.h"
+#include "modes/wordlink/rules/mode_user_data.h"
 #include "support/log_recorder.h"
 
 namespace qmtest {

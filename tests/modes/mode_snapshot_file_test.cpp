@@ -2,9 +2,9 @@
 
 #include "data/puzzle_manager.h"
 #include "data/scripted_random.h"
-#include "modes/spell/spell_puzzle_model.h"
-#include "modes/wordlink/connect_puzzle_model.h"
-#include "modes/wordlink/cross_puzzle_model.h"
+#include "modes/spell/rules/spell_puzzle_model.h"
+#include "modes/wordlink/rules/connect_puzzle_model.h"
+#include "modes/wordlink/rules/cross_puzzle_model.h"
 #include "support/core_scene_test.h"
 
 namespace {

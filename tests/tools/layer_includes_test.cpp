@@ -27,14 +27,20 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     a["data"] = {"engine", "framework", "core", "platform"};
     a["runtime"] = {"engine", "framework", "core", "platform", "data"};
     a["ui"] = {"engine", "framework", "core", "platform", "data", "runtime"};
-    a["screens/stack"] = {"engine", "framework", "core", "platform", "data", "runtime", "ui"};
-    a["screens/meta"] = a["screens/stack"];
+    a["screens/base"] = {"engine", "framework", "core", "platform", "data", "runtime", "ui"};
+    a["screens/meta"] = a["screens/base"];
+    a["screens/stack"] = a["screens/base"];
+    a["screens/stack"].insert("screens/base");
+    // The modes' rules stand on the data alone: no screen, no runtime service.
+    a["modes/wordlink/rules"] = {"engine", "framework", "core", "platform", "data"};
+    a["modes/spell/rules"] = a["modes/wordlink/rules"];
+    a["modes/spell/rules"].insert("modes/wordlink/rules");
     a["modes/wordlink"] = a["screens/stack"];
-    a["modes/wordlink"].insert("screens/stack");
-    a["modes/spell"] = a["modes/wordlink"];
-    a["modes/spell"].insert("modes/wordlink");
-    a["app"] = a["modes/spell"];
-    a["app"].insert({"screens/meta", "modes/spell"});
+    a["modes/wordlink"].insert({"screens/stack", "modes/wordlink/rules"});
+    a["modes/spell"] = a["screens/stack"];
+    a["modes/spell"].insert({"screens/stack", "modes/spell/rules", "modes/wordlink/rules"});
+    a["app"] = a["modes/wordlink"];
+    a["app"].insert({"screens/meta", "modes/wordlink", "modes/spell", "modes/spell/rules"});
     return a;
   }();
   return allowed;

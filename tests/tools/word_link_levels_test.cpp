@@ -7,7 +7,7 @@
 #include <map>
 
 #include "engine/storage.h"
-#include "modes/wordlink/word_link_levels.h"
+#include "modes/wordlink/rules/word_link_levels.h"
 #include "support/core_scene_test.h"
 #include "word_link_builder.h"
 #include "word_link_check.h"

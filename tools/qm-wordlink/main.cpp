@@ -15,7 +15,7 @@
 
 #include "engine/log.h"
 #include "engine/storage.h"
-#include "modes/wordlink/word_link_levels.h"
+#include "modes/wordlink/rules/word_link_levels.h"
 #include "word_link_builder.h"
 #include "word_link_check.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/ascii.h"
-#include "modes/wordlink/connect_puzzle_model.h"
-#include "modes/wordlink/cross_puzzle_model.h"
-#include "modes/wordlink/word_link_levels.h"
+#include "modes/wordlink/rules/connect_puzzle_model.h"
+#include "modes/wordlink/rules/cross_puzzle_model.h"
+#include "modes/wordlink/rules/word_link_levels.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/tween/tween.h"
-#include "modes/spell/spell_puzzle_data.h"
-#include "modes/spell/spell_puzzle_model.h"
+#include "modes/spell/rules/spell_puzzle_data.h"
+#include "modes/spell/rules/spell_puzzle_model.h"
 #include "runtime/reusable_game_object_type.h"
-#include "screens/stack/base_puzzle_dialog.h"
-#include "screens/stack/base_puzzle_view.h"
+#include "screens/base/base_puzzle_dialog.h"
+#include "screens/base/base_puzzle_view.h"
 
 namespace engine {
 class Animation;

@@ -23,7 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "modes/spell/blank_view.h"
-#include "modes/spell/spell_levels.h"
+#include "modes/spell/rules/spell_levels.h"
 #include "runtime/game_runtime.h"
 #include "ui/common_top_layer.h"
 

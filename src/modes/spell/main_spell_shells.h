@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/stack/base_how_to_play_dialog.h"
-#include "screens/stack/base_map_dialog.h"
-#include "screens/stack/base_settlement_dialog.h"
+#include "screens/base/base_how_to_play_dialog.h"
+#include "screens/base/base_map_dialog.h"
+#include "screens/base/base_settlement_dialog.h"
 
 class BaseSpellSettlementView : public BaseSettlementView {};
 class MainSpellSettlementView : public BaseSpellSettlementView {};

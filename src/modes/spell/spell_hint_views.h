@@ -6,7 +6,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/task.h"
-#include "screens/stack/base_flyable_view.h"
+#include "screens/base/base_flyable_view.h"
 
 namespace engine {
 class GameObject;

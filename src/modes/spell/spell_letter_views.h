@@ -7,7 +7,7 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/tween/tween.h"
-#include "modes/spell/spell_puzzle_model.h"
+#include "modes/spell/rules/spell_puzzle_model.h"
 
 namespace engine {
 class Animation;

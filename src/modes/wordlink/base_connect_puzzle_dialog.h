@@ -9,8 +9,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "modes/wordlink/connect_puzzle_data.h"
-#include "modes/wordlink/connect_puzzle_model.h"
+#include "modes/wordlink/rules/connect_puzzle_data.h"
+#include "modes/wordlink/rules/connect_puzzle_model.h"
 #include "modes/wordlink/word_link_board_views.h"
 #include "modes/wordlink/word_link_puzzle_dialog.h"
 

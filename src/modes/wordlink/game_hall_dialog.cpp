@@ -26,7 +26,7 @@
 #include "runtime/feature_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/pay_manager.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/stack_screen_services.h"
 #include "ui/dynamic_mask.h"
 #include "ui/guide_layer.h"
 #include "ui/top_flags.h"

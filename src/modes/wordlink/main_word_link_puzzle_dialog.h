@@ -5,7 +5,7 @@
 
 #include "core/bi_events.h"
 #include "core/event_manager.h"
-#include "modes/wordlink/word_link_levels.h"
+#include "modes/wordlink/rules/word_link_levels.h"
 
 // The puzzle screen of a word-link mode's own levels, the same for Cross and Connect: the top bar,
 // a resumed or fresh level of the mode, the way back to the hall from a level that cannot be played,

@@ -16,10 +16,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "modes/wordlink/base_letter_fly_view.h"
-#include "modes/wordlink/connect_puzzle_model.h"
-#include "modes/wordlink/cross_puzzle_model.h"
+#include "modes/wordlink/rules/connect_puzzle_model.h"
+#include "modes/wordlink/rules/cross_puzzle_model.h"
 #include "modes/wordlink/select_area_view.h"
-#include "screens/stack/base_flyable_view.h"
+#include "screens/base/base_flyable_view.h"
 
 namespace engine {
 class ParticleSystem;

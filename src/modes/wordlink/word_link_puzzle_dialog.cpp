@@ -20,7 +20,7 @@
 #include "data/puzzle_manager.h"
 #include "data/tables/table_manager.h"
 #include "engine/log.h"
-#include "modes/wordlink/word_link_levels.h"
+#include "modes/wordlink/rules/word_link_levels.h"
 #include "core/property_events.h"
 #include "runtime/ad_manager.h"
 #include "runtime/feature_manager.h"

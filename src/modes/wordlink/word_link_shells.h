@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/stack/base_how_to_play_dialog.h"
-#include "screens/stack/base_map_dialog.h"
-#include "screens/stack/base_settlement_dialog.h"
+#include "screens/base/base_how_to_play_dialog.h"
+#include "screens/base/base_map_dialog.h"
+#include "screens/base/base_settlement_dialog.h"
 
 // The Cross and Connect modes' level-clear, level-map and how-to-play screens: the generic screens
 // bound to each mode's template. Their levels cost no energy: the level-clear screen's continue

@@ -8,7 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/resources.h"
 #include "runtime/audio_manager.h"
-#include "screens/stack/base_puzzle_dialog.h"
+#include "screens/base/base_puzzle_dialog.h"
 
 namespace {
 

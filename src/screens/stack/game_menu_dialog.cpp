@@ -5,7 +5,7 @@
 #include "core/ui_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/stack_screen_services.h"
 
 void GameMenuDialog::OnSceneRouted(const GameEvent& request) {
   if (const auto* menu = dynamic_cast<const SceneEvents::OpenGameMenuDialog*>(&request)) Init(menu->puzzleType, menu->level);

@@ -11,7 +11,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "screens/stack/base_how_to_play_dialog.h"
+#include "screens/base/base_how_to_play_dialog.h"
 #include "screens/stack/game_menu_dialog.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/ui/text.h"
 #include "runtime/game_runtime.h"
 #include "runtime/pay_manager.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/stack_screen_services.h"
 
 void MainDialog::OnSceneRouted(const GameEvent& request) {
   if (const auto* hall = dynamic_cast<const SceneEvents::SwitchToGameHallDialog*>(&request)) Init(hall->fade);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/stack/base_map_dialog.h"
+#include "screens/base/base_map_dialog.h"
 
 class MainStackMapView : public BaseMapView {};
 

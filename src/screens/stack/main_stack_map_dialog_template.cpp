@@ -13,7 +13,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "screens/stack/main_stack_map_dialog.h"
-#include "screens/stack/map_list_items.h"
+#include "screens/base/map_list_items.h"
 
 namespace {
 

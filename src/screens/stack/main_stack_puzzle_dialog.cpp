@@ -23,7 +23,7 @@
 #include "runtime/game_runtime.h"
 #include "runtime/grant_ledger.h"
 #include "runtime/level_clear_rewards.h"
-#include "screens/stack/puzzle_screen_links.h"
+#include "screens/base/puzzle_screen_links.h"
 #include "ui/common_top_layer.h"
 
 void MainStackPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {

@@ -4,7 +4,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
-#include "screens/stack/base_settlement_dialog.h"
+#include "screens/base/base_settlement_dialog.h"
 
 namespace engine {
 class CanvasGroup;

@@ -3,7 +3,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/rect_transform.h"
-#include "screens/stack/base_flyable_view.h"
+#include "screens/base/base_flyable_view.h"
 #include "screens/stack/flyer_trail.h"
 
 // The Stack screen's two hint flyers: Hint1 flies to the block it reveals, Hint2 (with its trail) to

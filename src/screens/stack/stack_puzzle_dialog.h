@@ -10,8 +10,8 @@
 #include "data/user_data.h"
 #include "engine/object.h"
 #include "engine/task.h"
-#include "screens/stack/base_puzzle_dialog.h"
-#include "screens/stack/base_puzzle_view.h"
+#include "screens/base/base_puzzle_dialog.h"
+#include "screens/base/base_puzzle_view.h"
 #include "screens/stack/stack_puzzle_layout.h"
 
 namespace engine {

@@ -26,7 +26,7 @@
 #include "runtime/grant_ledger.h"
 #include "runtime/hint_payment.h"
 #include "screens/stack/booster_view.h"
-#include "screens/stack/puzzle_screen_links.h"
+#include "screens/base/puzzle_screen_links.h"
 #include "screens/stack/stack_hint_views.h"
 #include "screens/stack/stack_letter_select_view.h"
 #include "screens/stack/stack_letter_target_view.h"

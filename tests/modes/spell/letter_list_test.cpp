@@ -1,4 +1,4 @@
-#include "modes/spell/letter_list.h"
+#include "modes/spell/rules/letter_list.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "modes/spell/spell_screen_fixture.h"
 #include "runtime/scene_logic.h"
 #include "screens/stack/game_menu_dialog.h"
-#include "screens/stack/map_list_items.h"
+#include "screens/base/map_list_items.h"
 
 namespace {
 

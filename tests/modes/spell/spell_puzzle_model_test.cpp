@@ -1,4 +1,4 @@
-#include "modes/spell/spell_puzzle_model.h"
+#include "modes/spell/rules/spell_puzzle_model.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "modes/spell/blank_view.h"
 #include "modes/spell/main_spell_puzzle_dialog.h"
 #include "modes/spell/spell_letter_views.h"
-#include "modes/spell/spell_levels.h"
+#include "modes/spell/rules/spell_levels.h"
 #include "modes/spell/spell_screens.h"
 #include "screens/screens_fixture.h"
 

@@ -1,10 +1,10 @@
-#include "modes/wordlink/connect_puzzle_model.h"
+#include "modes/wordlink/rules/connect_puzzle_model.h"
 
 #include <gtest/gtest.h>
 
 #include "data/scripted_random.h"
 #include "modes/mode_fixture.h"
-#include "modes/wordlink/cross_puzzle_data.h"
+#include "modes/wordlink/rules/cross_puzzle_data.h"
 
 namespace {
 

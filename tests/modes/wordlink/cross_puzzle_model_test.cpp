@@ -1,4 +1,4 @@
-#include "modes/wordlink/cross_puzzle_model.h"
+#include "modes/wordlink/rules/cross_puzzle_model.h"
 
 #include <gtest/gtest.h>
 

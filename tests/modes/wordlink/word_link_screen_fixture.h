@@ -11,7 +11,7 @@
 #include "modes/wordlink/main_connect_puzzle_dialog.h"
 #include "modes/wordlink/main_cross_puzzle_dialog.h"
 #include "modes/wordlink/select_area_view.h"
-#include "modes/wordlink/word_link_levels.h"
+#include "modes/wordlink/rules/word_link_levels.h"
 #include "modes/wordlink/word_link_screens.h"
 #include "screens/screens_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "data/mode_record_file.h"
 #include "data/stack_map_builder.h"
 #include "runtime/scene_logic.h"
-#include "screens/stack/map_list_items.h"
+#include "screens/base/map_list_items.h"
 #include "ui/page_switch_view.h"
 #include "word_link_screen_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "screens/stack/base_puzzle_dialog.h"
+#include "screens/base/base_puzzle_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "screens/stack/base_how_to_play_dialog.h"
+#include "screens/base/base_how_to_play_dialog.h"
 #include "stack_screen_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/image.h"
 #include "screens/stack/main_stack_map_dialog_template.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/stack_screen_services.h"
 #include "stack_screen_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "screens/stack/main_dialog.h"
 #include "screens/stack/main_stack_map_dialog.h"
 #include "screens/stack/main_stack_settlement_dialog.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/stack_screen_services.h"
 #include "stack_screen_fixture.h"
 #include "support/shot_window.h"
 

@@ -1,4 +1,4 @@
-#include "modes/wordlink/connect_puzzle_data.h"
+#include "modes/wordlink/rules/connect_puzzle_data.h"
 
 #include "core/game_utils.h"
 #include "data/base_binary_level_data.h"
@@ -6,7 +6,7 @@
 #include "data/tables/table_cell_reader.h"
 #include "engine/ascii.h"
 #include "engine/log.h"
-#include "modes/wordlink/puzzle_dump.h"
+#include "modes/wordlink/rules/puzzle_dump.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/stack/base_puzzle_dialog.h"
+#include "screens/base/base_puzzle_dialog.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +14,7 @@
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/grant_ledger.h"
-#include "screens/stack/puzzle_screen_links.h"
+#include "screens/base/puzzle_screen_links.h"
 #include "ui/guider.h"
 
 BasePuzzleDialog::BasePuzzleDialog() = default;

@@ -1,4 +1,4 @@
-#include "modes/wordlink/cross_puzzle_data.h"
+#include "modes/wordlink/rules/cross_puzzle_data.h"
 
 #include <string_view>
 
@@ -6,7 +6,7 @@
 #include "data/letter_block.h"
 #include "data/tables/table_cell_reader.h"
 #include "engine/log.h"
-#include "modes/wordlink/puzzle_dump.h"
+#include "modes/wordlink/rules/puzzle_dump.h"
 
 namespace {
 

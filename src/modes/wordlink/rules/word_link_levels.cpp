@@ -1,4 +1,4 @@
-#include "modes/wordlink/word_link_levels.h"
+#include "modes/wordlink/rules/word_link_levels.h"
 
 #include <string>
 #include <vector>
@@ -8,8 +8,8 @@
 #include "data/puzzle_mode_sources.h"
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "modes/wordlink/connect_puzzle_data.h"
-#include "modes/wordlink/cross_puzzle_data.h"
+#include "modes/wordlink/rules/connect_puzzle_data.h"
+#include "modes/wordlink/rules/cross_puzzle_data.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/base_puzzle_model.h"
-#include "modes/spell/spell_puzzle_data.h"
+#include "modes/spell/rules/spell_puzzle_data.h"
 
 // One letter in play: a tile (index = its place in the tile string) or a letter that is no tile
 // (index -1: a given letter, a revealed letter, a reference letter).

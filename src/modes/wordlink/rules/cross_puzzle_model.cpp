@@ -1,10 +1,10 @@
-#include "modes/wordlink/cross_puzzle_model.h"
+#include "modes/wordlink/rules/cross_puzzle_model.h"
 
 #include "core/game_utils.h"
 #include "data/letter_block.h"
 #include "engine/log.h"
-#include "modes/wordlink/answer_match.h"
-#include "modes/wordlink/mode_user_data.h"
+#include "modes/wordlink/rules/answer_match.h"
+#include "modes/wordlink/rules/mode_user_data.h"
 
 namespace {
 

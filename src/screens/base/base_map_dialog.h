@@ -25,9 +25,9 @@
 #include "engine/ui/scroll_rect.h"
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
-#include "screens/stack/map_list_items.h"
-#include "screens/stack/map_node_view.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/map_list_items.h"
+#include "screens/base/map_node_view.h"
+#include "screens/base/stack_screen_services.h"
 
 // The references every mode's level map has, set by its template.
 class BaseMapView : public DialogViewBase {

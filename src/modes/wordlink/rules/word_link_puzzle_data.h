@@ -9,7 +9,7 @@
 #include "data/base_puzzle_data.h"
 #include "data/letter_block.h"
 #include "engine/log.h"
-#include "modes/wordlink/puzzle_dump.h"
+#include "modes/wordlink/rules/puzzle_dump.h"
 
 // What every Cross and Connect answer has: its word and whether its letters carry coins.
 class WordLinkAnswer {

@@ -1,4 +1,4 @@
-#include "screens/stack/base_flyable_view.h"
+#include "screens/base/base_flyable_view.h"
 
 #include "core/game_utils.h"
 #include "core/mono_behaviour_ext.h"

@@ -1,9 +1,9 @@
-#include "modes/spell/letter_list.h"
+#include "modes/spell/rules/letter_list.h"
 
 #include <algorithm>
 
 #include "data/letter_block.h"
-#include "modes/spell/letter_exclusion.h"
+#include "modes/spell/rules/letter_exclusion.h"
 
 namespace {
 char16_t CharOf(const Letter& letter) { return letter.ch; }

@@ -1,4 +1,4 @@
-#include "modes/spell/spell_levels.h"
+#include "modes/spell/rules/spell_levels.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "modes/wordlink/word_link_puzzle_data.h"
+#include "modes/wordlink/rules/word_link_puzzle_data.h"
 
 // One answer of a Connect level: its word, whether its row carries coins, and its row.
 class ConnectAnswerData : public WordLinkAnswer {

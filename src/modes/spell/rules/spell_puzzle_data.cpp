@@ -1,4 +1,4 @@
-#include "modes/spell/spell_puzzle_data.h"
+#include "modes/spell/rules/spell_puzzle_data.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/base_puzzle_model.h"
-#include "modes/wordlink/cross_puzzle_data.h"
+#include "modes/wordlink/rules/cross_puzzle_data.h"
 
 // The Cross rules over one level's data: the grid of letter cells built from the answers and
 // replayed from the steps, the judging of spelled words, the cells an answer fills and a hint

@@ -1,4 +1,4 @@
-#include "modes/wordlink/puzzle_dump.h"
+#include "modes/wordlink/rules/puzzle_dump.h"
 
 std::string DumpPuzzleJson(const Nivra::Json& json) {
   // A damaged text member must not cost the whole diagnostic.

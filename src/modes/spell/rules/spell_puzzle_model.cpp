@@ -1,12 +1,12 @@
-#include "modes/spell/spell_puzzle_model.h"
+#include "modes/spell/rules/spell_puzzle_model.h"
 
 #include <algorithm>
 
 #include "data/letter_block.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "modes/spell/letter_exclusion.h"
-#include "modes/wordlink/mode_user_data.h"
+#include "modes/spell/rules/letter_exclusion.h"
+#include "modes/wordlink/rules/mode_user_data.h"
 
 namespace {
 

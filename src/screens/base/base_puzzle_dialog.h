@@ -11,7 +11,7 @@
 #include "data/base_puzzle_model.h"
 #include "engine/math.h"
 #include "engine/ui/event_interfaces.h"
-#include "screens/stack/base_puzzle_view.h"
+#include "screens/base/base_puzzle_view.h"
 #include "ui/guider.h"
 
 

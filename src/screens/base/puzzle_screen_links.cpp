@@ -1,4 +1,4 @@
-#include "screens/stack/puzzle_screen_links.h"
+#include "screens/base/puzzle_screen_links.h"
 
 #include "engine/math.h"
 #include "engine/ui/rect_transform.h"

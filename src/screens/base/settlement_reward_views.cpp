@@ -1,4 +1,4 @@
-#include "screens/stack/settlement_reward_views.h"
+#include "screens/base/settlement_reward_views.h"
 
 #include <string>
 

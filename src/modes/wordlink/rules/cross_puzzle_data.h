@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/wordlink/word_link_puzzle_data.h"
+#include "modes/wordlink/rules/word_link_puzzle_data.h"
 
 // One answer of a Cross level: its word and where it lies in the grid. Cells are addressed
 // [x, y], x the column and y the row; letter i lies at (x, y + i) when vertical, else (x + i, y).

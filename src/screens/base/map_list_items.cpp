@@ -1,4 +1,4 @@
-#include "screens/stack/map_list_items.h"
+#include "screens/base/map_list_items.h"
 
 #include <string>
 

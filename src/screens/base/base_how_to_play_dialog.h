@@ -6,7 +6,7 @@
 #include "core/ui_manager.h"
 #include "engine/object.h"
 #include "engine/ui/button.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/stack_screen_services.h"
 
 class BaseHowToPlayView : public DialogViewBase {
  public:

@@ -1,4 +1,4 @@
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/stack_screen_services.h"
 
 #include <filesystem>
 

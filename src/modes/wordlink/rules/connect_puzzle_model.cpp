@@ -1,4 +1,4 @@
-#include "modes/wordlink/connect_puzzle_model.h"
+#include "modes/wordlink/rules/connect_puzzle_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "data/letter_block.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "modes/wordlink/answer_match.h"
-#include "modes/wordlink/mode_user_data.h"
+#include "modes/wordlink/rules/answer_match.h"
+#include "modes/wordlink/rules/mode_user_data.h"
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include "runtime/audio_manager.h"
 #include "runtime/game_runtime.h"
 #include "runtime/level_clear_rewards.h"
-#include "screens/stack/settlement_reward_views.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/settlement_reward_views.h"
+#include "screens/base/stack_screen_services.h"
 
 // The references every mode's level-clear screen has, set by its template.
 class BaseSettlementView : public DialogViewBase {

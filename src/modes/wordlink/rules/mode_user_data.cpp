@@ -1,4 +1,4 @@
-#include "modes/wordlink/mode_user_data.h"
+#include "modes/wordlink/rules/mode_user_data.h"
 
 #include <utility>
 

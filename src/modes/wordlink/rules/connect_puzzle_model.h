@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/base_puzzle_model.h"
-#include "modes/wordlink/connect_puzzle_data.h"
+#include "modes/wordlink/rules/connect_puzzle_data.h"
 
 // The Connect rules over one level's data: one row of letter slots per answer, built from the
 // answers and replayed from the steps; the judging of spelled words (answers compared without

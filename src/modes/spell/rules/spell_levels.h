@@ -8,7 +8,7 @@
 
 #include "data/puzzle_record.h"
 #include "data/sentence_spell_binary_levels_data.h"
-#include "modes/spell/spell_puzzle_data.h"
+#include "modes/spell/rules/spell_puzzle_data.h"
 
 // Where the Spell mode's levels and progress come from, since the level bundle and the player data
 // hold them for the Stack mode only.

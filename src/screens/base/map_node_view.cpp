@@ -1,4 +1,4 @@
-#include "screens/stack/map_node_view.h"
+#include "screens/base/map_node_view.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "screens/stack/stack_screen_services.h"
+#include "screens/base/stack_screen_services.h"
 
 namespace {
 
