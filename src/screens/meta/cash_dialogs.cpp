@@ -6,6 +6,7 @@
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
 #include "data/localization_manager.h"
+#include "engine/invariant.h"
 #include "engine/particles/particle_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -55,7 +56,7 @@ void CashBalanceDialog::InitTopBar() { CommonTopLayer::PushState(DialogName(), 0
 
 void CashBalanceDialog::Init() {
   CashBalanceView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   InitTopBar();
   RefreshUI();
   On(v->closeButton, [this] { OnCloseButtonClick(); });
@@ -134,7 +135,7 @@ void CashRewardDialog::Init(std::function<void(bool)> onCloseCallback) {
   InitTopBar();
   onClose = std::move(onCloseCallback);
   CashRewardView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   RefreshUI();
   On(v->closeButton, [this] { OnCloseButtonClick(); });
   On(v->cashOutWithPaypalButton, [this] { OnCashOutWithPaypalButtonClick(); });
@@ -219,7 +220,7 @@ void PaypalCashTipsDialog::InitTopBar() { CommonTopLayer::PushState(DialogName()
 void PaypalCashTipsDialog::Init(std::function<void()> amazonClick, std::function<void()> paypalClick) {
   InitTopBar();
   PaypalCashTipsView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   On(v->cashWithAmazonBtn, [this, amazonClick] { ExitDialog(amazonClick); });
   On(v->cashWithPaypalBtn, [this, paypalClick] {
     if (GameRuntime::CanUsePaypal()) {

@@ -13,6 +13,7 @@
 #include "core/ui_manager.h"
 #include "data/localization_manager.h"
 #include "engine/ascii.h"
+#include "engine/invariant.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -83,7 +84,7 @@ bool CashOutDialog::IsValidEmail(const std::string& emailStr) {
 void CashOutDialog::Init(int type) {
   TopBarHold::Push(this, TopFlags::NONE);
   CashOutView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   RefreshUI();
   UpdateAmounts();
   SelectAmount(0);
@@ -257,7 +258,7 @@ void CashPopupDialog::Init(std::function<void()> onClose) {
   TopBarHold::Push(this, TopFlags::NONE);
   OnClose = std::move(onClose);
   CashPopupView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   On(v->closeButton, [this] { OnCloseButtonClick(); });
   On(v->gotButton, [this] { OnGotButtonClick(); });
 }

@@ -3,6 +3,7 @@
 #include "core/scene_events.h"
 #include "core/ui_manager.h"
 #include "engine/game_object.h"
+#include "engine/invariant.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "ui/common_top_layer.h"
@@ -40,7 +41,7 @@ void CommonMessageDialog::Init(const std::string& title, const std::string& cont
 
 void CommonMessageDialog::CheckShowButton(int buttonsState) {
   CommonMessageView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->confirmButton) v->confirmButton->gameObject()->SetActive((buttonsState & CONFIRM) != 0);
   if (v->cancelButton) v->cancelButton->gameObject()->SetActive((buttonsState & CANCEL) != 0);
   if (v->closeButon) v->closeButon->gameObject()->SetActive((buttonsState & CLOSE) != 0);

@@ -4,6 +4,7 @@
 #include "core/scene_events.h"
 #include "core/template_kit.h"
 #include "engine/game_object.h"
+#include "engine/invariant.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -21,7 +22,7 @@ void CommonRuleDialog::OnSceneRouted(const GameEvent& request) {
 void CommonRuleDialog::Init(const std::string& title, const std::string& content) {
   TopBarHold::Push(this, TopFlags::NONE);
   CommonRuleView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->titleText) v->titleText->SetText(title);
   if (v->closeButton) v->closeButton->onClick().AddListener(this, [this] { OnCloseButtonClick(); });
   engine::Text* text = v->contentText.Get();

@@ -4,6 +4,7 @@
 #include "data/localization_manager.h"
 #include "data/player_scene_events.h"
 #include "engine/game_object.h"
+#include "engine/invariant.h"
 #include "engine/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -20,7 +21,7 @@ void ConnectSocailDialog::OnSceneRouted(const GameEvent& request) {
 void ConnectSocailDialog::Init(int type, std::function<void()> onConnect) {
   TopBarHold::Push(this, TopFlags::NONE);
   ConnectSocailView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   LocalizationManager* texts = LocalizationManager::Instance();
   const bool facebook = type == static_cast<int>(Account::facebook);
   if (v->title) v->title->SetText(texts->Translate(facebook ? "TID_CODE_FB_CONNECT_TIP_TITLE" : "TID_CODE_APPLE_CONNECT_TIP_TITLE"));

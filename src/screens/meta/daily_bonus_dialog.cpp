@@ -13,6 +13,7 @@
 #include "data/tables/table_manager.h"
 #include "engine/animation/animation.h"
 #include "engine/game_object.h"
+#include "engine/invariant.h"
 #include "engine/log.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -46,7 +47,7 @@ void DailyBonusDialog::Init() {
   InitTopBar();
   ShuffleBoxes();
   DailyBonusView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->closeButton) v->closeButton->onClick().AddListener(this, [this] { OnCloseButtonClick(); });
   if (v->reward1Button) v->reward1Button->onClick().AddListener(this, [this] { OnReward1ButtonClick(); });
   if (v->reward2Button) v->reward2Button->onClick().AddListener(this, [this] { OnReward2ButtonClick(); });
@@ -65,7 +66,7 @@ void DailyBonusDialog::InitTopBar() { CommonTopLayer::PushState(DialogName(), kT
 
 void DailyBonusDialog::ShuffleBoxes() {
   DailyBonusView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   std::vector<engine::Vector3> positions;
   for (const auto& box : v->boxesTrans) {
     if (box) positions.push_back(box->localPosition());
@@ -79,7 +80,7 @@ void DailyBonusDialog::ShuffleBoxes() {
 
 void DailyBonusDialog::SetBoxesInteractable(bool interactable) {
   DailyBonusView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   for (engine::Button* b : {v->reward1Button.Get(), v->reward2Button.Get(), v->reward3Button.Get()}) {
     if (b) b->SetInteractable(interactable);
   }

@@ -7,6 +7,7 @@
 #include "data/localization_manager.h"
 #include "engine/ascii.h"
 #include "engine/game_object.h"
+#include "engine/invariant.h"
 #include "engine/ui/button.h"
 #include "engine/ui/list_view.h"
 #include "engine/ui/rect_transform.h"
@@ -108,7 +109,7 @@ void DictonaryDialog::Init(const std::vector<std::string>& list, DictionaryType 
   wordsList = list;
   for (const auto& w : wordsList) words[w] = std::nullopt;
   DictionaryView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->closeButton) v->closeButton->onClick().AddListener(this, [this] { OnCloseButtonClick(); });
   if (v->prevButton) v->prevButton->onClick().AddListener(this, [this] { OnPrevButtonClick(); });
   if (v->nextButton) v->nextButton->onClick().AddListener(this, [this] { OnNextButtonClick(); });
@@ -123,7 +124,7 @@ void DictonaryDialog::Init(const std::vector<std::string>& list, DictionaryType 
 
 void DictonaryDialog::OnOneWord(const std::vector<std::string>& list) {
   DictionaryView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->scrollView) v->scrollView->SetOffsetMin({17.5f, 17.5f});
   if (v->bottom) v->bottom->SetActive(false);
   if (v->listView) v->listView->gameObject()->SetActive(false);
@@ -235,7 +236,7 @@ void DictonaryDialog::Refresh(int id) {
 
 void DictonaryDialog::OnSnapNearestChanged(engine::ListView& listView, engine::ListViewItem*) {
   DictionaryView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   const int nearest = listView.snapNearestItemIndex();
   const int count = static_cast<int>(wordsList.size());
   if (v->prevButton) v->prevButton->gameObject()->SetActive(nearest != 0);

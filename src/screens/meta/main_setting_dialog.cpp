@@ -19,6 +19,7 @@
 #include "data/player_scene_events.h"
 #include "data/project_config.h"
 #include "data/tables/table_manager.h"
+#include "engine/invariant.h"
 #include "engine/open_url.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -65,7 +66,7 @@ std::string MainSettingDialog::VersionLine() {
 
 void MainSettingDialog::Init() {
   MainSettingView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   InitTopBar();
   AdManager* ads = AdManager::Instance();
   if (ads && ads->IsBannerShowing()) {
@@ -195,7 +196,7 @@ void MainSettingDialog::SetVoiceButtonShown(engine::Button* button, bool chosen)
 
 void MainSettingDialog::UpdateVoiceTypeState() {
   MainSettingView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   const GameSettings& settings = *GameSettings::Instance();
   SetSwitchState(v->voiceOnGo.Get(), v->voiceOffGo.Get(), settings.VoiceEnabled());
   SetActive(v->voiceSelect.Get(), settings.VoiceEnabled());

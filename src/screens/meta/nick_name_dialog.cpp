@@ -9,6 +9,7 @@
 #include "data/localization_manager.h"
 #include "data/tables/table_manager.h"
 #include "engine/ascii.h"
+#include "engine/invariant.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "runtime/game_runtime.h"
@@ -26,7 +27,7 @@ void NickNameDialog::InitTopBar() { CommonTopLayer::PushState(DialogName(), 0, f
 
 void NickNameDialog::Init() {
   NickNameView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   InitTopBar();
   if (v->closeButton) v->closeButton->onClick().AddListener([this] { OnBackButtonClick(); });
   if (v->confirmButton) v->confirmButton->onClick().AddListener([this] { OnConfirmButtonClick(); });

@@ -2,6 +2,7 @@
 
 #include "core/scene_events.h"
 #include "core/ui_manager.h"
+#include "engine/invariant.h"
 #include "engine/ui/button.h"
 #include "runtime/game_runtime.h"
 #include "ui/common_top_layer.h"
@@ -15,7 +16,7 @@ void RateUsDialog::OnSceneRouted(const GameEvent& request) {
 void RateUsDialog::Init() {
   TopBarHold::Push(this, TopFlags::NONE);
   RateUsView* v = view_.Get();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->rateButton) v->rateButton->onClick().AddListener(this, [this] { OnRateButtonClick(); });
   if (v->closeButton) v->closeButton->onClick().AddListener(this, [this] { OnLaterButtonClick(); });
 }

@@ -1,5 +1,6 @@
 #include "screens/meta/rewarded_ad_to_coin_dialog.h"
 
+#include "engine/invariant.h"
 #include "ui/common_top_layer.h"
 #include "ui/top_flags.h"
 
@@ -21,7 +22,7 @@ void RewardedAdToCoinDialog::Init() {
   auto row = TableManager::Instance().GetGameConfigByID(1);
   coin = row ? row->LevelRvCoin() : 0;
   RewardedAdToCoinView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   if (auto* text = v->coinText.Get()) text->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {coin}));
   if (wired) return;
   wired = true;
