@@ -330,7 +330,11 @@ int JsonNestingDepth(std::string_view text) {
 
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {}
 
-GameServer::~GameServer() { Stop(); }
+GameServer::~GameServer() {
+  Stop();
+  // The store's flushes tell the front, which goes first.
+  store_.EndDeferredFlushes();
+}
 
 std::int64_t GameServer::Now() const {
   if (options_.clock) return options_.clock();
@@ -417,13 +421,19 @@ bool GameServer::Open(std::string* error) {
       limits,
       [this](const FrontRequest& request) {
         if (auto file = ServeBundleFile(request)) return std::move(*file);
-        return router_->Respond(request);
+        FrontReply reply = router_->Respond(request);
+        // An order, a cash-out or a new account is acknowledged once it is on the disk; the worker
+        // goes on meanwhile, and the flush is shared by every connection's writes.
+        reply.heldUntil = store_.TakeOwed();
+        return reply;
       },
       [](int status, const std::string& peer, const char* reason) {
         engine::Log::Info("Server", (status > 0 ? "refused " + std::to_string(status) : std::string("dropped")) +
                                         " from " + peer + ": " + reason);
       },
       RefusalBody());
+  front_->HoldRepliesUntil([this] { return store_.FlushedTo(); });
+  store_.DeferFlushes([front = front_.get()] { front->Wake(); });
   std::string bindError;
   port_ = front_->Bind(options_.host, options_.port, &bindError);
   if (port_ <= 0) {
@@ -505,6 +515,7 @@ std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) con
 std::pair<int, std::string> GameServer::Answer(const std::string& endpoint, const std::string& body,
                                               const std::string& peer) {
   Reply reply = Handle(endpoint, body, peer);
+  store_.WaitFlushed(store_.TakeOwed());
   return {reply.status, std::move(reply.text)};
 }
 
@@ -529,10 +540,16 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
   auto plain = OpenEnvelope(body);
   if (!plain) return Code(ReplyCode::BadEnvelope, 400);
   if (endpoint == "get_current_time") return GetCurrentTime();
-  if (plain->empty() || JsonNestingDepth(*plain) > options_.maxJsonDepth) return Code(ReplyCode::BadRequest, 400);
+  if (plain->empty()) return Code(ReplyCode::BadRequest, 400);
   if (endpoint == "update_base_game_data") {
-    // A save is read for the few fields the server judges it by; the rest of the document is checked
-    // as JSON but not built, and is stored as the player's text of it.
+    // A save is read for the few fields the server judges it by, in one pass that checks the rest
+    // of the document as JSON without building it; it is stored as the player's text of it.
+    if (auto upload = ScanUpload(*plain, options_.maxJsonDepth)) return UpdateBaseGameData(*upload);
+  }
+  if (JsonNestingDepth(*plain) > options_.maxJsonDepth) return Code(ReplyCode::BadRequest, 400);
+  if (endpoint == "update_base_game_data") {
+    // What the scan was not sure of (escapes in the judged keys, numbers past 64 bits, anything
+    // malformed) the parser reads, with the same rules: the rest is checked, not built.
     std::string top;
     Json request = Json::parse(
         *plain,
@@ -544,7 +561,22 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
         },
         false);
     if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
-    return UpdateBaseGameData(request, *plain);
+    UploadFields upload;
+    upload.userId = IntField(request, "userId");
+    if (const std::string* code = TextField(request, "authorCode", std::string::npos)) upload.authorCode = *code;
+    if (auto it = request.find("base_geme_data"); it != request.end() && it->is_object()) {
+      upload.documentIsObject = true;
+      upload.document = TopLevelValue(*plain, "base_geme_data");
+      if (auto version = it->find("version"); version != it->end()) {
+        upload.version = version->is_number_integer() ? UploadFields::Version::Integer : UploadFields::Version::Other;
+        if (version->is_number_integer()) upload.versionValue = version->get<std::int64_t>();
+      }
+      upload.groupId = IntField(*it, "groupId");
+      if (auto record = it->find("mainStackRecord"); record != it->end() && record->is_object()) {
+        upload.clearedLevel = IntField(*record, "maxClearLevel");
+      }
+    }
+    return UpdateBaseGameData(upload);
   }
   Json request = Json::parse(*plain, nullptr, false);
   if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
@@ -563,9 +595,13 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
 }
 
 std::optional<std::int64_t> GameServer::UserOf(const Json& body, Reply& failure) {
-  auto userId = IntField(body, "userId");
-  const std::string* code = TextField(body, "authorCode");
-  if (!userId || *userId <= 0 || !code || !store_.CheckAuth(*userId, *code)) {
+  const std::string* code = TextField(body, "authorCode", std::string::npos);
+  return UserOf(IntField(body, "userId"), code ? std::optional<std::string_view>(*code) : std::nullopt, failure);
+}
+
+std::optional<std::int64_t> GameServer::UserOf(std::optional<std::int64_t> userId, std::optional<std::string_view> code,
+                                               Reply& failure) {
+  if (!userId || *userId <= 0 || !code || code->size() > kMaxText || !store_.CheckAuth(*userId, *code)) {
     failure = Code(ReplyCode::Unauthorized);
     return std::nullopt;
   }
@@ -593,28 +629,20 @@ GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
   return r;
 }
 
-GameServer::Reply GameServer::UpdateBaseGameData(const Json& body, std::string_view text) {
+GameServer::Reply GameServer::UpdateBaseGameData(const UploadFields& fields) {
   Reply failure;
-  auto user = UserOf(body, failure);
+  auto user = UserOf(fields.userId, fields.authorCode, failure);
   if (!user) return failure;
-  auto it = body.find("base_geme_data");
-  if (it == body.end() || !it->is_object()) return Code(ReplyCode::BadRequest);
+  if (!fields.documentIsObject) return Code(ReplyCode::BadRequest);
   // The document as the player wrote it; a key written twice (or with escapes) is not one document.
-  auto span = TopLevelValue(text, "base_geme_data");
-  if (!span) return Code(ReplyCode::BadRequest);
+  if (!fields.document) return Code(ReplyCode::BadRequest);
   ServerStore::Upload upload;
-  if (auto version = it->find("version"); version != it->end()) {
-    if (!version->is_number_integer()) return Code(ReplyCode::BadRequest);
-    upload.version = version->get<std::int64_t>();
-  }
-  if (auto record = it->find("mainStackRecord"); record != it->end() && record->is_object()) {
-    if (auto cleared = IntField(*record, "maxClearLevel")) upload.clearedLevel = std::max<std::int64_t>(-1, *cleared);
-  }
-  if (auto group = IntField(*it, "groupId"); group && curves_.count(static_cast<int>(*group))) {
-    upload.groupId = static_cast<int>(*group);
-  }
-  if (span->size() > options_.maxDocumentBytes) return Code(ReplyCode::BadRequest);
-  const std::string document(*span);
+  if (fields.version == UploadFields::Version::Other) return Code(ReplyCode::BadRequest);
+  if (fields.version == UploadFields::Version::Integer) upload.version = fields.versionValue;
+  if (fields.clearedLevel) upload.clearedLevel = std::max<std::int64_t>(-1, *fields.clearedLevel);
+  if (fields.groupId && curves_.count(static_cast<int>(*fields.groupId))) upload.groupId = static_cast<int>(*fields.groupId);
+  if (fields.document->size() > options_.maxDocumentBytes) return Code(ReplyCode::BadRequest);
+  const std::string_view document = *fields.document;
   std::int64_t allowed = 0;
   const ServerStore::ProgressRule rule{options_.secondsPerLevel, options_.levelAllowance};
   switch (store_.SaveGameData(*user, document, upload, Now(), rule, &allowed)) {

@@ -17,6 +17,7 @@
 #include "server/server_options.h"
 #include "data/tables/table_hb_reward.h"
 #include "server/server_store.h"
+#include "server/upload_scan.h"
 #include "server/word_dictionary.h"
 
 namespace qmserver {
@@ -83,10 +84,12 @@ class GameServer {
 
   // Identity: userId (a number) and its authorization code.
   std::optional<std::int64_t> UserOf(const Json& body, Reply& failure);
+  std::optional<std::int64_t> UserOf(std::optional<std::int64_t> userId, std::optional<std::string_view> code,
+                                     Reply& failure);
 
   Reply GetCurrentTime();
   Reply GetBaseGameData(const Json& body);
-  Reply UpdateBaseGameData(const Json& body, std::string_view text);
+  Reply UpdateBaseGameData(const UploadFields& upload);
   Reply AddCount(const Json& body, const std::string& kind);
   Reply CashOut(const Json& body);
   Reply GetCashOutList(const Json& body);

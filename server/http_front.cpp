@@ -178,6 +178,10 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
 
 void HttpFront::Stop() {
   stopping_.store(true);
+  Wake();
+}
+
+void HttpFront::Wake() {
   if (wakeFd_ >= 0) {
     std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
@@ -280,6 +284,10 @@ void HttpFront::Run() {
     }
     done_.clear();
   }
+  for (Done& d : held_) {
+    if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
+  }
+  held_.clear();
   ::close(listenFd_);
   listenFd_ = -1;
   running_.store(false);
@@ -611,22 +619,35 @@ void HttpFront::TakeDone() {
     std::lock_guard lock(doneMutex_);
     done.swap(done_);
   }
+  const std::uint64_t mark = holdMark_ && (!done.empty() || !held_.empty()) ? holdMark_() : 0;
   for (Done& d : done) {
-    auto it = conns_.find(d.id);
-    if (it == conns_.end() || it->second->closed) {
-      if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
+    if (d.reply.heldUntil > mark && holdMark_) {
+      held_.push_back(std::move(d));
       continue;
     }
-    Conn& c = *it->second;
-    if (d.reply.bytes.empty() || d.reply.bytes.size() > limits_.maxReplyBytes) {
-      if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
-      Refuse(c, 500, d.reply.bytes.empty() ? "no reply" : "reply too large");
-      continue;
-    }
-    if (c.peerDone) d.reply.close = true;
-    StartReply(c, std::move(d.reply));
+    Deliver(d);
+  }
+  if (!held_.empty()) {
+    auto waiting = std::partition(held_.begin(), held_.end(), [mark](const Done& d) { return d.reply.heldUntil > mark; });
+    for (auto it = waiting; it != held_.end(); ++it) Deliver(*it);
+    held_.erase(waiting, held_.end());
   }
   if (pending_ > limits_.maxPendingBytes) DropSlowestReaders();
+}
+
+void HttpFront::Deliver(Done& d) {
+  auto it = conns_.find(d.id);
+  if (it == conns_.end() || it->second->closed) {
+    if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
+    return;
+  }
+  Conn& c = *it->second;
+  if (d.reply.bytes.empty() || d.reply.bytes.size() > limits_.maxReplyBytes) {
+    if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
+    return Refuse(c, 500, d.reply.bytes.empty() ? "no reply" : "reply too large");
+  }
+  if (c.peerDone) d.reply.close = true;
+  StartReply(c, std::move(d.reply));
 }
 
 // Past the bound on bytes waiting in all, the reader that has taken nothing for longest goes first.

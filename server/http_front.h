@@ -51,6 +51,9 @@ struct FrontReply {
   std::uint64_t fileOffset = 0;
   std::uint64_t fileBytes = 0;
   bool close = false;  // the connection ends after this reply
+  // Sent only once the hold mark (see HoldRepliesUntil) has reached this: what the reply
+  // acknowledges must be on the disk first. 0 sends it at once.
+  std::uint64_t heldUntil = 0;
 };
 
 // The accept side of the server. One thread reads every connection without blocking and holds it
@@ -71,6 +74,10 @@ class HttpFront {
 
   // Binds and listens; the port (a free one for 0), or -1 with *error.
   int Bind(const std::string& host, int port, std::string* error);
+  // Where replies that wait (FrontReply::heldUntil) read how far they may go; set before Run.
+  // Wake is called, from any thread, when the mark has moved.
+  void HoldRepliesUntil(std::function<std::uint64_t()> mark) { holdMark_ = std::move(mark); }
+  void Wake();
   // Serves until Stop (blocking). Stop may be called from any thread or a signal handler.
   void Run();
   void Stop();
@@ -96,6 +103,7 @@ class HttpFront {
   void Close(std::uint64_t id);
   void Watch(Conn& c, std::uint32_t events);
   void TakeDone();
+  void Deliver(Done& done);
   void Sweep();
 
   FrontLimits limits_;
@@ -117,6 +125,8 @@ class HttpFront {
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;
   std::vector<Done> done_;
+  std::function<std::uint64_t()> holdMark_;
+  std::vector<Done> held_;  // replies waiting for the hold mark
 };
 
 }  // namespace qmserver

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
 
 #include "engine/ascii.h"
@@ -15,11 +16,25 @@ namespace qmserver {
 
 namespace {
 
-// A prepared statement that finalizes itself; Bind* take 1-based indexes as SQLite does.
+// A prepared statement: one of a connection's kept statements, reset for its next use when done, or
+// one prepared for a single use and finalized. Bind* take 1-based indexes as SQLite does.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  // `Source` is a Lease or a Write; `sql` is a literal, so its address names it.
+  template <class Source>
+  Statement(const Source& source, const char* sql) : stmt_(source.Prepared(sql)), live_(source.LiveStatements()) {
+    if (live_) ++*live_;
+  }
+  Statement(sqlite3* db, const char* sql) : owned_(true) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(stmt_);
+    } else if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+    if (live_) --*live_;
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return stmt_ != nullptr; }
@@ -35,6 +50,11 @@ class Statement {
     sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  // Bound without a copy: the text must outlive the statement's steps.
+  Statement& BindView(int i, std::string_view v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    return *this;
+  }
   // SQLITE_ROW while rows come, SQLITE_DONE at the end.
   int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
   std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
@@ -47,6 +67,8 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  bool owned_ = false;
+  int* live_ = nullptr;  // the Write's count of its statements in use
 };
 
 constexpr const char* kSchema = R"sql(
@@ -101,6 +123,9 @@ CREATE TABLE IF NOT EXISTS orders (
 )sql";
 
 
+// Log frames (pages) past which the log is started over, the writers waiting for it.
+constexpr int kLogFramesBeforeRestart = 256;
+
 // Columns added since the first databases were written; a database from before gets them on open.
 struct AddedColumn {
   const char* table;
@@ -120,57 +145,194 @@ std::string AccountKey(const std::string& account) {
   return begin == std::string::npos ? std::string() : engine::AsciiLower(account.substr(begin, end - begin + 1));
 }
 
-// Ends an immediate transaction: rolled back unless committed.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : db_(db) { open_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
-  ~Transaction() {
-    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  bool ok() const { return open_; }
-  bool Commit() {
-    if (!open_) return false;
-    open_ = false;
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-  }
+// Steps a statement that returns no rows and makes it ready for its next use.
+bool RunOnce(sqlite3_stmt* statement) {
+  if (!statement) return false;
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc == SQLITE_DONE;
+}
 
- private:
-  sqlite3* db_;
-  bool open_ = false;
-};
+// Changes one batch holds at most before it is committed, whoever is in line.
+constexpr int kBatchChanges = 64;
 
 }  // namespace
+
+sqlite3_stmt* ServerStore::Connection::Prepared(const char* sql) {
+  Kept& kept = statements[sql];
+  if (kept.statement && kept.sql == sql) return kept.statement;
+  // A new text, or another one at an address a freed text had.
+  sqlite3_finalize(kept.statement);
+  kept.statement = nullptr;
+  kept.sql = sql;
+  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &kept.statement, nullptr) != SQLITE_OK) {
+    engine::Log::Error("Server", std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
+    sqlite3_finalize(kept.statement);
+    kept.statement = nullptr;
+  }
+  return kept.statement;
+}
+
+ServerStore::Connection::~Connection() {
+  for (auto& [text, kept] : statements) sqlite3_finalize(kept.statement);
+  sqlite3_close(db);
+}
 
 ServerStore::Lease::Lease(ServerStore& store) : store_(store) {
   std::unique_lock lock(store_.poolMutex_);
   store_.poolFreed_.wait(lock, [&] { return !store_.free_.empty(); });
-  db_ = store_.free_.back();
+  connection_ = store_.free_.back();
   store_.free_.pop_back();
 }
 
 ServerStore::Lease::~Lease() {
   {
     std::lock_guard lock(store_.poolMutex_);
-    store_.free_.push_back(db_);
+    store_.free_.push_back(connection_);
   }
   store_.poolFreed_.notify_one();
 }
 
-ServerStore::Write::Write(ServerStore& store, bool durable)
-    : store_(store), lease_(store), turn_(store.writeTurn_), durable_(durable) {}
+namespace {
+// The commit the calls of this thread owe, for the store whose flushes are deferred.
+struct Owed {
+  const void* store = nullptr;
+  std::uint64_t commit = 0;
+};
+thread_local Owed owed;
+}  // namespace
 
-void ServerStore::Write::Committed() {
-  std::uint64_t commit = ++store_.committed_;
-  if (durable_) commit_ = commit;
+ServerStore::Write::Write(ServerStore& store, bool durable) : store_(store), durable_(durable) {
+  ++store_.inLine_;
+  turn_ = std::unique_lock(store_.writeTurn_);
+  --store_.inLine_;
+  // A failure that undid the whole batch ends it (its writers hear of it) before a new one starts.
+  if (store_.batchOpen_ && sqlite3_get_autocommit(db())) store_.CommitBatch();
+  if (!store_.batchOpen_) {
+    store_.batchOpen_ = RunOnce(Prepared("BEGIN IMMEDIATE"));
+    store_.batchChanges_ = 0;
+  }
+  open_ = store_.batchOpen_ && RunOnce(Prepared("SAVEPOINT change"));
 }
 
 ServerStore::Write::~Write() {
+  if (!turn_.owns_lock()) return;  // committed
+  if (open_) {
+    RunOnce(Prepared("ROLLBACK TO change"));
+    RunOnce(Prepared("RELEASE change"));
+  }
+  EndTurn();
+}
+
+void ServerStore::Write::EndTurn() {
+  // A batch is left open only for a writer already in line, who then ends it or passes it on.
+  if (store_.batchOpen_ && (store_.inLine_.load() == 0 || store_.batchChanges_ >= kBatchChanges)) store_.CommitBatch();
   turn_.unlock();
-  if (commit_) store_.FlushTo(commit_);
+}
+
+bool ServerStore::Write::Commit() {
+  if (!open_) return false;
+  // The writers' statements are shared: none of this change's may still be in use once its turn ends.
+  if (live_ > 0) {
+    engine::Log::Error("Server", "a change was committed with its statements still in use; it is undone");
+    return false;
+  }
+  open_ = false;
+  if (!RunOnce(Prepared("RELEASE change"))) {
+    RunOnce(Prepared("ROLLBACK TO change"));
+    RunOnce(Prepared("RELEASE change"));
+    EndTurn();
+    return false;
+  }
+  ++store_.batchChanges_;
+  const std::uint64_t batch = store_.batchesEnded_ + 1;
+  EndTurn();
+  {
+    std::unique_lock lock(store_.batchMutex_);
+    store_.batchDone_.wait(lock, [&] { return store_.batchesEnded_ >= batch; });
+    const auto& failed = store_.failedBatches_;
+    if (std::find(failed.begin(), failed.end(), batch) != failed.end()) return false;
+  }
+  if (!durable_) return true;
+  if (!store_.deferred_.load()) {
+    store_.FlushTo(batch);
+    return true;
+  }
+  if (owed.store != &store_) owed = {&store_, 0};
+  owed.commit = std::max(owed.commit, batch);
+  {
+    std::lock_guard lock(store_.flushMutex_);
+    store_.wanted_ = std::max(store_.wanted_, batch);
+  }
+  store_.flushWanted_.notify_one();
+  return true;
+}
+
+bool ServerStore::CommitBatch() {
+  if (!batchOpen_) return true;
+  batchOpen_ = false;
+  sqlite3* db = writer_->db;
+  // A failure that undid the whole transaction leaves the connection out of it.
+  bool ok = !sqlite3_get_autocommit(db) && RunOnce(writer_->Prepared("COMMIT"));
+  if (!ok && !sqlite3_get_autocommit(db)) RunOnce(writer_->Prepared("ROLLBACK"));
+  if (!ok) engine::Log::Error("Server", std::string("a batch of changes could not be committed: ") + sqlite3_errmsg(db));
+  const std::uint64_t batch = batchesEnded_ + 1;
+  {
+    std::lock_guard lock(batchMutex_);
+    batchesEnded_ = batch;
+    if (!ok) {
+      failedBatches_.push_back(batch);
+      if (failedBatches_.size() > 64) failedBatches_.erase(failedBatches_.begin());
+    }
+  }
+  committed_.store(batch);
+  batchDone_.notify_all();
+  return ok;
+}
+
+std::uint64_t ServerStore::TakeOwed() {
+  if (owed.store != this) return 0;
+  const std::uint64_t commit = owed.commit;
+  owed = {};
+  return commit;
+}
+
+void ServerStore::WaitFlushed(std::uint64_t commit) {
+  if (commit) FlushTo(commit);
+}
+
+void ServerStore::DeferFlushes(std::function<void()> flushed) {
+  std::lock_guard lock(flushMutex_);
+  if (flusher_.joinable()) return;
+  onFlushed_ = std::move(flushed);
+  deferred_.store(true);
+  flusher_ = std::thread([this] { Flushes(); });
+}
+
+void ServerStore::EndDeferredFlushes() {
+  {
+    std::lock_guard lock(flushMutex_);
+    flusherStopping_ = true;
+  }
+  flushWanted_.notify_all();
+  if (flusher_.joinable()) flusher_.join();
+  std::lock_guard lock(flushMutex_);
+  deferred_.store(false);
+  onFlushed_ = nullptr;
+  flusherStopping_ = false;
+}
+
+void ServerStore::Flushes() {
+  std::unique_lock lock(flushMutex_);
+  for (;;) {
+    flushWanted_.wait(lock, [this] { return flusherStopping_ || wanted_ > flushedTo_; });
+    if (wanted_ <= flushedTo_) return;  // stopping with nothing owed
+    const std::uint64_t target = wanted_;
+    lock.unlock();
+    FlushTo(target);
+    if (onFlushed_) onFlushed_();
+    lock.lock();
+  }
 }
 
 // Group commit: the first writer to find the log unflushed flushes it for every commit made so far;
@@ -192,6 +354,7 @@ void ServerStore::FlushTo(std::uint64_t commit) {
     lock.lock();
     flushing_ = false;
     flushedTo_ = std::max(flushedTo_, target);
+    flushedMark_.store(flushedTo_);
     flushed_.notify_all();
   }
 }
@@ -199,16 +362,32 @@ void ServerStore::FlushTo(std::uint64_t commit) {
 void ServerStore::Checkpoints() {
   std::unique_lock lock(checkpointMutex_);
   std::uint64_t seen = committed_.load();
-  while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_; })) {
-    if (committed_.load() == seen) continue;
+  for (;;) {
+    checkpointWake_.wait_for(lock, std::chrono::milliseconds(100),
+                             [this] { return stopping_ || logFrames_.load() > kLogFramesBeforeRestart; });
+    if (stopping_) return;
+    if (committed_.load() == seen && logFrames_.load() <= kLogFramesBeforeRestart) continue;
     seen = committed_.load();
     lock.unlock();
-    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int logged = 0;
+    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, nullptr);
+    // Under a steady stream of writes a checkpoint beside them never catches up, and the log is
+    // only started afresh once one has: it would grow without end, and every flush of a growing
+    // file costs the file system a journal commit. Past a bound the writers wait one short turn
+    // while the rest is copied and the readers leave the log, so that the next writer writes the
+    // log over from its beginning.
+    if (logged > kLogFramesBeforeRestart) {
+      std::lock_guard turn(writeTurn_);
+      CommitBatch();
+      sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    }
+    logFrames_.store(0);
     lock.lock();
   }
 }
 
 ServerStore::~ServerStore() {
+  EndDeferredFlushes();
   {
     std::lock_guard lock(checkpointMutex_);
     stopping_ = true;
@@ -216,7 +395,12 @@ ServerStore::~ServerStore() {
   checkpointWake_.notify_all();
   if (checkpointer_.joinable()) checkpointer_.join();
   if (checkpointDb_) sqlite3_close(checkpointDb_);
-  for (sqlite3* db : all_) sqlite3_close(db);
+  if (writer_) {
+    std::lock_guard turn(writeTurn_);
+    CommitBatch();
+  }
+  writer_.reset();
+  all_.clear();
   if (logFd_ >= 0) ::close(logFd_);
 }
 
@@ -237,7 +421,8 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
     return false;
   }
   path_ = path;
-  for (int i = 0; i < std::max(1, connections); ++i) {
+  // The readers' connections, then the writers' one.
+  for (int i = 0; i <= std::max(1, connections); ++i) {
     sqlite3* db = nullptr;
     // Each connection is used by one thread at a time (the pool sees to it).
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -246,7 +431,8 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
       sqlite3_close(db);
       return false;
     }
-    all_.push_back(db);
+    all_.push_back(std::make_unique<Connection>());
+    all_.back()->db = db;
     sqlite3_busy_timeout(db, 5000);
     // A player's document (some ten kilobytes) fits one page of a new database instead of a chain of
     // overflow pages, so a save writes one page; an existing database keeps its page size.
@@ -270,7 +456,23 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
     return false;
   }
   sqlite3_busy_timeout(checkpointDb_, 5000);
-  free_ = all_;
+  // Until a connection has read the database it does not know the log is there, and its
+  // checkpoints do nothing.
+  if (!Exec(checkpointDb_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return false;
+  writer_ = std::move(all_.back());
+  all_.pop_back();
+  // Told of the log's length after each commit, so that a fast stream of writes has it copied
+  // before it grows long rather than at the next tick.
+  sqlite3_wal_hook(
+      writer_->db,
+      [](void* self, sqlite3*, const char*, int frames) {
+        auto* store = static_cast<ServerStore*>(self);
+        store->logFrames_.store(frames);
+        if (frames > kLogFramesBeforeRestart) store->checkpointWake_.notify_one();
+        return SQLITE_OK;
+      },
+      this);
+  for (const auto& connection : all_) free_.push_back(connection.get());
   checkpointer_ = std::thread([this] { Checkpoints(); });
   return true;
 }
@@ -280,10 +482,9 @@ ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, cons
                                              std::int64_t* userId) {
   Write write(*this, true);
   sqlite3* db = write.db();
-  Transaction tx(db);
-  if (!tx.ok()) return Created::Failed;
+  if (!write.ok()) return Created::Failed;
   {
-    Statement s(db, "SELECT COUNT(*) FROM guest_creations WHERE device_id = ? AND time > ?");
+    Statement s(write, "SELECT COUNT(*) FROM guest_creations WHERE device_id = ? AND time > ?");
     s.Bind(1, deviceId).Bind(2, now - limits.deviceWindow);
     if (s.Step() != SQLITE_ROW) return Created::Failed;
     if (s.Int(0) >= limits.perDevice) return Created::Limited;
@@ -293,41 +494,44 @@ ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, cons
   const double refill = static_cast<double>(std::max<std::int64_t>(1, limits.addressRefillSeconds));
   double tokens = burst;
   {
-    Statement s(db, "SELECT tokens, updated FROM guest_buckets WHERE address = ?");
+    Statement s(write, "SELECT tokens, updated FROM guest_buckets WHERE address = ?");
     s.Bind(1, address);
     if (s.Step() == SQLITE_ROW) {
       tokens = std::min(burst, s.Real(0) + static_cast<double>(std::max<std::int64_t>(0, now - s.Int(1))) / refill);
     }
   }
   if (tokens < 1.0) return Created::Limited;
-  Statement bucket(db,
-                   "INSERT INTO guest_buckets (address, tokens, updated) VALUES (?, ?, ?) "
-                   "ON CONFLICT(address) DO UPDATE SET tokens = excluded.tokens, updated = excluded.updated");
-  bucket.Bind(1, address).Bind(2, tokens - 1.0).Bind(3, now);
-  if (bucket.Step() != SQLITE_DONE) return Created::Failed;
-  Statement user(db, "INSERT INTO users (author_code, device_id, created) VALUES (?, ?, ?)");
-  user.Bind(1, authorCode).Bind(2, deviceId).Bind(3, now);
-  if (user.Step() != SQLITE_DONE) return Created::Failed;
-  std::int64_t id = sqlite3_last_insert_rowid(db);
-  Statement mark(db, "INSERT INTO guest_creations (device_id, address, time) VALUES (?, ?, ?)");
-  mark.Bind(1, deviceId).Bind(2, address).Bind(3, now);
-  if (mark.Step() != SQLITE_DONE) return Created::Failed;
-  // Rows past the device window count for nothing any more, nor do buckets that have refilled.
-  Statement prune(db, "DELETE FROM guest_creations WHERE time <= ?");
-  prune.Bind(1, now - limits.deviceWindow);
-  Statement pruneBuckets(db, "DELETE FROM guest_buckets WHERE updated <= ?");
-  pruneBuckets.Bind(1, now - static_cast<std::int64_t>(burst * refill));
-  if (prune.Step() != SQLITE_DONE || pruneBuckets.Step() != SQLITE_DONE || !tx.Commit()) return Created::Failed;
-  write.Committed();
+  std::int64_t id = 0;
+  {
+    Statement bucket(write,
+                     "INSERT INTO guest_buckets (address, tokens, updated) VALUES (?, ?, ?) "
+                     "ON CONFLICT(address) DO UPDATE SET tokens = excluded.tokens, updated = excluded.updated");
+    bucket.Bind(1, address).Bind(2, tokens - 1.0).Bind(3, now);
+    if (bucket.Step() != SQLITE_DONE) return Created::Failed;
+    Statement user(write, "INSERT INTO users (author_code, device_id, created) VALUES (?, ?, ?)");
+    user.Bind(1, authorCode).Bind(2, deviceId).Bind(3, now);
+    if (user.Step() != SQLITE_DONE) return Created::Failed;
+    id = sqlite3_last_insert_rowid(db);
+    Statement mark(write, "INSERT INTO guest_creations (device_id, address, time) VALUES (?, ?, ?)");
+    mark.Bind(1, deviceId).Bind(2, address).Bind(3, now);
+    if (mark.Step() != SQLITE_DONE) return Created::Failed;
+    // Rows past the device window count for nothing any more, nor do buckets that have refilled.
+    Statement prune(write, "DELETE FROM guest_creations WHERE time <= ?");
+    prune.Bind(1, now - limits.deviceWindow);
+    Statement pruneBuckets(write, "DELETE FROM guest_buckets WHERE updated <= ?");
+    pruneBuckets.Bind(1, now - static_cast<std::int64_t>(burst * refill));
+    if (prune.Step() != SQLITE_DONE || pruneBuckets.Step() != SQLITE_DONE) return Created::Failed;
+  }
+  if (!write.Commit()) return Created::Failed;
   *userId = id;
   return Created::Yes;
 }
 
-bool ServerStore::CheckAuth(std::int64_t userId, const std::string& authorCode) {
+bool ServerStore::CheckAuth(std::int64_t userId, std::string_view authorCode) {
   std::string stored;
   {
     Lease lease(*this);
-    Statement s(lease.db(), "SELECT author_code FROM users WHERE user_id = ?");
+    Statement s(lease, "SELECT author_code FROM users WHERE user_id = ?");
     s.Bind(1, userId);
     if (s.Step() != SQLITE_ROW) return false;
     stored = s.Text(0);
@@ -341,21 +545,20 @@ bool ServerStore::CheckAuth(std::int64_t userId, const std::string& authorCode) 
 
 std::optional<std::string> ServerStore::GetGameData(std::int64_t userId) {
   Lease lease(*this);
-  Statement s(lease.db(), "SELECT data FROM game_data WHERE user_id = ?");
+  Statement s(lease, "SELECT data FROM game_data WHERE user_id = ?");
   s.Bind(1, userId);
   if (s.Step() != SQLITE_ROW) return std::nullopt;
   return s.Text(0);
 }
 
-ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, const std::string& json, const Upload& upload,
+ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, std::string_view json, const Upload& upload,
                                              std::int64_t now, const ProgressRule& rule, std::int64_t* allowed) {
   Write write(*this, false);
   sqlite3* db = write.db();
-  Transaction tx(db);
-  if (!tx.ok()) return Saved::Failed;
+  if (!write.ok()) return Saved::Failed;
   std::int64_t seen = -1;
   {
-    Statement s(db, "SELECT created, cleared_level FROM users WHERE user_id = ?");
+    Statement s(write, "SELECT created, cleared_level FROM users WHERE user_id = ?");
     s.Bind(1, userId);
     if (s.Step() != SQLITE_ROW) return Saved::Failed;
     const std::int64_t age = std::max<std::int64_t>(0, now - s.Int(0));
@@ -366,16 +569,16 @@ ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, const std::str
     if (upload.clearedLevel > seen && upload.clearedLevel > bound) return Saved::Jump;
   }
   {
-    Statement s(db,
+    Statement s(write,
                 "INSERT INTO game_data (user_id, data, updated, version) VALUES (?, ?, ?, ?) "
                 "ON CONFLICT(user_id) DO UPDATE SET data = excluded.data, updated = excluded.updated, "
                 "version = excluded.version WHERE excluded.version >= game_data.version");
-    s.Bind(1, userId).Bind(2, json).Bind(3, now).Bind(4, upload.version);
+    s.Bind(1, userId).BindView(2, json).Bind(3, now).Bind(4, upload.version);
     if (s.Step() != SQLITE_DONE) return Saved::Failed;
     if (sqlite3_changes(db) != 1) return Saved::Stale;
   }
   if (upload.clearedLevel > seen || upload.groupId) {
-    Statement s(db,
+    Statement s(write,
                 "UPDATE users SET cleared_level = MAX(cleared_level, ?), group_id = COALESCE(group_id, ?) "
                 "WHERE user_id = ?");
     s.Bind(1, upload.clearedLevel);
@@ -383,14 +586,13 @@ ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, const std::str
     s.Bind(3, userId);
     if (s.Step() != SQLITE_DONE) return Saved::Failed;
   }
-  if (!tx.Commit()) return Saved::Failed;
-  write.Committed();
+  if (!write.Commit()) return Saved::Failed;
   return Saved::Yes;
 }
 
 std::optional<ServerStore::Progress> ServerStore::SeenProgress(std::int64_t userId) {
   Lease lease(*this);
-  Statement s(lease.db(), "SELECT cleared_level, COALESCE(group_id, 0) FROM users WHERE user_id = ?");
+  Statement s(lease, "SELECT cleared_level, COALESCE(group_id, 0) FROM users WHERE user_id = ?");
   s.Bind(1, userId);
   if (s.Step() != SQLITE_ROW) return std::nullopt;
   return Progress{s.Int(0), static_cast<int>(s.Int(1))};
@@ -398,20 +600,24 @@ std::optional<ServerStore::Progress> ServerStore::SeenProgress(std::int64_t user
 
 std::int64_t ServerStore::AddCount(std::int64_t userId, const std::string& kind) {
   Write write(*this, false);
-  Statement s(write.db(),
-              "INSERT INTO counters (user_id, kind, count) VALUES (?, ?, 1) "
-              "ON CONFLICT(user_id, kind) DO UPDATE SET count = count + 1 RETURNING count");
-  s.Bind(1, userId).Bind(2, kind);
-  if (s.Step() != SQLITE_ROW) return -1;
-  std::int64_t count = s.Int(0);
-  if (s.Step() != SQLITE_DONE) return -1;
-  write.Committed();
+  if (!write.ok()) return -1;
+  std::int64_t count = 0;
+  {
+    Statement s(write,
+                "INSERT INTO counters (user_id, kind, count) VALUES (?, ?, 1) "
+                "ON CONFLICT(user_id, kind) DO UPDATE SET count = count + 1 RETURNING count");
+    s.Bind(1, userId).Bind(2, kind);
+    if (s.Step() != SQLITE_ROW) return -1;
+    count = s.Int(0);
+    if (s.Step() != SQLITE_DONE) return -1;
+  }
+  if (!write.Commit()) return -1;
   return count;
 }
 
 std::vector<CashOutRecord> ServerStore::CashOuts(std::int64_t userId) {
   Lease lease(*this);
-  Statement s(lease.db(),
+  Statement s(lease,
               "SELECT cashout_type, amount, pp_account, email4gift, time, state FROM cash_outs "
               "WHERE user_id = ? ORDER BY id");
   s.Bind(1, userId);
@@ -425,12 +631,10 @@ std::vector<CashOutRecord> ServerStore::CashOuts(std::int64_t userId) {
 ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRecord& r, std::int64_t expectedCount,
                                            const CashOutCaps& caps) {
   Write write(*this, true);
-  sqlite3* db = write.db();
   // One immediate transaction, so two submissions racing on the server's workers cannot both pass.
-  Transaction tx(db);
-  if (!tx.ok()) return Added::Failed;
+  if (!write.ok()) return Added::Failed;
   auto count = [&](const char* sql, auto&& bind) -> std::int64_t {
-    Statement s(db, sql);
+    Statement s(write, sql);
     bind(s);
     return s.Step() == SQLITE_ROW ? s.Int(0) : std::numeric_limits<std::int64_t>::max();
   };
@@ -453,24 +657,26 @@ ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRec
         [&](Statement& s) { s.Bind(1, since).Bind(2, key); });
     if (sameAccount >= caps.perPayAccount) return Added::Capped;
   }
-  Statement s(db,
-              "INSERT INTO cash_outs (user_id, cashout_type, amount, pp_account, email4gift, time, state) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?)");
-  s.Bind(1, userId)
-      .Bind(2, static_cast<std::int64_t>(r.cashoutType))
-      .Bind(3, r.amount)
-      .Bind(4, r.ppAccount)
-      .Bind(5, r.email4gift)
-      .Bind(6, r.time)
-      .Bind(7, static_cast<std::int64_t>(r.state));
-  if (s.Step() != SQLITE_DONE || !tx.Commit()) return Added::Failed;
-  write.Committed();
+  {
+    Statement s(write,
+                "INSERT INTO cash_outs (user_id, cashout_type, amount, pp_account, email4gift, time, state) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    s.Bind(1, userId)
+        .Bind(2, static_cast<std::int64_t>(r.cashoutType))
+        .Bind(3, r.amount)
+        .Bind(4, r.ppAccount)
+        .Bind(5, r.email4gift)
+        .Bind(6, r.time)
+        .Bind(7, static_cast<std::int64_t>(r.state));
+    if (s.Step() != SQLITE_DONE) return Added::Failed;
+  }
+  if (!write.Commit()) return Added::Failed;
   return Added::Yes;
 }
 
 std::vector<OrderRecord> ServerStore::Orders(std::int64_t userId) {
   Lease lease(*this);
-  Statement s(lease.db(),
+  Statement s(lease,
               "SELECT order_id, prod_id, platform_order, prod_price, prod_count, state FROM orders "
               "WHERE user_id = ? ORDER BY created, rowid");
   s.Bind(1, userId);
@@ -483,7 +689,7 @@ std::vector<OrderRecord> ServerStore::Orders(std::int64_t userId) {
 
 std::optional<OrderRecord> ServerStore::Order(std::int64_t userId, const std::string& orderId) {
   Lease lease(*this);
-  Statement s(lease.db(),
+  Statement s(lease,
               "SELECT order_id, prod_id, platform_order, prod_price, prod_count, state FROM orders "
               "WHERE user_id = ? AND order_id = ?");
   s.Bind(1, userId).Bind(2, orderId);
@@ -493,22 +699,28 @@ std::optional<OrderRecord> ServerStore::Order(std::int64_t userId, const std::st
 
 bool ServerStore::MarkOrder(std::int64_t userId, const std::string& orderId) {
   Write write(*this, true);
-  Statement s(write.db(), "UPDATE orders SET state = 1 WHERE user_id = ? AND order_id = ?");
-  s.Bind(1, userId).Bind(2, orderId);
-  if (s.Step() != SQLITE_DONE || sqlite3_changes(write.db()) != 1) return false;
-  write.Committed();
+  if (!write.ok()) return false;
+  {
+    Statement s(write, "UPDATE orders SET state = 1 WHERE user_id = ? AND order_id = ?");
+    s.Bind(1, userId).Bind(2, orderId);
+    if (s.Step() != SQLITE_DONE || sqlite3_changes(write.db()) != 1) return false;
+  }
+  if (!write.Commit()) return false;
   return true;
 }
 
 bool ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::int64_t now) {
   Write write(*this, true);
-  Statement s(write.db(),
-              "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, prod_count, state, created) "
-              "VALUES (?, ?, ?, ?, ?, ?, 0, ?)");
-  s.Bind(1, o.orderId).Bind(2, userId).Bind(3, o.prodId).Bind(4, o.platformOrder).Bind(5, o.prodPrice);
-  s.Bind(6, o.prodCount).Bind(7, now);
-  if (s.Step() != SQLITE_DONE) return false;
-  write.Committed();
+  if (!write.ok()) return false;
+  {
+    Statement s(write,
+                "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, prod_count, state, created) "
+                "VALUES (?, ?, ?, ?, ?, ?, 0, ?)");
+    s.Bind(1, o.orderId).Bind(2, userId).Bind(3, o.prodId).Bind(4, o.platformOrder).Bind(5, o.prodPrice);
+    s.Bind(6, o.prodCount).Bind(7, now);
+    if (s.Step() != SQLITE_DONE) return false;
+  }
+  if (!write.Commit()) return false;
   return true;
 }
 

@@ -3,13 +3,18 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qmserver {
 
@@ -32,12 +37,13 @@ struct OrderRecord {
 };
 
 // The server's SQLite storage. Every statement is prepared with bound parameters; every read and
-// write of player data names its user. A small pool of connections to one WAL database, one for each
-// of the server's workers, so that readers never wait behind a writer; a write that must check before
-// it writes does both in one immediate transaction. Writers take turns in this process rather than
-// in SQLite's busy loop. Accounts, orders and cash-outs are on the disk before their call returns:
-// their writers wait for one flush of the log that covers every commit made before it (so a crowd of
-// them shares one flush); cloud saves (copies of the player's own file) ride on the next flush.
+// write of player data names its user. A small pool of connections to one WAL database serves the
+// readers, one for each of the server's workers, so that readers never wait behind a writer; the
+// writers take turns on a connection of their own, and each call's change is one savepoint in a
+// batch that the last writer in line commits (a write that must check before it writes does both
+// in its turn). Accounts, orders and cash-outs are on the disk before they are acknowledged: one
+// flush of the log covers every batch committed before it; cloud saves (copies of the player's own
+// file) ride on the next flush. Each connection keeps its statements prepared.
 class ServerStore {
  public:
   ServerStore() = default;
@@ -47,6 +53,21 @@ class ServerStore {
 
   // Opens `connections` connections (at least one) and brings the schema up to date.
   bool Open(const std::string& path, std::string* error, int connections = 1);
+
+  // ---- durability ----
+  // By default a call that must be on the disk returns once it is. After DeferFlushes such a call
+  // returns at once and leaves its commit owed on its thread: the caller takes it with TakeOwed and
+  // holds the acknowledgement until FlushedTo reaches it. A thread of the store's own flushes the
+  // log for every commit owed so far and calls `flushed` after each flush (from that thread), so
+  // the concurrent writers of all connections share a flush rather than those of the workers only.
+  void DeferFlushes(std::function<void()> flushed);
+  // Flushes what is owed, stops the thread and makes durable calls wait again.
+  void EndDeferredFlushes();
+  // The commit this thread's calls owe since the last TakeOwed (0: none).
+  std::uint64_t TakeOwed();
+  std::uint64_t FlushedTo() const { return flushedMark_.load(); }
+  // Returns once the log holds `commit` on the disk (0 returns at once).
+  void WaitFlushed(std::uint64_t commit);
 
   // ---- accounts ----
   // How many new accounts one device id may make within its window, and the token bucket of an
@@ -63,7 +84,7 @@ class ServerStore {
   // limit allows lately or its address has no token left. *userId is set when one was made.
   Created CreateUser(const std::string& authorCode, const std::string& deviceId, const std::string& address,
                      std::int64_t now, const GuestLimits& limits, std::int64_t* userId);
-  bool CheckAuth(std::int64_t userId, const std::string& authorCode);
+  bool CheckAuth(std::int64_t userId, std::string_view authorCode);
 
   // ---- player data ----
   std::optional<std::string> GetGameData(std::int64_t userId);
@@ -83,7 +104,7 @@ class ServerStore {
   // Stores the document unless its version is below the stored one (Stale) or its cleared level
   // is more than the account's age allows (Jump; *allowed is the bound). The highest level the
   // server has accepted for the account is kept beside it.
-  Saved SaveGameData(std::int64_t userId, const std::string& json, const Upload& upload, std::int64_t now,
+  Saved SaveGameData(std::int64_t userId, std::string_view json, const Upload& upload, std::int64_t now,
                      const ProgressRule& rule, std::int64_t* allowed = nullptr);
   // The highest cleared level the server has accepted for the user, and the A/B group of the first
   // upload that named one; nullopt for an unknown user.
@@ -117,6 +138,19 @@ class ServerStore {
   bool CreateOrder(std::int64_t userId, const OrderRecord& order, std::int64_t now);
 
  private:
+  // One database connection and the statements prepared on it, each kept for its next use.
+  struct Connection {
+    sqlite3* db = nullptr;
+    // By the address of the statement's text, which is checked on each use.
+    struct Kept {
+      std::string sql;
+      sqlite3_stmt* statement = nullptr;
+    };
+    std::unordered_map<const char*, Kept> statements;
+    sqlite3_stmt* Prepared(const char* sql);
+    ~Connection();
+  };
+
   // One connection taken from the pool for the length of a call.
   class Lease {
    public:
@@ -124,35 +158,52 @@ class ServerStore {
     ~Lease();
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
-    sqlite3* db() const { return db_; }
+    sqlite3* db() const { return connection_->db; }
+    sqlite3_stmt* Prepared(const char* sql) const { return connection_->Prepared(sql); }
+    int* LiveStatements() const { return nullptr; }
 
    private:
     ServerStore& store_;
-    sqlite3* db_;
+    Connection* connection_;
   };
 
-  // A connection and the writers' turn; a durable write waits, after its turn, for the flush.
+  // One call's change, made on the writers' connection in its turn, as a savepoint inside the batch
+  // of changes the writers in line make one after another: the last of them in line commits the
+  // batch, so that a crowd of calls writes each page they share once per batch rather than once per
+  // call. Commit returns once the batch is committed (readers see it), and for a durable change once
+  // it is on the disk (or, when flushes are deferred, leaves it owed on the thread). A change never
+  // committed is undone, and the others of its batch stay.
   class Write {
    public:
     Write(ServerStore& store, bool durable);
     ~Write();
     Write(const Write&) = delete;
     Write& operator=(const Write&) = delete;
-    sqlite3* db() const { return lease_.db(); }
-    // Called once the change is committed.
-    void Committed();
+    bool ok() const { return open_; }
+    sqlite3* db() const { return store_.writer_->db; }
+    sqlite3_stmt* Prepared(const char* sql) const { return store_.writer_->Prepared(sql); }
+    int* LiveStatements() const { return &live_; }
+    // Keeps the change; false when it or its batch could not be committed. Every statement of the
+    // change must be done with (out of scope) first.
+    bool Commit();
 
    private:
+    // Ends the turn: the batch is committed unless another writer is in line to add to it.
+    void EndTurn();
     ServerStore& store_;
-    Lease lease_;
     std::unique_lock<std::mutex> turn_;
     bool durable_;
-    std::uint64_t commit_ = 0;
+    bool open_ = false;
+    mutable int live_ = 0;
   };
 
+  // With the writers' turn held: commits the open batch (if any) and tells its writers.
+  bool CommitBatch();
   static bool Exec(sqlite3* db, const char* sql, std::string* error);
   // Returns once the log holds commit `commit` on the disk.
   void FlushTo(std::uint64_t commit);
+  // The deferred flushes' thread: flushes whatever is owed, then tells.
+  void Flushes();
   // Copies the log into the database now and then on a connection of its own, beside the writers
   // rather than in the middle of one of their turns.
   void Checkpoints();
@@ -161,16 +212,35 @@ class ServerStore {
   std::thread checkpointer_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
+  std::atomic<int> logFrames_{0};  // frames in the log after the last commit
   bool stopping_ = false;
   std::mutex writeTurn_;
+  std::atomic<int> inLine_{0};  // writers waiting for the turn
+  // The writers' connection and its open batch: its number (the next commit's) and its changes.
+  std::unique_ptr<Connection> writer_;
+  bool batchOpen_ = false;
+  int batchChanges_ = 0;
+  // Commits (batches) made so far; a batch's writers wait for it under batchMutex_.
   std::atomic<std::uint64_t> committed_{0};
+  std::mutex batchMutex_;
+  std::condition_variable batchDone_;
+  std::uint64_t batchesEnded_ = 0;
+  std::vector<std::uint64_t> failedBatches_;  // the latest few
   std::mutex flushMutex_;
   std::condition_variable flushed_;
   std::uint64_t flushedTo_ = 0;
+  std::atomic<std::uint64_t> flushedMark_{0};  // flushedTo_, readable without the lock
   bool flushing_ = false;
   int logFd_ = -1;
-  std::vector<sqlite3*> all_;
-  std::vector<sqlite3*> free_;
+  // Deferred flushes: the highest commit owed, the thread that flushes it and whom it tells.
+  std::atomic<bool> deferred_{false};
+  std::uint64_t wanted_ = 0;
+  bool flusherStopping_ = false;
+  std::condition_variable flushWanted_;
+  std::function<void()> onFlushed_;
+  std::thread flusher_;
+  std::vector<std::unique_ptr<Connection>> all_;
+  std::vector<Connection*> free_;
   std::mutex poolMutex_;
   std::condition_variable poolFreed_;
 };

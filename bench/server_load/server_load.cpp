@@ -1,7 +1,7 @@
 // qm_server_load: the game server program under attack beside well-behaved players, on loopback
 // only, bounded in count and time. Not part of the test run; run it by hand:
 //   qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N]
-//                  [--readers=N] [--bundle_mib=N] [--benchmark_filter=...]
+//                  [--readers=N] [--bundle_mib=N] [--calls=NAME] [--benchmark_filter=...]
 // Each run starts the server as a child process (so its memory is its own), seeds the players'
 // accounts, then runs for the given time: players, each from a loopback address of its own, keep
 // their connections alive and call the game's endpoints with pauses between calls, beside one of
@@ -60,6 +60,7 @@ struct Settings {
   int crowd = 10000;
   int readers = 2000;
   int bundleMiB = 8;
+  std::string calls;  // the calls beside the minimal server whose names contain this ("" runs all)
 } settings;
 
 std::string Sealed(const json& body) {
@@ -761,6 +762,7 @@ CallFigures Hammer(int port, int clients, int seconds, const std::string& endpoi
   std::atomic<long> calls{0}, failures{0};
   std::mutex mutex;
   std::vector<double> latency;
+  std::string firstFailure;
   const auto end = Clock::now() + std::chrono::seconds(seconds);
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
@@ -780,7 +782,10 @@ CallFigures Hammer(int port, int clients, int seconds, const std::string& endpoi
         auto start = Clock::now();
         auto res = client.Post(("/api/quillmoor/" + endpoint).c_str(), b, "application/json");
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!CodeIsZero(res)) ++failures;
+        if (!CodeIsZero(res) && failures++ == 0) {
+          std::lock_guard lock(mutex);
+          firstFailure = res ? std::to_string(res->status) + " " + res->body.substr(0, 80) : "no reply";
+        }
       }
       calls += static_cast<long>(mine.size());
       std::lock_guard lock(mutex);
@@ -788,7 +793,10 @@ CallFigures Hammer(int port, int clients, int seconds, const std::string& endpoi
     });
   }
   for (auto& t : threads) t.join();
-  if (failures > 0) std::printf("  %s: %ld of %ld calls failed\n", endpoint.c_str(), failures.load(), calls.load());
+  if (failures > 0) {
+    std::printf("  %s: %ld of %ld calls failed, the first with %s\n", endpoint.c_str(), failures.load(), calls.load(),
+                firstFailure.c_str());
+  }
   return {static_cast<double>(calls) / seconds, Percentile(latency, 0.99)};
 }
 
@@ -842,23 +850,27 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
          return Sealed(order);
        }},
   };
+  std::vector<Call> chosen;
+  for (const Call& call : calls) {
+    if (std::string(call.name).find(settings.calls) != std::string::npos) chosen.push_back(call);
+  }
   std::vector<CallFigures> ours, floor;
   for (auto _ : state) {
     ServerProcess server(dir);
     if (!server.Start(dir)) return state.SkipWithError("the server did not start");
-    for (const Call& call : calls) ours.push_back(Hammer(server.port(), clients, seconds, call.name, call.body));
+    for (const Call& call : chosen) ours.push_back(Hammer(server.port(), clients, seconds, call.name, call.body));
     server.Stop();
     MinimalServer minimal;
     if (!minimal.Start(workers)) return state.SkipWithError("the minimal server did not start");
-    for (const Call& call : calls) floor.push_back(Hammer(minimal.port(), clients, seconds, call.name, call.body));
+    for (const Call& call : chosen) floor.push_back(Hammer(minimal.port(), clients, seconds, call.name, call.body));
   }
   std::filesystem::remove_all(dir);
   std::printf("%d clients, %d workers, %d s a call:\n", clients, workers, seconds);
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    std::printf("  %-22s ours %8.0f/s p99 %6.1f ms | minimal %8.0f/s p99 %6.1f ms | %.2fx\n", calls[i].name,
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    std::printf("  %-22s ours %8.0f/s p99 %6.1f ms | minimal %8.0f/s p99 %6.1f ms | %.2fx\n", chosen[i].name,
                 ours[i].perSecond, ours[i].p99, floor[i].perSecond, floor[i].p99, ours[i].perSecond / floor[i].perSecond);
-    state.counters[std::string(calls[i].name) + "_x"] = ours[i].perSecond / floor[i].perSecond;
-    state.counters[std::string(calls[i].name) + "_p99_ms"] = ours[i].p99;
+    state.counters[std::string(chosen[i].name) + "_x"] = ours[i].perSecond / floor[i].perSecond;
+    state.counters[std::string(chosen[i].name) + "_p99_ms"] = ours[i].p99;
   }
 }
 BENCHMARK(BM_CallsBesideAMinimalServer)->Arg(16)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -946,10 +958,11 @@ int main(int argc, char** argv) {
     else if (const char* v = value("--crowd")) settings.crowd = std::clamp(std::atoi(v), 0, 15000);
     else if (const char* v = value("--readers")) settings.readers = std::clamp(std::atoi(v), 0, 5000);
     else if (const char* v = value("--bundle_mib")) settings.bundleMiB = std::clamp(std::atoi(v), 1, 64);
+    else if (const char* v = value("--calls")) settings.calls = v;
     else {
       std::fprintf(stderr,
                    "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N] "
-                   "[--readers=N] [--bundle_mib=N]\n");
+                   "[--readers=N] [--bundle_mib=N] [--calls=NAME]\n");
       return 2;
     }
   }

@@ -1,0 +1,114 @@
+#include "server/server_store.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using qmserver::ServerStore;
+
+struct StoreFixture {
+  explicit StoreFixture(int users) {
+    std::string error;
+    ok = store.Open((dir.Path() / "store.db").string(), &error, 4);
+    ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
+    for (int i = 0; ok && i < users; ++i) {
+      std::int64_t id = 0;
+      ok = store.CreateUser("code", "device-" + std::to_string(i), "a", 1767225600, unlimited, &id) ==
+           ServerStore::Created::Yes;
+      ids.push_back(id);
+    }
+  }
+  qmtest::TempDir dir;
+  ServerStore store;
+  std::vector<std::int64_t> ids;
+  bool ok = false;
+};
+
+// Writers on many threads share batches: a change that fails (here an order id taken already) is
+// undone alone, and every change reported kept is there.
+TEST(ServerStore, AFailedChangeInABatchLeavesTheOthers) {
+  StoreFixture fx(8);
+  ASSERT_TRUE(fx.ok);
+  qmserver::OrderRecord taken{"taken", "coins_1", "p", 0.99, "1", 0};
+  ASSERT_TRUE(fx.store.CreateOrder(fx.ids[0], taken, 1767225600));
+  std::atomic<int> kept{0}, refused{0}, counted{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        qmserver::OrderRecord o{i % 10 == 0 ? "taken" : "o-" + std::to_string(t) + "-" + std::to_string(i), "coins_1", "p",
+                                0.99, "1", 0};
+        (fx.store.CreateOrder(fx.ids[static_cast<std::size_t>(t)], o, 1767225600) ? kept : refused)++;
+        if (fx.store.AddCount(fx.ids[static_cast<std::size_t>(t)], "rv") > 0) ++counted;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(refused.load(), 8 * 4);
+  EXPECT_EQ(kept.load(), 8 * 36);
+  EXPECT_EQ(counted.load(), 8 * 40);
+  std::size_t orders = 0;
+  for (std::int64_t id : fx.ids) orders += fx.store.Orders(id).size();
+  EXPECT_EQ(orders, 1u + 8 * 36);
+  EXPECT_EQ(fx.store.AddCount(fx.ids[3], "rv"), 41);
+}
+
+// With flushes deferred a durable change returns at once, owing its commit, and the store's own
+// flush reaches it and says so.
+TEST(ServerStore, DeferredFlushesOweTheCommitUntilItIsOnTheDisk) {
+  StoreFixture fx(1);
+  ASSERT_TRUE(fx.ok);
+  std::atomic<int> told{0};
+  fx.store.DeferFlushes([&] { ++told; });
+  EXPECT_EQ(fx.store.TakeOwed(), 0u);
+  ASSERT_TRUE(fx.store.CreateOrder(fx.ids[0], {"o", "coins_1", "p", 0.99, "1", 0}, 1767225600));
+  const std::uint64_t owed = fx.store.TakeOwed();
+  EXPECT_GT(owed, 0u);
+  EXPECT_EQ(fx.store.TakeOwed(), 0u) << "taken once";
+  fx.store.WaitFlushed(owed);
+  EXPECT_GE(fx.store.FlushedTo(), owed);
+  // A cloud save is not made to wait for the disk.
+  ASSERT_EQ(fx.store.SaveGameData(fx.ids[0], "{}", {}, 1767225600, {}), ServerStore::Saved::Yes);
+  EXPECT_EQ(fx.store.TakeOwed(), 0u);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (told.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(told.load(), 0);
+}
+
+// Under a steady stream of saves the log is copied into the database and started over, so it stays
+// a fraction of what was written through it.
+TEST(ServerStore, TheLogStaysBoundedUnderSteadyWrites) {
+  StoreFixture fx(8);
+  ASSERT_TRUE(fx.ok);
+  const std::string document = "{\"blob\":\"" + std::string(12 * 1024, 'd') + "\"}";
+  std::atomic<int> saves{0};
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      ServerStore::Upload upload;
+      while (saves.load() < 2400 || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(600)) {
+        ++upload.version;
+        if (fx.store.SaveGameData(fx.ids[static_cast<std::size_t>(t)], document, upload, 1767225600, {}) ==
+            ServerStore::Saved::Yes) {
+          ++saves;
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const auto written = static_cast<std::uintmax_t>(saves.load()) * document.size();
+  const auto log = std::filesystem::file_size(fx.dir.Path() / "store.db-wal");
+  EXPECT_LT(log, written / 3) << saves.load() << " saves";
+}
+
+}  // namespace
