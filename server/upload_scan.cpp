@@ -1,5 +1,6 @@
 #include "server/upload_scan.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +15,13 @@ namespace {
 enum class Role : unsigned char { Other, Top, Document, Record };
 // What the value about to be read is.
 enum class Meaning : unsigned char { Other, UserId, AuthorCode, Document, Version, GroupId, Record, ClearedLevel };
+
+// Bytes a string holds as they stand: printable ASCII but the quote and the backslash.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7f; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
 struct Frame {
   bool object;
@@ -174,6 +182,7 @@ class Scanner {
   bool String(std::string_view& raw, bool& escaped) {
     const std::size_t begin = ++i_;
     for (;;) {
+      while (i_ < t_.size() && kPlain[static_cast<unsigned char>(t_[i_])]) ++i_;
       if (i_ >= t_.size()) return false;
       auto b = static_cast<unsigned char>(t_[i_]);
       if (b == '"') break;

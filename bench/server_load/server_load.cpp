@@ -10,7 +10,8 @@
 //     whole curve and cashing out, a replayed old upload, a doubled envelope key, bundle paths that
 //     lead out of the folder, orders at prices no shop asks;
 //   - 10,000 slow connections from a hundred addresses, each trickling a request head;
-//   - 2,000 slow readers of the largest bundle (8 MiB), each taking a kilobyte a second.
+//   - 2,000 slow readers of the largest bundle (8 MiB), each taking a kilobyte a second;
+//   - nothing, for the players' latency on the machine as it is loaded at the time.
 // It reports the players' replies and latency percentiles, what the hostile peers got, and the
 // server's memory.
 #include <benchmark/benchmark.h>
@@ -690,6 +691,13 @@ void ReportReaders(Tally& tally) {
 
 void BM_TwoThousandSlowReadersOfTheLargestBundle(benchmark::State& state) { RunBeside(state, SlowReaders, ReportReaders); }
 BENCHMARK(BM_TwoThousandSlowReadersOfTheLargestBundle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The players with no attack beside them, in the same minutes as the runs above: what the machine's
+// own load costs their latency, to read the others' figures against.
+void BM_200PlayersAlone(benchmark::State& state) {
+  RunBeside(state, [](int, const Running&, Tally&, std::vector<std::thread>&) {}, [](Tally&) {});
+}
+BENCHMARK(BM_200PlayersAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // ---- beside a minimal server ----
 
