@@ -195,12 +195,18 @@ void HttpFront::Watch(Conn& c, std::uint32_t events) {
   epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
 }
 
-void HttpFront::Close(std::uint64_t id) {
+void HttpFront::Close(std::uint64_t id, bool drop) {
   auto it = conns_.find(id);
   if (it == conns_.end() || it->second->closed) return;
   Conn& c = *it->second;
   c.closed = true;
   epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
+  if (drop) {
+    // Reset rather than closed in order: the kernel frees what the peer has not read at once instead
+    // of trickling it on to a peer that was dropped for being slow, and keeps no closing state.
+    linger abort{1, 0};
+    setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  }
   ::close(c.fd);
   c.fd = -1;
   if (c.fileFd >= 0) ::close(c.fileFd);
@@ -228,18 +234,12 @@ void HttpFront::Run() {
   while (!stopping_.load()) {
     int n = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), kTickMs);
     if (n < 0 && errno != EINTR) break;
+    bool listenReady = false;
     for (int i = 0; i < n; ++i) {
       std::uint64_t id = events[i].data.u64;
       std::uint32_t what = events[i].events;
       if (id == kListenId) {
-        std::size_t before = conns_.size();
-        Accept();
-        // Out of descriptors: stop listening for a moment instead of spinning on the ready socket.
-        if (conns_.size() == before && (errno == EMFILE || errno == ENFILE)) {
-          epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
-          acceptPaused = true;
-          acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
-        }
+        listenReady = true;
         continue;
       }
       if (id == kWakeId) {
@@ -255,7 +255,19 @@ void HttpFront::Run() {
       if (!c.closed && (what & EPOLLIN)) OnReadable(c);
       if (!c.closed && (what & (EPOLLERR | EPOLLHUP)) && !(what & EPOLLIN)) Close(c.id);
     }
+    // Replies go out before new connections are let in: a crowd that keeps connecting (each let in
+    // closing another) must not hold back the answers of those already served.
     TakeDone();
+    if (listenReady) {
+      std::size_t before = conns_.size();
+      Accept();
+      // Out of descriptors: stop listening for a moment instead of spinning on the ready socket.
+      if (conns_.size() == before && (errno == EMFILE || errno == ENFILE)) {
+        epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
+        acceptPaused = true;
+        acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
+      }
+    }
     auto now = Clock::now();
     if (acceptPaused && now >= acceptPausedUntil) {
       epoll_event ev{};
@@ -331,7 +343,7 @@ bool HttpFront::MakeRoom(const std::string& address) {
     for (auto& [id, c] : conns_) consider(*c);
   }
   if (!victim) return false;
-  Close(victim->id);
+  Close(victim->id, true);
   return true;
 }
 
@@ -660,7 +672,7 @@ void HttpFront::DropSlowestReaders() {
     }
     if (!slowest) return;
     if (refusals_) refusals_(0, slowest->peer, "slowest reader dropped: replies waiting past the bound");
-    Close(slowest->id);
+    Close(slowest->id, true);
   }
 }
 
@@ -766,7 +778,7 @@ void HttpFront::Sweep() {
     if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
       Refuse(c, 408, "request not whole in time");
     } else {
-      Close(id);
+      Close(id, c.state == Conn::State::Writing);
     }
   }
 }

@@ -100,7 +100,8 @@ class HttpFront {
   bool MakeRoom(const std::string& address);
   void DropSlowestReaders();
   void Refuse(Conn& c, int status, const char* reason);
-  void Close(std::uint64_t id);
+  // `drop`: the peer is being pushed off (a crowd, a slow reader), and what it has not read goes.
+  void Close(std::uint64_t id, bool drop = false);
   void Watch(Conn& c, std::uint32_t events);
   void TakeDone();
   void Deliver(Done& done);
