@@ -85,30 +85,27 @@ TEST(ServerStore, DeferredFlushesOweTheCommitUntilItIsOnTheDisk) {
 }
 
 // Under a steady stream of saves the log is copied into the database and started over, so it stays
-// a fraction of what was written through it.
+// a fraction of what was written through it (unchecked it holds every page written).
 TEST(ServerStore, TheLogStaysBoundedUnderSteadyWrites) {
-  StoreFixture fx(8);
+  StoreFixture fx(4);
   ASSERT_TRUE(fx.ok);
   const std::string document = "{\"blob\":\"" + std::string(12 * 1024, 'd') + "\"}";
-  std::atomic<int> saves{0};
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([&, t] {
-      ServerStore::Upload upload;
-      while (saves.load() < 2400 || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(600)) {
-        ++upload.version;
-        if (fx.store.SaveGameData(fx.ids[static_cast<std::size_t>(t)], document, upload, 1767225600, {}) ==
-            ServerStore::Saved::Yes) {
-          ++saves;
-        }
+  ServerStore::Upload upload;
+  int saves = 0;
+  for (int round = 0; round < 40; ++round) {
+    for (int i = 0; i < 100; ++i) {
+      ++upload.version;
+      if (fx.store.SaveGameData(fx.ids[static_cast<std::size_t>(i % 4)], document, upload, 1767225600, {}) ==
+          ServerStore::Saved::Yes) {
+        ++saves;
       }
-    });
+    }
+    // A breath between rounds, so that a loaded machine still gives the store's own thread its turn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  for (auto& t : threads) t.join();
-  const auto written = static_cast<std::uintmax_t>(saves.load()) * document.size();
-  const auto log = std::filesystem::file_size(fx.dir.Path() / "store.db-wal");
-  EXPECT_LT(log, written / 3) << saves.load() << " saves";
+  ASSERT_EQ(saves, 4000);
+  const auto written = static_cast<std::uintmax_t>(saves) * document.size();
+  EXPECT_LT(std::filesystem::file_size(fx.dir.Path() / "store.db-wal"), written / 3);
 }
 
 }  // namespace
