@@ -15,6 +15,7 @@
 #include "data/puzzle_manager.h"
 #include "data/puzzle_record.h"
 #include "engine/game_object.h"
+#include "engine/invariant.h"
 #include "engine/log.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -131,7 +132,7 @@ void GameHallDialog::InitModel() {
 
 void GameHallDialog::InitUI() {
   GameHallView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   const LocalizationManager* strings = LocalizationManager::Instance();
   for (const ModeSlot& mode : MODES) {
     if (engine::Text* text = (v->*mode.levelText).Get()) {
@@ -142,7 +143,7 @@ void GameHallDialog::InitUI() {
 
 void GameHallDialog::InitButtons() {
   GameHallView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   for (const ModeSlot& mode : MODES) {
     engine::Button* button = (v->*mode.button).Get();
     if (!button) continue;
@@ -153,7 +154,7 @@ void GameHallDialog::InitButtons() {
 
 void GameHallDialog::InitHallLock() {
   GameHallView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   if (!FeatureManager::HasLock()) {
     for (const ModeSlot& mode : MODES) {
       if (engine::GameObject* lock = (v->*mode.lockGo).Get()) lock->SetActive(false);
@@ -175,7 +176,7 @@ void GameHallDialog::InitHallLock() {
 
 void GameHallDialog::InitGuider() {
   GameHallView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   // The guide leads a new player into Cross and swallows every other tap; once Cross has been entered
   // (scene routing keeps the level last played in its record) the hall is left free.
   const PuzzleRecord* cross = GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainCross);

@@ -24,6 +24,7 @@
 #include "data/tables/table_manager.h"
 #include "engine/animation/animation.h"
 #include "engine/game_object.h"
+#include "engine/invariant.h"
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/ui/button.h"
@@ -194,7 +195,7 @@ void BaseSettlementDialog<TView>::InitTopBar() {
 template <class TView>
 void BaseSettlementDialog<TView>::InitButtons() {
   TView* v = this->View();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->continueButton) {
     v->continueButton->onClick().RemoveAllListeners();
     v->continueButton->onClick().AddListener(this, [this] { OnContinueButtonClick(); });
@@ -209,7 +210,7 @@ void BaseSettlementDialog<TView>::InitButtons() {
 template <class TView>
 void BaseSettlementDialog<TView>::InitUI() {
   TView* v = this->View();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->levelText) v->levelText->SetText(LocalizationManager::Instance()->Translate("TID_CODE_LEVEL", level));
   const PuzzleRecord* record = GameRuntime::Instance()->GetUserData().GetPuzzleRecord(puzzleType);
   if (v->energyOnGo) v->energyOnGo->SetActive(record && nextLevel == record->LastPlayLevel());

@@ -3,6 +3,7 @@
 #include "core/event_manager.h"
 #include "core/scene_events.h"
 #include "core/ui_manager.h"
+#include "engine/invariant.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "screens/base/stack_screen_services.h"
@@ -16,7 +17,7 @@ void GameMenuDialog::Init(PuzzleType type, int fromLevel) {
   level = fromLevel;
   InitTopBar();
   GameMenuView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   auto wire = [this](const engine::Ref<engine::Button>& button, void (GameMenuDialog::*handler)()) {
     if (!button) return;
     button->onClick().RemoveAllListeners();

@@ -17,6 +17,7 @@
 #include "data/puzzle_record.h"
 #include "engine/animation/animation.h"
 #include "engine/game_object.h"
+#include "engine/invariant.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -74,7 +75,7 @@ void MainDialog::InitModel() {
 
 void MainDialog::InitUI() {
   MainView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->levelText) v->levelText->SetText(LocalizationManager::Instance()->Translate("TID_CODE_LEVEL", wordStackLevel));
   const PuzzleRecord* record = GameRuntime::Instance()->GetUserData().GetPuzzleRecord(PuzzleType::MainStack);
   if (v->energyOnGo) v->energyOnGo->SetActive(record && wordStackLevel == record->LastPlayLevel());
@@ -83,7 +84,7 @@ void MainDialog::InitUI() {
 
 void MainDialog::InitButtons() {
   MainView* v = View();
-  if (!v) return;
+  QM_ENSURE(v);
   if (v->levelButton) {
     v->levelButton->onClick().RemoveAllListeners();
     v->levelButton->onClick().AddListener(this, [this] { OnWordStackButtonClick(); });
