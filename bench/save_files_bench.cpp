@@ -12,6 +12,7 @@
 #include "core/json_text.h"
 #include "data/stack_binary_levels_data.h"
 #include "engine/storage.h"
+#include "framework/content_hash.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -122,6 +123,30 @@ void BM_SavePlayerDataScaled(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(JsonText::Dump(doc).size());
 }
 BENCHMARK(BM_SavePlayerDataScaled)->Arg(1)->Arg(10)->Arg(100)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The in-memory part of a save at those sizes, one step at a time: the JSON text (ours, then the
+// JSON library's own writer, whose text ours matches byte for byte), the checksum and the scrambling.
+void BM_SaveStepsScaled(benchmark::State& state) {
+  const Json doc = ScaledDocument(static_cast<int>(state.range(1)));
+  const std::string text = JsonText::Dump(doc);
+  std::string buffer;
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0: buffer.clear(); JsonText::DumpTo(doc, buffer); break;
+      case 1: buffer = doc.dump(-1, ' ', false, Json::error_handler_t::replace); break;
+      case 2: benchmark::DoNotOptimize(Nivra::ContentHash(text)); break;
+      case 3:
+        buffer = text;
+        benchmark::DoNotOptimize(EncryptorDecryptor::EncryptDecryptUtf8InPlace(buffer, 0, 0x37));
+        break;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  static const char* const kSteps[] = {"text", "library text", "checksum", "copy and scramble"};
+  state.SetLabel(kSteps[state.range(0)]);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SaveStepsScaled)->ArgsProduct({{0, 1, 2, 3}, {1, 100}})->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same number of bytes written to a new file, flushed, closed and renamed over
 // the previous one, with nothing else.

@@ -1,11 +1,45 @@
 #include "core/encryptor_decryptor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/deploy_settings.h"
 #include "engine/ui/utf8.h"
 
 namespace XOREncryption {
+
+namespace {
+
+// Scrambles the well-formed sequence at text[i] where it stands with a key below 0x80 (which keeps
+// its length); returns that length.
+std::size_t ScrambleSequenceAt(char* text, std::size_t i, unsigned char k) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    text[i] = static_cast<char>(b ^ k);
+    return 1;
+  }
+  const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  char32_t cp = b & (0x7F >> len);
+  for (std::size_t n = 1; n < len; ++n) cp = (cp << 6) | (static_cast<unsigned char>(text[i + n]) & 0x3F);
+  if (cp >= 0x10000) {
+    // The UTF-16 units are scrambled, not the code point.
+    const char32_t v = cp - 0x10000;
+    const char32_t hi = (0xD800 + (v >> 10)) ^ k;
+    const char32_t lo = (0xDC00 + (v & 0x3FF)) ^ k;
+    cp = 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
+  } else {
+    cp ^= k;
+  }
+  for (std::size_t n = len - 1; n > 0; --n) {
+    text[i + n] = static_cast<char>(0x80 | (cp & 0x3F));
+    cp >>= 6;
+  }
+  static constexpr unsigned char kLead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+  text[i] = static_cast<char>(kLead[len] | cp);
+  return len;
+}
+
+}  // namespace
 
 int EncryptorDecryptor::SaveMask() {
   return DeploySettings::GetInt(SAVE_MASK_SETTING, SAVE_MASK_DEFAULT) & 0xFF;
@@ -84,44 +118,38 @@ bool EncryptorDecryptor::EncryptDecryptUtf8InPlace(std::string& text, std::size_
     return true;
   }
   // A key below 0x80 changes only a unit's low seven bits: every code point keeps its UTF-8
-  // length, ASCII stays ASCII and a surrogate pair stays a pair. The text is checked whole first,
-  // so a refusal leaves it as it was.
-  const std::string_view view(text);
-  for (size_t i = from; i < view.size();) {
-    if (static_cast<unsigned char>(view[i]) < 0x80) {
-      ++i;
-      continue;
+  // length, ASCII stays ASCII and a surrogate pair stays a pair. One pass scrambles and checks; a
+  // refusal scrambles the part already done once more, which gives it back as it was.
+  const auto k = static_cast<unsigned char>(key & 0x7F);
+  const std::uint64_t k8 = 0x0101010101010101ULL * k;
+  char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = from;
+  auto undo = [&] {
+    for (std::size_t n = from; n < i;) n += ScrambleSequenceAt(data, n, k);
+  };
+  while (i < size) {
+    // Most of a save is ASCII: eight bytes at a time while none has its top bit set.
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      word ^= k8;
+      std::memcpy(data + i, &word, 8);
+      i += 8;
     }
-    char32_t cp;
-    const size_t len = engine::DecodeUtf8At(view, i, &cp);
-    if (len == 0) return false;
-    i += len;
-  }
-  const auto k = static_cast<char32_t>(key & 0x7F);
-  for (size_t i = from; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
+    if (i >= size) break;
+    const auto b = static_cast<unsigned char>(data[i]);
     if (b < 0x80) {
-      text[i++] = static_cast<char>(b ^ k);
+      data[i++] = static_cast<char>(b ^ k);
       continue;
     }
     char32_t cp;
-    const size_t len = engine::DecodeUtf8At(text, i, &cp);
-    if (cp >= 0x10000) {
-      const char32_t v = cp - 0x10000;
-      const char32_t hi = (0xD800 + (v >> 10)) ^ k;
-      const char32_t lo = (0xDC00 + (v & 0x3FF)) ^ k;
-      cp = 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
-    } else {
-      cp ^= k;
+    if (engine::DecodeUtf8At(std::string_view(data, size), i, &cp) == 0) {
+      undo();
+      return false;
     }
-    // Same length as before: rewrite the sequence's payload bits where it stands.
-    for (size_t n = len - 1; n > 0; --n) {
-      text[i + n] = static_cast<char>(0x80 | (cp & 0x3F));
-      cp >>= 6;
-    }
-    static constexpr unsigned char kLead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
-    text[i] = static_cast<char>(kLead[len] | cp);
-    i += len;
+    i += ScrambleSequenceAt(data, i, k);
   }
   return true;
 }

@@ -71,6 +71,13 @@ bool KnownGood(const fs::path& path) {
          known.modified.tv_sec == stamp->modified.tv_sec && known.modified.tv_nsec == stamp->modified.tv_nsec;
 }
 
+// The size the file had when this process last wrote or read it; 0 for one it does not know.
+std::size_t KnownSize(const fs::path& path) {
+  std::lock_guard lock(g_knownMutex);
+  auto it = KnownFiles().find(path.string());
+  return it == KnownFiles().end() ? 0 : static_cast<std::size_t>(it->second.size);
+}
+
 // Saved files whose last write was refused (a full disk, a read-only folder): the tree that did not
 // reach the disk and the refusals in a row. The savers retry every second, so only the first refusal
 // of a streak is logged in full; the write that gets through again says how many went before it.
@@ -257,7 +264,11 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json* root, bool e
 
 bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool encrypt) {
   // One buffer: the mark, the text and its checksum written after it, scrambled where they stand.
-  std::string bytes(kBom);
+  // It starts at about the size this file had, so a large document is not copied as it grows.
+  std::string bytes;
+  const std::size_t expected = KnownSize(path);
+  bytes.reserve(expected + expected / 8 + 256);
+  bytes.append(kBom);
   JsonText::DumpTo(root, bytes);
   CloseWithChecksum(bytes, kBom.size());
   if (encrypt) {

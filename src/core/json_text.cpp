@@ -1,5 +1,14 @@
 #include "core/json_text.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/ui/utf8.h"
+
 std::optional<Nivra::Json> JsonText::Parse(std::string_view text, std::string* error, int maxDepth) {
   bool tooDeep = false;
   auto limit = [&](int depth, Nivra::Json::parse_event_t event, Nivra::Json&) {
@@ -25,12 +34,220 @@ std::optional<Nivra::Json> JsonText::Parse(std::string_view text, std::string* e
 }
 
 std::string JsonText::Dump(const Nivra::Json& json) {
-  return json.dump(-1, ' ', false, Nivra::Json::error_handler_t::replace);
+  std::string out;
+  DumpTo(json, out);
+  return out;
 }
 
-void JsonText::DumpTo(const Nivra::Json& json, std::string& out) {
-  // What dump() does, over the caller's string instead of a fresh one.
+namespace {
+
+// What a string's byte needs: 0 nothing, 1 an escape, 2 a look at its multi-byte sequence.
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (int b = 0; b < 0x20; ++b) kinds[b] = 1;
+  kinds['"'] = 1;
+  kinds['\\'] = 1;
+  for (int b = 0x80; b < 0x100; ++b) kinds[b] = 2;
+  return kinds;
+}();
+
+// The library's own writer, for what the fast one hands over (text that is not UTF-8, binary
+// values): its replacement rules are part of the saved files' format.
+void DumpWithLibrary(const Nivra::Json& json, std::string& out) {
   nlohmann::detail::serializer<Nivra::Json> writer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
                                                    Nivra::Json::error_handler_t::replace);
   writer.dump(json, false, false, 0);
+}
+
+// Writes through a pointer into the caller's string, grown ahead of each token, and cut to what
+// was written at the end; a string's append per token was as dear as the tree walk.
+class TextWriter {
+ public:
+  explicit TextWriter(std::string& out) : out_(out), at_(out.size()) {
+    out_.resize(std::max(out_.capacity(), at_ + 256));
+  }
+  ~TextWriter() { out_.resize(at_); }
+
+  // Room for n more bytes; the pointer it returns is good until the next call.
+  char* Room(std::size_t n) {
+    if (out_.size() - at_ < n) out_.resize(std::max(out_.size() * 2, at_ + n));
+    return out_.data() + at_;
+  }
+  void Wrote(std::size_t n) { at_ += n; }
+  void Put(char c) {
+    *Room(1) = c;
+    ++at_;
+  }
+  void Put(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    at_ += text.size();
+  }
+  // For a value the library writes: the string as it stands, then back to writing.
+  template <typename Write>
+  void Hand(Write&& write) {
+    out_.resize(at_);
+    write(out_);
+    at_ = out_.size();
+    out_.resize(std::max(out_.capacity(), at_ + 256));
+  }
+
+ private:
+  std::string& out_;
+  std::size_t at_;
+};
+
+// True when one of the eight bytes is below 0x20, a quote, a backslash or past ASCII.
+inline bool AnyToLookAt(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const std::uint64_t control = (word - ones * 0x20) & ~word & highs;
+  return ((control | zeroByte(word ^ (ones * '"')) | zeroByte(word ^ (ones * '\\'))) | (word & highs)) != 0;
+}
+
+// `lead` (a separator) goes before the text and `trail` after it, unless they are 0: one room
+// asked for all of it.
+void WriteString(const std::string& text, TextWriter& out, char lead = 0, char trail = 0) {
+  // Every byte escaped at its longest (\u00XX), the quotes, the separators, and slack for the
+  // eight-byte copies.
+  const std::size_t size = text.size();
+  char* const first = out.Room(size * 6 + 4 + 8);
+  char* p = first;
+  if (lead) *p++ = lead;
+  *p++ = '"';
+  bool wide = false;
+  const char* in = text.data();
+  const char* const end = in + size;
+  while (in < end) {
+    // Eight plain bytes at a time; the first one that needs a look ends the run.
+    while (end - in >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in, 8);
+      if (AnyToLookAt(word)) break;
+      std::memcpy(p, &word, 8);
+      p += 8;
+      in += 8;
+    }
+    if (in == end) break;
+    const char c = *in++;
+    const unsigned char kind = kByteKinds[static_cast<unsigned char>(c)];
+    if (kind != 1) {
+      wide |= kind == 2;
+      *p++ = c;
+      continue;
+    }
+    *p++ = '\\';
+    switch (c) {
+      case '"': *p++ = '"'; break;
+      case '\\': *p++ = '\\'; break;
+      case '\b': *p++ = 'b'; break;
+      case '\t': *p++ = 't'; break;
+      case '\n': *p++ = 'n'; break;
+      case '\f': *p++ = 'f'; break;
+      case '\r': *p++ = 'r'; break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const auto b = static_cast<unsigned char>(c);
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = kHex[b >> 4];
+        *p++ = kHex[b & 0xF];
+      }
+    }
+  }
+  *p++ = '"';
+  if (trail) *p++ = trail;
+  // Rare: text that is not UTF-8 goes to the library, which writes U+FFFD where it must.
+  if (wide && !engine::IsValidUtf8(text)) {
+    if (lead) out.Put(lead);
+    out.Hand([&text](std::string& s) { DumpWithLibrary(Nivra::Json(text), s); });
+    if (trail) out.Put(trail);
+    return;
+  }
+  out.Wrote(static_cast<std::size_t>(p - first));
+}
+
+template <typename Number>
+void WriteInteger(Number value, TextWriter& out, char lead = 0) {
+  char* const first = out.Room(25);
+  char* p = first;
+  if (lead) *p++ = lead;
+  out.Wrote(static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - first));
+}
+
+void WriteFloat(double value, TextWriter& out, char lead) {
+  if (lead) out.Put(lead);
+  if (!std::isfinite(value)) {
+    out.Put("null");
+    return;
+  }
+  // A whole number below 10^15 is its digits and ".0" in the library's format; the rest takes its
+  // shortest-digits search.
+  if (value != 0 && std::abs(value) < 1e15 && value == std::trunc(value)) {
+    WriteInteger(static_cast<std::int64_t>(value), out);
+    out.Put(".0");
+    return;
+  }
+  char* const first = out.Room(64);
+  out.Wrote(static_cast<std::size_t>(nlohmann::detail::to_chars(first, first + 64, value) - first));
+}
+
+// `lead` is the separator before the value, 0 for none.
+void WriteValue(const Nivra::Json& json, TextWriter& out, char lead = 0) {
+  using Type = Nivra::Json::value_t;
+  const auto type = json.type();
+  const bool scalar = type == Type::string || type == Type::number_integer || type == Type::number_unsigned ||
+                      type == Type::number_float;
+  if (lead && !scalar) out.Put(lead);
+  switch (type) {
+    case Type::object: {
+      const auto& members = *json.get_ptr<const Nivra::Json::object_t*>();
+      if (members.empty()) {
+        out.Put("{}");
+        return;
+      }
+      char open = '{';
+      for (const auto& [key, value] : members) {
+        WriteString(key, out, open, ':');
+        open = ',';
+        WriteValue(value, out);
+      }
+      out.Put('}');
+      return;
+    }
+    case Type::array: {
+      const auto& items = *json.get_ptr<const Nivra::Json::array_t*>();
+      if (items.empty()) {
+        out.Put("[]");
+        return;
+      }
+      char open = '[';
+      for (const auto& item : items) {
+        WriteValue(item, out, open);
+        open = ',';
+      }
+      out.Put(']');
+      return;
+    }
+    // The type is known here, so the pointers are never null.
+    case Type::string: WriteString(*json.get_ptr<const std::string*>(), out, lead); return;
+    case Type::boolean: out.Put(*json.get_ptr<const bool*>() ? std::string_view("true") : "false"); return;
+    case Type::number_integer: WriteInteger(*json.get_ptr<const Nivra::Json::number_integer_t*>(), out, lead); return;
+    case Type::number_unsigned:
+      WriteInteger(*json.get_ptr<const Nivra::Json::number_unsigned_t*>(), out, lead);
+      return;
+    case Type::number_float: WriteFloat(*json.get_ptr<const double*>(), out, lead); return;
+    case Type::null: out.Put("null"); return;
+    case Type::binary:
+    case Type::discarded: out.Hand([&json](std::string& s) { DumpWithLibrary(json, s); }); return;
+  }
+}
+
+}  // namespace
+
+void JsonText::DumpTo(const Nivra::Json& json, std::string& out) {
+  // The library's text, written straight into the caller's buffer: the library's own writer makes
+  // a virtual call for every character, which was most of a save's time.
+  TextWriter writer(out);
+  WriteValue(json, writer);
 }

@@ -190,14 +190,21 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.resize(static_cast<size_t>(st.st_size));
   size_t used = 0;
   for (;;) {
-    if (used == out.size()) out.resize(std::max<size_t>(out.size() * 2, 4096));
-    const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    // A full buffer asks for one more small read before it grows: a file of the size it said ends
+    // there, and doubling a large file's buffer only to find its end copied and cleared it all.
+    char probe[512];
+    const bool full = used == out.size();
+    const ssize_t n = full ? ::read(fd, probe, sizeof probe) : ::read(fd, out.data() + used, out.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
       return std::nullopt;
     }
     if (n == 0) break;
+    if (full) {
+      out.resize(std::max<size_t>(out.size() * 2, 4096));
+      std::memcpy(out.data() + used, probe, static_cast<size_t>(n));
+    }
     used += static_cast<size_t>(n);
   }
   ::close(fd);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <limits>
+#include <random>
 
 #include "core/encryptor_decryptor.h"
 #include "core/json_text.h"
@@ -286,11 +288,57 @@ TEST(EncryptorDecryptor, InPlaceScramblingMatchesTheCopyForEveryKindOfKey) {
       EXPECT_EQ(buffer, head + EncryptorDecryptor::EncryptDecryptUtf8(text, key).value()) << "key " << key << ": " << text;
     }
   }
+  // The bad byte short, and after long runs and wide characters already scrambled.
+  const std::string bads[] = {"ok\xC3(", std::string(21, 'a') + "\u00E9\u6674\U0001F600" + std::string(9, 'b') + "\xC3("};
   for (int key : {0x37, 0xA5}) {
-    std::string bad = head + "ok\xC3(";
-    EXPECT_FALSE(EncryptorDecryptor::EncryptDecryptUtf8InPlace(bad, head.size(), key));
-    EXPECT_EQ(bad, head + "ok\xC3(") << "a refused text is left as it was";
+    for (const std::string& text : bads) {
+      std::string bad = head + text;
+      EXPECT_FALSE(EncryptorDecryptor::EncryptDecryptUtf8InPlace(bad, head.size(), key));
+      EXPECT_EQ(bad, head + text) << "a refused text is left as it was";
+    }
   }
+}
+
+// The save's text is our own writer's; it must be the JSON library's text byte for byte, so files
+// read and compare as they always did.
+TEST(JsonText, WritesTheLibrarysTextByteForByte) {
+  auto library = [](const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  std::string controls;
+  for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
+  const std::string strings[] = {
+      "", "plain", controls, "q\"b\\s/\x7F", "sixteen chars ok", "seventeen chars!\n", std::string(40, 'x') + "\"",
+      "\u00E9\u07FF\u0800\uFFFD\U0001F600\U0010FFFF", "ok\xFF", "\xC0\x80 overlong", "\xED\xA0\x80 surrogate",
+      "\xF4\x90\x80\x80 too high", "\xF5", "cut \xE6\x99", "\x80 lone", "\xE6\x99(\xE6\x99\xB4", std::string(9, 'a') + "\xC3"};
+  const double doubles[] = {0.0, -0.0, 1.0, -3.0, 750.0, 4.99, 0.1, 1e-7, 99999999999999.0, 999999999999999.0,
+                            1e15, 1e16, 1e300, -1e300, 5e-324, std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+  std::vector<Json> values = {nullptr, true, false, 0, -1, std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::uint64_t>::max(),
+                              Json::object(), Json::array(), Json::binary({1, 2, 3}), Json::binary({}, 7)};
+  for (double d : doubles) values.emplace_back(d);
+  for (const std::string& text : strings) {
+    values.emplace_back(text);
+    values.push_back(Json{{text, text}, {"next", {text, 1}}});
+  }
+  Json everything = Json::object();
+  for (std::size_t i = 0; i < values.size(); ++i) everything["v" + std::to_string(i)] = values[i];
+  values.push_back(everything);
+  values.push_back(Json::array({everything, Json::array({Json::object(), Json::array()}), everything}));
+  for (const Json& value : values) EXPECT_EQ(JsonText::Dump(value), library(value));
+
+  // Strings of the bytes that matter, at every offset against the writer's eight-byte steps.
+  std::mt19937 random(51);
+  const char alphabet[] = {'a', 'z', '"', '\\', '\n', '\x01', '\x1F', '\x7F', '\xC3', '\xA9', '\xE6', '\x99',
+                           '\xB4', '\xF0', '\x9F', '\x98', '\x80', '\xFF'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 24, ' ');
+    for (char& c : text) c = random() % 3 ? 'm' : alphabet[random() % sizeof alphabet];
+    const Json value = {{text, text}};
+    ASSERT_EQ(JsonText::Dump(value), library(value)) << library(value);
+  }
+  std::string appended = "head:";
+  JsonText::DumpTo(everything, appended);
+  EXPECT_EQ(appended, "head:" + library(everything));
 }
 
 TEST(JsonText, LimitsDepthAndNeverThrowsOnBadText) {

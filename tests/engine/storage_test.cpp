@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <thread>
+
 #include "engine/preferences.h"
 #include "support/temp_dir.h"
 
@@ -21,6 +24,30 @@ TEST(AtomicWrite, ReplacesContentAndIsOwnerOnly) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Files of every size read whole, and so do those whose size is not known ahead (a pipe).
+TEST(ReadFile, ReadsEveryByteWhateverTheSizeSays) {
+  qmtest::TempDir dir;
+  for (std::size_t size : {0, 1, 511, 512, 4096, 4097, 100000}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    const auto path = dir.Path() / ("f" + std::to_string(size));
+    ASSERT_TRUE(AtomicWriteFile(path, bytes));
+    EXPECT_EQ(ReadFile(path).value_or("missing"), bytes) << size;
+  }
+  const auto fifo = dir.Path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string piped(9000, 'p');
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(fifo.c_str(), "w");
+    if (!out) return;
+    std::fwrite(piped.data(), 1, piped.size(), out);
+    std::fclose(out);
+  });
+  EXPECT_EQ(ReadFile(fifo).value_or("missing"), piped);
+  writer.join();
+  EXPECT_FALSE(ReadFile(dir.Path() / "none").has_value());
 }
 
 TEST(AtomicWrite, CrashBeforeRenameLeavesOldFileIntact) {

@@ -8,52 +8,94 @@
 
 #include <map>
 
+#include "engine/lazy_library.h"
+
 namespace engine {
 namespace {
 
 constexpr int kChannels = 32;
 
+// The mixer is opened with the first audio device, so a run without one (headless, the tests)
+// never loads it nor the decoders it brings.
+struct MixerApi {
+  decltype(&Mix_Init) Init;
+  decltype(&Mix_OpenAudio) OpenAudio;
+  decltype(&Mix_CloseAudio) CloseAudio;
+  decltype(&Mix_AllocateChannels) AllocateChannels;
+  decltype(&Mix_QuerySpec) QuerySpec;
+  decltype(&Mix_LoadWAV) LoadWAV;
+  decltype(&Mix_FreeChunk) FreeChunk;
+  decltype(&Mix_PlayChannel) PlayChannel;
+  decltype(&Mix_HaltChannel) HaltChannel;
+  decltype(&Mix_Volume) Volume;
+  decltype(&Mix_Playing) Playing;
+  decltype(&Mix_GetChunk) GetChunk;
+};
+
+// nullptr (logged) when the library or one of its functions is missing.
+const MixerApi* Mixer() {
+  static const MixerApi* const api = []() -> const MixerApi* {
+    static LazyLibrary library("sound mixer", {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"});
+    static MixerApi mix{};
+    library.Bind(mix.Init, "Mix_Init");
+    library.Bind(mix.OpenAudio, "Mix_OpenAudio");
+    library.Bind(mix.CloseAudio, "Mix_CloseAudio");
+    library.Bind(mix.AllocateChannels, "Mix_AllocateChannels");
+    library.Bind(mix.QuerySpec, "Mix_QuerySpec");
+    library.Bind(mix.LoadWAV, "Mix_LoadWAV");
+    library.Bind(mix.FreeChunk, "Mix_FreeChunk");
+    library.Bind(mix.PlayChannel, "Mix_PlayChannel");
+    library.Bind(mix.HaltChannel, "Mix_HaltChannel");
+    library.Bind(mix.Volume, "Mix_Volume");
+    library.Bind(mix.Playing, "Mix_Playing");
+    library.Bind(mix.GetChunk, "Mix_GetChunk");
+    return library.ok() ? &mix : nullptr;
+  }();
+  return api;
+}
+
 class SdlAudioBackend final : public IAudioBackend {
  public:
+  explicit SdlAudioBackend(const MixerApi& mix) : mix_(mix) {}
   ~SdlAudioBackend() override {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    mix_.HaltChannel(-1);
+    mix_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool Load(AudioClip& clip) override {
-    Mix_Chunk* chunk = Mix_LoadWAV(clip.file.c_str());
+    Mix_Chunk* chunk = mix_.LoadWAV(clip.file.c_str());
     if (!chunk) {
-      Log::Warning("Audio", std::string("cannot load ") + clip.file + ": " + Mix_GetError());
+      Log::Warning("Audio", std::string("cannot load ") + clip.file + ": " + SDL_GetError());
       return false;
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
+    mix_.QuerySpec(&freq, &format, &channels);
     int bytesPerSample = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
     clip.length = freq > 0 && bytesPerSample > 0 ? static_cast<double>(chunk->alen) / (freq * bytesPerSample) : 0.0;
-    clip.data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+    clip.data = std::shared_ptr<void>(chunk, [free = mix_.FreeChunk](void* c) { free(static_cast<Mix_Chunk*>(c)); });
     return true;
   }
 
   int Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override {
     if (!clip || !clip->data) return -1;
     auto* chunk = static_cast<Mix_Chunk*>(clip->data.get());
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix_.PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return -1;
-    Mix_Volume(channel, ToMix(volume));
+    mix_.Volume(channel, ToMix(volume));
     int id = nextVoice_++;
     voices_[id] = {channel, clip};
     return id;
   }
 
   void Stop(int voice) override {
-    if (auto* v = Find(voice)) Mix_HaltChannel(v->channel);
+    if (auto* v = Find(voice)) mix_.HaltChannel(v->channel);
     voices_.erase(voice);
   }
 
   void SetVolume(int voice, float volume) override {
-    if (auto* v = Find(voice)) Mix_Volume(v->channel, ToMix(volume));
+    if (auto* v = Find(voice)) mix_.Volume(v->channel, ToMix(volume));
   }
 
   bool IsPlaying(int voice) override { return Find(voice) != nullptr; }
@@ -69,13 +111,14 @@ class SdlAudioBackend final : public IAudioBackend {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return nullptr;
     Voice& v = it->second;
-    if (!Mix_Playing(v.channel) || Mix_GetChunk(v.channel) != static_cast<Mix_Chunk*>(v.clip->data.get())) {
+    if (!mix_.Playing(v.channel) || mix_.GetChunk(v.channel) != static_cast<Mix_Chunk*>(v.clip->data.get())) {
       voices_.erase(it);
       return nullptr;
     }
     return &v;
   }
 
+  const MixerApi& mix_;
   std::map<int, Voice> voices_;
   int nextVoice_ = 1;
 };
@@ -83,18 +126,20 @@ class SdlAudioBackend final : public IAudioBackend {
 }  // namespace
 
 std::unique_ptr<IAudioBackend> CreateSdlAudioBackend() {
+  const MixerApi* mix = Mixer();
+  if (!mix) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning("Audio", std::string("no audio device: ") + SDL_GetError());
     return nullptr;
   }
-  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Log::Warning("Audio", std::string("cannot open audio: ") + Mix_GetError());
+  mix->Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Log::Warning("Audio", std::string("cannot open audio: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_AllocateChannels(kChannels);
-  return std::make_unique<SdlAudioBackend>();
+  mix->AllocateChannels(kChannels);
+  return std::make_unique<SdlAudioBackend>(*mix);
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #if QM_WINDOW
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+
+#include "engine/lazy_library.h"
 #endif
 
 namespace engine {
@@ -19,15 +21,39 @@ constexpr const char* kTag = "Render";
 
 #if QM_WINDOW
 
+namespace {
+
+// The codec is opened with the first picture decoded or written: a headless run decodes none.
+struct PictureApi {
+  decltype(&IMG_Load_RW) LoadRW;
+  decltype(&IMG_SavePNG_RW) SavePngRW;
+};
+
+const PictureApi* Pictures(std::string* error) {
+  static const PictureApi* const api = []() -> const PictureApi* {
+    static LazyLibrary library("picture codec", {"libSDL2_image-2.0.so.0", "libSDL2_image.so"});
+    static PictureApi img{};
+    library.Bind(img.LoadRW, "IMG_Load_RW");
+    library.Bind(img.SavePngRW, "IMG_SavePNG_RW");
+    return library.ok() ? &img : nullptr;
+  }();
+  if (!api && error) *error = "the picture codec library is missing";
+  return api;
+}
+
+}  // namespace
+
 bool ImageCodec::Decode(const std::vector<std::uint8_t>& bytes, DecodedImage* out, std::string* error) {
   if (bytes.empty()) {
     if (error) *error = "no bytes";
     return false;
   }
+  const PictureApi* img = Pictures(error);
+  if (!img) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* loaded = rw ? img->LoadRW(rw, 1) : nullptr;
   if (!loaded) {
-    if (error) *error = IMG_GetError();
+    if (error) *error = SDL_GetError();
     return false;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
@@ -60,6 +86,8 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(int width, int height, const std
     if (error) *error = "pixels do not match the size";
     return {};
   }
+  const PictureApi* img = Pictures(error);
+  if (!img) return {};
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
   if (!s) {
     if (error) *error = SDL_GetError();
@@ -94,10 +122,10 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(int width, int height, const std
     SDL_FreeRW(ctx);
     return 0;
   };
-  int rc = IMG_SavePNG_RW(s, out, 1);
+  int rc = img->SavePngRW(s, out, 1);
   SDL_FreeSurface(s);
   if (rc != 0) {
-    if (error) *error = IMG_GetError();
+    if (error) *error = SDL_GetError();
     return {};
   }
   return bytes;
