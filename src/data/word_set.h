@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,17 +11,20 @@
 // count, so the list and the desk must share one spelling.
 //
 // The words stay in one copy of the list's text, found through an open-addressed table of their
-// places: a fraction of the heap a set of strings takes, and looked up as fast.
+// places: a fraction of the heap a set of strings takes, and looked up as fast. The table is built
+// at the first question, not with the list: the list is loaded at every start, and nothing asks it
+// anything before the first line is judged.
 class WordSet {
  public:
   WordSet() = default;
   // One word per line; a line ends at a line feed, a carriage return or both, and is kept as is.
   explicit WordSet(std::string_view text);
 
+  // Safe from several threads at once.
   bool HasWord(std::string_view word) const;
-  size_t Count() const { return count_; }
+  size_t Count() const;
   // Heap bytes the list holds.
-  size_t HeapBytes() const { return text_.capacity() + slots_.capacity() * sizeof(Slot); }
+  size_t HeapBytes() const;
 
  private:
   static constexpr uint32_t kFree = std::numeric_limits<uint32_t>::max();
@@ -30,8 +34,11 @@ class WordSet {
   };
   // The slot holding word, or the free slot where it would go.
   size_t Probe(std::string_view word) const;
+  // Builds the table, once.
+  void Index() const;
 
   std::string text_;
-  std::vector<Slot> slots_;  // a power of two long, at most half full
-  size_t count_ = 0;
+  mutable std::once_flag indexed_;
+  mutable std::vector<Slot> slots_;  // a power of two long, at most half full
+  mutable size_t count_ = 0;
 };
