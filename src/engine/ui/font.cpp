@@ -1,6 +1,10 @@
 #include "engine/ui/font.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -52,6 +56,32 @@ bool EnsureTtf() {
   return ok;
 }
 
+// The font file mapped read-only, as a stream that unmaps it when the text engine closes it with
+// the face: the engine then reads the tables it needs from memory instead of a seek and a read for
+// each (some seventy per font, every start). nullptr when the file cannot be mapped.
+SDL_RWops* MapFontFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* data = MAP_FAILED;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT32_MAX) {
+    data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  ::close(fd);
+  if (data == MAP_FAILED) return nullptr;
+  SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(st.st_size));
+  if (!stream) {
+    ::munmap(data, static_cast<size_t>(st.st_size));
+    return nullptr;
+  }
+  stream->close = [](SDL_RWops* self) {
+    ::munmap(const_cast<Uint8*>(self->hidden.mem.base), static_cast<size_t>(self->hidden.mem.stop - self->hidden.mem.base));
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return stream;
+}
+
 std::string BaseName(const std::string& path) {
   auto slash = path.find_last_of('/');
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -69,7 +99,10 @@ Font::~Font() {
 
 std::shared_ptr<Font> Font::Open(const std::string& path, long faceIndex) {
   if (!EnsureTtf()) return nullptr;
-  TTF_Font* face = TTF_OpenFontIndex(path.c_str(), kReferenceSize, faceIndex);
+  // The stream is closed by the text engine, with the face or when the face does not open.
+  SDL_RWops* mapped = MapFontFile(path);
+  TTF_Font* face = mapped ? TTF_OpenFontIndexRW(mapped, 1, kReferenceSize, faceIndex)
+                          : TTF_OpenFontIndex(path.c_str(), kReferenceSize, faceIndex);
   if (!face) {
     Log::Error(kTag, "Font " + path + " could not be opened: " + TTF_GetError());
     return nullptr;
