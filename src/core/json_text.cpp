@@ -41,14 +41,13 @@ std::string JsonText::Dump(const Nivra::Json& json) {
 
 namespace {
 
-// What a string's byte needs: 0 nothing, 1 an escape, 2 a look at its multi-byte sequence.
-constexpr std::array<unsigned char, 256> kByteKinds = [] {
-  std::array<unsigned char, 256> kinds{};
-  for (int b = 0; b < 0x20; ++b) kinds[b] = 1;
-  kinds['"'] = 1;
-  kinds['\\'] = 1;
-  for (int b = 0x80; b < 0x100; ++b) kinds[b] = 2;
-  return kinds;
+// The bytes a string's text escapes: below 0x20, the quote and the backslash.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (int b = 0; b < 0x20; ++b) escaped[b] = true;
+  escaped['"'] = true;
+  escaped['\\'] = true;
+  return escaped;
 }();
 
 // The library's own writer, for what the fast one hands over (text that is not UTF-8, binary
@@ -96,67 +95,18 @@ class TextWriter {
   std::size_t at_;
 };
 
-// True when one of the eight bytes is below 0x20, a quote, a backslash or past ASCII.
-inline bool AnyToLookAt(std::uint64_t word) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-  auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  const std::uint64_t control = (word - ones * 0x20) & ~word & highs;
-  return ((control | zeroByte(word ^ (ones * '"')) | zeroByte(word ^ (ones * '\\'))) | (word & highs)) != 0;
-}
-
 // `lead` (a separator) goes before the text and `trail` after it, unless they are 0: one room
 // asked for all of it.
 void WriteString(const std::string& text, TextWriter& out, char lead = 0, char trail = 0) {
-  // Every byte escaped at its longest (\u00XX), the quotes, the separators, and slack for the
-  // eight-byte copies.
   const std::size_t size = text.size();
-  char* const first = out.Room(size * 6 + 4 + 8);
-  char* p = first;
-  if (lead) *p++ = lead;
-  *p++ = '"';
-  bool wide = false;
-  const char* in = text.data();
-  const char* const end = in + size;
-  while (in < end) {
-    // Eight plain bytes at a time; the first one that needs a look ends the run.
-    while (end - in >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, in, 8);
-      if (AnyToLookAt(word)) break;
-      std::memcpy(p, &word, 8);
-      p += 8;
-      in += 8;
-    }
-    if (in == end) break;
-    const char c = *in++;
-    const unsigned char kind = kByteKinds[static_cast<unsigned char>(c)];
-    if (kind != 1) {
-      wide |= kind == 2;
-      *p++ = c;
-      continue;
-    }
-    *p++ = '\\';
-    switch (c) {
-      case '"': *p++ = '"'; break;
-      case '\\': *p++ = '\\'; break;
-      case '\b': *p++ = 'b'; break;
-      case '\t': *p++ = 't'; break;
-      case '\n': *p++ = 'n'; break;
-      case '\f': *p++ = 'f'; break;
-      case '\r': *p++ = 'r'; break;
-      default: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        const auto b = static_cast<unsigned char>(c);
-        *p++ = 'u';
-        *p++ = '0';
-        *p++ = '0';
-        *p++ = kHex[b >> 4];
-        *p++ = kHex[b & 0xF];
-      }
-    }
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  // One look over the whole text first (the compiler does it many bytes at a time): most texts
+  // need no escape and are copied as they are.
+  bool escape = false, wide = false;
+  for (std::size_t i = 0; i < size; ++i) {
+    escape |= (bytes[i] < 0x20) | (bytes[i] == '"') | (bytes[i] == '\\');
+    wide |= bytes[i] >= 0x80;
   }
-  *p++ = '"';
-  if (trail) *p++ = trail;
   // Rare: text that is not UTF-8 goes to the library, which writes U+FFFD where it must.
   if (wide && !engine::IsValidUtf8(text)) {
     if (lead) out.Put(lead);
@@ -164,6 +114,43 @@ void WriteString(const std::string& text, TextWriter& out, char lead = 0, char t
     if (trail) out.Put(trail);
     return;
   }
+  // Every byte escaped at its longest (\u00XX), the quotes and the separators.
+  char* const first = out.Room(escape ? size * 6 + 4 : size + 4);
+  char* p = first;
+  if (lead) *p++ = lead;
+  *p++ = '"';
+  if (!escape) {
+    std::memcpy(p, bytes, size);
+    p += size;
+  } else {
+    for (std::size_t i = 0; i < size; ++i) {
+      const auto c = static_cast<char>(bytes[i]);
+      if (!kEscaped[bytes[i]]) {
+        *p++ = c;
+        continue;
+      }
+      *p++ = '\\';
+      switch (c) {
+        case '"': *p++ = '"'; break;
+        case '\\': *p++ = '\\'; break;
+        case '\b': *p++ = 'b'; break;
+        case '\t': *p++ = 't'; break;
+        case '\n': *p++ = 'n'; break;
+        case '\f': *p++ = 'f'; break;
+        case '\r': *p++ = 'r'; break;
+        default: {
+          static constexpr char kHex[] = "0123456789abcdef";
+          *p++ = 'u';
+          *p++ = '0';
+          *p++ = '0';
+          *p++ = kHex[bytes[i] >> 4];
+          *p++ = kHex[bytes[i] & 0xF];
+        }
+      }
+    }
+  }
+  *p++ = '"';
+  if (trail) *p++ = trail;
   out.Wrote(static_cast<std::size_t>(p - first));
 }
 
