@@ -1,6 +1,7 @@
 #include "data/content_manifest.h"
 
 #include "core/json_text.h"
+#include "engine/mapped_file.h"
 #include "engine/resources.h"
 #include "engine/storage.h"
 #include "framework/content_hash.h"
@@ -80,9 +81,13 @@ std::function<std::string(const std::string&, std::string_view, std::size_t)> Co
 std::string ContentManifest::CheckStreamingFile(const std::string& name) const {
   const auto it = files_.find(name);
   if (it == files_.end()) return "not in the built content manifest";
-  const std::optional<std::string> bytes = engine::ReadFile(engine::Storage::StreamingAssetsPath() / name);
-  if (!bytes) return "missing";
-  if (HashOf(*bytes) != it->second) return "its bytes differ from the ones built";
+  // Hashed where it lies: the loader reads it again, into the tree it builds.
+  const auto path = engine::Storage::StreamingAssetsPath() / name;
+  const auto mapped = engine::MappedFile::Open(path);
+  const std::optional<std::string> read = mapped ? std::nullopt : engine::ReadFile(path);  // an empty file
+  if (!mapped && !read) return "missing";
+  const std::string_view bytes = mapped ? mapped->bytes() : std::string_view(*read);
+  if (HashOf(bytes) != it->second) return "its bytes differ from the ones built";
   return {};
 }
 

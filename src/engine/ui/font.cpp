@@ -1,16 +1,15 @@
 #include "engine/ui/font.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <cstdint>
 
 #include <map>
 #include <optional>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/mapped_file.h"
 #include "engine/ui/font_library.h"
 
 namespace engine {
@@ -60,22 +59,14 @@ bool EnsureTtf() {
 // the face: the engine then reads the tables it needs from memory instead of a seek and a read for
 // each (some seventy per font, every start). nullptr when the file cannot be mapped.
 SDL_RWops* MapFontFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  void* data = MAP_FAILED;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT32_MAX) {
-    data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  }
-  ::close(fd);
-  if (data == MAP_FAILED) return nullptr;
-  SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(st.st_size));
-  if (!stream) {
-    ::munmap(data, static_cast<size_t>(st.st_size));
-    return nullptr;
-  }
+  auto file = MappedFile::Open(path);
+  if (!file || file->bytes().size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  SDL_RWops* stream = SDL_RWFromConstMem(file->bytes().data(), static_cast<int>(file->bytes().size()));
+  if (!stream) return nullptr;
+  (void)file->Release();
   stream->close = [](SDL_RWops* self) {
-    ::munmap(const_cast<Uint8*>(self->hidden.mem.base), static_cast<size_t>(self->hidden.mem.stop - self->hidden.mem.base));
+    const auto* base = self->hidden.mem.base;
+    MappedFile::Unmap({reinterpret_cast<const char*>(base), static_cast<std::size_t>(self->hidden.mem.stop - base)});
     SDL_FreeRW(self);
     return 0;
   };
