@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "data/words_dfa.h"
@@ -13,6 +14,32 @@ namespace {
 constexpr const char* kTag = "StackDesk";
 
 using AnswerDir = StackPuzzleDeskData::AnswerDir;
+
+// The judging block: four 32-bit numbers (columns, rows, answers, where the texts start), the
+// letter grid at two bytes a slot, column after column, then for each answer a 16-bit byte count,
+// its spelled mark (one byte) and its text. A text too long for the count is marked kLongText,
+// left out and compared in full.
+constexpr std::size_t kHeaderBytes = 16;
+constexpr std::uint16_t kLongText = 0xFFFF;
+
+std::int32_t ReadI32(const std::uint8_t* at) {
+  std::int32_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// Answers are a few letters long: a loop the compiler keeps inline beats a call to memcmp.
+bool SameBytes(const std::uint8_t* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != static_cast<std::uint8_t>(b[i])) return false;
+  }
+  return true;
+}
+
+void WriteI32(std::uint8_t* at, std::size_t value) {
+  const auto v = static_cast<std::int32_t>(value);
+  std::memcpy(at, &v, sizeof v);
+}
 
 }  // namespace
 
@@ -37,12 +64,14 @@ bool StackPuzzleDeskData::AnswerData::IsSolved() const {
 void StackPuzzleDeskData::AnswerData::BeSpelled() {
   std::fill(states.begin(), states.end(), static_cast<int>(LetterState::Spelled));
   spelled = true;
+  Changed();
 }
 
 bool StackPuzzleDeskData::AnswerData::FromJSON(const Json* json) {
   if (json == nullptr || !json->is_object()) return false;
   Nivra::JSDUtils::ParseFromJSON(*json, *this);
   spelled = AllSpelled();
+  Changed();
   blocks.clear();
   for (char16_t c : ToLetterUnits(answer)) blocks.push_back(LetterBlock::CreateFromChar(c));
   return true;
@@ -67,6 +96,7 @@ void StackPuzzleDeskData::InitStackList(int cols) {
                                  std::to_string(maxCols));
   }
   stackList.clear();
+  stackList.reserve(static_cast<std::size_t>(maxCols));
   TilesChanged();
 }
 
@@ -74,10 +104,14 @@ void StackPuzzleDeskData::SetAnswers(const std::vector<std::string>& answers) {
   answersData.clear();
   answersData.reserve(answers.size());
   for (const auto& a : answers) answersData.emplace_back(a);
-  std::stable_sort(answersData.begin(), answersData.end(), [](const AnswerData& a, const AnswerData& b) {
-    return a.GetLettersCount() < b.GetLettersCount();
-  });
+  // A stable insertion sort: a level has a handful of answers, and std::stable_sort would take a
+  // buffer from the heap for them every level.
+  auto shorter = [](const AnswerData& a, const AnswerData& b) { return a.GetLettersCount() < b.GetLettersCount(); };
+  for (auto it = answersData.begin(); it != answersData.end(); ++it) {
+    std::rotate(std::upper_bound(answersData.begin(), it, *it, shorter), it, it + 1);
+  }
   automaton.reset();
+  judgeBlockStale = true;
 }
 
 void StackPuzzleDeskData::Clear() {
@@ -140,6 +174,9 @@ std::optional<StackPuzzleDeskData::GridPos> StackPuzzleDeskData::FindLetterBlock
 void StackPuzzleDeskData::AddCol(int x) {
   x = std::clamp(x, 0, Cols());
   stackList.insert(stackList.begin() + x, Column{});
+  // Room for a column as tall as the layout lets it grow: laying tiles one at a time would
+  // otherwise grow it several times.
+  stackList[x].reserve(static_cast<std::size_t>(LimitRow(maxCols)));
   TilesChanged();
 }
 
@@ -303,38 +340,123 @@ std::vector<LetterBlockPtr> StackPuzzleDeskData::GetLetterBlocks(const AnswerPos
 }
 
 void StackPuzzleDeskData::TilesChanged() {
-  letterGridStale = true;
+  judgeBlockStale = true;
   ++tilesVersion;
 }
 
-void StackPuzzleDeskData::BuildLetterGrid() const {
-  letterGridRows = Rows();
-  letterGrid.assign(stackList.size() * static_cast<std::size_t>(letterGridRows), u'\0');
-  for (std::size_t x = 0; x < stackList.size(); ++x) {
+void StackPuzzleDeskData::BuildJudgeBlock() const {
+  const std::size_t cols = stackList.size();
+  const auto rows = static_cast<std::size_t>(Rows());
+  const std::size_t textStart = kHeaderBytes + cols * rows * sizeof(char16_t);
+  std::size_t size = textStart;
+  for (const AnswerData& a : answersData) {
+    size += sizeof(std::uint16_t) + 1;
+    if (a.Answer().size() < kLongText) size += a.Answer().size();
+  }
+  std::uint8_t* block = nullptr;
+  if (size <= JUDGE_INLINE_BYTES) {
+    block = judgeInline.data();
+    std::fill_n(block, size, std::uint8_t{0});
+  } else {
+    // assign keeps the capacity: a large desk re-lays its block in place move after move.
+    judgeHeap.assign(size, 0);
+    block = judgeHeap.data();
+  }
+  judgeBlockSize = static_cast<std::uint32_t>(std::min<std::size_t>(size, UINT32_MAX));
+  WriteI32(block, cols);
+  WriteI32(block + 4, rows);
+  WriteI32(block + 8, answersData.size());
+  WriteI32(block + 12, textStart);
+  for (std::size_t x = 0; x < cols; ++x) {
     const Column& col = stackList[x];
     for (std::size_t y = 0; y < col.size(); ++y) {
-      if (col[y]) letterGrid[x * letterGridRows + y] = col[y]->Char;
+      if (col[y]) std::memcpy(block + kHeaderBytes + (x * rows + y) * sizeof(char16_t), &col[y]->Char, sizeof(char16_t));
     }
   }
-  letterGridStale = false;
+  std::uint8_t* text = block + textStart;
+  for (const AnswerData& a : answersData) {
+    const std::string& answer = a.Answer();
+    const std::uint16_t bytes = answer.size() < kLongText ? static_cast<std::uint16_t>(answer.size()) : kLongText;
+    std::memcpy(text, &bytes, sizeof bytes);
+    text += sizeof bytes;
+    *text++ = a.IsSpelled() ? 1 : 0;
+    if (bytes != kLongText) {
+      std::memcpy(text, answer.data(), bytes);
+      text += bytes;
+    }
+  }
+  judgeBlockChanges = AnswerData::Changes();
+  judgeBlockStale = false;
 }
 
-char16_t StackPuzzleDeskData::LetterAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= Cols() || y >= letterGridRows) return u'\0';
-  return letterGrid[static_cast<std::size_t>(x) * letterGridRows + y];
+const std::uint8_t* StackPuzzleDeskData::JudgeBlock() const {
+  // Answers change through their own calls, which all raise Changes(); an answer taken off the
+  // end of the list raises nothing, so the count is compared too.
+  // A desk moved from keeps its size but not its heap block.
+  if (judgeBlockStale || judgeBlockSize < kHeaderBytes || judgeBlockChanges != AnswerData::Changes() ||
+      (judgeBlockSize > JUDGE_INLINE_BYTES && judgeHeap.size() < judgeBlockSize) ||
+      static_cast<std::size_t>(ReadI32(JudgeBytes() + 8)) != answersData.size()) {
+    BuildJudgeBlock();
+  }
+  return JudgeBytes();
+}
+
+StackPuzzleDeskData::GridView StackPuzzleDeskData::Grid() const {
+  const std::uint8_t* block = JudgeBlock();
+  return {block + kHeaderBytes, ReadI32(block), ReadI32(block + 4)};
+}
+
+char16_t StackPuzzleDeskData::GridView::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= cols || y >= rows) return u'\0';
+  char16_t c = 0;
+  std::memcpy(&c, cells + (static_cast<std::size_t>(x) * rows + y) * sizeof(char16_t), sizeof c);
+  return c;
+}
+
+bool StackPuzzleDeskData::AppendLine(const AnswerPosition& position, std::string& word) const {
+  if (position.dir == AnswerDir::NotDetermined || position.count <= 0) return false;
+  const GridView grid = Grid();
+  for (int i = 0; i < position.count; ++i) {
+    GridPos p = LinePos(position, i);
+    const char16_t c = grid.At(p.x, p.y);
+    if (c == u'\0') return false;
+    if (c < 0x80) {
+      word.push_back(static_cast<char>(c));
+    } else {
+      AppendLetterUnit(word, c);
+    }
+  }
+  return true;
 }
 
 std::string StackPuzzleDeskData::GetWord(const AnswerPosition& position) const {
   std::string word;
-  if (position.dir == AnswerDir::NotDetermined || position.count <= 0) return word;
-  if (letterGridStale) BuildLetterGrid();
-  for (int i = 0; i < position.count; ++i) {
-    GridPos p = LinePos(position, i);
-    const char16_t c = LetterAt(p.x, p.y);
-    if (c == u'\0') return {};
-    AppendLetterUnit(word, c);
-  }
+  if (!AppendLine(position, word)) return {};
   return word;
+}
+
+int StackPuzzleDeskData::ReadLeftAnswer(const AnswerPosition& position, std::string& word) const {
+  word.clear();
+  if (!AppendLine(position, word)) {
+    word.clear();
+    return -1;
+  }
+  const std::uint8_t* block = JudgeBlock();
+  const int count = ReadI32(block + 8);
+  const std::uint8_t* text = block + ReadI32(block + 12);
+  for (int i = 0; i < count; ++i) {
+    std::uint16_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes);
+    const bool spelled = text[sizeof bytes] != 0;
+    text += sizeof bytes + 1;
+    if (bytes == kLongText) {
+      if (!spelled && answersData[i].Answer() == word) return i;
+      continue;
+    }
+    if (!spelled && bytes == word.size() && SameBytes(text, word.data(), bytes)) return i;
+    text += bytes;
+  }
+  return -1;
 }
 
 std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneAnswer(
@@ -347,37 +469,66 @@ std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneA
 
 void StackPuzzleDeskData::ScanLines(const WordsDFA& words, const std::vector<char>& alive, int depth,
                                     std::vector<AnswerPosition>& lines) const {
-  if (letterGridStale) BuildLetterGrid();
-  const int height = letterGridRows;
-  const int w = Cols();
-  auto walk = [&](AnswerDir dir, int x, int y) {
-    const CharNode* node = &words.Root();
-    AnswerPosition line{dir, x, y, 0};
-    for (int n = 1; n <= depth; ++n) {
-      GridPos p = LinePos(line, n - 1);
-      const char16_t c = LetterAt(p.x, p.y);
+  const GridView grid = Grid();
+  const int height = grid.rows;
+  const int w = grid.cols;
+  const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(height);
+  auto letter = [&](std::ptrdiff_t cell) {
+    char16_t c = 0;
+    std::memcpy(&c, grid.cells + cell * static_cast<std::ptrdiff_t>(sizeof(char16_t)), sizeof c);
+    return c;
+  };
+  // The node each slot's letter leads to from the root, once a scan: most slots start no word, so
+  // their four walks end before they begin.
+  std::vector<int>& firsts = scanScratch.firsts;
+  firsts.resize(cells);
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    const char16_t c = letter(static_cast<std::ptrdiff_t>(cell));
+    firsts[cell] = c == u'\0' ? WordsDFA::NO_NODE : words.Step(WordsDFA::Root(), c);
+  }
+
+  // A walk steps through the grid by a fixed stride (columns lie one after the other) and stops
+  // at the desk's edge, at an emptied slot or where the trie has no such letter.
+  auto walk = [&](AnswerDir dir, int x, int y, std::ptrdiff_t cell, int stride, int room) {
+    int node = firsts[static_cast<std::size_t>(cell)];
+    const int steps = std::min(depth, room);
+    for (int n = 1;;) {
+      const int word = words.WordAt(node);
+      if (word >= 0 && alive[static_cast<std::size_t>(word)]) lines.push_back({dir, x, y, n});
+      if (++n > steps) return;
+      cell += stride;
+      const char16_t c = letter(cell);
       if (c == u'\0') return;
-      node = node->FindSubNode(c);
-      if (node == nullptr) return;
-      if (node->Word() >= 0 && alive[node->Word()]) lines.push_back({dir, x, y, n});
+      node = words.Step(node, c);
+      if (node == WordsDFA::NO_NODE) return;
     }
   };
+  auto starts = [&](int x, int y, std::ptrdiff_t& cell) {
+    cell = static_cast<std::ptrdiff_t>(x) * height + y;
+    return firsts[static_cast<std::size_t>(cell)] != WordsDFA::NO_NODE;
+  };
 
+  std::ptrdiff_t cell = 0;
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < w; ++x) walk(AnswerDir::LeftToRight, x, y);
+    for (int x = 0; x < w; ++x)
+      if (starts(x, y, cell)) walk(AnswerDir::LeftToRight, x, y, cell, height, w - x);
   // Column 0 cannot start a right-to-left line of more than one tile.
   for (int y = 0; y < height; ++y)
-    for (int x = w - 1; x >= 1; --x) walk(AnswerDir::RightToLeft, x, y);
+    for (int x = w - 1; x >= 1; --x)
+      if (starts(x, y, cell)) walk(AnswerDir::RightToLeft, x, y, cell, -height, x + 1);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < w; ++x) walk(AnswerDir::BottomToTop, x, y);
+    for (int x = 0; x < w; ++x)
+      if (starts(x, y, cell)) walk(AnswerDir::BottomToTop, x, y, cell, 1, height - y);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < w; ++x) walk(AnswerDir::TopToBottom, x, y);
+    for (int x = 0; x < w; ++x)
+      if (starts(x, y, cell)) walk(AnswerDir::TopToBottom, x, y, cell, -1, y + 1);
 }
 
 std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneAnswer(
     const std::vector<std::u16string>& answers) const {
   if (Rows() == 0 || answers.empty()) return std::nullopt;
   WordsDFA dfa(answers);
+  dfa.Seal();
   std::vector<char> alive(static_cast<std::size_t>(dfa.WordCount()), 1);
   std::vector<AnswerPosition> candidates;
   ScanLines(dfa, alive, dfa.MaxDepth(), candidates);
@@ -392,8 +543,12 @@ bool StackPuzzleDeskData::CanSpellAnswer(const std::string& answer) const {
 const WordsDFA& StackPuzzleDeskData::LevelAutomaton() const {
   if (!automaton || answerWords.size() != answersData.size()) {
     auto words = std::make_shared<WordsDFA>();
+    std::size_t letters = 0;
+    for (const AnswerData& a : answersData) letters += static_cast<std::size_t>(a.GetLettersCount());
+    words->Reserve(letters);
     answerWords.clear();
     for (const AnswerData& a : answersData) answerWords.push_back(words->AddWord(ToLetterUnits(a.Answer())));
+    words->Seal();
     automaton = std::move(words);
     leftLines.valid = false;
   }
@@ -404,7 +559,9 @@ std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneL
   // The same lines, in the same order, as a search over the unspelled answers' words; the trie of
   // all the answers is built once per level and the spelled ones are left out by their numbers.
   const WordsDFA& words = LevelAutomaton();
-  std::vector<char> alive(static_cast<std::size_t>(words.WordCount()), 0);
+  // Reused from call to call: the search runs after every move.
+  std::vector<char>& alive = leftLines.aliveNow;
+  alive.assign(static_cast<std::size_t>(words.WordCount()), 0);
   bool any = false;
   for (std::size_t i = 0; i < answersData.size(); ++i) {
     if (answersData[i].IsSpelled() || answerWords[i] < 0) continue;
@@ -415,7 +572,7 @@ std::optional<StackPuzzleDeskData::AnswerPosition> StackPuzzleDeskData::FindOneL
   if (!leftLines.valid || leftLines.tilesVersion != tilesVersion || leftLines.alive != alive) {
     leftLines.lines.clear();
     ScanLines(words, alive, words.MaxDepth(), leftLines.lines);
-    leftLines.alive = std::move(alive);
+    leftLines.alive.swap(alive);
     leftLines.tilesVersion = tilesVersion;
     leftLines.valid = true;
   }
@@ -445,17 +602,18 @@ std::vector<StackPuzzleDeskData::BlockMoveData> StackPuzzleDeskData::AdjustBlock
     allEmptySoFar = allEmptySoFar && empty;
   }
 
-  // Second pass: close the columns up, then drop the emptied columns right of a filled one.
+  // Second pass: close the columns up, then drop the emptied columns right of a filled one (in
+  // place: this runs after every move).
   for (Column& col : stackList) col.erase(std::remove(col.begin(), col.end(), nullptr), col.end());
   bool seenFilled = false;
-  std::vector<Column> kept;
-  kept.reserve(stackList.size());
-  for (Column& col : stackList) {
-    if (col.empty() && seenFilled) continue;
-    seenFilled = seenFilled || !col.empty();
-    kept.push_back(std::move(col));
+  auto kept = stackList.begin();
+  for (auto col = stackList.begin(); col != stackList.end(); ++col) {
+    if (col->empty() && seenFilled) continue;
+    seenFilled = seenFilled || !col->empty();
+    if (kept != col) *kept = std::move(*col);
+    ++kept;
   }
-  stackList = std::move(kept);
+  stackList.erase(kept, stackList.end());
   return moves;
 }
 

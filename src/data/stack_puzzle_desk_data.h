@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -66,6 +68,10 @@ class StackPuzzleDeskData {
   // (never the desk's).
   class AnswerData {
    public:
+    // Raised by every change of any answer's text or states anywhere, copies and assignments
+    // included: a desk's judging block, which packs its answers, is made anew when it moved.
+    static std::uint64_t Changes() { return changes.load(std::memory_order_relaxed); }
+
     AnswerData() = default;
     explicit AnswerData(std::string answer);
 
@@ -79,6 +85,7 @@ class StackPuzzleDeskData {
     void SetLetterState(int i, LetterState s) {
       states[i] = static_cast<int>(s);
       spelled = AllSpelled();
+      Changed();
     }
     const LetterBlockPtr& GetLetterBlock(int i) const { return blocks[i]; }
     const std::vector<LetterBlockPtr>& GetLetterBlocks() const { return blocks; }
@@ -96,12 +103,25 @@ class StackPuzzleDeskData {
 
    private:
     bool AllSpelled() const;
+    static void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
+    // Its copies and assignments count as changes, so those of the answer do too.
+    struct ChangeMark {
+      ChangeMark() { Changed(); }
+      ChangeMark(const ChangeMark&) { Changed(); }
+      ChangeMark& operator=(const ChangeMark&) {
+        Changed();
+        return *this;
+      }
+    };
+    static inline std::atomic<std::uint64_t> changes{0};
 
+    [[no_unique_address]] ChangeMark mark;
+    // Every state Spelled (so an answer of no letters counts as spelled). Beside the text: judging
+    // reads the two together.
+    bool spelled = true;
     std::string answer;
     std::vector<int> states;
     std::vector<LetterBlockPtr> blocks;
-    // Every state Spelled (so an answer of no letters counts as spelled).
-    bool spelled = true;
   };
 
   // The Hint1 line in progress: dir 0 means none; hintedCount tiles of it are already shown.
@@ -205,6 +225,9 @@ class StackPuzzleDeskData {
   // gravity step.
   std::vector<LetterBlockPtr> GetLetterBlocks(const AnswerPosition& position, bool remove);
   std::string GetWord(const AnswerPosition& position) const;
+  // Judging a released line: word gets what the line reads (nothing when it reads nothing), and
+  // the index of the first unspelled answer that equals it is returned, -1 when none does.
+  int ReadLeftAnswer(const AnswerPosition& position, std::string& word) const;
   // Some line reading one of the words, chosen at random among all readable lines (one draw of
   // the global generator when there is any); none when nothing reads.
   std::optional<AnswerPosition> FindOneAnswer(const std::vector<std::string>& answers) const;
@@ -240,26 +263,50 @@ class StackPuzzleDeskData {
   // Whatever moves, adds or removes a tile calls this: the letter grid and the last search are
   // out of date.
   void TilesChanged();
-  // The letter at (x, y) from the flat grid; 0 outside the desk or in an emptied slot.
-  char16_t LetterAt(int x, int y) const;
-  void BuildLetterGrid() const;
+  // Room for a judging block kept inside the desk: every shipped level's fits.
+  static constexpr std::size_t JUDGE_INLINE_BYTES = 320;
+  // The judging block's letter grid: the letter at (x, y), 0 outside the desk or in an emptied
+  // slot.
+  struct GridView {
+    const std::uint8_t* cells = nullptr;
+    int cols = 0;
+    int rows = 0;
+    char16_t At(int x, int y) const;
+  };
+  GridView Grid() const;
+  // The letters the line reads, appended to word; false (word then partly written) where a slot
+  // of the line holds no tile.
+  bool AppendLine(const AnswerPosition& position, std::string& word) const;
+  // The judging block, made anew when out of date.
+  const std::uint8_t* JudgeBlock() const;
+  void BuildJudgeBlock() const;
+  const std::uint8_t* JudgeBytes() const {
+    return judgeBlockSize <= JUDGE_INLINE_BYTES ? judgeInline.data() : judgeHeap.data();
+  }
   // Every line reading a word that `alive` (by the automaton's word numbers) marks, in scan order.
   void ScanLines(const WordsDFA& words, const std::vector<char>& alive, int depth,
                  std::vector<AnswerPosition>& lines) const;
   const WordsDFA& LevelAutomaton() const;
+
+  // Derived from the desk and the answers and rebuilt when out of date; never saved. Judging a
+  // line reads only this block: the desk's size, a flat letter grid (column after column) and the
+  // answers' texts and spelled marks, packed in a few adjacent cache lines at the head of the desk
+  // (a larger desk's on the heap), so a level's judgement costs one trip to memory however many
+  // levels are held.
+  mutable bool judgeBlockStale = true;
+  mutable std::uint32_t judgeBlockSize = 0;
+  mutable std::uint64_t judgeBlockChanges = 0;
+  mutable std::array<std::uint8_t, JUDGE_INLINE_BYTES> judgeInline{};
+  mutable std::vector<std::uint8_t> judgeHeap;
 
   int maxCols = 0;
   std::vector<Column> stackList;
   std::vector<AnswerData> answersData;
   HintData hintData;
 
-  // Derived from the above and rebuilt when out of date; never saved. Copies share the automaton,
-  // which is read-only once built.
-  mutable std::vector<char16_t> letterGrid;  // column after column, letterGridRows slots each
-  mutable int letterGridRows = 0;
-  mutable bool letterGridStale = true;
   std::uint64_t tilesVersion = 0;
-  // The level's answers in one trie, and each answer's word number in it.
+  // The level's answers in one trie, and each answer's word number in it. Copies share the
+  // automaton, which is read-only once built.
   mutable std::shared_ptr<const WordsDFA> automaton;
   mutable std::vector<int> answerWords;
   // The readable lines of the last search for the unspelled answers, for the desk and answers it
@@ -270,8 +317,15 @@ class StackPuzzleDeskData {
     std::uint64_t tilesVersion = 0;
     std::vector<char> alive;
     std::vector<AnswerPosition> lines;
+    // The unspelled answers of the current call, by word number.
+    std::vector<char> aliveNow;
   };
   mutable LeftAnswerLines leftLines;
+  // Working room of the line search, kept from scan to scan.
+  struct ScanScratch {
+    std::vector<int> firsts;
+  };
+  mutable ScanScratch scanScratch;
 };
 
 std::string ToString(StackPuzzleDeskData::AnswerDir dir);

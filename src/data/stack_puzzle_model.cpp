@@ -30,12 +30,13 @@ StackPuzzleModel::LinkResult StackPuzzleModel::CheckResult(const AnswerPosition&
   result.answerPosition = answerPosition;
   StackPuzzleData* data = PuzzleData();
   if (data == nullptr) return result;
-  result.word = data->GetDeskData().GetWord(answerPosition);
+  const int answer = data->GetDeskData().ReadLeftAnswer(answerPosition, result.word);
   const std::string& word = result.word;
-  if (IsRightAnswer(word)) {
+  if (answer >= 0) {
     result.type = LinkResultType::Right;
     TryAddFoundWord(word);
-  } else if (ToLetterUnits(word).size() < 3) {
+  } else if (word.empty() || answerPosition.count < 3) {
+    // A word read off the desk has one letter a tile.
     result.type = LinkResultType::LengthError;
   } else if (IsExtraWord(word)) {
     result.type = IsDuplicateExtraWord(word) ? LinkResultType::DuplicateExtra : LinkResultType::Extra;
@@ -78,7 +79,8 @@ StackPuzzleModel::SpellResult StackPuzzleModel::SpellAnswer(const std::string& a
   }
   if (result.answerData == nullptr) engine::Log::Error(kTag, "spelled word is no answer left: " + answer);
 
-  if (desk.GetLeftAnswers().empty()) {
+  const auto& answers = desk.GetAnswersData();
+  if (std::none_of(answers.begin(), answers.end(), [](const AnswerData& a) { return !a.IsSpelled(); })) {
     result.complete = true;
     return result;
   }

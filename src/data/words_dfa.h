@@ -1,36 +1,19 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One node of the letter trie. Children are kept in descending order of their letter and
-// scanned linearly: the tries built over a level's answers are tiny.
-class CharNode {
- public:
-  CharNode(char16_t value, bool isLast) : value(value), isLast(isLast) {}
-
-  // The child with this letter (its end-of-word flag raised when isLast), made when missing.
-  CharNode* AddSubNode(char16_t c, bool isLast);
-  const CharNode* FindSubNode(char16_t c) const;
-  bool IsLast() const { return isLast; }
-  char16_t Value() const { return value; }
-  // The number of the word that ends here (words are numbered in the order first added); -1 where
-  // none ends.
-  int Word() const { return word; }
-
- private:
-  friend class WordsDFA;
-
-  char16_t value;
-  std::vector<CharNode> subNodes;
-  bool isLast;
-  int word = -1;
-};
-
 // A trie over a word list with one walking cursor. A walk reports every word of the list that is
 // a prefix of the letters fed to it, each when its last letter is matched; callers feed letters
 // until the first miss and Reset before each new walk.
+//
+// The nodes sit in one array (node 0 is the root) and are named by their index. Once every word
+// is in, Seal() adds a table of the next node for each node and letter: the desk's line search
+// walks a level's trie from every slot after every move, and a table step costs a couple of
+// loads where a search among a node's children costs a loop.
 class WordsDFA {
  public:
   struct MatchResult {
@@ -38,31 +21,74 @@ class WordsDFA {
     bool isLast = false;
   };
 
+  // What Step answers for a letter that leads nowhere.
+  static constexpr int NO_NODE = -1;
+
   WordsDFA();
   explicit WordsDFA(const std::vector<std::u16string>& words);
   explicit WordsDFA(const std::vector<std::string>& words);
 
-  // The trie owns its nodes; moving it would leave the cursor on the old root.
-  WordsDFA(const WordsDFA&) = delete;
-  WordsDFA& operator=(const WordsDFA&) = delete;
-
   // The word's number: a new one for a new word, the first one's again for a repeated word; -1 for
-  // the empty word, which the trie cannot hold.
+  // the empty word, which the trie cannot hold. Adding drops the table until the next Seal().
   int AddWord(std::u16string_view word);
+  // Builds the step table; a trie whose table would be very large (thousands of distinct letters)
+  // keeps walking by its children.
+  void Seal();
+  // Room for words of this many letters in all.
+  void Reserve(std::size_t letterCount) { nodes.reserve(letterCount + 1); }
   void Reset();
   // Steps the cursor; past the longest word, or on a letter the trie lacks, the walk misses.
   MatchResult MatchChar(char16_t c);
   bool FoundWord(std::u16string_view word);
   int MaxDepth() const { return maxDepth; }
   int CurrentDepth() const { return currentDepth; }
-  // For walks that keep their own cursor (the trie is then shared read-only).
-  const CharNode& Root() const { return root; }
   int WordCount() const { return wordCount; }
 
+  // For walks that keep their own cursor (the trie is then shared read-only): start at Root(),
+  // Step until NO_NODE; WordAt names the word ending at a node, -1 where none ends.
+  static constexpr int Root() { return 0; }
+  int Step(int node, char16_t c) const {
+    if (table.empty()) return FindChild(node, c);
+    return table[static_cast<std::size_t>(node) * (letters.size() + 1) + static_cast<std::size_t>(LetterCode(c))];
+  }
+  int WordAt(int node) const { return nodes[node].word; }
+  int NodeCount() const { return static_cast<int>(nodes.size()); }
+
+  // The sealed table, for loops that walk many lines: next[node * stride + Code(c)] is the node
+  // after letter c, NO_NODE where the walk misses (code 0, a letter the trie lacks, misses from
+  // every node). next is null when the trie is not sealed or keeps no table.
+  struct StepTable {
+    const int* next = nullptr;
+    std::size_t stride = 0;
+  };
+  StepTable Table() const { return {table.empty() ? nullptr : table.data(), letters.size() + 1}; }
+  int Code(char16_t c) const { return LetterCode(c); }
+
  private:
-  CharNode root;
-  const CharNode* current;
+  struct Node {
+    char16_t value = 0;
+    bool isLast = false;
+    int word = -1;
+    int firstChild = NO_NODE;
+    int nextSibling = NO_NODE;
+  };
+
+  int FindChild(int node, char16_t c) const;
+  int LetterCode(char16_t c) const {
+    if (c < asciiCodes.size()) return asciiCodes[c];
+    return WideLetterCode(c);
+  }
+  int WideLetterCode(char16_t c) const;
+
+  std::vector<Node> nodes;
+  int current = 0;
   int currentDepth = 0;
   int maxDepth = 0;
   int wordCount = 0;
+
+  // The table, when sealed: letters numbered from 1 in ascending order (ASCII ones also through
+  // asciiCodes), and for each node a row of letters.size() + 1 next nodes, column 0 for no letter.
+  std::vector<char16_t> letters;
+  std::array<std::uint8_t, 128> asciiCodes{};
+  std::vector<int> table;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "data/user_data.h"
@@ -101,6 +102,86 @@ TEST_F(StackPuzzleModelTest, AnAnswerAlreadySpelledIsJudgedByTheWordList) {
   EXPECT_FALSE(model.IsRightAnswer("CAT"));
   EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 0, 3}).type, Type::Extra);
   EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 1, 3}).type, Type::Right);
+}
+
+// Judging reads a packed copy of the desk and the answers: every way an answer can change,
+// however it is reached, shows in the next judgement.
+TEST_F(StackPuzzleModelTest, JudgingFollowsEveryChangeOfTheAnswers) {
+  using Answers = std::vector<StackPuzzleDeskData::AnswerData>;
+  struct Case {
+    const char* change;
+    std::function<void(StackPuzzleDeskData&, Answers&)> apply;
+    Type cat;
+    Type dog;
+  };
+  const Case cases[] = {
+      {"CAT spelled", [](StackPuzzleDeskData&, Answers& a) { a[0].BeSpelled(); }, Type::Extra, Type::Right},
+      {"every letter of CAT set spelled",
+       [](StackPuzzleDeskData&, Answers& a) {
+         for (int i = 0; i < 3; ++i) a[0].SetLetterState(i, StackPuzzleDeskData::LetterState::Spelled);
+       },
+       Type::Extra, Type::Right},
+      {"CAT spelled, then a letter hinted again",
+       [](StackPuzzleDeskData&, Answers& a) {
+         a[0].BeSpelled();
+         a[0].SetLetterState(1, StackPuzzleDeskData::LetterState::Hinted);
+       },
+       Type::Right, Type::Right},
+      {"CAT replaced by DOG", [](StackPuzzleDeskData&, Answers& a) { a[0] = StackPuzzleDeskData::AnswerData("DOG"); },
+       Type::Extra, Type::Right},
+      {"DOG taken off the end", [](StackPuzzleDeskData&, Answers& a) { a.pop_back(); }, Type::Right, Type::Error},
+      {"restored with CAT spelled",
+       [](StackPuzzleDeskData& desk, Answers&) { ASSERT_TRUE(desk.FromJSON(CatDogDesk({{2, 2, 2}})["deskData"])); },
+       Type::Extra, Type::Right},
+      {"the tiles moved right", [](StackPuzzleDeskData& desk, Answers&) { desk.AddCol(0); }, Type::LengthError,
+       Type::LengthError},
+  };
+  const AnswerPosition cat{AnswerDir::LeftToRight, 0, 0, 3};
+  const AnswerPosition dog{AnswerDir::LeftToRight, 0, 1, 3};
+  for (const Case& c : cases) {
+    Bind(CatDogDesk());
+    ASSERT_EQ(model.CheckResult(cat).type, Type::Right) << c.change;
+    StackPuzzleDeskData& desk = data->GetDeskData();
+    c.apply(desk, desk.GetAnswersData());
+    EXPECT_EQ(model.CheckResult(cat).type, c.cat) << c.change;
+    EXPECT_EQ(model.CheckResult(dog).type, c.dog) << c.change;
+  }
+}
+
+// Desks and answers past what a shipped level holds are judged just the same.
+TEST_F(StackPuzzleModelTest, LargeDesksAndLongAnswersAreJudgedAlike) {
+  std::vector<std::string> wide(100, "QQ");
+  wide[97] = "CQ";
+  wide[98] = "AQ";
+  wide[99] = "TQ";
+  Bind(StackSnapshot({"CAT"}, wide, 100));
+  EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 97, 0, 3}).type, Type::Right);
+
+  // An answer too long to pack beside the others, read up one tall column.
+  const std::string tall(70000, 'A');
+  Bind(CatDogDesk());
+  StackPuzzleDeskData& desk = data->GetDeskData();
+  desk.Clear();
+  desk.InitStackList(4);
+  desk.SetAnswers({"CAT", tall});
+  ASSERT_TRUE(desk.InsertAnswer(qmtest::Tiles(tall), {StackPuzzleDeskData::InsertDir::Vertical, 0, 0}, false));
+  ASSERT_TRUE(desk.InsertAnswer(qmtest::Tiles("CAT"), {StackPuzzleDeskData::InsertDir::Horizontal, 1, 0}, false));
+  auto r = model.CheckResult({AnswerDir::BottomToTop, 0, 0, 70000});
+  EXPECT_EQ(r.type, Type::Right);
+  EXPECT_EQ(r.word, tall);
+  EXPECT_EQ(model.CheckResult({AnswerDir::BottomToTop, 0, 1, 69999}).type, Type::Error);
+  EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 1, 0, 3}).type, Type::Right);
+}
+
+// Letters beyond ASCII: judged by the same UTF-8 text as the answer.
+TEST_F(StackPuzzleModelTest, LettersBeyondAsciiAreJudgedByTheirText) {
+  Bind(StackSnapshot({"\u00c9T\u00c9", "\u4e2d\u6587\u5b57"}, {"\u00c9\u4e2d", "T\u6587", "\u00c9\u5b57"}, 5, 1, 0,
+                      {{0, 0, 0}, {0, 0, 0}}));
+  EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 0, 3}).type, Type::Right);
+  auto r = model.CheckResult({AnswerDir::LeftToRight, 0, 1, 3});
+  EXPECT_EQ(r.type, Type::Right);
+  EXPECT_EQ(r.word, "\u4e2d\u6587\u5b57");
+  EXPECT_EQ(model.CheckResult({AnswerDir::RightToLeft, 2, 1, 3}).type, Type::Error);
 }
 
 TEST_F(StackPuzzleModelTest, SpellingEndsTheHint1LineAndLetsTilesFall) {

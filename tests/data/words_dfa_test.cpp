@@ -29,17 +29,45 @@ TEST(WordsDFA, WalkTable) {
       {"empty list never matches", {}, u"A", {{u'A', false, false}}},
       {"a word added twice changes nothing", {"AB", "AB"}, u"AB", {{u'A', true, false}, {u'B', true, true}}},
       {"exact case", {"Cat"}, u"CAT", {{u'C', true, false}, {u'A', false, false}}},
+      {"letters beyond ASCII", {"\u00c9T\u00c9", "\u4e2d\u6587"}, u"\u4e2d\u6587\u00c9",
+       {{u'\u4e2d', true, false}, {u'\u6587', true, true}, {u'\u00c9', false, false}}},
   };
-  for (const auto& c : cases) {
-    WordsDFA dfa(c.words);
-    dfa.Reset();
-    for (size_t i = 0; i < c.expected.size(); ++i) {
-      auto r = dfa.MatchChar(c.input[i]);
-      EXPECT_EQ(r.matched, c.expected[i].matched) << c.name << " step " << i;
-      EXPECT_EQ(r.isLast, c.expected[i].isLast) << c.name << " step " << i;
+  // The same walks by the children and, sealed, by the table.
+  for (bool sealed : {false, true}) {
+    for (const auto& c : cases) {
+      WordsDFA dfa(c.words);
+      if (sealed) dfa.Seal();
+      dfa.Reset();
+      for (size_t i = 0; i < c.expected.size(); ++i) {
+        auto r = dfa.MatchChar(c.input[i]);
+        EXPECT_EQ(r.matched, c.expected[i].matched) << c.name << " step " << i << " sealed " << sealed;
+        EXPECT_EQ(r.isLast, c.expected[i].isLast) << c.name << " step " << i << " sealed " << sealed;
+      }
+      EXPECT_EQ(dfa.CurrentDepth(), static_cast<int>(c.expected.size())) << c.name << ": depth counts every step";
     }
-    EXPECT_EQ(dfa.CurrentDepth(), static_cast<int>(c.expected.size())) << c.name << ": depth counts every step";
   }
+}
+
+TEST(WordsDFA, SealedWalksAgreeWithTheChildrenAndAWordAddedLaterCounts) {
+  // Far more distinct letters than a table is kept for: the sealed trie walks by its children.
+  std::vector<std::u16string> many;
+  for (char16_t c = 0x4e00; c < 0x4e00 + 1200; ++c) many.push_back(std::u16string{c, u'A'});
+  WordsDFA big(many);
+  big.Seal();
+  for (char16_t c : {char16_t{0x4e00}, static_cast<char16_t>(0x4e00 + 1199)}) {
+    const int first = big.Step(WordsDFA::Root(), c);
+    ASSERT_NE(first, WordsDFA::NO_NODE);
+    EXPECT_EQ(big.WordAt(big.Step(first, u'A')), c - 0x4e00);
+  }
+  EXPECT_EQ(big.Step(WordsDFA::Root(), u'A'), WordsDFA::NO_NODE);
+
+  WordsDFA dfa(std::vector<std::string>{"CAR"});
+  dfa.Seal();
+  EXPECT_EQ(dfa.AddWord(u"CART"), 1);
+  EXPECT_TRUE(dfa.FoundWord(u"CART")) << "a word added after sealing";
+  dfa.Seal();
+  EXPECT_TRUE(dfa.FoundWord(u"CART"));
+  EXPECT_TRUE(dfa.FoundWord(u"CAR"));
 }
 
 TEST(WordsDFA, MaxDepthAndReset) {
