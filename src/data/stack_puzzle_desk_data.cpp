@@ -15,11 +15,11 @@ constexpr const char* kTag = "StackDesk";
 
 using AnswerDir = StackPuzzleDeskData::AnswerDir;
 
-// The judging block: four 32-bit numbers (columns, rows, answers, where the texts start), the
-// letter grid at two bytes a slot, column after column, then for each answer a 16-bit byte count,
-// its spelled mark (one byte) and its text. A text too long for the count is marked kLongText,
-// left out and compared in full.
-constexpr std::size_t kHeaderBytes = 16;
+// The judging block: five 32-bit numbers (columns, rows, answers, where the grid starts, the bytes
+// of a slot), then for each answer a 16-bit byte count, its spelled mark (one byte) and its text,
+// then the letter grid, column after column, at one byte a slot while every letter fits in one and
+// two otherwise. A text too long for the count is marked kLongText, left out and compared in full.
+constexpr std::size_t kHeaderBytes = 20;
 constexpr std::uint16_t kLongText = 0xFFFF;
 
 std::int32_t ReadI32(const std::uint8_t* at) {
@@ -347,12 +347,17 @@ void StackPuzzleDeskData::TilesChanged() {
 void StackPuzzleDeskData::BuildJudgeBlock() const {
   const std::size_t cols = stackList.size();
   const auto rows = static_cast<std::size_t>(Rows());
-  const std::size_t textStart = kHeaderBytes + cols * rows * sizeof(char16_t);
-  std::size_t size = textStart;
-  for (const AnswerData& a : answersData) {
-    size += sizeof(std::uint16_t) + 1;
-    if (a.Answer().size() < kLongText) size += a.Answer().size();
+  bool wide = false;
+  for (const Column& col : stackList) {
+    for (const LetterBlockPtr& tile : col) wide = wide || (tile && tile->Char > 0xFF);
   }
+  const std::size_t cellBytes = wide ? sizeof(char16_t) : 1;
+  std::size_t gridStart = kHeaderBytes;
+  for (const AnswerData& a : answersData) {
+    gridStart += sizeof(std::uint16_t) + 1;
+    if (a.Answer().size() < kLongText) gridStart += a.Answer().size();
+  }
+  const std::size_t size = gridStart + cols * rows * cellBytes;
   std::uint8_t* block = nullptr;
   if (size <= JUDGE_INLINE_BYTES) {
     block = judgeInline.data();
@@ -366,14 +371,9 @@ void StackPuzzleDeskData::BuildJudgeBlock() const {
   WriteI32(block, cols);
   WriteI32(block + 4, rows);
   WriteI32(block + 8, answersData.size());
-  WriteI32(block + 12, textStart);
-  for (std::size_t x = 0; x < cols; ++x) {
-    const Column& col = stackList[x];
-    for (std::size_t y = 0; y < col.size(); ++y) {
-      if (col[y]) std::memcpy(block + kHeaderBytes + (x * rows + y) * sizeof(char16_t), &col[y]->Char, sizeof(char16_t));
-    }
-  }
-  std::uint8_t* text = block + textStart;
+  WriteI32(block + 12, gridStart);
+  WriteI32(block + 16, cellBytes);
+  std::uint8_t* text = block + kHeaderBytes;
   for (const AnswerData& a : answersData) {
     const std::string& answer = a.Answer();
     const std::uint16_t bytes = answer.size() < kLongText ? static_cast<std::uint16_t>(answer.size()) : kLongText;
@@ -383,6 +383,19 @@ void StackPuzzleDeskData::BuildJudgeBlock() const {
     if (bytes != kLongText) {
       std::memcpy(text, answer.data(), bytes);
       text += bytes;
+    }
+  }
+  std::uint8_t* grid = block + gridStart;
+  for (std::size_t x = 0; x < cols; ++x) {
+    const Column& col = stackList[x];
+    for (std::size_t y = 0; y < col.size(); ++y) {
+      if (!col[y]) continue;
+      const std::size_t cell = x * rows + y;
+      if (wide) {
+        std::memcpy(grid + cell * sizeof(char16_t), &col[y]->Char, sizeof(char16_t));
+      } else {
+        grid[cell] = static_cast<std::uint8_t>(col[y]->Char);
+      }
     }
   }
   judgeBlockChanges = AnswerData::Changes();
@@ -403,14 +416,12 @@ const std::uint8_t* StackPuzzleDeskData::JudgeBlock() const {
 
 StackPuzzleDeskData::GridView StackPuzzleDeskData::Grid() const {
   const std::uint8_t* block = JudgeBlock();
-  return {block + kHeaderBytes, ReadI32(block), ReadI32(block + 4)};
+  return {block + ReadI32(block + 12), ReadI32(block), ReadI32(block + 4), ReadI32(block + 16) != 1};
 }
 
 char16_t StackPuzzleDeskData::GridView::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= cols || y >= rows) return u'\0';
-  char16_t c = 0;
-  std::memcpy(&c, cells + (static_cast<std::size_t>(x) * rows + y) * sizeof(char16_t), sizeof c);
-  return c;
+  return Cell(static_cast<std::ptrdiff_t>(x) * rows + y);
 }
 
 bool StackPuzzleDeskData::AppendLine(const AnswerPosition& position, std::string& word) const {
@@ -443,7 +454,7 @@ int StackPuzzleDeskData::ReadLeftAnswer(const AnswerPosition& position, std::str
   }
   const std::uint8_t* block = JudgeBlock();
   const int count = ReadI32(block + 8);
-  const std::uint8_t* text = block + ReadI32(block + 12);
+  const std::uint8_t* text = block + kHeaderBytes;
   for (int i = 0; i < count; ++i) {
     std::uint16_t bytes = 0;
     std::memcpy(&bytes, text, sizeof bytes);
@@ -473,11 +484,7 @@ void StackPuzzleDeskData::ScanLines(const WordsDFA& words, const std::vector<cha
   const int height = grid.rows;
   const int w = grid.cols;
   const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(height);
-  auto letter = [&](std::ptrdiff_t cell) {
-    char16_t c = 0;
-    std::memcpy(&c, grid.cells + cell * static_cast<std::ptrdiff_t>(sizeof(char16_t)), sizeof c);
-    return c;
-  };
+  auto letter = [&](std::ptrdiff_t cell) { return grid.Cell(cell); };
   // The node each slot's letter leads to from the root, once a scan: most slots start no word, so
   // their four walks end before they begin.
   std::vector<int>& firsts = scanScratch.firsts;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -271,7 +273,15 @@ class StackPuzzleDeskData {
     const std::uint8_t* cells = nullptr;
     int cols = 0;
     int rows = 0;
+    bool wide = false;
     char16_t At(int x, int y) const;
+    // The slot at x * rows + y.
+    char16_t Cell(std::ptrdiff_t cell) const {
+      if (!wide) return cells[cell];
+      char16_t c = 0;
+      std::memcpy(&c, cells + cell * static_cast<std::ptrdiff_t>(sizeof(char16_t)), sizeof c);
+      return c;
+    }
   };
   GridView Grid() const;
   // The letters the line reads, appended to word; false (word then partly written) where a slot

@@ -182,6 +182,12 @@ TEST_F(StackPuzzleModelTest, LettersBeyondAsciiAreJudgedByTheirText) {
   EXPECT_EQ(r.type, Type::Right);
   EXPECT_EQ(r.word, "\u4e2d\u6587\u5b57");
   EXPECT_EQ(model.CheckResult({AnswerDir::RightToLeft, 2, 1, 3}).type, Type::Error);
+
+  // Letters of one byte beyond ASCII alone on the desk.
+  Bind(StackSnapshot({"\u00c9T\u00c9"}, {"\u00c9", "T", "\u00c9"}, 5, 1, 0, {{0, 0, 0}}));
+  r = model.CheckResult({AnswerDir::RightToLeft, 2, 0, 3});
+  EXPECT_EQ(r.type, Type::Right);
+  EXPECT_EQ(r.word, "\u00c9T\u00c9");
 }
 
 TEST_F(StackPuzzleModelTest, SpellingEndsTheHint1LineAndLetsTilesFall) {
