@@ -28,12 +28,13 @@ GameObject* CommonPromptLayerTemplate::Build(engine::Transform* parent) {
   root->SetActive(false);
 
   // The toast: a strip hung from the top edge, its card in the lower part so that it lands under the top
-  // bar; the layer moves the strip above the edge and back.
-  GameObject* toast = kit::Band("PromptText", root->transform(), 1.0f, 0.0f, 330);
+  // bar and under a tab page's title band, never on the title; the layer moves the strip above the
+  // edge and back.
+  GameObject* toast = kit::Band("PromptText", root->transform(), 1.0f, 0.0f, 480);
   GameObject* toastPanel = kit::Stretch("Panel", toast->transform(), 0);
   auto* toastPanelRt = toastPanel->transformAs<engine::RectTransform>();
   toastPanelRt->SetOffsetMin({70, 10});
-  toastPanelRt->SetOffsetMax({-70, -205});
+  toastPanelRt->SetOffsetMax({-70, -355});
   kit::Sprite(toastPanel, "panel");
   GameObject* toastText = kit::Stretch("Label", toastPanel->transform(), 22);
   engine::Text* label = kit::Label(toastText, "body", "", "ink");
@@ -55,8 +56,8 @@ GameObject* CommonPromptLayerTemplate::Build(engine::Transform* parent) {
   // The parent of every flight, at the layer's origin.
   GameObject* effect = kit::Stretch("Effect", root->transform());
 
-  // The coin-amount tip, under the top bar's coin display.
-  GameObject* tip = kit::Pinned("TipCoinNum", root->transform(), {1, 1}, {-70, -200}, {220, 80});
+  // The coin-amount tip, at the foot of the top bar's coin display and above the screen's title.
+  GameObject* tip = kit::Pinned("TipCoinNum", root->transform(), {1, 1}, {-70, -140}, {200, 70});
   tip->transform()->SetLocalScale({0, 0, 0});
   kit::Sprite(tip, "currency_pill");
   GameObject* tipNum = kit::Stretch("Num", tip->transform(), 8);

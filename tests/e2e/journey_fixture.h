@@ -196,13 +196,14 @@ class JourneyFixture : public GameTest {
   }
 
   // The blocks the puzzle screen shows now, once there are some and none of them is moving (none
-  // after ten seconds of waiting).
+  // after ten seconds of waiting, and none at once when another screen is on top: the level is over).
   ShownDesk ReadDesk() {
     std::vector<StackLetterSelectView*> views;
     StepUntil([&] {
       views.clear();
       GameDialogBase* top = Top();
       if (!top) return false;
+      if (!dynamic_cast<BaseStackPuzzleDialog*>(top) && !top->IsOpening) return true;
       for (StackLetterSelectView* v : top->gameObject()->GetComponentsInChildren<StackLetterSelectView>(true)) {
         if (v->GetModel() && v->gameObject()->activeInHierarchy()) views.push_back(v);
       }
@@ -344,14 +345,13 @@ class JourneyFixture : public GameTest {
         << Where() << ": level " << level << " on the map did not open";
   }
 
-  // From a screen with the top bar's coins to the pop-up shop, a coin pack bought on the pay sheet.
-  void BuyCoinPack() {
+  // From a screen with the top bar's coins to the pop-up shop, and a coin pack's pay sheet.
+  void OpenPaySheet() {
     Begin("open the shop by the top bar's coins");
     ASSERT_TRUE(StepUntil([&] { return TopBarButton("MoneySlot") != nullptr; })) << Where() << ": no coins on the top bar";
     driver.Tap(UIDriver::CenterOf(TopBarButton("MoneySlot")));
     ASSERT_TRUE(WaitFor(kPopShop)) << Where();
-    Begin("buy a coin pack on the pay sheet");
-    const int before = GameRuntime::Instance()->GetUserData().Coin();
+    Begin("open a coin pack's pay sheet");
     GameObject* pay = nullptr;
     // The coin packs follow the bundles: the list is swiped up until one shows.
     for (int swipe = 0; swipe < 8 && !(pay = Reachable("PayButton")); ++swipe) {
@@ -361,6 +361,13 @@ class JourneyFixture : public GameTest {
     ASSERT_NE(pay, nullptr) << Where() << ": no coin pack row to tap";
     driver.Tap(UIDriver::CenterOf(pay));
     ASSERT_TRUE(StepUntil([&] { return UIDriver::Find("DesktopPaySheet/Panel/Buy") != nullptr; })) << Where() << ": no pay sheet";
+  }
+
+  // From a screen with the top bar's coins, a coin pack bought on the pay sheet.
+  void BuyCoinPack() {
+    const int before = GameRuntime::Instance()->GetUserData().Coin();
+    ASSERT_NO_FATAL_FAILURE(OpenPaySheet());
+    Begin("buy a coin pack on the pay sheet");
     ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Buy")) << Where();
     ASSERT_TRUE(StepUntil([&] { return GameRuntime::Instance()->GetUserData().Coin() > before; }, 20.0))
         << Where() << ": the coins did not arrive";

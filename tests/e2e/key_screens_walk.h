@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "data/map_data.h"
 #include "e2e/journey_fixture.h"
+#include "engine/find_objects.h"
+#include "screens/meta/main_skin_dialog.h"
+#include "screens/stack/main_stack_settlement_dialog.h"
+#include "ui/common_prompt_layer.h"
 #include "server/server_fixture.h"
 
 namespace qmtest {
@@ -49,6 +54,7 @@ class KeyScreensWalk : public JourneyFixture {
       ASSERT_TRUE(Show(t.dialog)) << Where();
       ASSERT_NO_FATAL_FAILURE(at(t.name));
     }
+    ASSERT_NO_FATAL_FAILURE(UseAnotherSkin(at));
     if (TopName() != kHall) {
       ASSERT_TRUE(TapTab("HallTab")) << Where();
       ASSERT_TRUE(Show(kHall)) << Where();
@@ -64,6 +70,22 @@ class KeyScreensWalk : public JourneyFixture {
       ASSERT_TRUE(Show(kHall)) << Where();
     } else {
       Missing("06-settings", "Main_Setting_Dialog");
+    }
+
+    if (Built(kPopShop)) {
+      ASSERT_NO_FATAL_FAILURE(OpenPaySheet());
+      // The store's sheet over the shop and its waiting mark.
+      StepSeconds(0.5);
+      ASSERT_NO_FATAL_FAILURE(at("12-pay-sheet"));
+      const int coins = GameRuntime::Instance()->GetUserData().Coin();
+      ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Buy")) << Where();
+      ASSERT_TRUE(StepUntil([&] { return GameRuntime::Instance()->GetUserData().Coin() > coins; }, 20.0)) << Where();
+      ASSERT_TRUE(Show(kPopShop)) << Where();
+      ASSERT_TRUE(StepUntil([&] { return TopBarButton("BackSlot") != nullptr; })) << Where();
+      driver.Tap(UIDriver::CenterOf(TopBarButton("BackSlot")));
+      ASSERT_TRUE(Show(kHall)) << Where();
+    } else {
+      Missing("12-pay-sheet", kPopShop);
     }
 
     if (!Built(kPuzzle)) {
@@ -114,7 +136,9 @@ class KeyScreensWalk : public JourneyFixture {
       ASSERT_NO_FATAL_FAILURE(at("08-level-clear"));
     } else {
       Missing("08-level-clear", kLevelClear);
+      return;
     }
+    ASSERT_NO_FATAL_FAILURE(ClearASection(at));
   }
 
   // "name (dialog)" of every screen the walk could not show; empty when it showed them all.
@@ -128,6 +152,76 @@ class KeyScreensWalk : public JourneyFixture {
 
  private:
   static constexpr const char* kHowToPlay = "Main_Stack_How_To_Play_Dialog";
+  static constexpr const char* kSkins = "Main_Skin_Dialog";
+
+  // On the skins tab, a usable skin other than the one in use is opened and used: the tab with the
+  // toast that says so.
+  void UseAnotherSkin(const AtScreen& at) {
+    Begin("use another skin");
+    if (!Built(kSkins) || !Built("Main_Skin_Display_Dialog")) return Missing("11-skin-in-use", kSkins);
+    ASSERT_TRUE(TapTab("SkinTab")) << Where();
+    ASSERT_TRUE(Show(kSkins)) << Where();
+    GameObject* other = nullptr;
+    for (SkinItemView* cell : Top()->gameObject()->GetComponentsInChildren<SkinItemView>()) {
+      if (cell->unlockGo && cell->unlockGo->activeInHierarchy() && cell->selectGo && !cell->selectGo->activeInHierarchy() &&
+          cell->button && Reachable(cell->button->gameObject()->name())) {
+        other = cell->button->gameObject();
+        break;
+      }
+    }
+    ASSERT_NE(other, nullptr) << Where() << ": no usable skin besides the one in use";
+    driver.Tap(UIDriver::CenterOf(other));
+    ASSERT_TRUE(Show("Main_Skin_Display_Dialog")) << Where();
+    ASSERT_TRUE(TapButton("ConfirmButton")) << Where();
+    ASSERT_TRUE(Show(kSkins)) << Where();
+    auto toast = [] {
+      for (CommonPromptLayer* layer : engine::FindObjectsOfType<CommonPromptLayer>()) {
+        if (layer->promptTextRoot && layer->promptTextRoot->gameObject()->activeInHierarchy()) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(StepUntil(toast)) << Where() << ": no toast";
+    // Slid in and held.
+    StepSeconds(CommonPromptLayer::TOAST_IN + 0.2);
+    ASSERT_TRUE(toast()) << Where();
+    ASSERT_NO_FATAL_FAILURE(at("11-skin-in-use"));
+  }
+
+  // The last level of the first section played from the map, the nine before it recorded as
+  // cleared: the level clear that opens the section's gift box and pays its coins.
+  void ClearASection(const AtScreen& at) {
+    const MapData* map = GameRuntime::Instance()->GetMapData(PuzzleType::MainStack);
+    ASSERT_NE(map, nullptr);
+    const std::shared_ptr<const SectionData> section = map->GetLevelData(1).sectionData;
+    ASSERT_NE(section, nullptr);
+    const int last = section->endLevel;
+    Begin("clear the last level of section 1");
+    ASSERT_TRUE(WaitFor(kLevelClear)) << Where();
+    Record()->SetMaxClearLevel(last - 1);
+    Record()->SetMaxLevel(last);
+    ASSERT_TRUE(TapButton("ContinueButton")) << Where();
+    ASSERT_NO_FATAL_FAILURE(OpenMap());
+    ASSERT_NO_FATAL_FAILURE(EnterFromMap(last));
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(last));
+    Begin("level clear of a section");
+    // A cash reward the level brings may come first: closed as a player would.
+    ASSERT_TRUE(StepUntil([&] {
+      if (TopName() == "Cash_Reward_Dialog" && Top()->IsTouchEnabled()) TapButton("CloseButton");
+      return TopName() == kLevelClear;
+    }, 15.0)) << Where();
+    auto* clear = dynamic_cast<MainStackSettlementDialog*>(Top());
+    ASSERT_NE(clear, nullptr);
+    engine::Ref<MainStackSettlementView> view(clear->View());
+    // The gift box opening with its coins...
+    ASSERT_TRUE(StepUntil([&] { return view && view->giftBoxRewardView && !view->giftBoxRewardView->numText->text().empty(); }))
+        << Where() << ": the section's gift box did not open";
+    StepSeconds(0.3);
+    ASSERT_NO_FATAL_FAILURE(at("13-section-gift"));
+    // ...and the screen once its bars are done and continue shows.
+    ASSERT_TRUE(StepUntil([&] { return view && view->continueRootGo && view->continueRootGo->activeInHierarchy(); })) << Where();
+    StepSeconds(0.5);
+    ASSERT_NO_FATAL_FAILURE(at("14-section-clear"));
+  }
 
   void Missing(const std::string& name, const char* dialog) { missing_.push_back(name + " (" + dialog + ")"); }
   // Waits for the dialog and settles its opening clips; false when it does not come.

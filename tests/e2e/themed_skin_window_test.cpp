@@ -15,7 +15,7 @@
 namespace {
 
 // The game in the window with the player on the seashore skin (theme 2, sky): the tab bar and the
-// puzzle screen's themed images show theme 2's sprites. Frames go to /tmp/shots/themed.
+// puzzle screen's themed images show theme 2's sprites. Frames go to the build's shots/themed.
 class ThemedSkinWindowTest : public qmtest::JourneyFixture {
  protected:
   ~ThemedSkinWindowTest() override {
@@ -41,7 +41,7 @@ class ThemedSkinWindowTest : public qmtest::JourneyFixture {
 };
 
 TEST_F(ThemedSkinWindowTest, ATheme2SkinShowsItsSpritesOnTheTabBarAndThePuzzle) {
-  qmtest::ShotWindow shots("/tmp/shots/themed", [this] { Step(); });
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("themed"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   qmtest::ServerFixture server;
   ASSERT_TRUE(server.ok);

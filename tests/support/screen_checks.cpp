@@ -10,7 +10,9 @@
 #include "engine/render/texture_2d.h"
 #include "engine/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "support/ui_driver.h"
@@ -62,17 +64,64 @@ bool IsBelow(const engine::GameObject* child, const engine::GameObject* ancestor
   return false;
 }
 
-// One visible thing of the frame: a label or a button's face, in draw order.
+float WorldPerCanvasUnit() { return UIDriver::CanvasToScreen({1, 0}).x - UIDriver::CanvasToScreen({0, 0}).x; }
+
+// What a graphic is to the checks. A mark is a small picture that means something where it stands
+// (a lock, an icon, a pill, a toast, a spinner's dot); a picture larger than a mark is a backdrop
+// (a background, a panel, a shade) that may hide what lies under it but is never in the way.
+enum class Kind { Label, Button, Mark };
+
+// One visible thing of the frame, in draw order.
 struct Seen {
   std::size_t order = 0;
   const engine::GameObject* object = nullptr;
-  const engine::Text* text = nullptr;  // null for a button
+  Kind kind = Kind::Label;
+  const engine::Text* text = nullptr;  // a label's
+  std::string sprite;                  // a mark's picture, when it has one
   Rect box;                            // world units
   const engine::GameObject* hiddenBy = nullptr;
+  // A label's own backdrop: the draw order of the last mark above it in the tree that holds it.
+  std::optional<std::size_t> backdrop;
 };
 
-// The draw list's labels and buttons; those that something drawn later hides are left out, or kept
-// with what hides them when `keepHidden`.
+// The nearest object at or above `go` with a button: the control a thing belongs to.
+const engine::GameObject* ControlOf(const engine::GameObject* go) {
+  for (const engine::GameObject* p = go; p; p = p->parent()) {
+    if (p->GetComponent<engine::Button>()) return p;
+  }
+  return nullptr;
+}
+
+bool TakesTouches(const engine::Graphic& g) {
+  auto* button = g.gameObject()->GetComponent<engine::Button>();
+  return button && button->isActiveAndEnabled() && button->interactable() && g.raycastTarget();
+}
+
+// The world box of what an image draws: its rectangle, or the part its sprite keeps to when it
+// keeps its shape.
+Rect PictureBox(const engine::Graphic& g) {
+  const auto* image = dynamic_cast<const engine::Image*>(&g);
+  if (!image || !image->preserveAspect()) return g.rectTransform()->worldRect();
+  const Rect r = image->DrawingRect();
+  const engine::Affine m = g.transform()->LocalToWorld();
+  const engine::Vector3 a = m.Point({r.xMin(), r.yMin(), 0}), b = m.Point({r.xMax(), r.yMax(), 0});
+  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+bool Holds(const Rect& outer, const Rect& inner, float slack) {
+  return inner.xMin() >= outer.xMin() - slack && inner.xMax() <= outer.xMax() + slack && inner.yMin() >= outer.yMin() - slack &&
+         inner.yMax() <= outer.yMax() + slack;
+}
+
+// Up to a tenth of the canvas: a toast's strip is a mark, a pop-up's panel is not.
+bool MarkSized(const Rect& box) {
+  const float unit = WorldPerCanvasUnit();
+  return box.width * box.height <= 1080.0f * 1920.0f * unit * unit * 0.1f;
+}
+
+// The draw list's labels, buttons and marks; those that a backdrop drawn later hides are left out,
+// or kept with what hides them when `keepHidden`. A button or a mark over something is not a
+// hiding: it is an overlap, for the pair check to name.
 std::vector<Seen> VisibleItems(bool keepHidden = false) {
   const std::vector<engine::DrawEntry> list = engine::UISystem::BuildDrawList();
   std::vector<Seen> items;
@@ -80,40 +129,79 @@ std::vector<Seen> VisibleItems(bool keepHidden = false) {
     const engine::Graphic* g = list[i].graphic;
     if (g->drawColor().a < 0.5f) continue;
     std::optional<Rect> box;
+    Seen seen;
+    seen.order = i;
+    seen.object = g->gameObject();
     const auto* text = dynamic_cast<const engine::Text*>(g);
     if (text) {
+      seen.text = text;
       box = InkBox(*text);
-    } else if (auto* button = g->gameObject()->GetComponent<engine::Button>();
-               button && button->isActiveAndEnabled() && button->interactable() && g->raycastTarget()) {
-      box = g->rectTransform() ? std::optional<Rect>(g->rectTransform()->worldRect()) : std::nullopt;
+    } else if (!g->rectTransform()) {
+      continue;
+    } else if (TakesTouches(*g)) {
+      seen.kind = Kind::Button;
+      box = g->rectTransform()->worldRect();
+    } else if (const Rect picture = PictureBox(*g); MarkSized(picture)) {
+      seen.kind = Kind::Mark;
+      if (const auto* image = dynamic_cast<const engine::Image*>(g); image && image->sprite()) seen.sprite = image->sprite()->name();
+      box = picture;
     }
     if (!box) continue;
     if (list[i].clip) box = Intersect(*box, *list[i].clip);
     if (!box || box->width < 2.0f || box->height < 2.0f) continue;
-    items.push_back({i, g->gameObject(), text, *box});
+    seen.box = *box;
+    items.push_back(std::move(seen));
   }
-  // Hidden: the centre lies under a later graphic that is not see-through and not part of it.
+  // Hidden: the centre lies under a later backdrop that is not see-through and not part of it.
   for (Seen& s : items) {
     const Vector2 centre(s.box.x + s.box.width * 0.5f, s.box.y + s.box.height * 0.5f);
     for (std::size_t j = s.order + 1; j < list.size() && !s.hiddenBy; ++j) {
       const engine::Graphic* g = list[j].graphic;
       if (dynamic_cast<const engine::Text*>(g) || g->drawColor().a < 0.3f || !g->rectTransform()) continue;
       if (IsBelow(g->gameObject(), s.object)) continue;
-      std::optional<Rect> r = g->rectTransform()->worldRect();
+      std::optional<Rect> r = PictureBox(*g);
+      if (MarkSized(*r)) continue;
       if (list[j].clip) r = Intersect(*r, *list[j].clip);
       if (r && Contains(*r, centre)) s.hiddenBy = g->gameObject();
     }
   }
   if (!keepHidden) std::erase_if(items, [](const Seen& s) { return s.hiddenBy != nullptr; });
+  for (Seen& label : items) {
+    if (label.kind != Kind::Label) continue;
+    for (const Seen& mark : items) {
+      if (mark.kind == Kind::Mark && mark.order < label.order && IsBelow(label.object, mark.object) && Holds(mark.box, label.box, 0)) {
+        label.backdrop = mark.order;
+      }
+    }
+  }
   return items;
 }
-
-float WorldPerCanvasUnit() { return UIDriver::CanvasToScreen({1, 0}).x - UIDriver::CanvasToScreen({0, 0}).x; }
 
 std::string Name(const Seen& s) {
   std::string name = s.object->Path();
   if (s.text) name += " \"" + s.text->text() + "\"";
+  if (s.kind == Kind::Mark) name += " [" + (s.sprite.empty() ? std::string("fill") : s.sprite) + "]";
   return name;
+}
+
+Vector2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+
+// Whether two crossing things are in each other's way. Labels and buttons always are. A mark is a
+// picture, and two pictures never are (a badge on an avatar, an icon on its panel, a toast over a
+// thumbnail), nor is a mark laid over a button's face; a label on its own backdrop counts as that
+// backdrop (a toast's text). Otherwise the one drawn later decides: a mark laid over a label covers
+// it (a toast or a pill over a title); a label on a picture that holds it whole sits on it (a pill's
+// number, a title on its ribbon), and a smaller button centred inside a picture sits on it;
+// anything else laid over a mark hides it (a button over a lock, text across an icon).
+bool InTheWay(const Seen& a, const Seen& b, float slack) {
+  const Seen& under = a.order < b.order ? a : b;
+  const Seen& over = a.order < b.order ? b : a;
+  // A label on its own backdrop laid over the other thing: the backdrop is what lies on it.
+  const bool onItsBackdrop = over.kind == Kind::Label && over.backdrop && *over.backdrop > under.order;
+  if (over.kind == Kind::Mark || onItsBackdrop) return under.kind == Kind::Label;
+  if (under.kind != Kind::Mark) return true;
+  if (over.kind == Kind::Label) return !Holds(under.box, over.box, slack);
+  return !(Contains(under.box, Centre(over.box)) && over.box.width * over.box.height <= under.box.width * under.box.height);
 }
 
 }  // namespace
@@ -125,7 +213,7 @@ float ContrastRatio(engine::Color a, engine::Color b) {
 
 std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window) {
   std::vector<Seen> labels = VisibleItems();
-  std::erase_if(labels, [](const Seen& s) { return !s.text; });
+  std::erase_if(labels, [](const Seen& s) { return s.kind != Kind::Label; });
   if (labels.empty()) return {};
 
   // The frame without any text: what each label stands on.
@@ -192,28 +280,34 @@ std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window) {
 std::vector<Overlap> Overlaps(const engine::GameObject* front) {
   std::vector<Seen> items = VisibleItems(front != nullptr);
   std::vector<Overlap> found;
-  // What the screen in front shows must not lie under something of another layer (a bar above it).
-  for (const Seen& s : items) {
-    if (s.hiddenBy && IsBelow(s.object, front) && !IsBelow(s.hiddenBy, front)) found.push_back({Name(s), "under " + s.hiddenBy->Path()});
-  }
-  std::erase_if(items, [](const Seen& s) { return s.hiddenBy != nullptr; });
   const float unit = WorldPerCanvasUnit();
   const float slack = 4.0f * unit;
   const Rect canvas(-540.0f * unit, -960.0f * unit, 1080.0f * unit, 1920.0f * unit);
+  // What the screen in front shows must not lie under something of another layer (a bar above it);
+  // an overlay over the whole canvas (a waiting shade) is meant to hold it back.
+  for (const Seen& s : items) {
+    if (!s.hiddenBy || !IsBelow(s.object, front) || IsBelow(s.hiddenBy, front)) continue;
+    const auto* rt = s.hiddenBy->transformAs<engine::RectTransform>();
+    if (rt && rt->worldRect().width * rt->worldRect().height >= canvas.width * canvas.height * 0.9f) continue;
+    found.push_back({Name(s), "under " + s.hiddenBy->Path()});
+  }
+  std::erase_if(items, [](const Seen& s) { return s.hiddenBy != nullptr; });
+  // A button as large as half the canvas is a shade or a backdrop that takes stray touches.
+  std::erase_if(items, [&](const Seen& s) {
+    return s.kind == Kind::Button && s.box.width * s.box.height > canvas.width * canvas.height * 0.5f;
+  });
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Seen& a = items[i];
-    // A button as large as half the canvas is a shade or a backdrop that takes stray touches.
-    if (!a.text && a.box.width * a.box.height > canvas.width * canvas.height * 0.5f) continue;
-    if (a.box.xMin() < canvas.xMin() - slack || a.box.xMax() > canvas.xMax() + slack ||
-        a.box.yMin() < canvas.yMin() - slack || a.box.yMax() > canvas.yMax() + slack) {
-      found.push_back({Name(a), "(off the canvas)"});
-    }
+    if (!Holds(canvas, a.box, slack)) found.push_back({Name(a), "(off the canvas)"});
     for (std::size_t j = i + 1; j < items.size(); ++j) {
       const Seen& b = items[j];
-      if (!b.text && b.box.width * b.box.height > canvas.width * canvas.height * 0.5f) continue;
       if (IsBelow(a.object, b.object) || IsBelow(b.object, a.object)) continue;
+      // The parts of one control (a level's face, its lock, its check) are one thing.
+      if ((a.kind == Kind::Mark || b.kind == Kind::Mark) && ControlOf(a.object) && ControlOf(a.object) == ControlOf(b.object)) continue;
+      // A picture's box holds some clear margin round what it shows: it must cross by more.
+      const float by = a.kind == Kind::Mark || b.kind == Kind::Mark ? 3 * slack : slack;
       std::optional<Rect> cross = Intersect(a.box, b.box);
-      if (cross && cross->width > slack && cross->height > slack) found.push_back({Name(a), Name(b)});
+      if (cross && cross->width > by && cross->height > by && InTheWay(a, b, slack)) found.push_back({Name(a), Name(b)});
     }
   }
   return found;

@@ -15,8 +15,8 @@ namespace qmtest {
 
 // What a player reads on a drawn frame, checked from the scene as it stands: every label against
 // the surface under it, and every label and button against each other. Only what can be seen
-// counts: a label or a button under an opaque or dimming graphic drawn later (a pop-up's panel, its
-// shade) is left out, and so is one clipped away by its mask.
+// counts: a label, a button or a mark under an opaque or dimming backdrop drawn later (a pop-up's
+// panel, its shade) is left out, and so is one clipped away by its mask.
 
 // The contrast ratio of two colours (1 to 21), from their relative luminance.
 float ContrastRatio(engine::Color a, engine::Color b);
@@ -36,10 +36,13 @@ struct Overlap {
   std::string first;   // path, and the text of a label
   std::string second;  // the same, or "(off the canvas)"
 };
-// Pairs of visible labels and buttons whose rectangles (a label's: the ink of its letters) cross by
-// more than a few canvas units, leaving out a label inside its own button and a thing inside
-// another one it belongs to; those that stick out of the canvas; and, given the screen in `front`,
-// its labels and buttons that something of another layer (a bar above it) hides.
+// Pairs of visible labels, buttons and marks (pictures up to a tenth of the canvas: locks, icons,
+// pills, toasts, spinners) whose rectangles (a label's: the ink of its letters) cross by more than a
+// few canvas units, leaving out a thing inside another one it belongs to, the parts of one button,
+// and a label, button or mark laid on a picture that holds it (a pill's number, an icon on its
+// panel); those that stick out of the canvas; and, given the screen in `front`, its things that a
+// larger picture of another layer (a bar above it) hides. Each is named by its path, a label's
+// text and a mark's sprite.
 std::vector<Overlap> Overlaps(const engine::GameObject* front = nullptr);
 
 // "path \"text\" 2.1:1 (needs 4.5)" lines, and "a / b" lines.

@@ -290,6 +290,13 @@ engine::Task BaseSettlementDialog<TView>::DoEnterAnim() {
       const float open = gift->PlayBoxOpenAnim();
       GameUtils::PlayAnimWithSuffix(gift->gameObject(), HIDE_SUFFIX);
       co_await Wait(open);
+      // The emptied row closes up: the skin bar and the continue block below it, still to come,
+      // move up into its place rather than leave a gap.
+      if (SkinRewardView* below = v->skinRewardView.Get()) {
+        const engine::Vector3 up = gift->transform()->localPosition() - below->transform()->localPosition();
+        below->transform()->SetLocalPosition(below->transform()->localPosition() + up);
+        if (v->continueRootGo) v->continueRootGo->transform()->SetLocalPosition(v->continueRootGo->transform()->localPosition() + up);
+      }
       // Paid in Init: the flight only shows the balance rising.
       if (sectionCoinTo > sectionCoinFrom) {
         GameRuntime::Instance()->FlyCoinCommon(sectionCoinFrom, sectionCoinTo, SECTION_COIN_FLY_COUNT,

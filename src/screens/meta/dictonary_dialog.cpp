@@ -174,7 +174,7 @@ void DictonaryDialog::ShowPage(DictionaryItemView* page, const std::string& word
   auto it = words.find(word);
   const bool answered = it != words.end() && it->second;
   if (answered) {
-    if (auto text = JsonToString(&*it->second); text && text->find_first_not_of(" \n") != std::string::npos) {
+    if (auto text = JsonToString(&*it->second); text && text->find_first_not_of(" \t\r\n") != std::string::npos) {
       page->ShowText(word, *text);
       return;
     }

@@ -27,6 +27,9 @@ constexpr float SECTION_W = 176.0f;
 constexpr float SECTION_H = 120.0f;
 constexpr float LEVEL_H = 50.0f;
 constexpr float LEVEL_GAP = 6.0f;
+constexpr float LOCATE_SIZE = 130.0f;
+constexpr float LOCATE_Y = 120.0f;
+constexpr float LIST_BOTTOM = LOCATE_Y + LOCATE_SIZE / 2 + 15.0f;
 
 // A rectangle hung from the top centre of its parent, `top` units down.
 GameObject* Hung(std::string name, engine::Transform* parent, float top, engine::Vector2 size) {
@@ -144,10 +147,11 @@ GameObject* MainStackMapDialogTemplate::BuildChapterItem(engine::Transform* pare
 }
 
 MainStackMapDialogTemplate::Frame MainStackMapDialogTemplate::BuildFrame(engine::Transform* root) {
-  // The list runs from under the top bar to the bottom edge; its background takes the drags.
+  // The list runs from under the top bar down to the locate button, never under it (a chapter's
+  // lock would hide there); its background takes the drags.
   GameObject* listGo = kit::Stretch("List", root);
   auto* listRt = listGo->transformAs<engine::RectTransform>();
-  listRt->SetOffsetMin({0, 30});
+  listRt->SetOffsetMin({0, LIST_BOTTOM});
   listRt->SetOffsetMax({0, -230});
   kit::Fill(listGo, "night", 0.0f, true);
   listGo->AddComponent<engine::RectMask2D>();
@@ -166,17 +170,17 @@ MainStackMapDialogTemplate::Frame MainStackMapDialogTemplate::BuildFrame(engine:
   GameObject* track = kit::Stretch("ScrollBar", root);
   auto* trackRt = track->transformAs<engine::RectTransform>();
   trackRt->SetAnchors({1, 0}, {1, 1});
-  trackRt->SetOffsetMin({-22, 50});
+  trackRt->SetOffsetMin({-22, LIST_BOTTOM + 20});
   trackRt->SetOffsetMax({-10, -250});
   kit::Fill(track, "night", 0.25f);
   GameObject* handle = kit::Stretch("Handle", track->transform());
   kit::Fill(handle, "white", 0.75f);
   list->scrollBarHandle = handle->transformAs<engine::RectTransform>();
 
-  engine::Button* locate = kit::IconButton("LocateButton", root, {0, 0}, 130, "icon_map", "button_round_orange");
+  engine::Button* locate = kit::IconButton("LocateButton", root, {0, 0}, LOCATE_SIZE, "icon_map", "button_round_orange");
   auto* locateRt = locate->gameObject()->transformAs<engine::RectTransform>();
   locateRt->SetAnchors({1, 0}, {1, 0});
-  locateRt->SetAnchoredPosition({-100, 120});
+  locateRt->SetAnchoredPosition({-100, LOCATE_Y});
   return {list, locate};
 }
 

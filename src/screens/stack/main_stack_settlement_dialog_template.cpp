@@ -71,7 +71,8 @@ GiftBoxRewardView* GiftBar(engine::Transform* parent, Vector3 at) {
              engine::TextAnchor::MiddleLeft);
   Track(view, bar->transform(), 90);
 
-  GameObject* box = Rect("Box", bar->transform(), {-340, 14}, {100, 100});
+  // The box swells by a third as it opens: it stands clear above the coins it pays.
+  GameObject* box = Rect("Box", bar->transform(), {-340, 24}, {90, 90});
   kit::Sprite(box, "icon_gift")->SetPreserveAspect(true);
   auto boxClip = kit::Clip(GiftBoxRewardView::BOX_CLIP, T::GIFT_BOX_CLIP_LENGTH);
   boxClip->Scale("", {{0.0f, {1, 1, 1}}, {0.25f, {1.35f, 1.35f, 1}}, {0.5f, {0.9f, 0.9f, 1}}, {T::GIFT_BOX_CLIP_LENGTH, {1.1f, 1.1f, 1}}},
@@ -79,7 +80,7 @@ GiftBoxRewardView* GiftBar(engine::Transform* parent, Vector3 at) {
   boxClip->RotationZ("", {{0.0f, 0}, {0.2f, -12}, {0.4f, 12}, {0.6f, -6}, {T::GIFT_BOX_CLIP_LENGTH, 0}});
   Clips(box, {boxClip});
 
-  GameObject* coin = Rect("Coin", bar->transform(), {-340, -48}, {130, 44});
+  GameObject* coin = Rect("Coin", bar->transform(), {-340, -54}, {130, 44});
   kit::Sprite(Rect("Icon", coin->transform(), {-36, 0}, {40, 40}), "icon_coin")->SetPreserveAspect(true);
   engine::Text* num = kit::Label(Rect("Num", coin->transform(), {16, 0}, {80, 40}), "counter", "");
   view->boxGo = box;

@@ -60,6 +60,9 @@ constexpr float BLOCK_SIZE = 176.0f;
 constexpr float DESK_INIT_Y = 88.0f;
 constexpr float DESK_SIDE_MARGIN = 40.0f;
 constexpr float DESK_TOP_BAR_AND_ANSWERS = 134.0f + 420.0f;
+// The hint buttons and their prices stand under the desk's floor: the desk's height leaves them out
+// too, or the tallest desk climbs into the answers, the word preview and the side buttons.
+constexpr float DESK_UNDER_FLOOR = 170.0f;
 // The desk never shrinks below this scale, however short the canvas: a block stays a block.
 constexpr float MIN_BLOCK_SCALE = 0.05f;
 

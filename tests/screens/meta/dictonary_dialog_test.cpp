@@ -42,6 +42,11 @@ class DictonaryDialogTest : public qmtest::MetaScreenTest {
         res.set_content(R"({"code":3,"data":null})", "application/json");
         return;
       }
+      // Replies that name the word and carry no text to read.
+      if (word == "hollow") return res.set_content(R"({"code":0,"data":{"word":"hollow","df":[]}})", "application/json");
+      if (word == "blank") {
+        return res.set_content(R"({"code":0,"data":{"word":"blank","df":["", " \n\t", 7]}})", "application/json");
+      }
       std::string shown = word;
       if (word == "tide") shown = "Tide";
       Json reply = {{"code", 0},
@@ -153,6 +158,22 @@ TEST_F(DictonaryDialogTest, PagerOverTheAnswersOpensOnTheLastAndOneFailureSaysSo
   StepSeconds(1.0);
   EXPECT_EQ(v->PagText->text(), "3/3");
   EXPECT_LE(requests.load(), asked + 1) << "a known definition is not asked again";
+}
+
+// A reply that names the word but holds no definition to read shows the no-definition line, never a
+// blank page or a loading mark that stays.
+TEST_F(DictonaryDialogTest, AReplyWithNoTextShowsTheNoDefinitionLine) {
+  for (const char* word : {"hollow", "blank"}) {
+    SCOPED_TRACE(word);
+    DictonaryDialog* d = Open({word}, DictionaryType::One);
+    ASSERT_NE(d, nullptr);
+    DictionaryItemView* page = d->dictionaryView()->itemView.Get();
+    WaitFor([&] { return Loaded(page); });
+    EXPECT_EQ(page->content->text(), Tr("TID_UI_NO_DEFINITION"));
+    EXPECT_TRUE(page->content->gameObject()->activeInHierarchy());
+    d->CloseDialog();
+    Settle();
+  }
 }
 
 TEST_F(DictonaryDialogTest, SwipesTurnOnePagePerDragAndVerticalDragsOnlyScroll) {
