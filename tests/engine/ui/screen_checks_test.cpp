@@ -8,7 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "support/scene_fixture.h"
-#include "ui_test_helpers.h"
+#include "support/ui_objects.h"
 
 namespace engine {
 namespace {
