@@ -154,7 +154,7 @@ std::vector<Seen> VisibleItems(bool keepHidden = false) {
   }
   // Hidden: the centre lies under a later backdrop that is not see-through and not part of it.
   for (Seen& s : items) {
-    const Vector2 centre(s.box.x + s.box.width * 0.5f, s.box.y + s.box.height * 0.5f);
+    const Vector2 centre = s.box.center();
     for (std::size_t j = s.order + 1; j < list.size() && !s.hiddenBy; ++j) {
       const engine::Graphic* g = list[j].graphic;
       if (dynamic_cast<const engine::Text*>(g) || g->drawColor().a < 0.3f || !g->rectTransform()) continue;
@@ -184,8 +184,6 @@ std::string Name(const Seen& s) {
   return name;
 }
 
-Vector2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
-
 // Whether two crossing things are in each other's way. Labels and buttons always are. A mark is a
 // picture, and two pictures never are (a badge on an avatar, an icon on its panel, a toast over a
 // thumbnail), nor is a mark laid over a button's face; a label on its own backdrop counts as that
@@ -201,7 +199,7 @@ bool InTheWay(const Seen& a, const Seen& b, float slack) {
   if (over.kind == Kind::Mark || onItsBackdrop) return under.kind == Kind::Label;
   if (under.kind != Kind::Mark) return true;
   if (over.kind == Kind::Label) return !Holds(under.box, over.box, slack);
-  return !(Contains(under.box, Centre(over.box)) && over.box.width * over.box.height <= under.box.width * under.box.height);
+  return !(Contains(under.box, over.box.center()) && over.box.width * over.box.height <= under.box.width * under.box.height);
 }
 
 }  // namespace
