@@ -18,8 +18,8 @@ namespace {
 // The journey's key screens from the real window under Xvfb, written as PNGs to the folder in
 // QM_SCREENS_DIR (scripts/screens sets it), else to the build's shot folder. Every screen is held to
 // what a player must be able to read: each label against the surface beneath it, no label, button
-// or small picture in another's way or off the canvas, and no error line in the whole run. A screen whose dialog
-// is not built is listed as missing and the rest are still written.
+// or small picture in another's way or off the canvas, and no error line in the whole run. A screen
+// whose dialog is not built is listed as missing and the rest are still written.
 class JourneyScreensTest : public qmtest::KeyScreensWalk {
  protected:
   ~JourneyScreensTest() override {
