@@ -345,8 +345,9 @@ class JourneyFixture : public GameTest {
         << Where() << ": level " << level << " on the map did not open";
   }
 
-  // From a screen with the top bar's coins to the pop-up shop, and a coin pack's pay sheet.
-  void OpenPaySheet() {
+  // From a screen with the top bar's coins to the pop-up shop, and a coin pack's pay button tapped:
+  // the store's pay sheet comes up (at once paid where no window shows it).
+  void TapCoinPack() {
     Begin("open the shop by the top bar's coins");
     ASSERT_TRUE(StepUntil([&] { return TopBarButton("MoneySlot") != nullptr; })) << Where() << ": no coins on the top bar";
     driver.Tap(UIDriver::CenterOf(TopBarButton("MoneySlot")));
@@ -360,13 +361,14 @@ class JourneyFixture : public GameTest {
     }
     ASSERT_NE(pay, nullptr) << Where() << ": no coin pack row to tap";
     driver.Tap(UIDriver::CenterOf(pay));
-    ASSERT_TRUE(StepUntil([&] { return UIDriver::Find("DesktopPaySheet/Panel/Buy") != nullptr; })) << Where() << ": no pay sheet";
   }
+  static bool PaySheetShows() { return UIDriver::Find("DesktopPaySheet/Panel/Buy") != nullptr; }
 
   // From a screen with the top bar's coins, a coin pack bought on the pay sheet.
   void BuyCoinPack() {
     const int before = GameRuntime::Instance()->GetUserData().Coin();
-    ASSERT_NO_FATAL_FAILURE(OpenPaySheet());
+    ASSERT_NO_FATAL_FAILURE(TapCoinPack());
+    ASSERT_TRUE(StepUntil(PaySheetShows)) << Where() << ": no pay sheet";
     Begin("buy a coin pack on the pay sheet");
     ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Buy")) << Where();
     ASSERT_TRUE(StepUntil([&] { return GameRuntime::Instance()->GetUserData().Coin() > before; }, 20.0))

@@ -74,13 +74,17 @@ class KeyScreensWalk : public JourneyFixture {
     }
 
     if (Built(kPopShop)) {
-      ASSERT_NO_FATAL_FAILURE(OpenPaySheet());
-      // The store's sheet over the shop and its waiting mark.
-      StepSeconds(0.5);
-      ASSERT_NO_FATAL_FAILURE(at("12-pay-sheet"));
       const int coins = GameRuntime::Instance()->GetUserData().Coin();
-      ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Buy")) << Where();
-      ASSERT_TRUE(StepUntil([&] { return GameRuntime::Instance()->GetUserData().Coin() > coins; }, 20.0)) << Where();
+      auto paid = [&] { return GameRuntime::Instance()->GetUserData().Coin() > coins; };
+      ASSERT_NO_FATAL_FAILURE(TapCoinPack());
+      ASSERT_TRUE(StepUntil([&] { return PaySheetShows() || paid(); })) << Where() << ": neither a pay sheet nor the coins";
+      if (PaySheetShows()) {
+        // The store's sheet over the shop and its waiting mark.
+        StepSeconds(0.5);
+        ASSERT_NO_FATAL_FAILURE(at("12-pay-sheet"));
+        ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Buy")) << Where();
+      }
+      ASSERT_TRUE(StepUntil(paid, 20.0)) << Where() << ": the coins did not arrive";
       ASSERT_TRUE(Show(kPopShop)) << Where();
       ASSERT_TRUE(StepUntil([&] { return TopBarButton("BackSlot") != nullptr; })) << Where();
       driver.Tap(UIDriver::CenterOf(TopBarButton("BackSlot")));

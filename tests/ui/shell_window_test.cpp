@@ -83,10 +83,10 @@ TEST_F(ShellWindowTest, ScreenshotsOfTheBarsOverABackgroundAndOfAToast) {
   StepSeconds(1);
   qmtest::WindowCapture toast;
   ASSERT_TRUE(shots.Take("toast", toast));
-  // The toast's card lands under the top bar, in the panel colour.
+  // The toast's card lands under the top bar and a tab page's title band, in the panel colour.
   const engine::Color card = kit::Theme::Get().color("cream");
   int cardPixels = 0;
-  for (float x = -400; x <= 400; x += 20) cardPixels += qmtest::ColorsNear(toast.At(x, 695), card, 0.1f) ? 1 : 0;
+  for (float x = -400; x <= 400; x += 20) cardPixels += qmtest::ColorsNear(toast.At(x, 548), card, 0.1f) ? 1 : 0;
   EXPECT_GT(cardPixels, 10);
 }
 
