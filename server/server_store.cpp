@@ -258,12 +258,20 @@ bool ServerStore::Write::Commit() {
     store_.FlushTo(batch);
     return true;
   }
-  if (owed.store != &store_) owed = {&store_, 0};
-  owed.commit = std::max(owed.commit, batch);
   {
-    std::lock_guard lock(store_.flushMutex_);
+    std::unique_lock lock(store_.flushMutex_);
+    if (store_.flushedTo_ >= batch) return true;
+    if (!store_.flushing_) {
+      // No flush under way: this call leads one at once rather than hand it on to the store's thread.
+      lock.unlock();
+      store_.FlushTo(batch);
+      return true;
+    }
     store_.wanted_ = std::max(store_.wanted_, batch);
   }
+  // One is under way: the acknowledgement waits for the next, and the call goes on.
+  if (owed.store != &store_) owed = {&store_, 0};
+  owed.commit = std::max(owed.commit, batch);
   store_.flushWanted_.notify_one();
   return true;
 }
@@ -329,8 +337,7 @@ void ServerStore::Flushes() {
     if (wanted_ <= flushedTo_) return;  // stopping with nothing owed
     const std::uint64_t target = wanted_;
     lock.unlock();
-    FlushTo(target);
-    if (onFlushed_) onFlushed_();
+    FlushTo(target);  // which tells, whoever flushes
     lock.lock();
   }
 }
@@ -356,6 +363,7 @@ void ServerStore::FlushTo(std::uint64_t commit) {
     flushedTo_ = std::max(flushedTo_, target);
     flushedMark_.store(flushedTo_);
     flushed_.notify_all();
+    if (deferred_.load() && onFlushed_) onFlushed_();
   }
 }
 

@@ -56,10 +56,11 @@ class ServerStore {
 
   // ---- durability ----
   // By default a call that must be on the disk returns once it is. After DeferFlushes such a call
-  // returns at once and leaves its commit owed on its thread: the caller takes it with TakeOwed and
-  // holds the acknowledgement until FlushedTo reaches it. A thread of the store's own flushes the
-  // log for every commit owed so far and calls `flushed` after each flush (from that thread), so
-  // the concurrent writers of all connections share a flush rather than those of the workers only.
+  // flushes at once itself when no flush is under way; otherwise it returns and leaves its commit
+  // owed on its thread: the caller takes it with TakeOwed and holds the acknowledgement until
+  // FlushedTo reaches it. A thread of the store's own flushes the log for every commit owed so far,
+  // and `flushed` is called after each flush (on the thread that flushed), so the concurrent
+  // writers of all connections share a flush rather than those of the workers only.
   void DeferFlushes(std::function<void()> flushed);
   // Flushes what is owed, stops the thread and makes durable calls wait again.
   void EndDeferredFlushes();

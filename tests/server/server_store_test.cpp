@@ -62,26 +62,35 @@ TEST(ServerStore, AFailedChangeInABatchLeavesTheOthers) {
   EXPECT_EQ(fx.store.AddCount(fx.ids[3], "rv"), 41);
 }
 
-// With flushes deferred a durable change returns at once, owing its commit, and the store's own
-// flush reaches it and says so.
+// With flushes deferred, a durable change made while another flush is under way returns at once
+// owing its commit, and a flush reaches every commit owed and says so.
 TEST(ServerStore, DeferredFlushesOweTheCommitUntilItIsOnTheDisk) {
-  StoreFixture fx(1);
+  StoreFixture fx(8);
   ASSERT_TRUE(fx.ok);
   std::atomic<int> told{0};
   fx.store.DeferFlushes([&] { ++told; });
-  EXPECT_EQ(fx.store.TakeOwed(), 0u);
-  ASSERT_TRUE(fx.store.CreateOrder(fx.ids[0], {"o", "coins_1", "p", 0.99, "1", 0}, 1767225600));
-  const std::uint64_t owed = fx.store.TakeOwed();
-  EXPECT_GT(owed, 0u);
-  EXPECT_EQ(fx.store.TakeOwed(), 0u) << "taken once";
-  fx.store.WaitFlushed(owed);
-  EXPECT_GE(fx.store.FlushedTo(), owed);
+  std::atomic<int> owing{0}, reached{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 30; ++i) {
+        qmserver::OrderRecord o{"o-" + std::to_string(t) + "-" + std::to_string(i), "coins_1", "p", 0.99, "1", 0};
+        ASSERT_TRUE(fx.store.CreateOrder(fx.ids[static_cast<std::size_t>(t)], o, 1767225600));
+        const std::uint64_t owed = fx.store.TakeOwed();
+        EXPECT_EQ(fx.store.TakeOwed(), 0u) << "taken once";
+        if (owed == 0) continue;
+        ++owing;
+        fx.store.WaitFlushed(owed);
+        if (fx.store.FlushedTo() >= owed) ++reached;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(reached.load(), owing.load());
+  EXPECT_GT(told.load(), 0);
   // A cloud save is not made to wait for the disk.
   ASSERT_EQ(fx.store.SaveGameData(fx.ids[0], "{}", {}, 1767225600, {}), ServerStore::Saved::Yes);
   EXPECT_EQ(fx.store.TakeOwed(), 0u);
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (told.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_GT(told.load(), 0);
 }
 
 // Under a steady stream of saves the log is copied into the database and started over, so it stays
