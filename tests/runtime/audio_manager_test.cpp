@@ -24,22 +24,9 @@ namespace {
 class AudioManagerTest : public qmtest::CoreSceneTest {
  protected:
   AudioManagerTest() {
-    engine::Audio::SetBackend(nullptr);
-    engine::Audio::ClearCache();
-    engine::Preferences::Reload();
-    previousAssets_ = engine::Storage::StreamingAssetsPath();
-    engine::Storage::SetStreamingAssetsPath(assets_.Path());
-    std::filesystem::create_directories(assets_.Path() / "Audio");
-    for (const char* name : {"m_main", "m_game", "click", "e_m_good"})
-      qmtest::WriteSilentWav(assets_.Path() / "Audio" / (std::string(name) + ".wav"), 2.0);
-    qmtest::WriteSilentWav(assets_.Path() / "Audio/a.wav", 0.25);
-    qmtest::WriteSilentWav(assets_.Path() / "Audio/b.wav", 0.25);
-  }
-  ~AudioManagerTest() override {
-    engine::Storage::SetStreamingAssetsPath(previousAssets_);
-    engine::Audio::SetBackend(nullptr);
-    engine::Audio::ClearCache();
-    engine::Preferences::Reload();
+    for (const char* name : {"m_main", "m_game", "click", "e_m_good"}) assets_.AddClip(name, 2.0);
+    assets_.AddClip("a", 0.25);
+    assets_.AddClip("b", 0.25);
   }
 
   // The start-up order: settings first, then audio.
@@ -56,8 +43,7 @@ class AudioManagerTest : public qmtest::CoreSceneTest {
   }
   const engine::HeadlessAudioBackend::Played& LastPlayed() const { return engine::Audio::Recorder()->played().back(); }
 
-  qmtest::TempDir assets_;
-  std::filesystem::path previousAssets_;
+  qmtest::ScopedAudioAssets assets_;
 };
 
 TEST_F(AudioManagerTest, SameMusicTwiceIsNotRestartedUnlessForced) {

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <fstream>
 
+#include "engine/audio/audio.h"
+#include "engine/preferences.h"
+#include "engine/storage.h"
+
 namespace qmtest {
 
 void WriteSilentWav(const std::filesystem::path& path, double seconds) {
@@ -23,6 +27,25 @@ void WriteSilentWav(const std::filesystem::path& path, double seconds) {
   out.write("data", 4);
   u32(n);
   for (std::uint32_t i = 0; i < n; ++i) out.put(static_cast<char>(128));
+}
+
+ScopedAudioAssets::ScopedAudioAssets() : previous_(engine::Storage::StreamingAssetsPath()) {
+  engine::Audio::SetBackend(nullptr);
+  engine::Audio::ClearCache();
+  engine::Preferences::Reload();
+  engine::Storage::SetStreamingAssetsPath(dir_.Path());
+  std::filesystem::create_directories(dir_.Path() / "Audio");
+}
+
+ScopedAudioAssets::~ScopedAudioAssets() {
+  engine::Storage::SetStreamingAssetsPath(previous_);
+  engine::Audio::SetBackend(nullptr);
+  engine::Audio::ClearCache();
+  engine::Preferences::Reload();
+}
+
+void ScopedAudioAssets::AddClip(const std::string& name, double seconds) {
+  WriteSilentWav(dir_.Path() / "Audio" / (name + ".wav"), seconds);
 }
 
 }  // namespace qmtest

@@ -26,24 +26,13 @@ namespace qmtest {
 class WidgetTest : public CoreSceneTest {
  protected:
   WidgetTest() {
-    engine::Audio::SetBackend(nullptr);
-    engine::Audio::ClearCache();
-    engine::Preferences::Reload();
-    previousAssets_ = engine::Storage::StreamingAssetsPath();
-    engine::Storage::SetStreamingAssetsPath(assets_.Path());
-    std::filesystem::create_directories(assets_.Path() / "Audio");
-    WriteSilentWav(assets_.Path() / "Audio/click.wav");
+    assets_.AddClip("click", 0.1);
     GameSettings::Instance()->Init();
     AudioManager::Instance()->Init();
     canvas_ = engine::Canvas::CreateCanvasObject("Root", 0);
   }
-  ~WidgetTest() override {
-    engine::Engine::Get().Reset();
-    engine::Storage::SetStreamingAssetsPath(previousAssets_);
-    engine::Audio::SetBackend(nullptr);
-    engine::Audio::ClearCache();
-    engine::Preferences::Reload();
-  }
+  // The scene goes before the audio and its clips are put back.
+  ~WidgetTest() override { engine::Engine::Get().Reset(); }
 
   engine::Transform* root() const { return canvas_->transform(); }
 
@@ -66,10 +55,7 @@ class WidgetTest : public CoreSceneTest {
   const std::filesystem::path& AssetsPath() const { return assets_.Path(); }
 
  private:
-  static void WriteSilentWav(const std::filesystem::path& path) { qmtest::WriteSilentWav(path, 0.1); }
-
-  TempDir assets_;
-  std::filesystem::path previousAssets_;
+  ScopedAudioAssets assets_;
   engine::GameObject* canvas_ = nullptr;
 };
 
