@@ -2,8 +2,10 @@
 
 #include "core/ai_events.h"
 #include "core/event_manager.h"
+#include "core/scene_events.h"
 #include "core/ui_manager.h"
 #include "engine/game_object.h"
+#include "engine/random.h"
 #include "engine/time.h"
 #include "runtime/ai_logic.h"
 #include "runtime/game_runtime.h"
@@ -23,5 +25,9 @@ void AutoPlayHallStep::Update() {
   UIManager* ui = UIManager::InstanceIfExists();
   auto* hall = dynamic_cast<MainDialog*>(ui ? ui->GetTop(0) : nullptr);
   if (!hall || hall->IsOpening || hall->IsClosing || !hall->IsTouchEnabled()) return;
+  if (engine::Random::Range(0, SHOP_VISIT_ODDS) == 0) {
+    EventManager::GlobalSend(SceneEvents::SwitchToMainShopDialog::Create(ShiftDir::None));
+    return;
+  }
   hall->OnWordStackButtonClick();
 }

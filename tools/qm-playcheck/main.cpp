@@ -11,16 +11,26 @@
 //   qm-playcheck soak GAME [FRAMES]       FRAMES frames (20000) of auto-play: resident memory
 //                                         after the first level against the rest of the run
 //   qm-playcheck ledger GAME [KILLS] [SEED] kills the game by SIGKILL KILLS times (300) at random
-//                                         moments of auto-play (clears, hints, videos), on one data
-//                                         folder: after each kill the save holds everything the
-//                                         game's ledger lines called granted before it (0 lost),
-//                                         and no level's first clear is granted twice (0 doubled)
+//                                         moments of auto-play (clears, hints, videos, purchases
+//                                         through the desktop store and this build's qm-server,
+//                                         started on loopback for the run; every third kill falls
+//                                         in a purchase), on one data folder:
+//                                         after each kill the save holds everything the game's
+//                                         ledger lines called granted before it (0 lost), no level's
+//                                         first clear and no order is granted twice (0 doubled), and
+//                                         a last run that is not killed delivers every order the
+//                                         server holds as paid
 //
 // Exit 0 when the check holds, 1 when it does not, 2 on bad arguments.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +41,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <set>
@@ -99,19 +111,24 @@ SaveState ReadSave(const fs::path& dir) {
 // The game as a child process with its log on a pipe, read line by line as it comes.
 class Game {
  public:
-  Game(const std::string& exe, const fs::path& data, long frames) {
+  // `assets` replaces the game's own assets folder when given.
+  Game(const std::string& exe, const fs::path& data, long frames, const fs::path& assets = {}) {
+    std::vector<std::string> args{exe, "--headless", "--autoplay", "--data", data.string(), "--frames",
+                                  std::to_string(frames)};
+    if (!assets.empty()) args.insert(args.end(), {"--assets", assets.string()});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // a check that is itself stopped takes its game along
       dup2(fds[1], STDOUT_FILENO);
       dup2(fds[1], STDERR_FILENO);
       close(fds[0]);
       close(fds[1]);
-      const std::string dataArg = data.string();
-      const std::string framesArg = std::to_string(frames);
-      execl(exe.c_str(), exe.c_str(), "--headless", "--autoplay", "--data", dataArg.c_str(), "--frames",
-            framesArg.c_str(), static_cast<char*>(nullptr));
+      execv(exe.c_str(), argv.data());
       std::perror("exec");
       _exit(127);
     }
@@ -315,6 +332,8 @@ struct Totals {
   long cleared = 0;
 };
 constexpr const char* kLedgerLine = "[Ledger] granted ";
+// Logged by the purchase service as a payment goes to the store.
+constexpr const char* kPayLine = "[PayManager] start pay";
 
 std::optional<std::pair<std::string, Totals>> ParseLedger(const std::string& line) {
   const std::size_t at = line.find(kLedgerLine);
@@ -330,32 +349,175 @@ std::optional<std::pair<std::string, Totals>> ParseLedger(const std::string& lin
   return std::make_pair(rest.substr(0, colon), t);
 }
 
-// The same totals as the save holds them; nullopt when there is no readable save.
-std::optional<Totals> SavedTotals(const fs::path& dir) {
+// The player data as the game would read it at its next start; null when there is no readable save.
+std::unique_ptr<UserData> LoadSave(const fs::path& dir) {
   const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(dir / GameRuntime::USER_DATA_FILE_NAME, true);
-  if (!json) return std::nullopt;
-  UserData data;
-  if (!data.FromJSON(&*json)) return std::nullopt;
+  if (!json) return nullptr;
+  auto data = std::make_unique<UserData>();
+  if (!data->FromJSON(&*json)) return nullptr;
+  return data;
+}
+
+// The same totals as the save holds them.
+Totals SavedTotals(UserData& data) {
   const Statistics& s = data.GetStatistics();
   const PuzzleRecord* r = data.GetPuzzleRecord(PuzzleType::MainStack);
   return Totals{s.total_produced_coin, s.total_produced_energy, s.total_rewarded_ad_count, r ? r->MaxClearLevel() : 0};
 }
 
+// A free loopback port: bound, read and let go for the server to bind a moment later.
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = -1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+    port = ntohs(a.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+bool Listening(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+// This build's qm-server on a free loopback port with a fresh database in `dir` (its log beside
+// it), as scripts/play starts it; ended by SIGTERM with the run.
+class Server {
+ public:
+  explicit Server(const fs::path& dir) : db_(dir / "qm-server.db") {
+    port_ = FreePort();
+    if (port_ <= 0) return;
+    std::vector<std::string> args{QM_PLAYCHECK_SERVER, "--host", "127.0.0.1", "--port", std::to_string(port_),
+                                  "--db", db_.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string log = (dir / "qm-server.log").string();
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (out >= 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    for (int i = 0; i < 100 && pid_ > 0 && !Listening(port_); ++i) usleep(100'000);
+    up_ = pid_ > 0 && Listening(port_);
+  }
+  ~Server() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  bool up() const { return up_; }
+  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  // The orders the server holds (the run has one player) by id: 0 paid and not delivered, 1 delivered.
+  std::map<std::string, int> Orders() const {
+    std::map<std::string, int> orders;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* q = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT order_id, state FROM orders", -1, &q, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(q) == SQLITE_ROW) {
+          orders[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] = sqlite3_column_int(q, 1);
+        }
+      }
+      sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return orders;
+  }
+
+ private:
+  fs::path db_;
+  pid_t pid_ = -1;
+  int port_ = -1;
+  bool up_ = false;
+};
+
+// The game's assets with its deployment pointed at `origin`: links to every entry of this build's
+// assets folder but deploy_settings.json, a copy with the server origins changed.
+std::optional<fs::path> AssetsFor(const fs::path& dir, const std::string& origin) {
+  const fs::path from = QM_PLAYCHECK_ASSETS_DIR;
+  const fs::path to = dir / "assets";
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  for (const auto& entry : fs::directory_iterator(from, ec)) {
+    if (entry.path().filename() != "deploy_settings.json") fs::create_symlink(entry.path(), to / entry.path().filename(), ec);
+    if (ec) return std::nullopt;
+  }
+  std::ifstream in(from / "deploy_settings.json");
+  nlohmann::ordered_json settings = nlohmann::ordered_json::parse(in, nullptr, false);
+  if (!settings.is_object()) return std::nullopt;
+  for (const char* key : {"gameServerOrigin", "loginServerOrigin", "adboxServerOrigin", "otaServerOrigin"}) {
+    settings[key] = origin;
+  }
+  std::ofstream(to / "deploy_settings.json") << settings.dump(2);
+  return to;
+}
+
 int Ledger(const std::string& exe, int kills, unsigned seed) {
   const fs::path dir = FreshFolder("ledger");
+  const fs::path side = FreshFolder("ledger-server");
+  Server server(side);
+  const std::optional<fs::path> assets = server.up() ? AssetsFor(side, server.Origin()) : std::nullopt;
+  if (!assets) {
+    std::printf("ledger: the game server did not start (see %s)\n", (side / "qm-server.log").c_str());
+    return 1;
+  }
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> moment(0.0, 4.0);
   std::map<std::string, int> granted;  // grants checked, by kind
   std::set<long> firstClears;
-  int checked = 0, lost = 0, doubled = 0, unreadable = 0, killedInPlay = 0;
-  for (int i = 0; i < kills; ++i) {
-    Game game(exe, dir, 100'000'000);
-    if (!game.ok()) return 1;
+  std::map<std::string, int> orderGrants;  // ledger lines of each order
+  // Orders the server held as paid at a kill with neither a ledger line nor a record in the save:
+  // the next starts owe them.
+  std::set<std::string> owed;
+  int checked = 0, lost = 0, doubled = 0, unreadable = 0, killedInPlay = 0, killedPaying = 0, lostOrders = 0,
+      redelivered = 0;
+  int run = 0;
+  // One run of the game; killed by SIGKILL at a random moment of auto-play, or (`settle`) ended by
+  // SIGTERM once every order open on the server at its start is delivered.
+  auto play = [&](bool settle) -> bool {
+    ++run;
+    Game game(exe, dir, 100'000'000, *assets);
+    if (!game.ok()) return false;
     std::optional<Clock::time_point> playing;
     std::optional<Totals> shown;
-    const double after = moment(rng);
+    std::set<std::string> open;
+    for (const auto& [id, state] : server.Orders()) {
+      if (state == 0) open.insert(id);
+    }
+    // Every third kill lands within the purchase that starts next (at most 15 s in), the others at a
+    // random moment of auto-play.
+    const bool inPurchase = run % 3 == 0;
+    const double after = inPurchase ? std::uniform_real_distribution<double>(0.0, 0.3)(rng) : moment(rng);
+    std::optional<Clock::time_point> paying;
     auto read = [&](const std::string& line, Clock::time_point at) {
       if (!playing && line.find(kAutoPlayOnLine) != std::string::npos) playing = at;
+      if (!paying && line.find(kPayLine) != std::string::npos) paying = at;
       auto entry = ParseLedger(line);
       if (!entry) return;
       ++checked;
@@ -365,45 +527,106 @@ int Ledger(const std::string& exe, int kills, unsigned seed) {
         const long level = std::atol(entry->first.c_str() + kind.size());
         if (!firstClears.insert(level).second) {
           ++doubled;
-          std::printf("kill %d: level %ld granted its first clear again\n", i + 1, level);
+          std::printf("run %d: level %ld granted its first clear again\n", run, level);
         }
+      } else if (kind == "order") {
+        const std::string id = entry->first.substr(kind.size() + 1);
+        if (++orderGrants[id] > 1) {
+          ++doubled;
+          std::printf("run %d: order %s granted again\n", run, id.c_str());
+        }
+        redelivered += owed.erase(id) > 0 ? 1 : 0;
       }
       shown = entry->second;
     };
+    auto lastPoll = Clock::now();
     while (game.running()) {
       game.Pump(5, read);
       const auto now = Clock::now();
-      if ((playing && Seconds(now - *playing) >= after) || Seconds(now - game.started()) > 30.0) break;
+      if (settle) {
+        if (Seconds(now - lastPoll) >= 0.5) {
+          lastPoll = now;
+          const auto orders = server.Orders();
+          std::erase_if(open, [&](const std::string& id) { return orders.contains(id) && orders.at(id) == 1; });
+          if (open.empty() && playing) break;
+        }
+        if (Seconds(now - game.started()) > 120.0) break;
+      } else if (inPurchase ? (paying && Seconds(now - *paying) >= after) || (playing && Seconds(now - *playing) >= 15.0)
+                            : playing && Seconds(now - *playing) >= after) {
+        break;
+      } else if (Seconds(now - game.started()) > 30.0) {
+        break;
+      }
       game.Wait(false);
     }
-    killedInPlay += playing ? 1 : 0;
-    game.Signal(SIGKILL);
+    killedInPlay += !settle && playing ? 1 : 0;
+    killedPaying += !settle && paying ? 1 : 0;
+    game.Signal(settle ? SIGTERM : SIGKILL);
     game.Wait();
-    game.Pump(0, read);  // what was written before the kill and not read yet
-    const std::optional<Totals> saved = SavedTotals(dir);
-    if (!saved) {
+    game.Pump(0, read);  // what was written before the end and not read yet
+    const std::unique_ptr<UserData> save = LoadSave(dir);
+    if (!save) {
       if (shown) ++unreadable;
-      continue;
+      return true;
     }
-    if (shown && (saved->coins < shown->coins || saved->energy < shown->energy || saved->videos < shown->videos ||
-                  saved->cleared < shown->cleared)) {
+    const Totals saved = SavedTotals(*save);
+    if (shown && (saved.coins < shown->coins || saved.energy < shown->energy || saved.videos < shown->videos ||
+                  saved.cleared < shown->cleared)) {
       ++lost;
-      std::printf("kill %d: shown coins %ld energy %ld videos %ld cleared %ld, saved %ld %ld %ld %ld\n", i + 1,
-                  shown->coins, shown->energy, shown->videos, shown->cleared, saved->coins, saved->energy,
-                  saved->videos, saved->cleared);
+      std::printf("run %d: shown coins %ld energy %ld videos %ld cleared %ld, saved %ld %ld %ld %ld\n", run,
+                  shown->coins, shown->energy, shown->videos, shown->cleared, saved.coins, saved.energy, saved.videos,
+                  saved.cleared);
     }
+    // A delivered order is in the save, or the server has it delivered: it is told only once the
+    // save with the order is on disk, and the record goes from the save only after that.
+    const std::map<std::string, int> orders = server.Orders();
+    for (const auto& [id, n] : orderGrants) {
+      const auto it = orders.find(id);
+      if (save->HasShippedOrder(id) || (it != orders.end() && it->second == 1)) continue;
+      ++lostOrders;
+      std::printf("run %d: order %s was shown delivered but is neither in the save nor delivered on the server\n", run,
+                  id.c_str());
+    }
+    for (const auto& [id, state] : orders) {
+      if (state == 0 && !save->HasShippedOrder(id) && !orderGrants.contains(id)) owed.insert(id);
+    }
+    if (settle) {
+      for (const std::string& id : open) {
+        ++lostOrders;
+        std::printf("order %s stayed undelivered through the last run\n", id.c_str());
+      }
+    }
+    return true;
+  };
+  for (int i = 0; i < kills; ++i) {
+    if (!play(false)) return 1;
   }
+  if (!play(true)) return 1;
   std::string kinds;
   for (const auto& [kind, n] : granted) kinds += " " + kind + " " + std::to_string(n);
-  const std::optional<Totals> end = SavedTotals(dir);
-  std::printf("ledger: %d kills (%d during auto-play), seed %u; grants checked %d (%s ); kills that lost a grant %d; "
-              "first clears granted twice %d; unreadable saves %d; final save cleared %ld, coins received %ld, "
-              "videos %ld\n",
-              kills, killedInPlay, seed, checked, kinds.empty() ? " none" : kinds.c_str(), lost, doubled, unreadable,
+  const std::map<std::string, int> orders = server.Orders();
+  int delivered = 0, unlogged = 0;
+  for (const auto& [id, state] : orders) {
+    delivered += state == 1 ? 1 : 0;
+    // A kill between the delivery's save and its ledger line: the next start only marks it again.
+    unlogged += state == 1 && !orderGrants.contains(id) ? 1 : 0;
+  }
+  const std::unique_ptr<UserData> endSave = LoadSave(dir);
+  const std::optional<Totals> end = endSave ? std::optional<Totals>(SavedTotals(*endSave)) : std::nullopt;
+  std::printf("ledger: %d kills (%d during auto-play, %d after a purchase started) and a last run, seed %u; grants "
+              "checked %d (%s ); kills that lost a grant %d; grants made twice (first clears, orders) %d; unreadable "
+              "saves %d; final save cleared %ld, coins received %ld, videos %ld\n",
+              kills, killedInPlay, killedPaying, seed, checked, kinds.empty() ? " none" : kinds.c_str(), lost, doubled, unreadable,
               end ? end->cleared : 0, end ? end->coins : 0, end ? end->videos : 0);
-  const bool ok = lost == 0 && doubled == 0 && unreadable == 0 && checked > 0;
+  std::printf("ledger: purchases: %zu orders paid on the server, %d delivered (%d of them delivered after a restart "
+              "from the server's open orders, %d saved before a kill took their ledger line), %zu still open at the "
+              "end, purchases lost %d\n",
+              orders.size(), delivered, redelivered, unlogged, orders.size() - static_cast<std::size_t>(delivered),
+              lostOrders);
+  const bool ok = lost == 0 && doubled == 0 && unreadable == 0 && lostOrders == 0 && checked > 0;
   std::printf("ledger: %s\n", ok ? "PASS" : "FAIL");
   fs::remove_all(dir);
+  fs::remove_all(side);
   return ok ? 0 : 1;
 }
 

@@ -9,4 +9,10 @@ class MainShopDialog : public BaseShopDialog<MainShopView> {
   void Init() override;
   void InitTopBar();
   void OnSceneRouted(const GameEvent& request) override;
+  // Auto-play buys one coin pack on each visit (a random row), waits for its end (delivered,
+  // failed, timed out) and goes back to the hall.
+  void DoAIStep(const std::string& command) override;
+
+ private:
+  bool autoPlayBought = false;
 };

@@ -124,6 +124,12 @@ void ShippingDialog::Init(std::vector<Order> orders) {
   }
 }
 
+void ShippingDialog::DoAIStep(const std::string&) {
+  ShippingView* v = View();
+  engine::Button* collect = v ? v->collectButton.Get() : nullptr;
+  if (collect && !delivered) collect->onClick().Invoke();
+}
+
 void ShippingDialog::DoShippingCoin(const TableIapStore::Entry& entry, const Order& order) {
   if (std::exchange(delivered, true)) return;
   ShippingView* v = View();

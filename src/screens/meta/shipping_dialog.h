@@ -58,6 +58,8 @@ class ShippingDialog : public GameDialogBase, public IViewController {
   ShippingView* View() const { return view.Get(); }
 
   void OnSceneRouted(const GameEvent& request) override;
+  // Auto-play collects the order, as the player's tap on the collect button would.
+  void DoAIStep(const std::string& command) override;
 
  protected:
   void OnDialogDestroy() override;

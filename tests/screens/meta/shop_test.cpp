@@ -482,4 +482,47 @@ TEST_F(ShopDialogTest, AnOrderReportedTwiceIsDeliveredOnceAndAnUnknownProductIsS
   EXPECT_EQ(User().Coin(), coins + 900);
 }
 
+// ---- auto-play ---------------------------------------------------------------------------------
+
+// The automatic player buys as a player would: one coin pack a visit, paid through the desktop
+// store and our server, delivered and saved, then back to the hall; a missed order's pop-up is
+// collected.
+TEST_F(ShopDialogTest, AutoPlayBuysOnePackAVisitLeavesForTheHallAndCollectsAMissedOrder) {
+  int hallRequests = 0;
+  recorder->GetEventComp()->Listen<SceneEvents::SwitchToGameHallDialog>(
+      [&](const SceneEvents::SwitchToGameHallDialog&) { ++hallRequests; });
+  auto payCalls = [] {
+    const auto& calls = DesktopNativePlugin::Get().Calls();
+    return std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.method == "Pay"; });
+  };
+  MainShopDialog* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  const int before = User().Coin();
+  shop->DoAIStep({});
+  EXPECT_EQ(payCalls(), 1);
+  // Asked again while the purchase runs, it neither buys again nor leaves.
+  shop->DoAIStep({});
+  EXPECT_EQ(payCalls(), 1);
+  ASSERT_TRUE(StepUntil([&] { return User().Coin() != before; }));
+  Settle();
+  const std::string orderId = pay->CpOrderId();
+  EXPECT_GT(User().Coin(), before);
+  EXPECT_TRUE(SavedUser()->HasShippedOrder(orderId));
+  ASSERT_TRUE(StepUntil([&] { return ServerOrderState(orderId) == 1; }));
+  EXPECT_EQ(hallRequests, 0);
+  shop->DoAIStep({});
+  EXPECT_EQ(hallRequests, 1);
+  EXPECT_EQ(payCalls(), 1);
+
+  PaidOrderOnServer("missed-auto", "com.quillmoor.coins4");
+  const int coins = User().Coin();
+  pay->CheckReplenishment();
+  ASSERT_TRUE(StepUntil([] { return ShippingDialog::Instance() != nullptr; }));
+  Step(20);
+  ShippingDialog::Instance()->DoAIStep({});
+  EXPECT_EQ(User().Coin(), coins + 200);
+  EXPECT_TRUE(SavedUser()->HasShippedOrder("missed-auto"));
+  ASSERT_TRUE(StepUntil([&] { return ServerOrderState("missed-auto") == 1; }));
+}
+
 }  // namespace
