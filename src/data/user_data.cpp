@@ -297,6 +297,17 @@ bool UserData::HasShippedOrder(const std::string& orderId) const {
 
 void UserData::RmoveShippedOrder(const std::string& orderId) { orders.erase(orderId); }
 
+int UserData::LetterCoinsPaid(const std::string& board) const {
+  const auto it = letterCoinsPaid.find(board);
+  return it == letterCoinsPaid.end() ? 0 : it->second;
+}
+
+void UserData::SetLetterCoinsPaid(const std::string& board, int letters) {
+  if (letters > 0) letterCoinsPaid[board] = letters;
+  else letterCoinsPaid.erase(board);
+  MarkDirty();
+}
+
 // ---- cash-out ----
 
 void UserData::AddTransactionRecord(const std::string& id, int cashoutType, int cashCent, const std::string& email,

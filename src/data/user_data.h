@@ -155,6 +155,14 @@ class UserData : public UserDataBase {
   // Not counted.
   void RmoveShippedOrder(const std::string& orderId);
 
+  // ---- letter coins of the word-link boards in play ----
+  // How many coin letters of a board in play ("<type>:<level>") are paid. A board's progress is a
+  // snapshot file of its own: kept beside the coins in this one write, the count lets a kill between
+  // the two writes neither repeat a coin (a board behind the count pays nothing until it passes it)
+  // nor lose one (a board ahead of it is paid the difference). Setting counts; 0 drops the board.
+  int LetterCoinsPaid(const std::string& board) const;
+  void SetLetterCoinsPaid(const std::string& board, int letters);
+
   // ---- cash-out (all setters counted) ----
   bool NewHBStrategy() const { return newHBStrategy; }
   void SetNewHBStrategy(bool value) { SetCounted(newHBStrategy, value); }
@@ -270,6 +278,14 @@ class UserData : public UserDataBase {
     JSD(v, isAlreadyRateUs);
     JSD(v, isAlreadyShowRateUs);
     JSD(v, orders);
+    // Only while a word-link board is in play, so the file of a player of the live mode keeps its
+    // shape; a file without it has no board in play.
+    if constexpr (std::is_same_v<V, Nivra::JSDWriter>) {
+      if (!letterCoinsPaid.empty()) JSD(v, letterCoinsPaid);
+    } else {
+      if constexpr (std::is_same_v<V, Nivra::JSDReader>) letterCoinsPaid.clear();
+      JSD(v, letterCoinsPaid);
+    }
     JSD(v, iapRecords);
     JSD(v, unOpenedStore);
     JSD(v, firstCloseStore);
@@ -344,6 +360,7 @@ class UserData : public UserDataBase {
   bool isAlreadyRateUs = false;
   bool isAlreadyShowRateUs = false;
   std::map<std::string, Order> orders;
+  std::map<std::string, int> letterCoinsPaid;
   std::map<int, int> iapRecords;
   bool unOpenedStore = true;
   bool firstCloseStore = true;

@@ -208,6 +208,29 @@ TEST_F(UserDataFileTest, FullyPopulatedTreeRoundTrips) {
   EXPECT_EQ(loaded.FBAvatarUrl(), "https://pic.example/p.png");
 }
 
+// The paid letter coins of a word-link board in play go with the coins; the key is there only while
+// a board is, so the file of a player of the live mode keeps its shape.
+TEST_F(UserDataFileTest, PaidLetterCoinsOfABoardInPlayAreSavedAndGoWithTheBoard) {
+  UserData data;
+  data.GenNew();
+  data.SetLetterCoinsPaid("3:7", 4);
+  ASSERT_TRUE(data.SaveToFile(path));
+  EXPECT_EQ(Nivra::Json::parse(DecodeSavedFile(path))["letterCoinsPaid"]["3:7"], 4);
+  UserData loaded;
+  loaded.Init(path);
+  EXPECT_EQ(loaded.LetterCoinsPaid("3:7"), 4);
+  EXPECT_EQ(loaded.LetterCoinsPaid("3:8"), 0);
+
+  loaded.SetLetterCoinsPaid("3:7", 0);
+  ASSERT_TRUE(loaded.SaveToFile(path));
+  EXPECT_FALSE(Nivra::Json::parse(DecodeSavedFile(path)).contains("letterCoinsPaid"));
+  // Read into data that still holds a board, the file without one leaves none.
+  const std::optional<Nivra::Json> tree = FileUtilEx::ReadJSON(path, true);
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(data.FromJSON(&*tree));
+  EXPECT_EQ(data.LetterCoinsPaid("3:7"), 0);
+}
+
 TEST_F(UserDataFileTest, FreshDataSavedAndLoadedCountsNineMore) {
   UserData data;
   data.GenNew();

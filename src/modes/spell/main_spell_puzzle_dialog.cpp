@@ -33,6 +33,12 @@ constexpr const char* TAG = "SpellPuzzle";
 // Drawn fully transparent: the answer keeps its width in the sentence while the blank view shows.
 constexpr const char* HIDDEN_COLOUR = "00000000";
 
+// A refused write stays due in the file layer and is written again on the next tick; the player
+// hears of it through the save-failed message.
+void SaveSpellRecord() {
+  if (!SpellLevels::SaveRecord()) engine::Log::Warning(TAG, "the Spell record waits for the disk");
+}
+
 int CharCount(const std::string& utf8) {
   int n = 0;
   for (unsigned char c : utf8) {
@@ -52,7 +58,7 @@ void MainSpellPuzzleDialog::Init(int lv, engine::Color theme, int squareColor) {
   record.SetLevel(lv);
   record.SetPassSmallCount(SolvedBlanksOf(record, lv));
   record.SetLastPlayLevel(lv);
-  SpellLevels::SaveRecord();
+  SaveSpellRecord();
   BaseSpellPuzzleDialog::Init(lv, theme, squareColor);
   if (levelData && Model()) return;
   engine::Log::Error(TAG, "level " + std::to_string(lv) + " cannot be played: back to the hall");
@@ -325,7 +331,7 @@ bool MainSpellPuzzleDialog::HasNextSmallLevel() const { return passedSmallLevel 
 void MainSpellPuzzleDialog::CompleteSmallLevel() {
   ++passedSmallLevel;
   SpellLevels::Record().UnlockTill(level, passedSmallLevel);
-  SpellLevels::SaveRecord();
+  SaveSpellRecord();
   RefreshLevelProgressUI(false);
   RefreshSentenceUI(passedSmallLevel, false);
 }
@@ -382,7 +388,7 @@ void MainSpellPuzzleDialog::OnAllSmallLevelClear() {
   PuzzleRecord& record = SpellLevels::Record();
   firstPass = record.PassLevel(level);
   record.UnlockTill(std::clamp(level + 1, 1, std::max(1, SpellLevels::GetMaxLevel())), 0);
-  SpellLevels::SaveRecord();
+  SaveSpellRecord();
   SpellPuzzleData* data = PuzzleData();
   const int words = data ? static_cast<int>(data->ExtraFound().size()) : 0;
   auto row = TableManager::Instance().GetGameConfigByID(1);

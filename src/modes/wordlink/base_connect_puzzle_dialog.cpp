@@ -154,6 +154,16 @@ bool BaseConnectPuzzleDialog::HasBoard() const {
   return m && !m->GetMapData().empty();
 }
 
+int BaseConnectPuzzleDialog::ReceivedCoinLetters() const {
+  const ConnectPuzzleModel* m = Model();
+  int n = 0;
+  if (!m) return n;
+  for (const ConnectPuzzleModel::Row& row : m->GetMapData()) {
+    for (const auto& letter : row) n += letter && letter->HasCoin() && letter->IsCoinReceived() ? 1 : 0;
+  }
+  return n;
+}
+
 bool BaseConnectPuzzleDialog::CanSaveSnapshot() {
   return state == State::Play || state == State::WaitSelectTarget || state == State::Linking;
 }

@@ -123,6 +123,7 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
   void SetLinkingState() override { state = State::Linking; }
   void SetFinishState() override { state = State::Finish; }
   int LetterCoinValue() const override { return LETTER_COIN; }
+  int ReceivedCoinLetters() const override;
   bool HasBoard() const override;
   void CheckResult(const std::string& word) override;
   BaseLetterFlyView* CreateLetterFly(engine::RectTransform* parent) override {

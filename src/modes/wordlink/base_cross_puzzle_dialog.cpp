@@ -235,6 +235,15 @@ void BaseCrossPuzzleDialog::PlayAnswerSolved(const std::vector<CrossPuzzleModel:
   }
 }
 
+int BaseCrossPuzzleDialog::ReceivedCoinLetters() const {
+  const CrossPuzzleModel* m = Model();
+  const CrossPuzzleModel::MapModel* map = m ? m->GetMapModel() : nullptr;
+  int n = 0;
+  if (!map) return n;
+  for (const auto& cell : map->GetMapData()) n += cell && cell->HasCoin() && cell->IsCoinReceived() ? 1 : 0;
+  return n;
+}
+
 int BaseCrossPuzzleDialog::LetterCoinValue() const {
   auto row = TableManager::Instance().GetGameConfigByID(1);
   return row ? row->LevelRewardCoinGp() : 0;

@@ -116,6 +116,7 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   void SetLinkingState() override { state = State::Linking; }
   void SetFinishState() override { state = State::Finish; }
   int LetterCoinValue() const override;
+  int ReceivedCoinLetters() const override;
   bool HasBoard() const override;
   void CheckResult(const std::string& word) override;
   BaseLetterFlyView* CreateLetterFly(engine::RectTransform* parent) override {

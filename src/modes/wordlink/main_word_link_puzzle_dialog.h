@@ -20,6 +20,7 @@ class MainWordLinkPuzzleDialog : public Base {
   void Init(int lv, engine::Color theme, int squareColor) override {
     this->InitModeTopBar(TYPE, TOP_BAR_STATE);
     Base::Init(lv, theme, squareColor);
+    this->SettleLetterCoins();
     this->LeaveIfUnplayable();
   }
   void OnSwitchToClearDialog(int lv, const std::vector<std::string>&, int hint1, int hint2, int hint3, float costTime,

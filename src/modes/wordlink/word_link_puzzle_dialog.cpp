@@ -62,14 +62,20 @@ void WordLinkPuzzleDialog::BookLevelClear() {
   if (clearBooked || !puzzleData) return;
   clearBooked = true;
   const PuzzleType type = puzzleData->GetPuzzleType();
-  PuzzleManager::Instance()->ClearSnapshot(type);
   PuzzleRecord* record = WordLinkLevels::GetRecord(type);
   clearFirstPass = record && record->PassLevel(level);
-  if (clearFirstPass) WordLinkLevels::SaveRecord(type);
+  // The pass is written before the board is dropped: a kill between the two keeps a board that is
+  // only resumed on this level, never a lost clear. A refused write stays due in the file layer.
+  if (clearFirstPass && !WordLinkLevels::SaveRecord(type)) {
+    engine::Log::Warning(TAG, "the record of level " + std::to_string(level) + " waits for the disk");
+  }
+  PuzzleManager::Instance()->ClearSnapshot(type);
   const int words = static_cast<int>(puzzleData->ExtraFound().size());
   auto row = TableManager::Instance().GetGameConfigByID(1);
   const int coins = words * (row ? row->LevelExtraCoinGp() : 0);
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  // The board is done: its paid count goes with the clear's save.
+  if (runtime) runtime->GetUserData().SetLetterCoinsPaid(CoinBoard(), 0);
   if (runtime && coins > 0) {
     clearCoinsFrom = runtime->GetUserData().Coin();
     clearCoinsTo = runtime->GetUserData().AddCoin(coins, "extra");
@@ -308,8 +314,33 @@ void WordLinkPuzzleDialog::FlyLetterCoin(engine::Vector3 from, float delay, bool
   bus->Send(UIEvents::PlayFlyLetterCoinAnim::Create(from, targetLetterScale, 0.34f, delay, 0.5f, std::move(landed)));
 }
 
+int WordLinkPuzzleDialog::PayOwedLetterCoins() {
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  if (!canShowCoin || clearBooked || !runtime || !puzzleData) return 0;
+  UserData& user = runtime->GetUserData();
+  const std::string board = CoinBoard();
+  const int received = ReceivedCoinLetters();
+  const int owed = received - user.LetterCoinsPaid(board);
+  if (owed <= 0) return 0;
+  const int coins = owed * LetterCoinValue();
+  user.AddCoin(coins, "letter");
+  user.SetLetterCoinsPaid(board, received);
+  cachedCharCoin += coins;
+  return coins;
+}
+
+void WordLinkPuzzleDialog::SettleLetterCoins() {
+  if (PayOwedLetterCoins() > 0) SaveGrant("letter coin");
+}
+
+std::string WordLinkPuzzleDialog::CoinBoard() const {
+  const int type = puzzleData ? static_cast<int>(puzzleData->GetPuzzleType()) : -1;
+  return std::to_string(type) + ":" + std::to_string(level);
+}
+
 void WordLinkPuzzleDialog::SaveGrant(const std::string& what) {
-  // The board first, so a kill never leaves a paid coin on a board that still shows it.
+  // The board first, so a kill never leaves a hint's price paid for a reveal the board lost. Letter
+  // coins are right in either order: their paid count is written with them.
   TrySaveSnapshot();
   EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note(what);

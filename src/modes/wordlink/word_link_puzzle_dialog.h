@@ -113,6 +113,17 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   void FlyLetterCoin(engine::Vector3 from, float delay, bool updateCoin);
   // The coins of one letter cell.
   virtual int LetterCoinValue() const = 0;
+  // The board's coin letters marked received (spelled, revealed or paid).
+  virtual int ReceivedCoinLetters() const = 0;
+  // Pays the board's received coin letters beyond the count the player data holds as paid, and
+  // raises the count with the coins (see UserData::LetterCoinsPaid); the coins paid. Nothing once
+  // the clear is booked.
+  int PayOwedLetterCoins();
+  // A resumed board may be ahead of the paid count (a kill after its write, before the player
+  // data's): the difference is paid and saved now.
+  void SettleLetterCoins();
+  // The board's key in the paid counts: "<puzzle type>:<level>".
+  std::string CoinBoard() const;
   // Coins paid for letters since the last analytics line.
   int CachedCharCoin() const { return cachedCharCoin; }
 
@@ -462,9 +473,9 @@ bool WordLinkPuzzleDialog::PayLetterCoins(const std::vector<LetterPtr>& letters)
     ++paid;
   }
   if (paid == 0) return false;
-  const int coins = paid * LetterCoinValue();
-  if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) runtime->GetUserData().AddCoin(coins, "letter");
-  cachedCharCoin += coins;
+  // By the count, not by the letters just marked: a board resumed behind the paid count (its last
+  // write lost to a kill) pays its letters won again nothing more.
+  PayOwedLetterCoins();
   SaveGrant("letter coin");
   return true;
 }

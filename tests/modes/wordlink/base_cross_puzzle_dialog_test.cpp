@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/file_util_ex.h"
 #include "data/puzzle_manager.h"
 #include "engine/ui/rect_transform.h"
+#include "support/full_disk.h"
+#include "support/log_recorder.h"
 #include "word_link_screen_fixture.h"
 
 namespace {
@@ -272,6 +275,74 @@ TEST_F(CrossScreenTest, CoinsAndTheClearAreBookedTheMomentTheyAreWon) {
   StepSeconds(6.0);
   EXPECT_EQ(data->Coin(), coins + 2 * CELL_COINS + 5);
   EXPECT_TRUE(clears.empty());
+}
+
+// The board's snapshot and the player data are two writes. A kill between them neither loses a
+// letter coin (the board written, the coins not: they are paid as the board resumes) nor pays one
+// twice (the coins written, the board not: its letters won again pay nothing more).
+TEST_F(CrossScreenTest, AKillBetweenTheBoardAndTheCoinsNeitherLosesNorRepeatsALetterCoin) {
+  PuzzleManager* puzzles = PuzzleManager::Instance();
+  auto restart = [this] {
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  };
+
+  // Level 1: the board reaches the disk with COW's coins, the player data is killed before it.
+  MainCrossPuzzleDialog* d = OpenCross(1);
+  ASSERT_NE(d, nullptr);
+  DragLetters(Wheel(d), {C, A, T});
+  StepSeconds(1.5);
+  const int coins = data->Coin();
+  const Json before = data->ToJSON();
+  DragLetters(Wheel(d), {C, O, W});
+  ASSERT_EQ(data->Coin(), coins + 2 * CELL_COINS);
+  ASSERT_EQ(puzzles->TryGetSnapshotLevelId(PuzzleType::MainCross), 1);
+  ASSERT_TRUE(data->FromJSON(&before));
+  restart();
+  d = OpenCross(1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(Spelled(d, 0, 2)) << "resumed with COW";
+  EXPECT_EQ(data->Coin(), coins + 2 * CELL_COINS) << "paid as the board resumed";
+  restart();
+
+  // Level 2: the coins reach the disk, the board's write is refused and the game killed.
+  d = OpenCross(2);
+  ASSERT_NE(d, nullptr);
+  DragLetters(Wheel(d), {C, A, T});
+  StepSeconds(1.5);
+  Pause();
+  const int paid = data->Coin();
+  {
+    qmtest::FullDisk disk;
+    DragLetters(Wheel(d), {C, O, W});
+    ASSERT_EQ(data->Coin(), paid + 2 * CELL_COINS);
+    restart();
+  }
+  d = OpenCross(2);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(Spelled(d, 0, 0) && !Spelled(d, 0, 2)) << "resumed with CAT only";
+  DragLetters(Wheel(d), {C, O, W});
+  EXPECT_EQ(data->Coin(), paid + 2 * CELL_COINS) << "COW's coins are not paid twice";
+}
+
+// A clear whose record write is refused is heard, stays due and reaches the file once the disk
+// takes writes again.
+TEST_F(CrossScreenTest, ARefusedRecordWriteAtTheClearIsHeardAndWrittenLater) {
+  qmtest::LogRecorder log;
+  MainCrossPuzzleDialog* d = OpenCross(1);
+  ASSERT_NE(d, nullptr);
+  qmtest::FullDisk disk;
+  DragLetters(Wheel(d), {C, A, T});
+  StepSeconds(1.5);
+  DragLetters(Wheel(d), {T, O});
+  StepSeconds(1.5);
+  DragLetters(Wheel(d), {C, O, W});
+  ASSERT_EQ(d->GetState(), State::Finish);
+  EXPECT_TRUE(log.Contains("the record of level 1 waits for the disk"));
+  disk.SetFull(false);
+  EXPECT_EQ(FileUtilEx::RetryFailedSaves(), 0u);
+  WordLinkLevels::Reset();
+  EXPECT_EQ(WordLinkLevels::GetRecord(PuzzleType::MainCross)->MaxClearLevel(), 1);
 }
 
 }  // namespace

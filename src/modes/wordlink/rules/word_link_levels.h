@@ -37,8 +37,9 @@ class WordLinkLevels {
 
   // The mode's record, read from its file on first use; none for the Stack and Spell modes.
   static PuzzleRecord* GetRecord(PuzzleType type);
-  // Writes the mode's record to its file; false (logged) when it could not.
-  static bool SaveRecord(PuzzleType type);
+  // Writes the mode's record to its file; false (logged) when it could not. A refused write stays due
+  // in the file layer, which writes it again on the saving logic's next tick.
+  [[nodiscard]] static bool SaveRecord(PuzzleType type);
 
   // Makes both modes' levels and records what the puzzle manager and the player data answer for them.
   static void RegisterSources();
