@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_util_ex.h"
 #include "core/top_button_events.h"
 #include "engine/ui/text.h"
 #include "modes/spell/main_spell_shells.h"
@@ -12,6 +13,8 @@
 #include "runtime/scene_logic.h"
 #include "screens/stack/game_menu_dialog.h"
 #include "screens/base/map_list_items.h"
+#include "support/full_disk.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -123,6 +126,24 @@ TEST_F(SentenceScreenTest, TheLastBlankPaysTheExtraWordsRecordsThePassAndOpensTh
   EXPECT_TRUE(settlements[0].firstPass);
   EXPECT_EQ(Top<MainSpellPuzzleDialog>(), nullptr);
   // The progress survives a new run: it is read back from its file.
+  SpellLevels::Reset();
+  EXPECT_EQ(SpellLevels::Record().MaxClearLevel(), 1);
+}
+
+// The record's writes refused by the disk are heard and stay due: the progress reaches the file once
+// the disk takes writes again.
+TEST_F(SentenceScreenTest, RefusedRecordWritesAreHeardAndReachTheFileLater) {
+  qmtest::LogRecorder log;
+  qmtest::FullDisk disk;
+  MainSpellPuzzleDialog* d = Open();
+  Type(d, u"cat");
+  StepSeconds(1.5 + 0.3 + 0.8 + 0.2);
+  Type(d, u"mat");
+  StepSeconds(1.6);
+  ASSERT_EQ(SpellLevels::Record().MaxClearLevel(), 1);
+  EXPECT_TRUE(log.Contains("the Spell record waits for the disk"));
+  disk.SetFull(false);
+  EXPECT_EQ(FileUtilEx::RetryFailedSaves(), 0u);
   SpellLevels::Reset();
   EXPECT_EQ(SpellLevels::Record().MaxClearLevel(), 1);
 }
