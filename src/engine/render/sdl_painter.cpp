@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_renderer.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
@@ -43,9 +44,11 @@ Affine ScreenView(int width, int height) {
   return a;
 }
 
-Affine CameraView(const Camera& camera, int width, int height) {
+// World -> output pixels (y down) for `camera` with its height spanning `viewHeight` pixels, centred
+// on the output.
+Affine CameraView(const Camera& camera, int width, int height, float viewHeight) {
   Vector3 c = camera.transform()->position();
-  float k = static_cast<float>(height) / (2.0f * camera.orthographicSize());
+  float k = viewHeight / (2.0f * camera.orthographicSize());
   Affine a;
   a.m00 = k;
   a.m11 = -k;
@@ -274,6 +277,7 @@ void SdlPainter::Flush() {
   SDL_RenderGeometry(renderer_, batch_.texture, batch_.vertices.data(), static_cast<int>(batch_.vertices.size()),
                      batch_.indices.data(), static_cast<int>(batch_.indices.size()));
   ++drawCalls_;
+  if (recorder_) recorder_->push_back(batch_);
   batch_.vertices.clear();
   batch_.indices.clear();
 }
@@ -390,6 +394,7 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
 
 void SdlPainter::DrawCanvases(int width, int height) {
   glyphs_.BeginFrame();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const Affine view = ScreenView(width, height);
   for (const DrawEntry& e : UISystem::BuildDrawList()) DrawGraphic(*e.graphic, view, e.clip, height);
   Flush();
@@ -397,7 +402,13 @@ void SdlPainter::DrawCanvases(int width, int height) {
 }
 
 void SdlPainter::DrawCamera(const Camera& camera, int width, int height) {
+  DrawCamera(camera, width, height, static_cast<float>(height));
+}
+
+void SdlPainter::DrawCamera(const Camera& camera, int width, int height, float viewHeight) {
   glyphs_.BeginFrame();
+  // Untextured meshes blend by the renderer's draw mode, which whoever drew last may have changed.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (camera.clearFlags() == Camera::ClearFlags::SolidColor) {
     SDL_Color c = ToSdl(camera.backgroundColor());
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -407,7 +418,7 @@ void SdlPainter::DrawCamera(const Camera& camera, int width, int height) {
   std::vector<std::pair<int, Component*>> items;
   for (const auto& root : Engine::Get().roots()) CollectWorld(root.get(), camera.cullingMask(), false, items);
   std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  const Affine view = CameraView(camera, width, height);
+  const Affine view = CameraView(camera, width, height, viewHeight);
   for (auto& [order, c] : items) {
     if (auto* g = dynamic_cast<Graphic*>(c)) {
       DrawGraphic(*g, view, std::nullopt, height);
@@ -444,7 +455,11 @@ void SdlPainter::DrawFrame(int width, int height, Color clearColor) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   }
-  for (Camera* cam : cameras) DrawCamera(*cam, width, height);
+  // The world behind the canvases spans the canvas fitted inside the output, as the canvases do, so
+  // the background lines up with them in a window of any shape (the bars cover the rest).
+  const float fittedHeight =
+      CanvasScaler::FittedArea(Vector2(static_cast<float>(width), static_cast<float>(height))).height;
+  for (Camera* cam : cameras) DrawCamera(*cam, width, height, fittedHeight);
   DrawCanvases(width, height);
 }
 

@@ -36,21 +36,26 @@ class SdlPainter {
   void DrawFrame(int width, int height, Color clearColor);
   // The canvases' draw list, the screen stretched over the output.
   void DrawCanvases(int width, int height);
-  // What `camera` sees, clearing first by its clear flags.
+  // What `camera` sees over the whole output, clearing first by its clear flags.
   void DrawCamera(const Camera& camera, int width, int height);
 
   // Geometry calls of the last frame (batches of one texture and clip).
   int drawCalls() const { return drawCalls_; }
-  SDL_Renderer* renderer() const { return renderer_; }
-  const GlyphCache& glyphs() const { return glyphs_; }
 
- private:
-  struct Batch {
+  // One geometry call as it went to the renderer.
+  struct DrawnBatch {
     SDL_Texture* texture = nullptr;
     std::optional<SDL_Rect> clip;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
   };
+  // While `into` is set, every geometry call is also appended to it (a benchmark replays a frame
+  // with bare SDL calls); nullptr stops. The textures stay the painter's.
+  void RecordBatches(std::vector<DrawnBatch>* into) { recorder_ = into; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  const GlyphCache& glyphs() const { return glyphs_; }
+
+ private:
   struct PlacedGlyph {
     SDL_Texture* page = nullptr;
     SDL_Vertex quad[4];
@@ -58,6 +63,8 @@ class SdlPainter {
   // A text's shadow and outline: copies of its glyphs in their colours, under the glyphs.
   void DrawTextEffects(const Text& text, const std::vector<PlacedGlyph>& glyphs, float scale, float alpha,
                        const std::optional<SDL_Rect>& clip);
+  // The camera's view height spans `viewHeight` output pixels, centred.
+  void DrawCamera(const Camera& camera, int width, int height, float viewHeight);
   void DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height);
   void AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count);
   void AddTriangles(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const std::vector<SDL_Vertex>& v,
@@ -92,7 +99,8 @@ class SdlPainter {
     int version = -1;
   };
   std::unordered_map<const RenderTexture*, PictureTexture> pictures_;
-  Batch batch_;
+  DrawnBatch batch_;
+  std::vector<DrawnBatch>* recorder_ = nullptr;
   int drawCalls_ = 0;
   int frames_ = 0;
 };

@@ -164,6 +164,9 @@ void SdlWindow::PaintBars() {
   for (const SDL_Rect& r : bars) {
     if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
   }
+  // Untextured meshes of the next frame blend by this mode: left opaque, a transparent fill would
+  // cover the background.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 bool SdlWindow::NeedsDraw() { return Redraw::pending(); }

@@ -79,6 +79,7 @@ class SdlWindow {
   Color clearColor() const { return clearColor_; }
   void SetClearColor(Color c) { clearColor_ = c; }
   int lastDrawCalls() const;
+  SdlPainter& painter() { return *painter_; }
 
  private:
   SdlWindow() = default;

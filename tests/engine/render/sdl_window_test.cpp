@@ -89,6 +89,40 @@ TEST_F(SdlWindowTest, ASecondWindowTestInTheSameProgramDraws) {
   }
 }
 
+// A transparent plain fill over the picture (a screen's see-through backing) stays see-through in
+// every frame, not only the first: the bars painted at the end of a frame used to leave the renderer
+// drawing untextured meshes opaque, which hid the skin behind every screen from the second frame on.
+TEST_F(SdlWindowTest, ATransparentFillStaysSeeThroughAfterTheFirstFrame) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = SdlWindow::Open(SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  auto layer = [&](const char* name, Color colour) {
+    auto* go = GameObject::CreateWith<RectTransform>(name, root->transform());
+    go->transformAs<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    go->AddComponent<Image>()->SetColor(colour);
+  };
+  const Color picture(0.9f, 0.7f, 0.2f, 1.0f);
+  layer("Picture", picture);
+  layer("Backing", Color(0.16f, 0.14f, 0.25f, 0.0f));
+  // A window of another shape paints bars, which is where the drawing mode changed.
+  window->Resize(720, 960);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    window->PollEvents();
+    Step();
+    window->Draw();
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
+    window->Present();
+    EXPECT_TRUE(SmallCanvas::Near(UnpackColor(px[static_cast<std::size_t>(h / 2) * w + w / 2]), picture));
+  }
+}
+
 // A window opens inside the display's usable area with its title bar: shrunk keeping its shape
 // when it does not fit, never below the minimum size, centred in the room left.
 TEST(SdlWindowPlace, FitsTheUsableAreaKeepingTheShape) {
