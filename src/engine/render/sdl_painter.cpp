@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -66,6 +69,12 @@ std::optional<SDL_Rect> ClipToOutput(const std::optional<Rect>& clip, const Affi
   return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// Every corner fully transparent: blended, the mesh changes no pixel, and filling it would cost
+// as much as a visible one (a see-through backing or touch blocker covers the whole screen).
+bool Invisible(const std::vector<SDL_Vertex>& vertices) {
+  return std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 0; });
+}
+
 bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
@@ -88,31 +97,51 @@ void CollectWorld(GameObject* o, std::uint32_t mask, bool underCanvas, std::vect
   for (const auto& child : o->children()) CollectWorld(child.get(), mask, underCanvas, out);
 }
 
-// Pictures keep the bottom row first; textures the top row.
-std::vector<std::uint32_t> TopRowFirst(int w, int h, const std::vector<std::uint32_t>& pixels) {
-  std::vector<std::uint32_t> flipped;
-  flipped.reserve(pixels.size());
-  for (int y = h - 1; y >= 0; --y) {
-    const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * w;
-    flipped.insert(flipped.end(), row, row + w);
-  }
-  return flipped;
-}
+// Rows a picture goes to its texture in at a time: a strip buffer turns them top row first (pictures
+// keep the bottom row first) and into the texture's byte order, so no picture-sized copy is made on
+// top of the picture and the texture.
+constexpr int kUploadRows = 32;
 
-// An RGBA texture of `pixels` (row 0 at the bottom).
-SDL_Texture* Upload(SDL_Renderer* renderer, int w, int h, const std::vector<std::uint32_t>& pixels) {
-  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, TopRowFirst(w, h, pixels).data(), w * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return t;
+void UploadRows(SDL_Texture* t, int w, int h, const std::vector<std::uint32_t>& pixels, bool swapBytes) {
+  std::vector<std::uint32_t> strip(static_cast<std::size_t>(w) * std::min(h, kUploadRows));
+  for (int top = 0; top < h; top += kUploadRows) {
+    const int rows = std::min(kUploadRows, h - top);
+    for (int r = 0; r < rows; ++r) {
+      const std::uint32_t* from = pixels.data() + static_cast<std::ptrdiff_t>(h - 1 - (top + r)) * w;
+      std::uint32_t* to = strip.data() + static_cast<std::ptrdiff_t>(r) * w;
+      if (swapBytes) {
+        std::transform(from, from + w, to, [](std::uint32_t v) { return __builtin_bswap32(v); });
+      } else {
+        std::copy_n(from, w, to);
+      }
+    }
+    const SDL_Rect rect{0, top, w, rows};
+    SDL_UpdateTexture(t, &rect, strip.data(), w * 4);
+  }
 }
 
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Our pixels are 0xRRGGBBAA. A GL renderer holds 0xAABBGGRR natively and would convert anything
+  // else through a copy of the whole picture; the software renderer draws fastest from the format of
+  // the picture it draws into, which is ours.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+      if (info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888) textureFormat_ = SDL_PIXELFORMAT_ABGR8888;
+    }
+  }
+}
+
+SDL_Texture* SdlPainter::Upload(int w, int h, const std::vector<std::uint32_t>& pixels) {
+  SDL_Texture* t = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) return nullptr;
+  UploadRows(t, w, h, pixels, textureFormat_ == SDL_PIXELFORMAT_ABGR8888);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
 }
 
 SdlPainter::~SdlPainter() {
@@ -163,7 +192,7 @@ SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<RenderTexture>& pictur
   }
   const int w = picture->width(), h = picture->height();
   if (it == pictures_.end()) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
       Log::Warning("Render", std::string("Render texture could not be uploaded: ") + SDL_GetError());
       return nullptr;
@@ -173,7 +202,7 @@ SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<RenderTexture>& pictur
     it = pictures_.emplace(picture.get(), PictureTexture{picture, t, -1}).first;
   }
   if (it->second.version != picture->pixelsVersion()) {
-    SDL_UpdateTexture(it->second.texture, nullptr, TopRowFirst(w, h, picture->pixels()).data(), w * 4);
+    UploadRows(it->second.texture, w, h, picture->pixels(), textureFormat_ == SDL_PIXELFORMAT_ABGR8888);
     it->second.version = picture->pixelsVersion();
   }
   return it->second.texture;
@@ -188,13 +217,14 @@ SDL_Texture* SdlPainter::PageTexture(const std::shared_ptr<SpritePixelSource>& p
     pages_.erase(it);
   }
   // Decoded here, on the first draw of any of its sprites, and let go once uploaded.
-  const std::vector<std::uint32_t> pixels = page->Picture();
+  std::vector<std::uint32_t> pixels = page->Picture();
   SDL_Texture* t = nullptr;
   if (pixels.size() == static_cast<std::size_t>(width) * height) {
-    t = Upload(renderer_, width, height, pixels);
+    t = Upload(width, height, pixels);
     if (!t) Log::Warning("Render", std::string("Atlas page could not be uploaded: ") + SDL_GetError());
   }
   pages_[page.get()] = {page, t};
+  NoteFreed(pixels.size());
   return t;
 }
 
@@ -224,62 +254,125 @@ const SdlPainter::SpriteTexture* SdlPainter::TextureFor(const std::shared_ptr<Sp
     const int w = static_cast<int>(sprite->size().x), h = static_cast<int>(sprite->size().y);
     const auto& src = sprite->pixels();
     if (src.empty()) return nullptr;
-    entry.texture = Upload(renderer_, w, h, src);
+    entry.texture = Upload(w, h, src);
     if (!entry.texture) {
       Log::Warning("Render", "Sprite " + sprite->name() + " could not be uploaded: " + SDL_GetError());
       return nullptr;
     }
     // The texture holds them now; a sprite that can fetch them again lets its own copy go.
     sprite->ReleasePixels();
+    if (!sprite->pixelsLoaded()) NoteFreed(static_cast<std::size_t>(w) * h);
   }
   auto& stored = sprites_[sprite.get()] = entry;
   return stored.texture ? &stored : nullptr;
 }
 
+void SdlPainter::Record(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count,
+                        const std::vector<int>& indices) {
+  if (newRecord_ || recorder_->empty() || recorder_->back().texture != texture || !SameClip(recorder_->back().clip, clip)) {
+    recorder_->push_back({texture, clip, {}, {}});
+    newRecord_ = false;
+  }
+  DrawnBatch& r = recorder_->back();
+  const int base = static_cast<int>(r.vertices.size());
+  r.vertices.insert(r.vertices.end(), v, v + count);
+  for (int i : indices) r.indices.push_back(base + i);
+}
+
 void SdlPainter::AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count) {
-  if (batch_.texture != texture || !SameClip(batch_.clip, clip)) {
-    Flush();
-    batch_.texture = texture;
-    batch_.clip = clip;
+  count -= count % 4;
+  if (count <= 0) return;
+  quadIndices_.clear();
+  for (int q = 0; q < count; q += 4) {
+    for (int i : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(q + i);
   }
-  for (int q = 0; q + 3 < count; q += 4) {
-    int base = static_cast<int>(batch_.vertices.size());
-    batch_.vertices.insert(batch_.vertices.end(), v + q, v + q + 4);
-    for (int i : {0, 1, 2, 0, 2, 3}) batch_.indices.push_back(base + i);
-  }
+  Add(texture, clip, v, count, quadIndices_);
 }
 
 void SdlPainter::AddTriangles(SDL_Texture* texture, const std::optional<SDL_Rect>& clip,
                               const std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
-  if (batch_.texture != texture || !SameClip(batch_.clip, clip)) {
-    Flush();
-    batch_.texture = texture;
-    batch_.clip = clip;
-  }
-  const int base = static_cast<int>(batch_.vertices.size());
   const int count = static_cast<int>(v.size());
-  batch_.vertices.insert(batch_.vertices.end(), v.begin(), v.end());
+  quadIndices_.clear();
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
     int a = indices[i], b = indices[i + 1], c = indices[i + 2];
     // A bad index would read outside the vertices: the triangle is dropped.
     if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-    batch_.indices.insert(batch_.indices.end(), {base + a, base + b, base + c});
+    quadIndices_.insert(quadIndices_.end(), {a, b, c});
   }
+  if (!quadIndices_.empty()) Add(texture, clip, v.data(), count, quadIndices_);
+}
+
+void SdlPainter::Add(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count,
+                     const std::vector<int>& indices) {
+  if (recorder_) Record(texture, clip, v, count, indices);
+  SDL_FRect box{v[0].position.x, v[0].position.y, 0, 0};
+  float x1 = box.x, y1 = box.y;
+  for (int i = 1; i < count; ++i) {
+    box.x = std::min(box.x, v[i].position.x);
+    box.y = std::min(box.y, v[i].position.y);
+    x1 = std::max(x1, v[i].position.x);
+    y1 = std::max(y1, v[i].position.y);
+  }
+  // A pixel of margin: a pixel whose centre lies on a shared edge belongs to neither side for sure.
+  box = {box.x - 1, box.y - 1, x1 - box.x + 2, y1 - box.y + 2};
+  auto overlaps = [&box](const SDL_FRect& r) {
+    return box.x < r.x + r.w && r.x < box.x + box.w && box.y < r.y + r.h && r.y < box.y + box.h;
+  };
+  // Painter's order only matters where things overlap: the mesh may join an earlier batch of its
+  // texture and clip when nothing drawn since then lies under it, and so is drawn before those.
+  PendingBatch* target = nullptr;
+  const int oldest = std::max(0, pendingCount_ - kBatchLookBack);
+  for (int i = pendingCount_ - 1; i >= oldest; --i) {
+    PendingBatch& b = pending_[static_cast<std::size_t>(i)];
+    if (b.batch.texture == texture && SameClip(b.batch.clip, clip)) {
+      target = &b;
+      break;
+    }
+    if (std::any_of(b.areas.begin(), b.areas.end(), overlaps)) break;
+  }
+  if (!target) {
+    if (pendingCount_ == static_cast<int>(pending_.size())) pending_.emplace_back();
+    target = &pending_[static_cast<std::size_t>(pendingCount_++)];
+    target->batch.texture = texture;
+    target->batch.clip = clip;
+    target->batch.vertices.clear();
+    target->batch.indices.clear();
+    target->areas.clear();
+    target->lastArea = -1;
+  }
+  DrawnBatch& batch = target->batch;
+  const int base = static_cast<int>(batch.vertices.size());
+  batch.vertices.insert(batch.vertices.end(), v, v + count);
+  for (int i : indices) batch.indices.push_back(base + i);
+  // Meshes added one after another (the glyphs of a label) share one area; a mesh that joined from
+  // further back starts its own.
+  const bool last = target == &pending_[static_cast<std::size_t>(pendingCount_ - 1)];
+  if (last && target->lastArea >= 0) {
+    SDL_FRect& a = target->areas[static_cast<std::size_t>(target->lastArea)];
+    const float ax1 = std::max(a.x + a.w, box.x + box.w), ay1 = std::max(a.y + a.h, box.y + box.h);
+    a.x = std::min(a.x, box.x);
+    a.y = std::min(a.y, box.y);
+    a.w = ax1 - a.x;
+    a.h = ay1 - a.y;
+  } else {
+    target->areas.push_back(box);
+    target->lastArea = last ? static_cast<int>(target->areas.size()) - 1 : -1;
+  }
+  // Any batch drawn later now lies over this one's newest area: the next mesh of this batch must
+  // not widen that area behind them.
+  for (int i = 0; i < pendingCount_ - 1; ++i) pending_[static_cast<std::size_t>(i)].lastArea = -1;
 }
 
 void SdlPainter::Flush() {
-  if (batch_.indices.empty()) return;
-  if (batch_.clip) {
-    SDL_RenderSetClipRect(renderer_, &*batch_.clip);
-  } else {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+  for (int i = 0; i < pendingCount_; ++i) {
+    const DrawnBatch& b = pending_[static_cast<std::size_t>(i)].batch;
+    if (b.indices.empty()) continue;
+    SDL_RenderSetClipRect(renderer_, b.clip ? &*b.clip : nullptr);
+    SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
+                       static_cast<int>(b.indices.size()));
+    ++drawCalls_;
   }
-  SDL_RenderGeometry(renderer_, batch_.texture, batch_.vertices.data(), static_cast<int>(batch_.vertices.size()),
-                     batch_.indices.data(), static_cast<int>(batch_.indices.size()));
-  ++drawCalls_;
-  if (recorder_) recorder_->push_back(batch_);
-  batch_.vertices.clear();
-  batch_.indices.clear();
+  pendingCount_ = 0;
 }
 
 void SdlPainter::DrawTextEffects(const Text& text, const std::vector<PlacedGlyph>& glyphs, float scale, float alpha,
@@ -320,6 +413,7 @@ void SdlPainter::DrawTextEffects(const Text& text, const std::vector<PlacedGlyph
 }
 
 void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height) {
+  newRecord_ = true;
   GameObject* go = graphic.gameObject();
   if (auto* mask = go->GetComponent<Mask>(); mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic()) return;
   std::optional<SDL_Rect> clip = ClipToOutput(worldClip, view);
@@ -338,6 +432,7 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
     std::vector<SDL_Vertex> out;
     out.reserve(triangles.vertices.size());
     for (const auto& v : triangles.vertices) out.push_back(vertex(v, v.uv.x, 1.0f - v.uv.y));
+    if (Invisible(out)) return;
     AddTriangles(nullptr, clip, out, triangles.indices);
     return;
   }
@@ -388,6 +483,7 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
     const SDL_FPoint uv = place ? place->Map(v.uv.x, 1.0f - v.uv.y) : SDL_FPoint{v.uv.x, 1.0f - v.uv.y};
     out.push_back(vertex(v, uv.x, uv.y));
   }
+  if (Invisible(out)) return;
   AddQuads(texture, clip, out.data(), static_cast<int>(out.size()));
   (void)height;
 }
@@ -438,13 +534,27 @@ void SdlPainter::DrawCamera(const Camera& camera, int width, int height, float v
     };
     SDL_Vertex quad[4] = {corner(b.xMin(), b.yMax(), u0, v0), corner(b.xMax(), b.yMax(), u1, v0),
                           corner(b.xMax(), b.yMin(), u1, v1), corner(b.xMin(), b.yMin(), u0, v1)};
+    newRecord_ = true;
     AddQuads(place ? place->texture : nullptr, std::nullopt, quad, 4);
   }
   Flush();
 }
 
+void SdlPainter::NoteFreed(std::size_t pixels) {
+  if (pixels >= kTrimPixels) trimPending_ = true;
+}
+
 void SdlPainter::DrawFrame(int width, int height, Color clearColor) {
   drawCalls_ = 0;
+  // Pictures of megabytes decoded for the last frame's new textures, and what the driver used to
+  // take them in, were freed; the allocator would keep that memory for good for requests that never
+  // come, so it goes back to the system now (a frame later: the driver finishes at the present).
+  if (trimPending_) {
+    trimPending_ = false;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }
   if (++frames_ % 120 == 0) Sweep();
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::vector<Camera*> cameras = Camera::allCameras();

@@ -22,7 +22,9 @@ class Text;
 // Draws the scene with one SDL renderer (a window's, or a software renderer over a picture): canvases
 // in their draw order with their clips, tints and group alpha, and what cameras see. Everything is a
 // mesh drawn with SDL_RenderGeometry, so rotated, scaled, sliced and filled images and glyph quads all
-// take the same path. Textures made for sprites and glyphs belong to the renderer and live as long as
+// take the same path. Meshes of one texture and clip go in one batch, also across meshes of others
+// that they do not overlap (the blocks of a desk and their letters make two calls, not one per
+// block); fully transparent meshes are not drawn. Textures made for sprites and glyphs belong to the renderer and live as long as
 // the painter (a sprite's texture goes when the sprite does).
 class SdlPainter {
  public:
@@ -42,16 +44,17 @@ class SdlPainter {
   // Geometry calls of the last frame (batches of one texture and clip).
   int drawCalls() const { return drawCalls_; }
 
-  // One geometry call as it went to the renderer.
+  // Triangles of one texture and clip.
   struct DrawnBatch {
     SDL_Texture* texture = nullptr;
     std::optional<SDL_Rect> clip;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
   };
-  // While `into` is set, every geometry call is also appended to it (a benchmark replays a frame
-  // with bare SDL calls); nullptr stops. The textures stay the painter's.
-  void RecordBatches(std::vector<DrawnBatch>* into) { recorder_ = into; }
+  // While `into` is set, what each graphic drew is also appended to it, one entry per graphic and
+  // texture, before any batching (a benchmark draws the same quads with one bare SDL call each);
+  // nullptr stops. The textures stay the painter's.
+  void RecordDraws(std::vector<DrawnBatch>* into) { recorder_ = into; }
   SDL_Renderer* renderer() const { return renderer_; }
   const GlyphCache& glyphs() const { return glyphs_; }
 
@@ -69,7 +72,12 @@ class SdlPainter {
   void AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count);
   void AddTriangles(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const std::vector<SDL_Vertex>& v,
                     const std::vector<int>& indices);
+  void Add(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count,
+           const std::vector<int>& indices);
+  // Draws the pending batches in order.
   void Flush();
+  void Record(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count,
+              const std::vector<int>& indices);
   // A sprite's texture and where the sprite lies in it (texture coordinates, v down): all of it
   // for a sprite of its own, its region for a sprite of an atlas page, whose sprites share the
   // page's one texture and so draw in one batch.
@@ -83,9 +91,16 @@ class SdlPainter {
   const SpriteTexture* TextureFor(const std::shared_ptr<Sprite>& sprite);
   SDL_Texture* PageTexture(const std::shared_ptr<SpritePixelSource>& page, int width, int height);
   SDL_Texture* TextureFor(const std::shared_ptr<RenderTexture>& picture);
+  // A static texture of `pixels` (0xRRGGBBAA, row 0 at the bottom); nullptr when it cannot be made.
+  SDL_Texture* Upload(int w, int h, const std::vector<std::uint32_t>& pixels);
   void Sweep();
+  // A picture of at least kTrimPixels pixels was freed after its upload: the next frame gives the
+  // freed memory back.
+  void NoteFreed(std::size_t pixels);
+  static constexpr std::size_t kTrimPixels = std::size_t{1} << 18;
 
   SDL_Renderer* renderer_;
+  Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA8888;
   GlyphCache glyphs_;
   std::unordered_map<const Sprite*, SpriteTexture> sprites_;
   struct PageEntry {
@@ -99,10 +114,23 @@ class SdlPainter {
     int version = -1;
   };
   std::unordered_map<const RenderTexture*, PictureTexture> pictures_;
-  DrawnBatch batch_;
+  // The frame's batches not yet drawn, in drawing order, each with the output areas its meshes
+  // cover (only the first pendingCount_ are in use; the rest keep their buffers for the next frame).
+  struct PendingBatch {
+    DrawnBatch batch;
+    std::vector<SDL_FRect> areas;
+    int lastArea = -1;  // the area the next mesh extends, while this batch is the newest
+  };
+  // How many batches a mesh looks back through for one of its texture and clip.
+  static constexpr int kBatchLookBack = 32;
+  std::vector<PendingBatch> pending_;
+  int pendingCount_ = 0;
+  std::vector<int> quadIndices_;
   std::vector<DrawnBatch>* recorder_ = nullptr;
+  bool newRecord_ = true;  // the next geometry starts a record of its own
   int drawCalls_ = 0;
   int frames_ = 0;
+  bool trimPending_ = false;
 };
 
 }  // namespace engine

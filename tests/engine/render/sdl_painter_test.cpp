@@ -98,28 +98,45 @@ TEST_F(SdlPainterTest, GroupAlphaTintsTransformsAndPolylinesReachThePixels) {
   EXPECT_GT(SmallCanvas::Count(px, w, 270, 580, 420, 680, Color::White()), 300);
 }
 
+// A 16 x 8 atlas page "Page" in a streaming-assets folder of its own: a red region and a blue one,
+// each 6 x 6, in transparent padding. The folder goes back when it goes.
+class TwoSpritePage {
+ public:
+  TwoSpritePage() : oldAssets_(Storage::StreamingAssetsPath()) {
+    Storage::SetStreamingAssetsPath(assets_.Path().string());
+    SpriteAtlas::ClearAll();
+    Texture2D page(16, 8);
+    for (int x = 1; x < 7; ++x) {
+      for (int y = 1; y < 7; ++y) {
+        page.SetPixel(x, y, Color(1, 0, 0, 1));
+        page.SetPixel(x + 8, y, Color(0, 0, 1, 1));
+      }
+    }
+    auto png = page.EncodeToPNG();
+    std::filesystem::create_directories(assets_.Path() / "Sprites");
+    written_ = AtomicWriteFile(assets_.Path() / "Sprites" / "Page.png", std::string(png.begin(), png.end()), FileAccess::Shared) &&
+               AtomicWriteFile(assets_.Path() / "Sprites" / "Page.json",
+                               R"({"texture": "Page.png", "sprites": {"red": {"rect": [1, 1, 6, 6]}, "blue": {"rect": [9, 1, 6, 6]}}})",
+                               FileAccess::Shared);
+  }
+  ~TwoSpritePage() {
+    SpriteAtlas::ClearAll();
+    Storage::SetStreamingAssetsPath(oldAssets_);
+  }
+  bool written() const { return written_; }
+
+ private:
+  qmtest::TempDir assets_;
+  std::string oldAssets_;
+  bool written_ = false;
+};
+
 // Sprites of one atlas page draw from the page's one texture: interleaved, they still make one
 // batch, each shows its own region and none of the padding around it, and none keeps pixels of its
 // own in memory.
 TEST_F(SdlPainterTest, SpritesOfOnePageDrawInOneBatchFromTheirOwnRegions) {
-  qmtest::TempDir assets;
-  const std::string oldAssets = Storage::StreamingAssetsPath();
-  Storage::SetStreamingAssetsPath(assets.Path().string());
-  SpriteAtlas::ClearAll();
-  // A 16 x 8 page: a red region and a blue one, each 6 x 6, in transparent padding.
-  Texture2D page(16, 8);
-  for (int x = 1; x < 7; ++x) {
-    for (int y = 1; y < 7; ++y) {
-      page.SetPixel(x, y, Color(1, 0, 0, 1));
-      page.SetPixel(x + 8, y, Color(0, 0, 1, 1));
-    }
-  }
-  auto png = page.EncodeToPNG();
-  std::filesystem::create_directories(assets.Path() / "Sprites");
-  ASSERT_TRUE(AtomicWriteFile(assets.Path() / "Sprites" / "Page.png", std::string(png.begin(), png.end()), FileAccess::Shared));
-  ASSERT_TRUE(AtomicWriteFile(assets.Path() / "Sprites" / "Page.json",
-                              R"({"texture": "Page.png", "sprites": {"red": {"rect": [1, 1, 6, 6]}, "blue": {"rect": [9, 1, 6, 6]}}})",
-                              FileAccess::Shared));
+  TwoSpritePage atlas;
+  ASSERT_TRUE(atlas.written());
   auto red = SpriteAtlas::Find("Page", "red");
   auto blue = SpriteAtlas::Find("Page", "blue");
   Screen::SetSize(540, 960);
@@ -147,8 +164,43 @@ TEST_F(SdlPainterTest, SpritesOfOnePageDrawInOneBatchFromTheirOwnRegions) {
   }
   EXPECT_FALSE(red->pixelsLoaded());
   EXPECT_FALSE(blue->pixelsLoaded());
-  SpriteAtlas::ClearAll();
-  Storage::SetStreamingAssetsPath(oldAssets);
+}
+
+// Page sprites with plain fills between them (a block, its letter, the next block): a sprite joins
+// the page's earlier batch across fills that lie elsewhere, but never across one that it overlaps,
+// since that fill must stay under it. Fully transparent fills draw nothing at all.
+TEST_F(SdlPainterTest, MeshesJoinAnEarlierBatchOfTheirTextureOnlyAcrossWhatTheyDoNotOverlap) {
+  TwoSpritePage atlas;
+  ASSERT_TRUE(atlas.written());
+  const struct {
+    const char* name;
+    float fillX;        // where the white fill between the red and the blue image lies
+    float fillAlpha;
+    int drawCalls;
+    Color atBlueCentre;  // the blue image overlaps the fill's place at x = 200 only
+  } cases[] = {
+      {"fill apart", -400, 1, 2, Color(0, 0, 1, 1)},
+      {"fill under the blue one", 200, 1, 3, Color(0, 0, 1, 1)},
+      {"see-through fill", 200, 0, 1, Color(0, 0, 1, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Get().Reset();
+    Screen::SetSize(540, 960);
+    GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+    qmtest::MakeImage("Red", root->transform(), {160, 160}, {0, 0})->SetSprite(SpriteAtlas::Find("Page", "red"));
+    qmtest::MakeImage("Fill", root->transform(), {160, 160}, {c.fillX, 0})->SetColor(Color(1, 1, 1, c.fillAlpha));
+    qmtest::MakeImage("Blue", root->transform(), {160, 160}, {200, 0})->SetSprite(SpriteAtlas::Find("Page", "blue"));
+    Step();
+    SdlOffscreen out;
+    ASSERT_TRUE(out.Resize(540, 960));
+    out.DrawFrame(Color::Black());
+    EXPECT_EQ(out.painter().drawCalls(), c.drawCalls);
+    auto px = out.ReadPixels();
+    EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, 540, 370, 480), c.atBlueCentre));
+    EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, 540, 270, 480), Color(1, 0, 0, 1)));
+    if (c.fillX < 0 && c.fillAlpha > 0) EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, 540, 70, 480), Color(1, 1, 1, 1)));
+  }
 }
 
 TEST_F(SdlPainterTest, BoldLabelsDrawHeavierInk) {
