@@ -7,6 +7,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_2d.h"
 #include "engine/resources.h"
@@ -39,13 +40,12 @@ engine::GameObject* MakeCopy(const std::string& name, std::shared_ptr<engine::Sp
 engine::GameObject* BuildBuiltIn(const std::string& name, engine::Transform* parent) {
   std::shared_ptr<engine::Sprite> sprite = Decoded()[name].lock();
   if (!sprite) {
-    auto bytes = engine::ReadFile(engine::Storage::StreamingAssetsPath() / "Backgrounds" / (name + ".png"));
-    if (!bytes) {
+    // Decoded on its first draw, and the screen-sized pixels let go once the window holds them.
+    sprite = engine::SpriteAtlas::DeferredPicture(engine::Storage::StreamingAssetsPath() / "Backgrounds" / (name + ".png"), name);
+    if (!sprite) {
       engine::Log::Error(kTag, "background picture missing: " + name);
       return nullptr;
     }
-    sprite = Decode(name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-    if (!sprite) return nullptr;
     Decoded()[name] = sprite;
   }
   return MakeCopy(name, std::move(sprite), parent);

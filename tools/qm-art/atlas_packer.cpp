@@ -51,7 +51,12 @@ std::optional<PackedPage> PackAtlas(const std::vector<PackItem>& items, int maxS
     for (const auto& [w, h] : {std::pair{side, side / 2}, std::pair{side, side}}) {
       if (h < 1) continue;
       misfit = TryPack(items, order, w, h, padding, &page);
-      if (!misfit) return page;
+      if (misfit) continue;
+      // Cut below the last shelf: the rows under it would only be empty texture memory.
+      int bottom = 0;
+      for (const PackedRect& r : page.rects) bottom = std::max(bottom, r.y + r.height);
+      page.height = std::min(page.height, bottom + padding);
+      return page;
     }
   }
   if (!misfit) {

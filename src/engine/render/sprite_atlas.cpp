@@ -182,6 +182,33 @@ class AtlasPage final : public SpritePixelSource {
   bool failed_ = false;
 };
 
+// A picture file that is one sprite, decoded whenever its pixels are wanted.
+class PictureFile final : public SpritePixelSource {
+ public:
+  explicit PictureFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+  std::vector<std::uint32_t> Load(const Sprite& sprite) override {
+    if (failed_) return {};
+    DecodedImage picture;
+    std::string error;
+    if (!DecodePage(file_, &picture, &error)) {
+      failed_ = true;
+      Log::Error(kTag, "Picture " + file_.string() + " unreadable " + error);
+      return {};
+    }
+    if (picture.width != static_cast<int>(sprite.size().x) || picture.height != static_cast<int>(sprite.size().y)) {
+      failed_ = true;
+      Log::Error(kTag, "Picture " + file_.string() + " is not of the size its header gave");
+      return {};
+    }
+    return std::move(picture.pixels);
+  }
+
+ private:
+  std::filesystem::path file_;
+  bool failed_ = false;
+};
+
 // The sprites of a packed page: each region is a sprite of its own, so slicing and filtering never
 // bleed into a neighbour. A PNG page is only sized here and decoded on first use; another picture
 // format is decoded now.
@@ -233,6 +260,15 @@ void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohm
 }  // namespace
 
 std::unique_ptr<EngineService> MakeAtlasesService() { return std::make_unique<AtlasesState>(); }
+
+std::shared_ptr<Sprite> SpriteAtlas::DeferredPicture(const std::filesystem::path& file, std::string name) {
+  const auto size = PngSize(file);
+  if (!size) {
+    Log::Error(kTag, "Picture " + file.string() + " is missing or no PNG");
+    return nullptr;
+  }
+  return Sprite::Deferred(std::move(name), size->first, size->second, std::make_shared<PictureFile>(file));
+}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,11 @@ class SpriteAtlas {
   // {"sprites": {"<sprite>": "<atlas>"}}); sprite names are unique across the built atlases.
   static std::shared_ptr<Sprite> Find(std::string_view spriteName);
   static std::shared_ptr<Sprite> Placeholder();
+  // A whole PNG file as one sprite named `name`, sized from the file's header and decoded the first
+  // time its pixels are wanted (a headless run never decodes it); the renderer lets the pixels go
+  // once it holds them, since they can be decoded again. nullptr, logged, when the file is missing or
+  // not a PNG.
+  static std::shared_ptr<Sprite> DeferredPicture(const std::filesystem::path& file, std::string name);
 
   // The atlas of that name, loaded on first use; an atlas with neither file is empty (one log line).
   static std::shared_ptr<SpriteAtlas> Get(const std::string& name);

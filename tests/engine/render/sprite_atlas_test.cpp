@@ -70,6 +70,39 @@ TEST_F(SpriteAtlasTest, MissingAtlasIsEmptyAndNamesCannotLeaveTheFolder) {
   EXPECT_EQ(SpriteAtlas::Get("Drawn")->GetSprite("plain")->size(), Vector2(4, 4));
 }
 
+// A whole picture file as one sprite (a skin background): sized from its header, decoded only
+// when its pixels are wanted, and decoded again after it gave them back; a file that is no PNG
+// makes no sprite, and a body that does not decode leaves the sprite without pixels, both logged.
+TEST_F(SpriteAtlasTest, ADeferredPictureDecodesWhenWantedAndAgainAfterGivingItsPixelsBack) {
+  Texture2D picture(3, 2);
+  for (int x = 0; x < 3; ++x) {
+    picture.SetPixel(x, 0, Color(0, 1, 0, 1));
+    picture.SetPixel(x, 1, Color(1, 0, 0, 1));
+  }
+  auto png = picture.EncodeToPNG();
+  Write("Sky.png", std::string(png.begin(), png.end()));
+  auto sky = SpriteAtlas::DeferredPicture(dir_.Path() / "Sky.png", "Sky");
+  ASSERT_TRUE(sky);
+  EXPECT_EQ(sky->name(), "Sky");
+  EXPECT_EQ(sky->size(), Vector2(3, 2));
+  EXPECT_TRUE(sky->hasPixels() && !sky->pixelsLoaded());
+  EXPECT_EQ(sky->pixels()[0], PackColor(Color(0, 1, 0, 1)));  // row 0 at the bottom
+  sky->ReleasePixels();
+  EXPECT_FALSE(sky->pixelsLoaded());
+  EXPECT_EQ(sky->pixels()[5], PackColor(Color(1, 0, 0, 1)));
+
+  qmtest::LogRecorder log;
+  Write("Text.png", "not a picture");
+  EXPECT_FALSE(SpriteAtlas::DeferredPicture(dir_.Path() / "Text.png", "Text"));
+  EXPECT_FALSE(SpriteAtlas::DeferredPicture(dir_.Path() / "Gone.png", "Gone"));
+  // A PNG header over a body that is cut short.
+  Write("Cut.png", std::string(png.begin(), png.begin() + 40));
+  auto cut = SpriteAtlas::DeferredPicture(dir_.Path() / "Cut.png", "Cut");
+  ASSERT_TRUE(cut);
+  EXPECT_TRUE(cut->pixels().empty());
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
+}
+
 TEST_F(SpriteAtlasTest, PackedPageIsCutIntoSpritesWithTheirBorders) {
   // A 4 x 3 page: the top row red, the rest blue; file rows run top-down, texture rows bottom-up.
   Texture2D page(4, 3);
