@@ -112,6 +112,8 @@ class KeyScreensWalk : public JourneyFixture {
       ASSERT_TRUE(line) << Where() << "\n" << desk.Dump();
       driver.Press(line->front());
       for (std::size_t i = 1; i + 1 < line->size(); ++i) driver.MoveTo((*line)[i]);
+      // Held still until the word preview has faded in: mid-fade it is see-through over the skin.
+      StepSeconds(0.3);
       ASSERT_NO_FATAL_FAILURE(at("07-puzzle-mid-drag"));
       driver.Release(line->front());
       StepSeconds(1.0);
