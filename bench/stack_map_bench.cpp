@@ -20,6 +20,7 @@
 #include "screens/stack/main_stack_map_dialog.h"
 #include "screens/stack/stack_screens.h"
 #include "support/temp_dir.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -87,6 +88,44 @@ void BM_StackMapScrollFrame(benchmark::State& state) {
   state.counters["chapters"] = scene.map->View()->listView2->itemCount();
 }
 BENCHMARK(BM_StackMapScrollFrame)->Unit(benchmark::kMicrosecond);
+
+// The same scroll in the game's window, process CPU (the rasteriser's threads included): each frame
+// events, the move, the engine's step, draw and present. Arg 1: the baseline, the quads of one
+// mid-scroll frame recorded from our painter and drawn with bare SDL calls.
+void BM_StackMapWindowScrollFrame(benchmark::State& state) {
+  qmbench::BenchWindow stage;
+  if (!stage.ok()) {
+    state.SkipWithError(stage.why().c_str());
+    return;
+  }
+  engine::SdlWindow& window = stage.window();
+  MapScene scene;
+  window.PollEvents();
+  float y = scene.content->anchoredPosition().y;
+  float step = 40.0f;
+  const float end = scene.content->rect().height;
+  auto scroll = [&] {
+    y += step;
+    if (y > end || y < 0) step = -step;
+    scene.content->SetAnchoredPosition({scene.content->anchoredPosition().x, y});
+  };
+  scroll();
+  scene.Step(1);
+  if (state.range(0) == 1) {
+    qmbench::RunBareFrames(state, window, qmbench::RecordFrame(window));
+    return;
+  }
+  window.Draw();
+  for (auto _ : state) {
+    window.PollEvents();
+    scroll();
+    scene.Step(1);
+    window.DrawIfNeeded();
+  }
+  state.counters["drawCalls"] = window.lastDrawCalls();
+  state.SetLabel(window.rendererName());
+}
+BENCHMARK(BM_StackMapWindowScrollFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // One frame of the map left alone, and the share of such frames that still ask the window to draw
 // (a window draws only those). Goal: 0.17 ms and no frame drawn.

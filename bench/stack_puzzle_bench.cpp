@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,8 @@
 #include "engine/engine.h"
 #include "engine/render/sdl_offscreen.h"
 #include "engine/render/sdl_painter.h"
+#include "engine/render/sdl_window.h"
+#include "engine/storage.h"
 #include "engine/time.h"
 #include "engine/ui/screen.h"
 #include "runtime/game_runtime.h"
@@ -20,6 +26,7 @@
 #include "screens/stack/stack_screens.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -39,10 +46,12 @@ Nivra::Json FullDesk() {
           {"deskData", {{"maxCols", 7}, {"stackList", columns}, {"answersData", answers}, {"hintData", {{"dir", 0}}}}}};
 }
 
-// The Stack puzzle screen over a full 7 x 7 desk, headless, its entry fall over.
+// The Stack puzzle screen over a full 7 x 7 desk, headless, its entry fall over. The shipped atlases
+// and fonts are loaded, so sprites of one page share a texture as in the game.
 class PuzzleScene {
  public:
-  PuzzleScene() {
+  PuzzleScene() : savedAssets(engine::Storage::StreamingAssetsPath()) {
+    engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
     engine::Engine::Get().Reset();
     engine::Time::SetWallClock(&clock);
     SingletonRegistry::ResetAllForTesting();
@@ -63,6 +72,7 @@ class PuzzleScene {
     engine::Engine::Get().Reset();
     engine::Time::SetWallClock(nullptr);
     BasePuzzleModel::SetWordLookup(nullptr);
+    engine::Storage::SetStreamingAssetsPath(savedAssets);
   }
 
   void Load() {
@@ -86,6 +96,7 @@ class PuzzleScene {
         dialog->GetLetterBlockView(dialog->PuzzleData()->GetDeskData().PeekLetterBlock(x, y))->gameObject());
   }
 
+  std::filesystem::path savedAssets;
   engine::FakeWallClock clock;
   qmtest::ScopedDataFolder folder;
   MainStackPuzzleDialog* dialog = nullptr;
@@ -140,18 +151,12 @@ BENCHMARK(BM_StackPuzzleCrushFrame)->Unit(benchmark::kMillisecond)->Iterations(2
 
 // The same three screens drawn by SDL's software renderer at 540 x 960, for comparison: 0 idle,
 // 1 mid-drag (a line of seven held), 2 mid-crush (letters in flight, blocks falling).
+void Pose(PuzzleScene& scene, int kind);
+
 void BM_StackPuzzleSoftwareRenderer(benchmark::State& state) {
   engine::Screen::SetSize(540, 960);
   PuzzleScene scene;
-  if (state.range(0) == 1) {
-    scene.driver.Press(scene.At(0, 3));
-    scene.driver.MoveTo(scene.At(6, 3));
-  } else if (state.range(0) == 2) {
-    scene.driver.Press(scene.At(0, 0));
-    scene.driver.MoveTo(scene.At(6, 0));
-    scene.driver.Release(scene.At(6, 0));
-    scene.Frames(12);
-  }
+  Pose(scene, static_cast<int>(state.range(0)));
   engine::SdlOffscreen out;
   if (!out.Resize(540, 960)) {
     state.SkipWithError("no software renderer");
@@ -166,5 +171,114 @@ void BM_StackPuzzleSoftwareRenderer(benchmark::State& state) {
   engine::Screen::SetSize(1080, 1920);
 }
 BENCHMARK(BM_StackPuzzleSoftwareRenderer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Puts the scene in the state of `kind`: 0 idle, 1 mid-drag (a line of seven held), 2 mid-crush.
+void Pose(PuzzleScene& scene, int kind) {
+  if (kind == 1) {
+    scene.driver.Press(scene.At(0, 3));
+    scene.driver.MoveTo(scene.At(6, 3));
+  } else if (kind == 2) {
+    scene.driver.Press(scene.At(0, 0));
+    scene.driver.MoveTo(scene.At(6, 0));
+    scene.driver.Release(scene.At(6, 0));
+    scene.Frames(12);
+  }
+}
+
+// The baseline of the one above: the same three frames' quads, on the same software renderer at
+// 540 x 960, with a bare SDL call for each graphic.
+void BM_BareSdlSoftwareRenderer(benchmark::State& state) {
+  engine::Screen::SetSize(540, 960);
+  PuzzleScene scene;
+  Pose(scene, static_cast<int>(state.range(0)));
+  engine::SdlOffscreen out;
+  if (!out.Resize(540, 960)) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  std::vector<engine::SdlPainter::DrawnBatch> frame;
+  out.painter().RecordDraws(&frame);
+  out.DrawFrame(engine::Color::Black());
+  out.painter().RecordDraws(nullptr);
+  SDL_Renderer* renderer = out.painter().renderer();
+  for (auto _ : state) {
+    qmbench::ReplayBare(renderer, frame);
+    SDL_RenderFlush(renderer);
+  }
+  state.counters["drawCalls"] = static_cast<double>(frame.size());
+  engine::Screen::SetSize(1080, 1920);
+}
+BENCHMARK(BM_BareSdlSoftwareRenderer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Whole window frames of the puzzle, process CPU (the rasteriser's threads included): arg 0 a drag
+// (one pointer move along row 3 a frame, out to column 6 and back, the line growing and shrinking),
+// arg 1 a crush (the bottom row released, the letters flying and 42 blocks falling for 0.5 s; the
+// level rebuilt outside the timing). Each frame: events, the engine's step, draw and present.
+void BM_StackPuzzleWindowFrame(benchmark::State& state) {
+  qmbench::BenchWindow stage;
+  if (!stage.ok()) {
+    state.SkipWithError(stage.why().c_str());
+    return;
+  }
+  engine::SdlWindow& window = stage.window();
+  PuzzleScene scene;
+  auto frame = [&] {
+    window.PollEvents();
+    scene.Frame();
+    window.DrawIfNeeded();
+  };
+  scene.driver = qmtest::UIDriver{frame};
+  frame();
+  window.Draw();
+  long frames = 0;
+  if (state.range(0) == 0) {
+    std::vector<engine::Vector2> path;
+    for (int x = 0; x < 7; ++x) path.push_back(scene.At(x, 3));
+    for (int x = 5; x > 0; --x) path.push_back(scene.At(x, 3));
+    scene.driver.Press(path.front());
+    std::size_t i = 1;
+    for (auto _ : state) {
+      scene.driver.MoveTo(path[i]);
+      i = (i + 1) % path.size();
+      ++frames;
+    }
+  } else {
+    constexpr int kFrames = 30;
+    for (auto _ : state) {
+      state.PauseTiming();
+      scene.Load();
+      std::vector<engine::Vector2> row;
+      for (int x = 0; x < 7; ++x) row.push_back(scene.At(x, 0));
+      scene.driver.Press(row.front());
+      scene.driver.MoveTo(row.back());
+      state.ResumeTiming();
+      scene.driver.Release(row.back());
+      for (int f = 1; f < kFrames; ++f) frame();
+      frames += kFrames;
+    }
+  }
+  state.counters["frame_ms"] = benchmark::Counter(static_cast<double>(frames) / 1000.0,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["drawCalls"] = window.lastDrawCalls();
+  state.SetLabel(window.rendererName());
+}
+BENCHMARK(BM_StackPuzzleWindowFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The baseline of the window frames: the quads of a mid-drag (arg 0) and a mid-crush (arg 1) frame,
+// recorded from our painter, drawn in the same window with a bare SDL call for each graphic and
+// presented.
+void BM_BareSdlWindowFrame(benchmark::State& state) {
+  qmbench::BenchWindow stage;
+  if (!stage.ok()) {
+    state.SkipWithError(stage.why().c_str());
+    return;
+  }
+  engine::SdlWindow& window = stage.window();
+  PuzzleScene scene;
+  window.PollEvents();
+  Pose(scene, state.range(0) == 0 ? 1 : 2);
+  qmbench::RunBareFrames(state, window, qmbench::RecordFrame(window));
+}
+BENCHMARK(BM_BareSdlWindowFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
