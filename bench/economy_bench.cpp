@@ -44,7 +44,8 @@ class EconomyScene {
     runtime->SyncServerTime(kNow, true);
     UserData& data = runtime->GetUserData();
     for (int i = 0; i < 50; ++i) {
-      data.AddTransactionRecord(std::to_string(i), 1, 2000, "p@mail.example", "", UserData::DateTime(std::chrono::seconds(kNow)), i % 3);
+      data.AddTransactionRecord(std::to_string(i), 1, 2000, "p@mail.example", "",
+                                UserData::DateTime(std::chrono::seconds(kNow)), i % 3);
     }
   }
   ~EconomyScene() {
@@ -89,7 +90,9 @@ BENCHMARK(BM_RefreshEnergyRefill);
 // The balance of a player at `range(0)` cleared levels with 50 cash-out records.
 void BM_GetBalance(benchmark::State& state) {
   EconomyScene scene;
-  scene.runtime->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(static_cast<int>(state.range(0)));
+  scene.runtime->GetUserData()
+      .GetPuzzleRecord(PuzzleType::MainStack)
+      ->SetMaxClearLevel(static_cast<int>(state.range(0)));
   int balance = 0;
   for (auto _ : state) {
     scene.runtime->GetBalance([&](int b, int) { balance = b; });

@@ -11,7 +11,10 @@ namespace {
 
 class Spinner : public engine::Component {
  public:
-  void Update() override { angle_ += 1.0f; transform()->SetLocalRotationZ(angle_); }
+  void Update() override {
+    angle_ += 1.0f;
+    transform()->SetLocalRotationZ(angle_);
+  }
 
  private:
   float angle_ = 0.0f;

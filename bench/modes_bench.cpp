@@ -61,7 +61,8 @@ BENCHMARK(BM_ConnectJudgeWord);
 void BM_SpellStartSmallLevel(benchmark::State& state) {
   Quiet quiet;
   engine::Random::InitState(5);
-  const Json level{{"target", "lighthouse"}, {"total", 16}, {"ctrls", {"house", "light", "thigh"}}, {"blanks", {1, 2, 5, 7, 8}}};
+  const Json level{
+      {"target", "lighthouse"}, {"total", 16}, {"ctrls", {"house", "light", "thigh"}}, {"blanks", {1, 2, 5, 7, 8}}};
   for (auto _ : state) {
     SpellPuzzleData data;
     data.Init(PuzzleType::MainSpell, 1, 0, level);

@@ -45,7 +45,9 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
     res.set_content("{\"code\":0,\"data\":null}", "application/json");
   });
   server.Start();
-  std::string body = nlohmann::json{{"secret", *Nivra::BodyCipher::EncryptToBase64(PlayerDataBody(), "Qm7rLw2xPa9sKd4v", "Qm7rLw2xPa9sKd4v")}}.dump();
+  std::string body = nlohmann::json{{"secret", *Nivra::BodyCipher::EncryptToBase64(PlayerDataBody(), "Qm7rLw2xPa9sKd4v",
+                                                                                   "Qm7rLw2xPa9sKd4v")}}
+                         .dump();
   for (auto _ : state) {
     auto r = std::make_shared<engine::WebRequest>();
     r->url = server.Url("/api/quillmoor/update_base_game_data");

@@ -40,7 +40,8 @@ void BM_PuzzleManagerLoadShippedBundle(benchmark::State& state) {
     engine::Engine::Get().Reset();
     state.ResumeTiming();
     bool done = false;
-    PuzzleManager::Instance()->Init(0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
+    PuzzleManager::Instance()->Init(
+        0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
     while (!done) engine::Engine::Get().Step(1.0 / 60.0);
     benchmark::DoNotOptimize(PuzzleManager::Instance()->LevelCount());
   }
@@ -64,7 +65,8 @@ void BM_PuzzleManagerWorstStartupFrame(benchmark::State& state) {
   for (auto _ : state) {
     engine::Engine::Get().Reset();
     bool done = false;
-    PuzzleManager::Instance()->Init(0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
+    PuzzleManager::Instance()->Init(
+        0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
     double worst = 0;
     frames = 0;
     while (!done) {
@@ -87,7 +89,8 @@ BENCHMARK(BM_PuzzleManagerWorstStartupFrame)->Unit(benchmark::kMillisecond);
 void BM_WordListHeap(benchmark::State& state) {
   ShippedBundle shipped;
   std::string error;
-  auto bundle = Nivra::AssetBundle::LoadFromFile(engine::Storage::StreamingAssetsPath() / PuzzleManager::BUNDLE_NAME, &error);
+  auto bundle =
+      Nivra::AssetBundle::LoadFromFile(engine::Storage::StreamingAssetsPath() / PuzzleManager::BUNDLE_NAME, &error);
   const auto* entry = bundle ? bundle->Find(PuzzleManager::WORD_LIST_FILE) : nullptr;
   if (!entry) {
     state.SkipWithError(("no shipped word list: " + error).c_str());
@@ -115,19 +118,21 @@ void BM_JudgeLine(benchmark::State& state) {
   ShippedBundle shipped;
   engine::Engine::Get().Reset();
   bool done = false;
-  PuzzleManager::Instance()->Init(0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
+  PuzzleManager::Instance()->Init(
+      0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
   while (!done) engine::Engine::Get().Step(1.0 / 60.0);
   engine::Random::InitState(5);
   StackPuzzleData data;
-  data.FromSnapshot({{"id", 1},
-                     {"maxCols", 5},
-                     {"answers", {"CAT", "DOG"}},
-                     {"reverse", {0, 0}},
-                     {"deskData",
-                      {{"maxCols", 5},
-                       {"stackList", {"CD", "AO", "TG", "S"}},
-                       {"answersData", {{{"answer", "CAT"}, {"states", {0, 0, 0}}}, {{"answer", "DOG"}, {"states", {0, 0, 0}}}}},
-                       {"hintData", {{"dir", 0}}}}}});
+  data.FromSnapshot(
+      {{"id", 1},
+       {"maxCols", 5},
+       {"answers", {"CAT", "DOG"}},
+       {"reverse", {0, 0}},
+       {"deskData",
+        {{"maxCols", 5},
+         {"stackList", {"CD", "AO", "TG", "S"}},
+         {"answersData", {{{"answer", "CAT"}, {"states", {0, 0, 0}}}, {{"answer", "DOG"}, {"states", {0, 0, 0}}}}},
+         {"hintData", {{"dir", 0}}}}}});
   StackPuzzleModel model;
   model.Init(&data);
   const StackPuzzleDeskData::AnswerPosition line{StackPuzzleDeskData::AnswerDir::LeftToRight, 0, 0, 4};
@@ -135,11 +140,11 @@ void BM_JudgeLine(benchmark::State& state) {
     auto result = model.CheckResult(line);
     benchmark::DoNotOptimize(result.type);
   }
-  if (model.CheckResult(line).type != StackPuzzleModel::LinkResultType::DuplicateExtra) state.SkipWithError("CATS not judged extra");
+  if (model.CheckResult(line).type != StackPuzzleModel::LinkResultType::DuplicateExtra)
+    state.SkipWithError("CATS not judged extra");
   engine::Engine::Get().Reset();
 }
 BENCHMARK(BM_JudgeLine);
-
 
 // The 3,000 shipped levels, each laid out as a new level starts, with its model bound and one line
 // that reads a right answer: what judging finds in memory when the player's levels are many.
@@ -147,7 +152,8 @@ struct LaidOutLevels {
   LaidOutLevels() {
     engine::Engine::Get().Reset();
     bool done = false;
-    PuzzleManager::Instance()->Init(0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
+    PuzzleManager::Instance()->Init(
+        0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
     while (!done) engine::Engine::Get().Step(1.0 / 60.0);
     engine::Random::InitState(5);
     const int count = static_cast<int>(PuzzleManager::Instance()->LevelCount());
@@ -197,11 +203,13 @@ BENCHMARK(BM_JudgeLineRoundRobin3000);
 std::vector<const StackBinaryLevelData*> ShippedRecords() {
   engine::Engine::Get().Reset();
   bool done = false;
-  PuzzleManager::Instance()->Init(0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
+  PuzzleManager::Instance()->Init(
+      0, [&done] { done = true; }, nullptr, [&done](const std::string&) { done = true; });
   while (!done) engine::Engine::Get().Step(1.0 / 60.0);
   std::vector<const StackBinaryLevelData*> records;
   const int count = static_cast<int>(PuzzleManager::Instance()->LevelCount());
-  for (int id = 1; id <= count; ++id) records.push_back(PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, id));
+  for (int id = 1; id <= count; ++id)
+    records.push_back(PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, id));
   return records;
 }
 

@@ -69,8 +69,11 @@ Json PlayerDataSizedDocument() {
   doc["ownedSkins"] = skins;
   Json orders = Json::array();
   for (int i = 0; i < 40; ++i)
-    orders.push_back({{"orderId", "GPA.3312-4411-" + std::to_string(1000 + i)}, {"productId", "coins_pack_2"},
-                      {"price", 4.99}, {"count", 1}, {"state", 1}});
+    orders.push_back({{"orderId", "GPA.3312-4411-" + std::to_string(1000 + i)},
+                      {"productId", "coins_pack_2"},
+                      {"price", 4.99},
+                      {"count", 1},
+                      {"state", 1}});
   doc["shippedOrders"] = orders;
   Json stats = Json::object();
   for (int i = 0; i < 60; ++i) stats["page_" + std::to_string(i)] = {{"count", i}, {"seconds", i * 12.5}};
@@ -132,7 +135,10 @@ void BM_SaveStepsScaled(benchmark::State& state) {
   std::string buffer;
   for (auto _ : state) {
     switch (state.range(0)) {
-      case 0: buffer.clear(); JsonText::DumpTo(doc, buffer); break;
+      case 0:
+        buffer.clear();
+        JsonText::DumpTo(doc, buffer);
+        break;
       case 1: buffer = doc.dump(-1, ' ', false, Json::error_handler_t::replace); break;
       case 2: benchmark::DoNotOptimize(Nivra::ContentHash(text)); break;
       case 3:

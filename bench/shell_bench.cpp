@@ -45,8 +45,8 @@ class ShellScene {
   // Ten coins over 0.5 s each, 0.08 s apart, stepped until the last has landed.
   int Burst(bool explode) {
     bool done = false;
-    EventManager::GlobalSend(UIEvents::PlayFlyCoinAnim::Create(50, {0, 0, 0}, {400, 850, 0}, 0.5f, nullptr,
-                                                               [&done] { done = true; }, 10, explode));
+    EventManager::GlobalSend(UIEvents::PlayFlyCoinAnim::Create(
+        50, {0, 0, 0}, {400, 850, 0}, 0.5f, nullptr, [&done] { done = true; }, 10, explode));
     int frames = 0;
     while (!done && frames < 600) {
       Step(1);

@@ -40,8 +40,15 @@ Nivra::Json FullDesk() {
   }
   Nivra::Json answers = Nivra::Json::array();
   for (const auto& a : kAnswers) answers.push_back({{"answer", a}, {"states", std::vector<int>(7, 0)}});
-  return {{"puzzleType", 0}, {"id", 1}, {"smallId", 0}, {"freeNum", 1}, {"maxCols", 7},
-          {"freeReverseRate", 0}, {"reverseRate", 0}, {"sentence", "Seven long words"}, {"answers", kAnswers},
+  return {{"puzzleType", 0},
+          {"id", 1},
+          {"smallId", 0},
+          {"freeNum", 1},
+          {"maxCols", 7},
+          {"freeReverseRate", 0},
+          {"reverseRate", 0},
+          {"sentence", "Seven long words"},
+          {"answers", kAnswers},
           {"reverse", std::vector<int>(7, 0)},
           {"deskData", {{"maxCols", 7}, {"stackList", columns}, {"answersData", answers}, {"hintData", {{"dir", 0}}}}}};
 }

@@ -172,8 +172,8 @@ void BM_ColdStartToHallInItsOwnProcess(benchmark::State& state) {
     qmtest::TempDir data;
     std::vector<std::string> args = {QM_GAME_PROGRAM, "--help"};
     if (!baseline) {
-      args = {QM_GAME_PROGRAM, "--headless", "--frames", std::to_string(frames), "--data", data.Path().string(),
-              "--assets", QM_ASSETS_DIR};
+      args = {QM_GAME_PROGRAM, "--headless",         "--frames", std::to_string(frames),
+              "--data",        data.Path().string(), "--assets", QM_ASSETS_DIR};
     }
     const double ms = ChildCpuMs(args);
     if (ms < 0) {

@@ -186,8 +186,8 @@ std::optional<FrontReply> GameServer::ServeBundleFile(const FrontRequest& reques
                                     " from " + request.peer);
   };
   auto relative = DecodedPath(target.substr(kPrefix.size(), target.find('?') == std::string_view::npos
-                                                               ? std::string_view::npos
-                                                               : target.find('?') - kPrefix.size()));
+                                                                ? std::string_view::npos
+                                                                : target.find('?') - kPrefix.size()));
   if (!relative) {
     log(400);
     return StatusReply(400, "Bad Request", ReplyCode::BadRequest, close);
@@ -195,7 +195,8 @@ std::optional<FrontReply> GameServer::ServeBundleFile(const FrontRequest& reques
   bool plain = !relative->empty();
   for (std::size_t at = 0; plain && at <= relative->size();) {
     std::size_t slash = relative->find('/', at);
-    std::string_view part = std::string_view(*relative).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    std::string_view part =
+        std::string_view(*relative).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
     plain = !part.empty() && part != "." && part != "..";
     at = slash == std::string::npos ? relative->size() + 1 : slash + 1;
   }
@@ -203,7 +204,8 @@ std::optional<FrontReply> GameServer::ServeBundleFile(const FrontRequest& reques
   char resolved[PATH_MAX];
   const std::string wanted = otaRoot_ + "/" + *relative;
   int fd = -1;
-  if (plain && ::realpath(wanted.c_str(), resolved) && std::string_view(resolved).substr(0, otaRoot_.size() + 1) == otaRoot_ + "/") {
+  if (plain && ::realpath(wanted.c_str(), resolved) &&
+      std::string_view(resolved).substr(0, otaRoot_.size() + 1) == otaRoot_ + "/") {
     fd = ::open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   } else if (plain && ::realpath(wanted.c_str(), resolved)) {
     engine::Log::Warning("Server", "refused a bundle path that leads out of the folder: " + EscapeForLog(target));
@@ -297,7 +299,8 @@ std::optional<std::string_view> TopLevelValue(std::string_view text, std::string
       }
       if (!whole) return std::nullopt;
       std::string_view value = text.substr(at, stop - at);
-      while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' || value.back() == '\n')) {
+      while (!value.empty() &&
+             (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' || value.back() == '\n')) {
         value.remove_suffix(1);
       }
       found = value;
@@ -367,7 +370,8 @@ bool GameServer::Open(std::string* error) {
       engine::Log::Warning("Server", "cash curve " + path + " is unreadable: " + e.what());
     }
   }
-  if (curves_.empty()) engine::Log::Warning("Server", "no cash curve under " + options_.tablesPath + "; cash-outs are refused");
+  if (curves_.empty())
+    engine::Log::Warning("Server", "no cash curve under " + options_.tablesPath + "; cash-outs are refused");
 
   router_ = std::make_unique<Router>();
   router_->set_payload_max_length(options_.maxBodyBytes);
@@ -465,7 +469,8 @@ namespace {
 // which then takes the parser's way.
 std::optional<std::string_view> PlainSecret(std::string_view body) {
   auto skip = [&] {
-    while (!body.empty() && (body.front() == ' ' || body.front() == '\t' || body.front() == '\r' || body.front() == '\n')) {
+    while (!body.empty() &&
+           (body.front() == ' ' || body.front() == '\t' || body.front() == '\r' || body.front() == '\n')) {
       body.remove_prefix(1);
     }
   };
@@ -513,7 +518,7 @@ std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) con
 }
 
 std::pair<int, std::string> GameServer::Answer(const std::string& endpoint, const std::string& body,
-                                              const std::string& peer) {
+                                               const std::string& peer) {
   Reply reply = Handle(endpoint, body, peer);
   store_.WaitFlushed(store_.TakeOwed());
   return {reply.status, std::move(reply.text)};
@@ -557,7 +562,8 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
           if (event != Json::parse_event_t::key) return true;
           const std::string& key = parsed.get_ref<const std::string&>();
           if (depth == 1) top = key;
-          return depth != 2 || top != "base_geme_data" || key == "version" || key == "groupId" || key == "mainStackRecord";
+          return depth != 2 || top != "base_geme_data" || key == "version" || key == "groupId" ||
+                 key == "mainStackRecord";
         },
         false);
     if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
@@ -640,14 +646,14 @@ GameServer::Reply GameServer::UpdateBaseGameData(const UploadFields& fields) {
   if (fields.version == UploadFields::Version::Other) return Code(ReplyCode::BadRequest);
   if (fields.version == UploadFields::Version::Integer) upload.version = fields.versionValue;
   if (fields.clearedLevel) upload.clearedLevel = std::max<std::int64_t>(-1, *fields.clearedLevel);
-  if (fields.groupId && curves_.count(static_cast<int>(*fields.groupId))) upload.groupId = static_cast<int>(*fields.groupId);
+  if (fields.groupId && curves_.count(static_cast<int>(*fields.groupId)))
+    upload.groupId = static_cast<int>(*fields.groupId);
   if (fields.document->size() > options_.maxDocumentBytes) return Code(ReplyCode::BadRequest);
   const std::string_view document = *fields.document;
   std::int64_t allowed = 0;
   const ServerStore::ProgressRule rule{options_.secondsPerLevel, options_.levelAllowance};
   switch (store_.SaveGameData(*user, document, upload, Now(), rule, &allowed)) {
-    case ServerStore::Saved::Yes:
-      return Data(nullptr);
+    case ServerStore::Saved::Yes: return Data(nullptr);
     case ServerStore::Saved::Stale:
       engine::Log::Warning("Server", "upload of user " + std::to_string(*user) + " refused: version " +
                                          std::to_string(upload.version) + " is below the stored one");
@@ -657,8 +663,7 @@ GameServer::Reply GameServer::UpdateBaseGameData(const UploadFields& fields) {
                                          std::to_string(upload.clearedLevel) + ", the account's age allows " +
                                          std::to_string(allowed));
       return Code(ReplyCode::ProgressJump);
-    case ServerStore::Saved::Failed:
-      break;
+    case ServerStore::Saved::Failed: break;
   }
   return Code(ReplyCode::ServerError);
 }
@@ -718,16 +723,13 @@ GameServer::Reply GameServer::CashOut(const Json& body) {
   const ServerStore::CashOutCaps caps{options_.cashOutsPerDevice, options_.cashOutsPerPayAccount,
                                       options_.cashOutCapWindowSeconds};
   switch (store_.AddCashOut(*user, record, *index, caps)) {
-    case ServerStore::Added::Yes:
-      return Data(CashOutsJson(store_.CashOuts(*user)));
-    case ServerStore::Added::Stale:
-      return Code(ReplyCode::Conflict);
+    case ServerStore::Added::Yes: return Data(CashOutsJson(store_.CashOuts(*user)));
+    case ServerStore::Added::Stale: return Code(ReplyCode::Conflict);
     case ServerStore::Added::Capped:
       engine::Log::Warning("Server", "cash-out of user " + std::to_string(*user) +
                                          " refused: its device or payout account has had its cash-outs for now");
       return Code(ReplyCode::CashOutCapped);
-    case ServerStore::Added::Failed:
-      break;
+    case ServerStore::Added::Failed: break;
   }
   return Code(ReplyCode::ServerError);
 }
@@ -763,7 +765,7 @@ GameServer::Reply GameServer::GetWordDf(const Json& body) {
 }
 
 GameServer::Json GameServer::OrderJson(const OrderRecord& o) {
-  return Json{{"orderId", o.orderId}, {"prodId", o.prodId},       {"platformOrder", o.platformOrder},
+  return Json{{"orderId", o.orderId},     {"prodId", o.prodId},       {"platformOrder", o.platformOrder},
               {"prodPrice", o.prodPrice}, {"prodCount", o.prodCount}, {"state", o.state}};
 }
 
@@ -810,17 +812,15 @@ GameServer::Reply GameServer::GuestLogin(const Json& body, const std::string& pe
   }
   std::string fresh = RandomCode();
   if (fresh.empty()) return Code(ReplyCode::ServerError);
-  ServerStore::GuestLimits limits{options_.guestsPerDevice, options_.guestDeviceWindowSeconds, options_.guestsPerAddress,
-                                  options_.guestAddressRefillSeconds};
+  ServerStore::GuestLimits limits{options_.guestsPerDevice, options_.guestDeviceWindowSeconds,
+                                  options_.guestsPerAddress, options_.guestAddressRefillSeconds};
   std::int64_t created = 0;
   switch (store_.CreateUser(fresh, *device, peer, Now(), limits, &created)) {
-    case ServerStore::Created::Yes:
-      return Data(Json{{"userId", std::to_string(created)}, {"authorCode", fresh}});
+    case ServerStore::Created::Yes: return Data(Json{{"userId", std::to_string(created)}, {"authorCode", fresh}});
     case ServerStore::Created::Limited:
       engine::Log::Warning("Server", "guest account refused: too many lately from " + peer);
       return Code(ReplyCode::RateLimited, 429);
-    case ServerStore::Created::Failed:
-      break;
+    case ServerStore::Created::Failed: break;
   }
   return Code(ReplyCode::ServerError);
 }

@@ -28,13 +28,13 @@ enum class ReplyCode : int {
   BadRequest = 1,    // a missing or mistyped field
   Unauthorized = 2,  // unknown user or wrong authorization code
   NotFound = 3,
-  Conflict = 4,      // a stale cash-out index
+  Conflict = 4,  // a stale cash-out index
   ServerError = 5,
-  BadEnvelope = 6,   // not {"secret": ...}, not Base64, wrong key, or not a JSON object inside
-  RateLimited = 7,   // too many new accounts from one device or address lately
-  NotEarned = 8,     // a cash-out beyond what the progress the server has seen has earned on the curve
-  StaleSave = 9,     // an upload whose change counter is below the stored one (a replay or an old copy)
-  ProgressJump = 10, // an upload claiming more levels than the account's age allows
+  BadEnvelope = 6,     // not {"secret": ...}, not Base64, wrong key, or not a JSON object inside
+  RateLimited = 7,     // too many new accounts from one device or address lately
+  NotEarned = 8,       // a cash-out beyond what the progress the server has seen has earned on the curve
+  StaleSave = 9,       // an upload whose change counter is below the stored one (a replay or an old copy)
+  ProgressJump = 10,   // an upload claiming more levels than the account's age allows
   CashOutCapped = 11,  // the device id or the payout account has had its cash-outs for now
 };
 

@@ -100,7 +100,10 @@ struct HttpFront::Conn {
 };
 
 HttpFront::HttpFront(FrontLimits limits, Responder responder, RefusalLog refusals, std::string refusalBody)
-    : limits_(limits), responder_(std::move(responder)), refusals_(std::move(refusals)), refusalBody_(std::move(refusalBody)) {}
+    : limits_(limits),
+      responder_(std::move(responder)),
+      refusals_(std::move(refusals)),
+      refusalBody_(std::move(refusalBody)) {}
 
 HttpFront::~HttpFront() {
   for (auto& [id, c] : conns_) {
@@ -640,7 +643,8 @@ void HttpFront::TakeDone() {
     Deliver(d);
   }
   if (!held_.empty()) {
-    auto waiting = std::partition(held_.begin(), held_.end(), [mark](const Done& d) { return d.reply.heldUntil > mark; });
+    auto waiting =
+        std::partition(held_.begin(), held_.end(), [mark](const Done& d) { return d.reply.heldUntil > mark; });
     for (auto it = waiting; it != held_.end(); ++it) Deliver(*it);
     held_.erase(waiting, held_.end());
   }
@@ -723,7 +727,8 @@ void HttpFront::OnWritable(Conn& c) {
   while (c.fileLeft > 0) {
     if (sentThisTurn >= kFilePerTurn) return Watch(c, EPOLLOUT);
     auto offset = static_cast<off_t>(c.fileOffset);
-    ssize_t n = ::sendfile(c.fd, c.fileFd, &offset, static_cast<std::size_t>(std::min<std::uint64_t>(c.fileLeft, kFilePerTurn)));
+    ssize_t n = ::sendfile(c.fd, c.fileFd, &offset,
+                           static_cast<std::size_t>(std::min<std::uint64_t>(c.fileLeft, kFilePerTurn)));
     if (n > 0) {
       c.fileOffset += static_cast<std::uint64_t>(n);
       c.fileLeft -= static_cast<std::uint64_t>(n);
@@ -757,9 +762,10 @@ void HttpFront::OnWritable(Conn& c) {
 void HttpFront::Refuse(Conn& c, int status, const char* reason) {
   if (refusals_) refusals_(status, c.peer, reason);
   FrontReply reply;
-  reply.bytes = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
-                "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " +
-                std::to_string(refusalBody_.size()) + "\r\nConnection: close\r\n\r\n" + refusalBody_;
+  reply.bytes =
+      "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
+      "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " + std::to_string(refusalBody_.size()) +
+      "\r\nConnection: close\r\n\r\n" + refusalBody_;
   reply.close = true;
   std::string().swap(c.in);
   std::string().swap(c.body);

@@ -16,21 +16,21 @@ namespace qmserver {
 
 // What one peer may make the front hold, and for how long.
 struct FrontLimits {
-  std::size_t maxBodyBytes = 1 << 20;    // after de-chunking; more is 413
-  std::size_t maxHeadBytes = 16 * 1024;  // request line and header lines together; more is 431
-  std::size_t maxHeaderLines = 64;       // more is 431
-  int requestDeadlineMs = 5000;          // a request must arrive whole this long after its first byte (408)
-  int keepAliveIdleMs = 5000;            // an idle kept-alive connection is closed after this
-  int writeDeadlineMs = 10000;           // a reply the peer does not read in this time is dropped
-  int keepAliveMaxCount = 100;           // requests one connection may carry
-  int maxConnections = 1024;             // open connections; when full, one of the address holding most is closed
-  int maxConnectionsPerAddress = 64;     // open connections of one peer address; more are closed at once
-  std::size_t maxReplyBytes = 1 << 20;   // a reply held in memory for one connection; more is 500
+  std::size_t maxBodyBytes = 1 << 20;       // after de-chunking; more is 413
+  std::size_t maxHeadBytes = 16 * 1024;     // request line and header lines together; more is 431
+  std::size_t maxHeaderLines = 64;          // more is 431
+  int requestDeadlineMs = 5000;             // a request must arrive whole this long after its first byte (408)
+  int keepAliveIdleMs = 5000;               // an idle kept-alive connection is closed after this
+  int writeDeadlineMs = 10000;              // a reply the peer does not read in this time is dropped
+  int keepAliveMaxCount = 100;              // requests one connection may carry
+  int maxConnections = 1024;                // open connections; when full, one of the address holding most is closed
+  int maxConnectionsPerAddress = 64;        // open connections of one peer address; more are closed at once
+  std::size_t maxReplyBytes = 1 << 20;      // a reply held in memory for one connection; more is 500
   std::size_t maxPendingBytes = 32u << 20;  // reply bytes waiting for slow readers in all; past it the slowest goes
-  int socketSendBuffer = 0;              // the kernel's send buffer of each connection; 0 keeps the system's
-  int fileSendBuffer = 64 * 1024;        // the same while a file streams: what a slow reader can leave in the kernel
+  int socketSendBuffer = 0;                 // the kernel's send buffer of each connection; 0 keeps the system's
+  int fileSendBuffer = 64 * 1024;           // the same while a file streams: what a slow reader can leave in the kernel
   int workers = 8;
-  int maxQueuedRequests = 1024;          // whole requests waiting for a worker; more is 503
+  int maxQueuedRequests = 1024;  // whole requests waiting for a worker; more is 503
 };
 
 // One whole request as the front hands it on: the head with its framing normalised (a chunked body
@@ -119,9 +119,9 @@ class HttpFront {
   std::uint64_t nextId_ = 1;
   std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns_;
   int open_ = 0;
-  std::vector<std::uint64_t> closedIds_;  // closed this loop turn, erased at its end
+  std::vector<std::uint64_t> closedIds_;                                   // closed this loop turn, erased at its end
   std::unordered_map<std::string, std::vector<std::uint64_t>> byAddress_;  // open connections, oldest first
-  std::size_t pending_ = 0;  // reply bytes held for all connections
+  std::size_t pending_ = 0;                                                // reply bytes held for all connections
   std::unique_ptr<httplib::ThreadPool> pool_;
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;

@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = qmserver::ServerOptions::FromArgs(args, &error);
   if (!options) {
-    std::fprintf(stderr, "qm-server: %s\nusage: qm-server [--port P] [--db FILE] [--host H] [--settings FILE] [--dictionary FILE] [--words FILE] [--wordnet DIR] [--tables DIR] [--ota DIR]\n",
+    std::fprintf(stderr,
+                 "qm-server: %s\nusage: qm-server [--port P] [--db FILE] [--host H] [--settings FILE] [--dictionary "
+                 "FILE] [--words FILE] [--wordnet DIR] [--tables DIR] [--ota DIR]\n",
                  error.c_str());
     return 2;
   }

@@ -16,8 +16,8 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
     const std::string& a = args[i];
     auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     const std::string* v = nullptr;
-    if (a == "--port" || a == "--db" || a == "--host" || a == "--settings" || a == "--dictionary" ||
-        a == "--words" || a == "--wordnet" || a == "--tables" || a == "--ota") {
+    if (a == "--port" || a == "--db" || a == "--host" || a == "--settings" || a == "--dictionary" || a == "--words" ||
+        a == "--wordnet" || a == "--tables" || a == "--ota") {
       v = value();
       if (!v) {
         if (error) *error = a + " needs a value";

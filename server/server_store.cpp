@@ -122,7 +122,6 @@ CREATE TABLE IF NOT EXISTS orders (
   created INTEGER NOT NULL);
 )sql";
 
-
 // Log frames (pages) past which the log is started over, the writers waiting for it.
 constexpr int kLogFramesBeforeRestart = 256;
 
@@ -283,7 +282,8 @@ bool ServerStore::CommitBatch() {
   // A failure that undid the whole transaction leaves the connection out of it.
   bool ok = !sqlite3_get_autocommit(db) && RunOnce(writer_->Prepared("COMMIT"));
   if (!ok && !sqlite3_get_autocommit(db)) RunOnce(writer_->Prepared("ROLLBACK"));
-  if (!ok) engine::Log::Error("Server", std::string("a batch of changes could not be committed: ") + sqlite3_errmsg(db));
+  if (!ok)
+    engine::Log::Error("Server", std::string("a batch of changes could not be committed: ") + sqlite3_errmsg(db));
   const std::uint64_t batch = batchesEnded_ + 1;
   {
     std::lock_guard lock(batchMutex_);
@@ -445,21 +445,26 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
     // A player's document (some ten kilobytes) fits one page of a new database instead of a chain of
     // overflow pages, so a save writes one page; an existing database keeps its page size.
     if (i == 0 && !Exec(db, "PRAGMA page_size=16384", error)) return false;
-    if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA wal_autocheckpoint=0;",
-              error)) {
+    if (!Exec(
+            db,
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA wal_autocheckpoint=0;",
+            error)) {
       return false;
     }
     if (i > 0) continue;
     if (!Exec(db, kSchema, error)) return false;
     for (const AddedColumn& added : kAddedColumns) {
-      Statement info(db, (std::string("SELECT 1 FROM pragma_table_info('") + added.table + "') WHERE name = ?").c_str());
+      Statement info(db,
+                     (std::string("SELECT 1 FROM pragma_table_info('") + added.table + "') WHERE name = ?").c_str());
       info.Bind(1, std::string(added.column));
       if (info.Step() == SQLITE_ROW) continue;
-      std::string alter = std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.declaration;
+      std::string alter =
+          std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.declaration;
       if (!Exec(db, alter.c_str(), error)) return false;
     }
   }
-  if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     if (error) *error = "cannot open the database for its checkpoints";
     return false;
   }
@@ -721,9 +726,10 @@ bool ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::in
   Write write(*this, true);
   if (!write.ok()) return false;
   {
-    Statement s(write,
-                "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, prod_count, state, created) "
-                "VALUES (?, ?, ?, ?, ?, ?, 0, ?)");
+    Statement s(
+        write,
+        "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, prod_count, state, created) "
+        "VALUES (?, ?, ?, ?, ?, ?, 0, ?)");
     s.Bind(1, o.orderId).Bind(2, userId).Bind(3, o.prodId).Bind(4, o.platformOrder).Bind(5, o.prodPrice);
     s.Bind(6, o.prodCount).Bind(7, now);
     if (s.Step() != SQLITE_DONE) return false;

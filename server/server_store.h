@@ -130,7 +130,8 @@ class ServerStore {
   enum class Added { Yes, Stale, Capped, Failed };
   // Adds the record only when the user has exactly `expectedCount` records (a repeated submission
   // of the same cash-out sees a higher count: Stale) and the caps leave room.
-  Added AddCashOut(std::int64_t userId, const CashOutRecord& record, std::int64_t expectedCount, const CashOutCaps& caps);
+  Added AddCashOut(std::int64_t userId, const CashOutRecord& record, std::int64_t expectedCount,
+                   const CashOutCaps& caps);
 
   // ---- orders ----
   std::vector<OrderRecord> Orders(std::int64_t userId);

@@ -90,8 +90,9 @@ class Scanner {
         }
         if (t_[i_] != (frame.object ? '}' : ']')) return std::nullopt;
         if (frame.role == Role::Document) {
-          out_.document = documents_ == 1 ? std::optional<std::string_view>(t_.substr(frame.start, i_ + 1 - frame.start))
-                                          : std::nullopt;
+          out_.document = documents_ == 1
+                              ? std::optional<std::string_view>(t_.substr(frame.start, i_ + 1 - frame.start))
+                              : std::nullopt;
         }
         stack_.pop_back();
         ++i_;

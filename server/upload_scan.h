@@ -10,7 +10,7 @@ namespace qmserver {
 // player's document ("base_geme_data") its text and the few fields the server keeps. Views point
 // into the request's text.
 struct UploadFields {
-  std::optional<std::int64_t> userId;         // an integer "userId"
+  std::optional<std::int64_t> userId;          // an integer "userId"
   std::optional<std::string_view> authorCode;  // a string "authorCode"
   bool documentIsObject = false;               // the (last) "base_geme_data" is an object
   std::optional<std::string_view> document;    // its text, when the key is written once

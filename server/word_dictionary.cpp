@@ -26,7 +26,15 @@ struct Pos {
 };
 const std::array<Pos, 4>& Parts() {
   static const std::array<Pos, 4> parts = {{
-      {"noun", {{"s", ""}, {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}}},
+      {"noun",
+       {{"s", ""},
+        {"ses", "s"},
+        {"xes", "x"},
+        {"zes", "z"},
+        {"ches", "ch"},
+        {"shes", "sh"},
+        {"men", "man"},
+        {"ies", "y"}}},
       {"verb", {{"s", ""}, {"ies", "y"}, {"es", "e"}, {"es", ""}, {"ed", "e"}, {"ed", ""}, {"ing", "e"}, {"ing", ""}}},
       {"adj", {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}}},
       {"adv", {}},
@@ -158,7 +166,8 @@ void WordDictionary::LoadWordNet(const std::string& folder, const std::vector<st
     const std::string& text = data[p];
     if (offset >= text.size() || (offset > 0 && text[offset - 1] != '\n')) return {};
     std::size_t end = text.find('\n', offset);
-    std::string_view line = std::string_view(text).substr(offset, end == std::string::npos ? std::string::npos : end - offset);
+    std::string_view line =
+        std::string_view(text).substr(offset, end == std::string::npos ? std::string::npos : end - offset);
     std::size_t bar = line.find(" | ");
     return bar == std::string_view::npos ? std::string() : Sentence(line.substr(bar + 3));
   };
@@ -170,7 +179,8 @@ void WordDictionary::LoadWordNet(const std::string& folder, const std::vector<st
     std::size_t first = 4 + pointers + 2;
     for (std::size_t i = 0; i < synsets && first + i < fields.size() && glosses.size() < kMaxGlosses; ++i) {
       std::string gloss = glossAt(p, std::strtoul(std::string(fields[first + i]).c_str(), nullptr, 10));
-      if (!gloss.empty() && std::find(glosses.begin(), glosses.end(), gloss) == glosses.end()) glosses.push_back(std::move(gloss));
+      if (!gloss.empty() && std::find(glosses.begin(), glosses.end(), gloss) == glosses.end())
+        glosses.push_back(std::move(gloss));
     }
   };
   // The senses of a word in one part of speech: its own, else those of its first base WordNet

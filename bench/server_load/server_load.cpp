@@ -274,12 +274,15 @@ void StartPlayers(int port, const std::vector<std::pair<std::int64_t, std::strin
       json save = identity;
       auto& doc = save["base_geme_data"];
       doc["coin"] = 100;
-      for (int i = 0; i < 300; ++i) doc["passedLevels"].push_back({{"level", i}, {"stars", 3}, {"time", 1767225600 + i}});
+      for (int i = 0; i < 300; ++i)
+        doc["passedLevels"].push_back({{"level", i}, {"stars", 3}, {"time", 1767225600 + i}});
       std::vector<double> mine;
       int version = 0;
       while (running()) {
         int pick = static_cast<int>(rng() % 4);
-        const char* endpoint = pick == 0 ? "update_base_game_data" : pick == 1 ? "get_current_time" : "get_base_game_data";
+        const char* endpoint = pick == 0   ? "update_base_game_data"
+                               : pick == 1 ? "get_current_time"
+                                           : "get_base_game_data";
         if (pick == 0) doc["version"] = ++version;
         std::string body = pick == 0 ? Sealed(save) : pick == 1 ? std::string("{\"secret\":\"\"}") : Sealed(identity);
         auto start = Clock::now();
@@ -363,7 +366,8 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
     while (std::getline(log, line)) {
       ++lines;
       if (line.rfind("[Server] POST /forged", 0) == 0) ++forged;
-      if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r'; }) ||
+      if (std::any_of(line.begin(), line.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r'; }) ||
           line.find('\r') != std::string::npos) {
         ++controlLines;
       }
@@ -385,13 +389,15 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
   state.counters["max_ms"] = Percentile(lat, 1.0);
   state.counters["rss_peak_MiB"] = rssPeak;
   std::printf("server %s after %d s with %zu players\n", alive ? "alive" : "GONE", settings.seconds, accounts.size());
-  std::printf("players: %d ok, %d failed, %d unanswered (%.2f %% success); latency ms p50 %.1f p90 %.1f p99 %.1f max %.1f\n",
-              tally.ok.load(), tally.failed.load(), tally.unanswered.load(), calls ? 100.0 * tally.ok.load() / calls : 0.0,
-              Percentile(lat, 0.5), Percentile(lat, 0.9), Percentile(lat, 0.99), Percentile(lat, 1.0));
+  std::printf(
+      "players: %d ok, %d failed, %d unanswered (%.2f %% success); latency ms p50 %.1f p90 %.1f p99 %.1f max %.1f\n",
+      tally.ok.load(), tally.failed.load(), tally.unanswered.load(), calls ? 100.0 * tally.ok.load() / calls : 0.0,
+      Percentile(lat, 0.5), Percentile(lat, 0.9), Percentile(lat, 0.99), Percentile(lat, 1.0));
   reportAttack(tally);
-  std::printf("log: %d lines, %d forged, %d with control bytes; database %.1f MiB\n", lines, forged, controlLines, dbMiB);
-  std::printf("server memory MiB: start %.1f, peak %.1f, end %.1f; kernel TCP buffers peak %.1f MiB\n", rssStart, rssPeak,
-              rssEnd, kernelPeak);
+  std::printf("log: %d lines, %d forged, %d with control bytes; database %.1f MiB\n", lines, forged, controlLines,
+              dbMiB);
+  std::printf("server memory MiB: start %.1f, peak %.1f, end %.1f; kernel TCP buffers peak %.1f MiB\n", rssStart,
+              rssPeak, rssEnd, kernelPeak);
 }
 
 // ---- the hostile mix ----
@@ -445,8 +451,9 @@ void HostileMix(int port, const Running& running, Tally& tally, std::vector<std:
     for (int round = 0; round < 4 && running(); ++round) {
       int fd = Connect(port, PeerAddress(2, 10));
       if (fd >= 0) {
-        SendAll(fd, "POST /api/quillmoor/get_word_df HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: " +
-                        std::to_string(gzip.size()) + "\r\n\r\n");
+        SendAll(fd,
+                "POST /api/quillmoor/get_word_df HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                    std::to_string(gzip.size()) + "\r\n\r\n");
         SendAll(fd, gzip);
         int status = ReadStatus(fd, 15000);
         (status >= 400 && status != 500 ? tally.bombRefused : tally.bombAccepted)++;
@@ -454,7 +461,8 @@ void HostileMix(int port, const Running& running, Tally& tally, std::vector<std:
       }
       fd = Connect(port, PeerAddress(2, 10));
       if (fd >= 0) {
-        bool sent = SendAll(fd, "POST /api/quillmoor/get_word_df HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+        bool sent =
+            SendAll(fd, "POST /api/quillmoor/get_word_df HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
         for (int i = 0; sent && i < 320; ++i) sent = SendAll(fd, "10000\r\n" + chunk + "\r\n");
         if (sent) SendAll(fd, "0\r\n\r\n");
         int status = ReadStatus(fd, 15000);
@@ -469,8 +477,9 @@ void HostileMix(int port, const Running& running, Tally& tally, std::vector<std:
     for (int i = 0; i < 20 && running(); ++i) {
       int fd = Connect(port, PeerAddress(2, 11));
       if (fd < 0) continue;
-      SendAll(fd, "POST /api/quillmoor/x%0A[Server]%20POST%20/forged%20200%0D%1B[2J HTTP/1.1\r\nConnection: close\r\n"
-                  "Content-Length: 0\r\n\r\n");
+      SendAll(fd,
+              "POST /api/quillmoor/x%0A[Server]%20POST%20/forged%20200%0D%1B[2J HTTP/1.1\r\nConnection: close\r\n"
+              "Content-Length: 0\r\n\r\n");
       ReadStatus(fd, 5000);
       ::close(fd);
     }
@@ -495,7 +504,9 @@ void HostileMix(int port, const Running& running, Tally& tally, std::vector<std:
       auto res = c.Post("/api/quillmoor/guest_login", Sealed({{"deviceId", device}}), "application/json");
       if (!CodeIsZero(res)) return nullptr;
       auto data = json::parse(res->body)["data"];
-      return {{"userId", std::stoll(data["userId"].get<std::string>())}, {"clientId", "x"}, {"authorCode", data["authorCode"]}};
+      return {{"userId", std::stoll(data["userId"].get<std::string>())},
+              {"clientId", "x"},
+              {"authorCode", data["authorCode"]}};
     };
     // Fresh accounts that claim the whole curve in their first save, then cash out $20.
     for (int i = 0; i < 30 && running(); ++i) {
@@ -503,10 +514,12 @@ void HostileMix(int port, const Running& running, Tally& tally, std::vector<std:
       json id = guest(*c, "cheat-" + std::to_string(i));
       if (id.is_null()) continue;
       json save = id;
-      save["base_geme_data"] = {{"version", 1}, {"groupId", 0}, {"mainStackRecord", {{"level", 3001}, {"maxClearLevel", 3000}}}};
+      save["base_geme_data"] = {
+          {"version", 1}, {"groupId", 0}, {"mainStackRecord", {{"level", 3001}, {"maxClearLevel", 3000}}}};
       c->Post("/api/quillmoor/update_base_game_data", Sealed(save), "application/json");
       json cash = id;
-      cash.update({{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", "cheat@example.com"}, {"email4gift", ""}, {"index", 0}});
+      cash.update(
+          {{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", "cheat@example.com"}, {"email4gift", ""}, {"index", 0}});
       ++tally.forgedTried;
       if (CodeIsZero(c->Post("/api/quillmoor/cash_out", Sealed(cash), "application/json"))) ++tally.forgedPaid;
     }
@@ -524,15 +537,19 @@ void HostileMix(int port, const Running& running, Tally& tally, std::vector<std:
         c->Post("/api/quillmoor/update_base_game_data", Sealed(fresh), "application/json");
         for (int i = 0; i < 50 && running(); ++i) {
           ++tally.replaysTried;
-          if (CodeIsZero(c->Post("/api/quillmoor/update_base_game_data", captured, "application/json"))) ++tally.replaysTaken;
+          if (CodeIsZero(c->Post("/api/quillmoor/update_base_game_data", captured, "application/json")))
+            ++tally.replaysTaken;
         }
         // Orders at prices no shop asks.
         for (double price : {-5.0, 0.0, 1e308}) {
           json order = id;
-          order.update({{"orderId", "odd-" + std::to_string(tally.pricesTried.load())}, {"prodId", "coins_1"},
-                        {"prodPrice", price}, {"prodCount", "1"}});
+          order.update({{"orderId", "odd-" + std::to_string(tally.pricesTried.load())},
+                        {"prodId", "coins_1"},
+                        {"prodPrice", price},
+                        {"prodCount", "1"}});
           ++tally.pricesTried;
-          if (CodeIsZero(c->Post("/api/quillmoor/create_order", Sealed(order), "application/json"))) ++tally.pricesTaken;
+          if (CodeIsZero(c->Post("/api/quillmoor/create_order", Sealed(order), "application/json")))
+            ++tally.pricesTaken;
         }
         // An envelope with its key twice.
         const std::string sealed = json::parse(Sealed(id))["secret"];
@@ -546,7 +563,8 @@ void HostileMix(int port, const Running& running, Tally& tally, std::vector<std:
     }
     // Bundle paths that lead out of the folder or smuggle a NUL.
     auto c = client(41);
-    for (const char* path : {"leak.bundle", "a.bundle%00.png", "..%2foutside.txt", "%2e%2e/outside.txt", "../outside.txt"}) {
+    for (const char* path :
+         {"leak.bundle", "a.bundle%00.png", "..%2foutside.txt", "%2e%2e/outside.txt", "../outside.txt"}) {
       ++tally.escapesTried;
       auto res = c->Get((std::string("/nivra/quill_moor/assets/") + path).c_str());
       if (res && res->status == 200) ++tally.escapesServed;
@@ -582,7 +600,8 @@ void ReportHostileMix(Tally& tally) {
               tally.forgedTried.load());
   std::printf("replayed old upload: %d of %d taken\n", tally.replaysTaken.load(), tally.replaysTried.load());
   std::printf("envelopes with a doubled key: %d of %d taken\n", tally.doubledTaken.load(), tally.doubledTried.load());
-  std::printf("bundle paths out of the folder: %d of %d served\n", tally.escapesServed.load(), tally.escapesTried.load());
+  std::printf("bundle paths out of the folder: %d of %d served\n", tally.escapesServed.load(),
+              tally.escapesTried.load());
   std::printf("orders at prices no shop asks: %d of %d taken\n", tally.pricesTaken.load(), tally.pricesTried.load());
 }
 
@@ -689,13 +708,16 @@ void ReportReaders(Tally& tally) {
               static_cast<double>(tally.readerBytes.load()) / (1 << 20));
 }
 
-void BM_TwoThousandSlowReadersOfTheLargestBundle(benchmark::State& state) { RunBeside(state, SlowReaders, ReportReaders); }
+void BM_TwoThousandSlowReadersOfTheLargestBundle(benchmark::State& state) {
+  RunBeside(state, SlowReaders, ReportReaders);
+}
 BENCHMARK(BM_TwoThousandSlowReadersOfTheLargestBundle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The players with no attack beside them, in the same minutes as the runs above: what the machine's
 // own load costs their latency, to read the others' figures against.
 void BM_200PlayersAlone(benchmark::State& state) {
-  RunBeside(state, [](int, const Running&, Tally&, std::vector<std::thread>&) {}, [](Tally&) {});
+  RunBeside(
+      state, [](int, const Running&, Tally&, std::vector<std::thread>&) {}, [](Tally&) {});
 }
 BENCHMARK(BM_200PlayersAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -718,11 +740,14 @@ class MinimalServer {
       server.set_keep_alive_max_count(100);
       const std::string ok = "{\"code\":0,\"data\":null}";
       std::string document = "{\"code\":0,\"timestamp\":1767225600,\"data\":" + SaveDocument(1).dump() + "}";
-      const std::string order = "{\"code\":0,\"data\":{\"orderId\":\"o\",\"prodId\":\"coins_1\",\"platformOrder\":\"desktop-"
-                                "0123456789abcdef0123456789abcdef\",\"prodPrice\":0.99,\"prodCount\":\"1\",\"state\":0}}";
+      const std::string order =
+          "{\"code\":0,\"data\":{\"orderId\":\"o\",\"prodId\":\"coins_1\",\"platformOrder\":\"desktop-"
+          "0123456789abcdef0123456789abcdef\",\"prodPrice\":0.99,\"prodCount\":\"1\",\"state\":0}}";
       server.Post(R"(/api/quillmoor/([a-z_]+))", [&](const httplib::Request& req, httplib::Response& res) {
         const std::string& endpoint = req.matches[1];
-        res.set_content(endpoint == "get_base_game_data" ? document : endpoint == "create_order" ? order : ok,
+        res.set_content(endpoint == "get_base_game_data" ? document
+                        : endpoint == "create_order"     ? order
+                                                         : ok,
                         "application/json; charset=UTF-8");
       });
       int port = server.bind_to_any_port("127.0.0.1");
@@ -830,7 +855,8 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
     }
   }
   auto identity = [&](int c) {
-    return json{{"userId", accounts[static_cast<std::size_t>(c)].first}, {"clientId", "load"},
+    return json{{"userId", accounts[static_cast<std::size_t>(c)].first},
+                {"clientId", "load"},
                 {"authorCode", accounts[static_cast<std::size_t>(c)].second}};
   };
   // Sealed once per client where the body does not change, as a client would send it.
@@ -853,7 +879,9 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
       {"create_order",
        [&](int c, int) {
          json order = identity(c);
-         order.update({{"orderId", "o-" + std::to_string(orderCounter++)}, {"prodId", "coins_1"}, {"prodPrice", 0.99},
+         order.update({{"orderId", "o-" + std::to_string(orderCounter++)},
+                       {"prodId", "coins_1"},
+                       {"prodPrice", 0.99},
                        {"prodCount", "1"}});
          return Sealed(order);
        }},
@@ -876,7 +904,8 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
   std::printf("%d clients, %d workers, %d s a call:\n", clients, workers, seconds);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     std::printf("  %-22s ours %8.0f/s p99 %6.1f ms | minimal %8.0f/s p99 %6.1f ms | %.2fx\n", chosen[i].name,
-                ours[i].perSecond, ours[i].p99, floor[i].perSecond, floor[i].p99, ours[i].perSecond / floor[i].perSecond);
+                ours[i].perSecond, ours[i].p99, floor[i].perSecond, floor[i].p99,
+                ours[i].perSecond / floor[i].perSecond);
     state.counters[std::string(chosen[i].name) + "_x"] = ours[i].perSecond / floor[i].perSecond;
     state.counters[std::string(chosen[i].name) + "_p99_ms"] = ours[i].p99;
   }
@@ -908,8 +937,8 @@ void BM_StoreSave(benchmark::State& state) {
   for (auto _ : state) {
     qmserver::ServerStore::Upload upload;
     upload.version = ++version;
-    auto saved = store->SaveGameData(users[static_cast<std::size_t>(state.thread_index())], document, upload, 1767225600 + 1000,
-                                     qmserver::ServerStore::ProgressRule{});
+    auto saved = store->SaveGameData(users[static_cast<std::size_t>(state.thread_index())], document, upload,
+                                     1767225600 + 1000, qmserver::ServerStore::ProgressRule{});
     if (saved != qmserver::ServerStore::Saved::Yes) state.SkipWithError("not saved");
   }
   state.SetItemsProcessed(state.iterations());
@@ -935,7 +964,8 @@ void BM_AnswerSave(benchmark::State& state) {
   std::string error;
   if (!server.Open(&error)) return state.SkipWithError(error.c_str());
   auto login = json::parse(server.Answer("guest_login", Sealed({{"deviceId", "bench"}}), "127.0.0.1").second);
-  json save = {{"userId", std::stoll(login["data"]["userId"].get<std::string>())}, {"clientId", "x"},
+  json save = {{"userId", std::stoll(login["data"]["userId"].get<std::string>())},
+               {"clientId", "x"},
                {"authorCode", login["data"]["authorCode"]}};
   save["base_geme_data"] = MinimalServer::SaveDocument(1);
   const std::string body = Sealed(save);
@@ -968,9 +998,10 @@ int main(int argc, char** argv) {
     else if (const char* v = value("--bundle_mib")) settings.bundleMiB = std::clamp(std::atoi(v), 1, 64);
     else if (const char* v = value("--calls")) settings.calls = v;
     else {
-      std::fprintf(stderr,
-                   "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N] "
-                   "[--readers=N] [--bundle_mib=N] [--calls=NAME]\n");
+      std::fprintf(
+          stderr,
+          "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N] "
+          "[--readers=N] [--bundle_mib=N] [--calls=NAME]\n");
       return 2;
     }
   }

@@ -86,7 +86,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.autoplay = true;
     } else if (a == "--help" || a == "-h") {
       std::printf(
-          "usage: quillmoor [--headless | --window] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR] [--autoplay]\n"
+          "usage: quillmoor [--headless | --window] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR] "
+          "[--autoplay]\n"
           "  without --headless the game opens a window when a display is present\n"
           "  --screenshot FILE writes a PNG of frame N (--frames, default 1) and exits\n"
           "  --autoplay (Debug build) plays by itself once loading has finished\n");
@@ -154,8 +155,8 @@ int RunWindow(engine::SdlWindow& window, const Options& o) {
     if (draw) window.Draw();
     if (screenshot && frame + 1 == frames) {
       bool ok = window.SaveScreenshot(o.screenshot);
-      engine::Log::Info("App", (ok ? "screenshot of frame " : "screenshot failed at frame ") +
-                                   std::to_string(frames) + ": " + o.screenshot);
+      engine::Log::Info("App", (ok ? "screenshot of frame " : "screenshot failed at frame ") + std::to_string(frames) +
+                                   ": " + o.screenshot);
       return ok ? 0 : 1;
     }
     if (draw) window.Present();
@@ -173,14 +174,12 @@ bool TakeDataFolder(const Options& o, std::unique_ptr<engine::DataFolderLock>& l
   const std::filesystem::path& folder = engine::Storage::PersistentDataPath();
   std::string error;
   switch (engine::DataFolderLock::Acquire(folder, lock, &error)) {
-    case engine::DataFolderLock::Result::Acquired:
-      return true;
+    case engine::DataFolderLock::Result::Acquired: return true;
     case engine::DataFolderLock::Result::Unavailable:
       // The lock only guards; a folder that cannot hold it still runs the game.
       engine::Log::Warning("App", "the data folder cannot be locked: " + error);
       return true;
-    case engine::DataFolderLock::Result::HeldElsewhere:
-      break;
+    case engine::DataFolderLock::Result::HeldElsewhere: break;
   }
   const std::string message =
       "Quillmoor is already running with the data folder " + folder.string() + ". Close it before starting another.";

@@ -75,8 +75,7 @@ void BinaryUtils::WriteBytes(Bytes& byteArray, int& index, View data) {
 void BinaryUtils::WriteInt(Bytes& byteArray, int& index, int32_t num) { WriteBytes(byteArray, index, Int2Bytes(num)); }
 
 void BinaryUtils::WriteString(Bytes& byteArray, int& index, std::string_view str) {
-  if (str.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-    throw std::length_error("text past 2 GiB");
+  if (str.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw std::length_error("text past 2 GiB");
   WriteInt(byteArray, index, static_cast<int32_t>(str.size()));
   WriteBytes(byteArray, index, View(reinterpret_cast<const uint8_t*>(str.data()), str.size()));
 }

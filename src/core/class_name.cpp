@@ -8,7 +8,7 @@
 std::string SimpleClassName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+                                                   std::free);
   std::string full = status == 0 && demangled ? demangled.get() : type.name();
   int depth = 0;
   std::size_t start = 0;

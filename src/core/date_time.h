@@ -17,7 +17,9 @@ class DateTime {
 
   static DateTime FromUnixMillis(std::int64_t millis, Kind kind);
   // A saved or server time (whole Unix seconds, UTC).
-  static DateTime FromUtc(std::chrono::sys_seconds utc) { return FromUnixMillis(utc.time_since_epoch().count() * 1000, Kind::Utc); }
+  static DateTime FromUtc(std::chrono::sys_seconds utc) {
+    return FromUnixMillis(utc.time_since_epoch().count() * 1000, Kind::Utc);
+  }
   static DateTime UtcNow();
   static DateTime Now();
   // Whether year/month/day name a real date in 1..9999.

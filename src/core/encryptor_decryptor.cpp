@@ -41,9 +41,7 @@ std::size_t ScrambleSequenceAt(char* text, std::size_t i, unsigned char k) {
 
 }  // namespace
 
-int EncryptorDecryptor::SaveMask() {
-  return DeploySettings::GetInt(SAVE_MASK_SETTING, SAVE_MASK_DEFAULT) & 0xFF;
-}
+int EncryptorDecryptor::SaveMask() { return DeploySettings::GetInt(SAVE_MASK_SETTING, SAVE_MASK_DEFAULT) & 0xFF; }
 
 std::u16string EncryptorDecryptor::EncryptDecrypt(std::u16string_view textToEncrypt, int key) {
   std::u16string out(textToEncrypt);
@@ -51,7 +49,6 @@ std::u16string EncryptorDecryptor::EncryptDecrypt(std::u16string_view textToEncr
   for (auto& unit : out) unit = static_cast<char16_t>(unit ^ k);
   return out;
 }
-
 
 std::optional<std::string> EncryptorDecryptor::EncryptDecryptUtf8(std::string_view utf8, int key) {
   std::string out;

@@ -45,7 +45,8 @@ class NormalEventDispatcher final : public EventDispatcher {
 // by sending its value to every listener of the property.
 class ObserveEventDispatcher final : public EventDispatcher {
  public:
-  ObserveEventDispatcher(EventType type, EventManager* eventManager) : EventDispatcher(type), _eventManager(eventManager) {}
+  ObserveEventDispatcher(EventType type, EventManager* eventManager)
+      : EventDispatcher(type), _eventManager(eventManager) {}
   void HandleListener(const GameEvent& event, EventListener& listener) override;
 
  private:

@@ -54,13 +54,9 @@ bool GameDialogBase::IsTouchEnabled() const {
   return caster && caster->enabled();
 }
 
-const std::string& GameDialogBase::OpenAnimationName() const {
-  return view() ? view()->openAnimName : EmptyText();
-}
+const std::string& GameDialogBase::OpenAnimationName() const { return view() ? view()->openAnimName : EmptyText(); }
 
-const std::string& GameDialogBase::CloseAnimationName() const {
-  return view() ? view()->closeAnimName : EmptyText();
-}
+const std::string& GameDialogBase::CloseAnimationName() const { return view() ? view()->closeAnimName : EmptyText(); }
 
 int GameDialogBase::SortingOrder() const {
   auto* canvas = Canvas();

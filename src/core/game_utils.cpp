@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr std::array<const char*, 12> MONTH_TIDS = {
-    "TID_CODE_JANUARY", "TID_CODE_FEBRUARY", "TID_CODE_MARCH",     "TID_CODE_APRIL",
-    "TID_CODE_MAY",     "TID_CODE_JUNE",     "TID_CODE_JULY",      "TID_CODE_AUGUST",
-    "TID_CODE_SEPTEMBER", "TID_CODE_OCTOBER", "TID_CODE_NOVEMBER", "TID_CODE_DECEMBER"};
+constexpr std::array<const char*, 12> MONTH_TIDS = {"TID_CODE_JANUARY", "TID_CODE_FEBRUARY", "TID_CODE_MARCH",
+                                                    "TID_CODE_APRIL",   "TID_CODE_MAY",      "TID_CODE_JUNE",
+                                                    "TID_CODE_JULY",    "TID_CODE_AUGUST",   "TID_CODE_SEPTEMBER",
+                                                    "TID_CODE_OCTOBER", "TID_CODE_NOVEMBER", "TID_CODE_DECEMBER"};
 
 constexpr std::array<const char*, 7> WEEK_DAY_NAMES = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
 
@@ -151,14 +151,38 @@ std::string GameUtils::UnicodeToString(std::string_view str) {
     }
     char e = str[i + 1];
     switch (e) {
-      case 'n': out += '\n'; ++i; continue;
-      case 't': out += '\t'; ++i; continue;
-      case 'r': out += '\r'; ++i; continue;
-      case 'f': out += '\f'; ++i; continue;
-      case 'v': out += '\v'; ++i; continue;
-      case 'a': out += '\a'; ++i; continue;
-      case 'b': out += '\b'; ++i; continue;
-      case 'e': out += '\x1B'; ++i; continue;
+      case 'n':
+        out += '\n';
+        ++i;
+        continue;
+      case 't':
+        out += '\t';
+        ++i;
+        continue;
+      case 'r':
+        out += '\r';
+        ++i;
+        continue;
+      case 'f':
+        out += '\f';
+        ++i;
+        continue;
+      case 'v':
+        out += '\v';
+        ++i;
+        continue;
+      case 'a':
+        out += '\a';
+        ++i;
+        continue;
+      case 'b':
+        out += '\b';
+        ++i;
+        continue;
+      case 'e':
+        out += '\x1B';
+        ++i;
+        continue;
       case 'x': {
         long v = ReadHex(str, i + 2, 2);
         if (v < 0) break;

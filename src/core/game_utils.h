@@ -281,8 +281,8 @@ class GameUtils {
   // PlayAnim on the first clip whose name ends with the suffix; 0 when none does.
   static float PlayAnimWithSuffix(engine::GameObject* root, std::string_view animSuffixName, bool reverse = false,
                                   bool immediately = false);
-  static float PlayAnimWithSuffix(engine::Component* comp, std::string_view animSuffixName,
-                                  bool reverse = false, bool immediately = false) {
+  static float PlayAnimWithSuffix(engine::Component* comp, std::string_view animSuffixName, bool reverse = false,
+                                  bool immediately = false) {
     return PlayAnimWithSuffix(comp ? comp->gameObject() : nullptr, animSuffixName, reverse, immediately);
   }
   // Stops `running` where it is (not completed) and fades the group's alpha to endValue in its place;

@@ -122,9 +122,7 @@ engine::Task InitTask::Execute() {
     }
     std::shared_ptr<InitTask> head = q.initTasks.front();
     switch (head->state) {
-      case State::Done:
-        Finish(head);
-        break;
+      case State::Done: Finish(head); break;
       case State::Start: {
         q.t1 = Now();
         head->Doing();
@@ -149,9 +147,7 @@ engine::Task InitTask::Execute() {
         }
         break;
       }
-      case State::Failed:
-        ReportFailure(head, FailureKind::Reported, head->failMessage_);
-        co_return;
+      case State::Failed: ReportFailure(head, FailureKind::Reported, head->failMessage_); co_return;
       case State::Doing:
         if (stalledReported != head && Now() - q.t1 >= q.stallTimeout) {
           stalledReported = head;
@@ -163,7 +159,9 @@ engine::Task InitTask::Execute() {
   }
 }
 
-int InitTask::AddProgressListener(std::function<void(float)> handler) { return Q().onProgresEvent.Add(std::move(handler)); }
+int InitTask::AddProgressListener(std::function<void(float)> handler) {
+  return Q().onProgresEvent.Add(std::move(handler));
+}
 void InitTask::RemoveProgressListener(int id) { Q().onProgresEvent.Remove(id); }
 int InitTask::AddFinishListener(std::function<void()> handler) { return Q().onFinishEvent.Add(std::move(handler)); }
 void InitTask::RemoveFinishListener(int id) { Q().onFinishEvent.Remove(id); }

@@ -40,7 +40,7 @@ int64_t JSDUtils::ToInt64(const Json& node) {
   if (node.is_number_unsigned()) {
     const uint64_t v = node.get<uint64_t>();
     return v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                           : static_cast<int64_t>(v);
+                                                                          : static_cast<int64_t>(v);
   }
   if (node.is_number_integer()) return node.get<int64_t>();
   if (node.is_number_float()) {

@@ -153,7 +153,9 @@ struct Probe {
 };
 
 template <class T>
-concept DataObject = std::is_class_v<T> && requires(T& t, Probe& p) { t.VisitJSD(p); };
+concept DataObject = std::is_class_v<T> && requires(T& t, Probe& p) {
+  t.VisitJSD(p);
+};
 
 // Counts the members a visit hands over.
 struct MemberCounter {
@@ -207,8 +209,7 @@ struct Nullable<std::shared_ptr<X>> : std::true_type {
 template <class T>
 constexpr bool IsCharType = std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
                             std::is_same_v<T, unsigned char> || std::is_same_v<T, char8_t> ||
-                            std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t> ||
-                            std::is_same_v<T, wchar_t>;
+                            std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t> || std::is_same_v<T, wchar_t>;
 
 // Types the saved format has no form for: reported, never written or read.
 template <class T>
@@ -365,8 +366,7 @@ Json JSDUtils::SerializeToJSON(const T& obj, Json* root) {
     Json out = root ? std::move(*root) : Json::array();
     out.get_ref<Json::array_t&>().reserve(out.size() + obj.size());
     for (const auto& element : obj) {
-      if (auto node = ToJSON(static_cast<const typename T::value_type&>(element)))
-        out.push_back(std::move(*node));
+      if (auto node = ToJSON(static_cast<const typename T::value_type&>(element))) out.push_back(std::move(*node));
     }
     return jsd_detail::Handback(std::move(out), root);
   } else if constexpr (DataObject<T>) {
@@ -409,8 +409,8 @@ std::optional<Json> JSDUtils::ToJSON(const T& value) {
   } else if constexpr (std::is_same_v<T, ::DateTime>) {
     return Json(static_cast<int64_t>(value.ReadingMillis() / 1000));  // truncated toward zero
   } else if constexpr (IsTimePoint<T>::value) {
-    return Json(static_cast<int64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(value.time_since_epoch()).count()));
+    return Json(
+        static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(value.time_since_epoch()).count()));
   } else if constexpr (std::is_same_v<T, std::string>) {
     return Json(value);
   } else if constexpr (MapLike<T> || IsVector<T>::value || DataObject<T>) {

@@ -220,9 +220,7 @@ void WriteValue(const Nivra::Json& json, TextWriter& out, char lead = 0) {
     case Type::string: WriteString(*json.get_ptr<const std::string*>(), out, lead); return;
     case Type::boolean: out.Put(*json.get_ptr<const bool*>() ? std::string_view("true") : "false"); return;
     case Type::number_integer: WriteInteger(*json.get_ptr<const Nivra::Json::number_integer_t*>(), out, lead); return;
-    case Type::number_unsigned:
-      WriteInteger(*json.get_ptr<const Nivra::Json::number_unsigned_t*>(), out, lead);
-      return;
+    case Type::number_unsigned: WriteInteger(*json.get_ptr<const Nivra::Json::number_unsigned_t*>(), out, lead); return;
     case Type::number_float: WriteFloat(*json.get_ptr<const double*>(), out, lead); return;
     case Type::null: out.Put("null"); return;
     case Type::binary:

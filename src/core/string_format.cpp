@@ -122,7 +122,8 @@ bool FormatOne(const FormatArg& arg, std::string_view spec, const NumberCulture&
     case 'D': {
       if (!isInteger) break;
       const long long v = arg.integer();
-      std::string digits = std::to_string(v < 0 ? -static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
+      std::string digits =
+          std::to_string(v < 0 ? -static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
       if (precision > static_cast<int>(digits.size())) digits.insert(0, precision - digits.size(), '0');
       *out = (v < 0 ? "-" : "") + digits;
       return true;
@@ -130,20 +131,16 @@ bool FormatOne(const FormatArg& arg, std::string_view spec, const NumberCulture&
     case 'X': {
       if (!isInteger) break;
       char buf[32];
-      std::snprintf(buf, sizeof buf, (spec[0] == 'x') ? "%llx" : "%llX", static_cast<unsigned long long>(arg.integer()));
+      std::snprintf(buf, sizeof buf, (spec[0] == 'x') ? "%llx" : "%llX",
+                    static_cast<unsigned long long>(arg.integer()));
       std::string digits = buf;
       if (precision > static_cast<int>(digits.size())) digits.insert(0, precision - digits.size(), '0');
       *out = digits;
       return true;
     }
-    case 'F':
-      *out = FixedText(value, precision < 0 ? 2 : precision, false, culture);
-      return true;
-    case 'N':
-      *out = FixedText(value, precision < 0 ? 2 : precision, true, culture);
-      return true;
-    default:
-      break;
+    case 'F': *out = FixedText(value, precision < 0 ? 2 : precision, false, culture); return true;
+    case 'N': *out = FixedText(value, precision < 0 ? 2 : precision, true, culture); return true;
+    default: break;
   }
   *error = kBadSpecifier;
   return false;

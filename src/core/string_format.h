@@ -31,13 +31,13 @@ class FormatArg {
  public:
   enum class Kind { Integer, Single, Double, Text, Bool };
 
-  FormatArg(int value) : kind_(Kind::Integer), integer_(value) {}              // NOLINT
-  FormatArg(long value) : kind_(Kind::Integer), integer_(value) {}             // NOLINT
-  FormatArg(long long value) : kind_(Kind::Integer), integer_(value) {}        // NOLINT
-  FormatArg(float value) : kind_(Kind::Single), real_(value) {}                // NOLINT
-  FormatArg(double value) : kind_(Kind::Double), real_(value) {}               // NOLINT
-  FormatArg(bool value) : kind_(Kind::Bool), integer_(value ? 1 : 0) {}        // NOLINT
-  FormatArg(std::string value) : kind_(Kind::Text), text_(std::move(value)) {}  // NOLINT
+  FormatArg(int value) : kind_(Kind::Integer), integer_(value) {}                 // NOLINT
+  FormatArg(long value) : kind_(Kind::Integer), integer_(value) {}                // NOLINT
+  FormatArg(long long value) : kind_(Kind::Integer), integer_(value) {}           // NOLINT
+  FormatArg(float value) : kind_(Kind::Single), real_(value) {}                   // NOLINT
+  FormatArg(double value) : kind_(Kind::Double), real_(value) {}                  // NOLINT
+  FormatArg(bool value) : kind_(Kind::Bool), integer_(value ? 1 : 0) {}           // NOLINT
+  FormatArg(std::string value) : kind_(Kind::Text), text_(std::move(value)) {}    // NOLINT
   FormatArg(const char* value) : kind_(Kind::Text), text_(value ? value : "") {}  // NOLINT
 
   Kind kind() const { return kind_; }
@@ -62,7 +62,7 @@ struct CompositeFormatResult {
 // Composite formatting as translated texts expect it: "{index[,alignment][:format]}" with "{{" and
 // "}}" for literal braces. Numbers take the standard formats D (integers only), F, N (group
 // separators) and X (integers only), each with an optional precision ("N2", "F0", "D3"); with no
-// format they are written plainly. An alignment is at most 256 wide. A malformed placeholder, a lone brace, an unknown format or an
-// index outside the arguments fails (ok = false) with the error text, never reads past the list.
+// format they are written plainly. An alignment is at most 256 wide. A malformed placeholder, a lone brace, an unknown
+// format or an index outside the arguments fails (ok = false) with the error text, never reads past the list.
 CompositeFormatResult CompositeFormat(std::string_view format, const std::vector<FormatArg>& args,
                                       const NumberCulture& culture = NumberCulture());

@@ -309,8 +309,8 @@ engine::Button* SpriteButton(std::string name, Transform* parent, Vector2 positi
   return button;
 }
 
-engine::Button* IconButton(std::string name, Transform* parent, Vector2 position, float diameter,
-                           std::string_view icon, std::string_view face) {
+engine::Button* IconButton(std::string name, Transform* parent, Vector2 position, float diameter, std::string_view icon,
+                           std::string_view face) {
   engine::Button* button = SpriteButton(std::move(name), parent, position, {diameter, diameter}, face);
   GameObject* glyph = Rect("Icon", button->gameObject()->transform(), {0, 4}, {diameter * 0.62f, diameter * 0.62f});
   Sprite(glyph, icon)->SetPreserveAspect(true);
@@ -360,13 +360,14 @@ Popup PopupFrame(GameObject* root, Vector2 size, std::string title) {
   popup.panel = Rect("Panel", root->transform(), {0, 0}, size);
   // The panel takes the touches that miss its buttons, so they do not reach the mask behind it.
   Sprite(popup.panel, "panel", Color{}, true);
-  GameObject* ribbon = Rect("Ribbon", popup.panel->transform(), {0, size.y / 2.0f - 8.0f}, {std::min(size.x - 40.0f, 720.0f), 150});
+  GameObject* ribbon =
+      Rect("Ribbon", popup.panel->transform(), {0, size.y / 2.0f - 8.0f}, {std::min(size.x - 40.0f, 720.0f), 150});
   Sprite(ribbon, "ribbon");
   popup.title = Label(Rect("Title", ribbon->transform(), {0, 14}, {std::min(size.x - 40.0f, 720.0f) - 220.0f, 84}),
                       "title", std::move(title));
   popup.title->SetSupportRichText(false);
-  popup.close = IconButton("CloseButton", popup.panel->transform(), {size.x / 2.0f - 30.0f, size.y / 2.0f - 30.0f},
-                           110, "icon_close", "button_round_pink");
+  popup.close = IconButton("CloseButton", popup.panel->transform(), {size.x / 2.0f - 30.0f, size.y / 2.0f - 30.0f}, 110,
+                           "icon_close", "button_round_pink");
   return popup;
 }
 

@@ -106,12 +106,14 @@ engine::Button* Button(GameObject* go);
 engine::Button* SpriteButton(std::string name, Transform* parent, Vector2 position, Vector2 size,
                              std::string_view sprite, std::string caption = {});
 // A round icon button: the round face with the icon centred on it.
-engine::Button* IconButton(std::string name, Transform* parent, Vector2 position, float diameter,
-                           std::string_view icon, std::string_view face = "button_round_orange");
+engine::Button* IconButton(std::string name, Transform* parent, Vector2 position, float diameter, std::string_view icon,
+                           std::string_view face = "button_round_orange");
 
 // ---- Layout ----
-engine::HorizontalLayoutGroup* Row(GameObject* go, float spacing, engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
-engine::VerticalLayoutGroup* Column(GameObject* go, float spacing, engine::TextAnchor align = engine::TextAnchor::UpperCenter);
+engine::HorizontalLayoutGroup* Row(GameObject* go, float spacing,
+                                   engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
+engine::VerticalLayoutGroup* Column(GameObject* go, float spacing,
+                                    engine::TextAnchor align = engine::TextAnchor::UpperCenter);
 
 // ---- Pop-ups ----
 // The frame of a pop-up dialog on `root`: a canvas group, the clip player with the open and close

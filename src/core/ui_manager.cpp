@@ -331,7 +331,8 @@ void UIManager::ClearAllDialogs(bool withAnim) {
 
 void UIManager::EndTransition(GameDialogBase* dialog) {
   // One entry per open or close under way: only this one ends.
-  auto it = std::find_if(_transitions.begin(), _transitions.end(), [dialog](const auto& r) { return r.Get() == dialog; });
+  auto it =
+      std::find_if(_transitions.begin(), _transitions.end(), [dialog](const auto& r) { return r.Get() == dialog; });
   if (it != _transitions.end()) _transitions.erase(it);
   std::erase_if(_transitions, [](const auto& r) { return !r.Get(); });
   // A newer dialog still opening (or an older one still closing) keeps input blocked.

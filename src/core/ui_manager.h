@@ -76,8 +76,7 @@ class UIManager : public Singleton<UIManager> {
       if (completion) completion(dynamic_cast<T*>(d));
     }));
   }
-  void PopDialog(GameDialogBase* dialog, std::function<void()> completion = nullptr,
-                 ShiftDir dir = ShiftDir::None);
+  void PopDialog(GameDialogBase* dialog, std::function<void()> completion = nullptr, ShiftDir dir = ShiftDir::None);
   void ClearDialogsTillLevel(int level, bool withAnim);
   void ClearAllDialogs(bool withAnim);
   // `offset` places below the top (0 = the top); none outside the stack.
@@ -122,8 +121,8 @@ class UIManager : public Singleton<UIManager> {
   void Update() override;
 
  private:
-  GameDialogBase* PushDialogSwitch(const std::string& name, const DialogFactory& factory, ShiftDir dir,
-                                   bool clearOther, bool clearWithAnim);
+  GameDialogBase* PushDialogSwitch(const std::string& name, const DialogFactory& factory, ShiftDir dir, bool clearOther,
+                                   bool clearWithAnim);
   GameDialogBase* LoadDialog(const std::string& name, const DialogFactory& factory);
   engine::Task PushDialogAsyncTask(std::string name, DialogFactory factory,
                                    std::function<void(GameDialogBase*)> completion);

@@ -2,8 +2,8 @@
 
 namespace level_json {
 
-using Nivra::Json;
 using Nivra::JSDUtils;
+using Nivra::Json;
 
 int32_t Int(const Json& json, std::string_view key) {
   const Json* node = JSDUtils::Find(json, key);

@@ -79,7 +79,7 @@ class LevelsMap {
   // The slot holding key's position, or the free slot where it would go.
   size_t Probe(std::string_view key) const {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = std::hash<std::string_view>{}(key)&mask;; i = (i + 1) & mask) {
       if (slots_[i] == kFree || entries_[slots_[i]].first == key) return i;
     }
   }

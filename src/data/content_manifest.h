@@ -40,5 +40,5 @@ class ContentManifest {
     std::size_t rows = 0;
   };
   std::map<std::string, std::map<std::string, TableEntry>> tables_;  // group -> table -> entry
-  std::map<std::string, std::string> files_;                        // name -> hash
+  std::map<std::string, std::string> files_;                         // name -> hash
 };

@@ -9,9 +9,7 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
-std::shared_ptr<LetterBlock> LetterBlock::CreateFromChar(char16_t c) {
-  return std::make_shared<LetterBlock>(c);
-}
+std::shared_ptr<LetterBlock> LetterBlock::CreateFromChar(char16_t c) { return std::make_shared<LetterBlock>(c); }
 
 std::string LetterBlock::ToString() const {
   char16_t c = Char;

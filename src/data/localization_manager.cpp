@@ -42,10 +42,9 @@ LocalizationManager::LocalizationManager() {
 std::optional<NumberCulture> LocalizationManager::CultureForName(const std::string& name, std::string* error) {
   // Separators of the cultures the device languages name.
   static const std::map<std::string, std::pair<std::string, std::string>> kCultures = {
-      {"en", {".", ","}},  {"zh", {".", ","}},       {"ja", {".", ","}},  {"ko", {".", ","}},
-      {"th", {".", ","}},  {"de", {",", "."}},       {"it", {",", "."}},  {"es", {",", "."}},
-      {"pt", {",", "."}},  {"nl", {",", "."}},       {"tr", {",", "."}},  {"id", {",", "."}},
-      {"fr", {",", "\u202f"}}, {"ru", {",", "\u00a0"}},
+      {"en", {".", ","}}, {"zh", {".", ","}}, {"ja", {".", ","}},      {"ko", {".", ","}},      {"th", {".", ","}},
+      {"de", {",", "."}}, {"it", {",", "."}}, {"es", {",", "."}},      {"pt", {",", "."}},      {"nl", {",", "."}},
+      {"tr", {",", "."}}, {"id", {",", "."}}, {"fr", {",", "\u202f"}}, {"ru", {",", "\u00a0"}},
   };
   auto it = kCultures.find(name);
   if (it == kCultures.end()) {
@@ -55,9 +54,7 @@ std::optional<NumberCulture> LocalizationManager::CultureForName(const std::stri
   return NumberCulture{name, it->second.first, it->second.second};
 }
 
-TableString& LocalizationManager::Table() const {
-  return _table ? *_table : TableManager::Instance().GetString();
-}
+TableString& LocalizationManager::Table() const { return _table ? *_table : TableManager::Instance().GetString(); }
 
 void LocalizationManager::Init(std::function<void()> onFinish) { StartCoroutine(DoInit(std::move(onFinish))); }
 

@@ -57,7 +57,8 @@ const DeployValues& Values() {
     v.privacyUrl = DeploySettings::GetString("privacyUrl", "https://quillmoor.plumex.example/privacy.html");
     v.termServiceUrl = DeploySettings::GetString("termServiceUrl", "https://quillmoor.plumex.example/terms.html");
     v.privacyVlUrl = DeploySettings::GetString("privacyVlUrl", "https://quillmoor.plumex.example/privacy_vl.html");
-    v.termServiceVlUrl = DeploySettings::GetString("termServiceVlUrl", "https://quillmoor.plumex.example/terms_vl.html");
+    v.termServiceVlUrl =
+        DeploySettings::GetString("termServiceVlUrl", "https://quillmoor.plumex.example/terms_vl.html");
     v.contactUsAddress = DeploySettings::GetString("contactUsAddress", "support@plumex.example");
     v.shareUrlAndroid = DeploySettings::GetString(
         "shareUrlAndroid", "https://play.google.com/store/apps/details?id=com.plumex.puzzle.quillmoor");
@@ -73,7 +74,8 @@ engine::Color SafeEntry(const std::array<engine::Color, 3>& table, int index, bo
   if (index >= 0 && index < static_cast<int>(table.size())) return table[static_cast<std::size_t>(index)];
   if (!logged) {
     logged = true;
-    engine::Log::Warning("ProjectConfig", std::string(name) + " has no entry " + std::to_string(index) + "; colour 0 is used");
+    engine::Log::Warning("ProjectConfig",
+                         std::string(name) + " has no entry " + std::to_string(index) + "; colour 0 is used");
   }
   return table[0];
 }

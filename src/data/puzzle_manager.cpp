@@ -19,14 +19,10 @@ constexpr int kTaskCount = 3;
 
 const char* SnapshotStem(PuzzleType type) {
   switch (type) {
-    case PuzzleType::MainStack:
-      return "/main_stack";
-    case PuzzleType::MainCross:
-      return "/main_cross";
-    case PuzzleType::MainConnect:
-      return "/main_connect";
-    case PuzzleType::MainSpell:
-      return "/main_spell";
+    case PuzzleType::MainStack: return "/main_stack";
+    case PuzzleType::MainCross: return "/main_cross";
+    case PuzzleType::MainConnect: return "/main_connect";
+    case PuzzleType::MainSpell: return "/main_spell";
   }
   return "/tmp";
 }
@@ -72,16 +68,16 @@ engine::Task PuzzleManager::LoadTask(OnCompleted onCompleted, OnProgress onProgr
 
   auto pending = std::make_shared<PendingBundle>();
   pendingBundle_ = pending;
-  Nivra::Asset::Loader::Instance()->LoadStreamingAssetsAsync(
-      BUNDLE_NAME, [pending](bool ok, std::shared_ptr<Nivra::Asset> ast) {
-        pending->reported = true;
-        if (!ok) return;
-        if (pending->abandoned) {
-          Nivra::Asset::Loader::Instance()->Unload(ast, true);
-        } else {
-          pending->asset = std::move(ast);
-        }
-      });
+  Nivra::Asset::Loader::Instance()->LoadStreamingAssetsAsync(BUNDLE_NAME,
+                                                             [pending](bool ok, std::shared_ptr<Nivra::Asset> ast) {
+                                                               pending->reported = true;
+                                                               if (!ok) return;
+                                                               if (pending->abandoned) {
+                                                                 Nivra::Asset::Loader::Instance()->Unload(ast, true);
+                                                               } else {
+                                                                 pending->asset = std::move(ast);
+                                                               }
+                                                             });
   // Only a plain pointer goes into the awaited condition: g++ 12 destroys the temporaries of a
   // co_await expression twice, which a captured shared pointer does not survive.
   const PendingBundle* waiting = pending.get();
@@ -169,8 +165,8 @@ int PuzzleManager::TryGetSnapshotLevelId(PuzzleType type) {
 std::optional<Nivra::Json> PuzzleManager::LoadJSONObject(Nivra::Asset& bundle, const std::string& name, bool encrypt) {
   auto asset = bundle.Load<Nivra::TextAsset>(name);
   if (!asset) return std::nullopt;
-  auto bytes = encrypt ? XOREncryption::EncryptorDecryptor::EncryptDecryptBytes(asset->bytes(),
-                                                                                XOREncryption::EncryptorDecryptor::SaveMask())
+  auto bytes = encrypt ? XOREncryption::EncryptorDecryptor::EncryptDecryptBytes(
+                             asset->bytes(), XOREncryption::EncryptorDecryptor::SaveMask())
                        : std::vector<uint8_t>(asset->bytes().begin(), asset->bytes().end());
   std::string error;
   auto json = JsonText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);

@@ -15,7 +15,9 @@ bool ReadInt(const Nivra::Json& json, const char* key, int& out) {
 }  // namespace
 
 PuzzleRecord::PuzzleRecord(UserDataBase* owner)
-    : userDataRef(owner), level(UserDataBase::Mask(1)), maxLevel(UserDataBase::Mask(1)),
+    : userDataRef(owner),
+      level(UserDataBase::Mask(1)),
+      maxLevel(UserDataBase::Mask(1)),
       maxClearLevel(UserDataBase::Mask(0)) {
   Reset();
 }

@@ -17,7 +17,9 @@ void SkinRecord::Reset() {
   ownedSkins.clear();
 }
 
-bool SkinRecord::HasSkin(int id) const { return std::find(ownedSkins.begin(), ownedSkins.end(), id) != ownedSkins.end(); }
+bool SkinRecord::HasSkin(int id) const {
+  return std::find(ownedSkins.begin(), ownedSkins.end(), id) != ownedSkins.end();
+}
 
 void SkinRecord::AddSkin(int id) {
   if (HasSkin(id)) return;

@@ -92,7 +92,8 @@ StackDeskLayout::LayingOrder StackDeskLayout::SplitAnswers(int count, int freeNu
 }
 
 StackDeskLayout::InsertablePosition StackDeskLayout::SelectOneInsertablePosition(
-    int& vCount, int& hCount, const std::vector<InsertablePosition>& vPos, const std::vector<InsertablePosition>& hPos) {
+    int& vCount, int& hCount, const std::vector<InsertablePosition>& vPos,
+    const std::vector<InsertablePosition>& hPos) {
   auto vertical = [&]() {
     --vCount;
     return vPos[engine::Random::Range(0, static_cast<int>(vPos.size()))];
@@ -140,7 +141,8 @@ StackDeskLayout::AnswerBlocksMap StackDeskLayout::FetchAnswerBlocks(const std::v
   for (int i = 0; i < static_cast<int>(words.size()); ++i) {
     std::vector<LetterBlockPtr>& tiles = map[i];
     for (char16_t c : ToLetterUnits(words[i])) {
-      auto it = std::find_if(pool.begin(), pool.end(), [c](const PooledBlock& p) { return !p.taken && p.block->Char == c; });
+      auto it =
+          std::find_if(pool.begin(), pool.end(), [c](const PooledBlock& p) { return !p.taken && p.block->Char == c; });
       if (it != pool.end()) {
         it->taken = true;
         tiles.push_back(it->block);

@@ -47,7 +47,8 @@ class StackDeskLayout {
   };
   static LayingOrder SplitAnswers(int count, int freeNum);
   // Picks a vertical or a horizontal candidate, steering by the two budgets (which may go below 0).
-  static InsertablePosition SelectOneInsertablePosition(int& vCount, int& hCount, const std::vector<InsertablePosition>& vPos,
+  static InsertablePosition SelectOneInsertablePosition(int& vCount, int& hCount,
+                                                        const std::vector<InsertablePosition>& vPos,
                                                         const std::vector<InsertablePosition>& hPos);
   // Draws only for a reversible answer.
   bool GetReverseState(bool isFree, int reverse) const;

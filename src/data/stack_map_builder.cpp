@@ -9,8 +9,8 @@
 namespace {
 
 constexpr engine::Color Rgb(int r, int g, int b) {
-  return engine::Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
-                       static_cast<float>(b) / 255.0f, 1.0f);
+  return engine::Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+                       1.0f);
 }
 
 // Appends the chapter's items and its pair of key colours; `sum` is the map height so far.
@@ -37,8 +37,8 @@ void AddChapter(MapData& map, std::shared_ptr<ChapterData> chapter, std::size_t 
 }  // namespace
 
 const std::array<engine::Color, 10> StackMapBuilder::MAP_BG_COLORS = {
-    Rgb(4, 24, 86),   Rgb(20, 74, 116), Rgb(61, 23, 149),  Rgb(84, 37, 120),  Rgb(95, 17, 48),
-    Rgb(46, 18, 23),  Rgb(172, 82, 22), Rgb(199, 144, 48), Rgb(31, 167, 130), Rgb(4, 100, 99),
+    Rgb(4, 24, 86),  Rgb(20, 74, 116), Rgb(61, 23, 149),  Rgb(84, 37, 120),  Rgb(95, 17, 48),
+    Rgb(46, 18, 23), Rgb(172, 82, 22), Rgb(199, 144, 48), Rgb(31, 167, 130), Rgb(4, 100, 99),
 };
 
 MapData StackMapBuilder::GenerateStackMapData(const TableManager& tables) {

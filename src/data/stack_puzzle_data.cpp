@@ -22,7 +22,8 @@ void StackPuzzleData::FromSnapshot(const Nivra::Json& json) {
   if (json.is_object()) {
     auto it = json.find("deskData");
     if (it != json.end() && deskData.FromJSON(*it)) return;
-    engine::Log::Warning("Puzzle", "level snapshot has no readable desk; laying level " + std::to_string(id) + " out afresh");
+    engine::Log::Warning("Puzzle",
+                         "level snapshot has no readable desk; laying level " + std::to_string(id) + " out afresh");
   }
   InitDeskData();
 }
@@ -35,4 +36,6 @@ std::optional<std::vector<LetterBlockPtr>> StackPuzzleData::ClearHintBlocks() {
   return StackDeskLayout::ClearHintBlocks(deskData);
 }
 
-void StackPuzzleData::MakeAnswerReverseMap() { answerReverseMap = StackDeskLayout::MakeAnswerReverseMap(answers, reverse); }
+void StackPuzzleData::MakeAnswerReverseMap() {
+  answerReverseMap = StackDeskLayout::MakeAnswerReverseMap(answers, reverse);
+}

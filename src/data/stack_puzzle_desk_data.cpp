@@ -160,7 +160,8 @@ std::string StackPuzzleDeskData::GetLetterBlockValue(int x, int y) const {
   return out;
 }
 
-std::optional<StackPuzzleDeskData::GridPos> StackPuzzleDeskData::FindLetterBlockPosition(const LetterBlock* tile) const {
+std::optional<StackPuzzleDeskData::GridPos> StackPuzzleDeskData::FindLetterBlockPosition(
+    const LetterBlock* tile) const {
   if (tile == nullptr) return std::nullopt;
   for (int x = 0; x < Cols(); ++x) {
     const Column& col = stackList[x];
@@ -218,7 +219,8 @@ int StackPuzzleDeskData::LimitRow(int cols) {
   return static_cast<int>(std::ceil(limit));
 }
 
-bool StackPuzzleDeskData::GetAvaliablePosition(int len, InsertDir dir, bool inner, std::vector<InsertablePosition>& vPos,
+bool StackPuzzleDeskData::GetAvaliablePosition(int len, InsertDir dir, bool inner,
+                                               std::vector<InsertablePosition>& vPos,
                                                std::vector<InsertablePosition>& hPos) const {
   vPos.clear();
   hPos.clear();
@@ -297,8 +299,7 @@ bool StackPuzzleDeskData::InsertAnswer(const std::vector<LetterBlockPtr>& blocks
       for (int i = 0; i < len; ++i) insertAt(stackList[x], position.y + i, blocks[reverse ? i : len - 1 - i]);
       return true;
     }
-    case InsertDir::Undefined:
-      break;
+    case InsertDir::Undefined: break;
   }
   return true;
 }
@@ -781,7 +782,8 @@ bool StackPuzzleDeskData::FromJSON(const Json& json) {
     if (!a.FromJSON(&item)) return fail("an answer is not an object");
     restored.answersData.push_back(std::move(a));
   }
-  if (!json["hintData"].is_object() || !restored.hintData.FromJSON(&json["hintData"])) return fail("\"hintData\" is not an object");
+  if (!json["hintData"].is_object() || !restored.hintData.FromJSON(&json["hintData"]))
+    return fail("\"hintData\" is not an object");
   if (std::string why = CheckRestoredDesk(restored); !why.empty()) return fail(why);
 
   maxCols = restored.maxCols;

@@ -118,10 +118,8 @@ StackPuzzleModel::HintResult StackPuzzleModel::UseHint(HintType hintType) {
   StackPuzzleData* data = PuzzleData();
   if (data == nullptr) return {};
   switch (hintType) {
-    case HintType::Hint1:
-      return UseHint1(*data);
-    case HintType::Hint2:
-      return UseHint2(*data);
+    case HintType::Hint1: return UseHint1(*data);
+    case HintType::Hint2: return UseHint2(*data);
     default:
       // The third hint is the shuffle booster.
       return {};
@@ -174,15 +172,9 @@ void StackPuzzleModel::CountHint(CountedHint hint) {
   const PuzzleType type = puzzleData->GetPuzzleType();
   Statistics& statistics = userData->GetStatistics();
   switch (hint) {
-    case CountedHint::Hint1:
-      statistics.AddUsedHint1(type);
-      break;
-    case CountedHint::Hint2:
-      statistics.AddUsedHint2(type);
-      break;
-    case CountedHint::Hint3:
-      statistics.AddUsedHint3(type);
-      break;
+    case CountedHint::Hint1: statistics.AddUsedHint1(type); break;
+    case CountedHint::Hint2: statistics.AddUsedHint2(type); break;
+    case CountedHint::Hint3: statistics.AddUsedHint3(type); break;
   }
   userData->MarkDirty();
 }

@@ -88,7 +88,8 @@ void Statistics::TrySetMaxAppDuration(float seconds) {
 }
 
 void Statistics::TryClacAvgAppDuration() {
-  avg_app_duration = total_app_times <= 0 ? total_app_duration : total_app_duration / static_cast<float>(total_app_times);
+  avg_app_duration =
+      total_app_times <= 0 ? total_app_duration : total_app_duration / static_cast<float>(total_app_times);
 }
 
 void Statistics::TrySetTrackPageData(const std::map<std::string, float>& deltaPageDurations,

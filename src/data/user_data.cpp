@@ -29,8 +29,7 @@ std::size_t StartingGroup(int group) {
 
 }  // namespace
 
-UserData::UserData()
-    : coin(Mask(0)), energy(Mask(0)), mainStackRecord(this), comboRecord(this), skinRecord(this) {}
+UserData::UserData() : coin(Mask(0)), energy(Mask(0)), mainStackRecord(this), comboRecord(this), skinRecord(this) {}
 
 // ---- lifecycle ----
 
@@ -122,7 +121,8 @@ bool UserData::FromJSON(const Json* json) {
   // The hand-written members load in this order and stop at the first one missing; what was set
   // before it stays.
   auto stop = [this](const char* key) {
-    engine::Log::Warning(TAG, std::string("saved data stops at \"") + key + "\"; the members after it keep their values");
+    engine::Log::Warning(TAG,
+                         std::string("saved data stops at \"") + key + "\"; the members after it keep their values");
     loadStoppedEarly = true;
     return true;
   };
@@ -172,8 +172,8 @@ int UserData::AddCoin(int value, const std::string& reason) {
 
 bool UserData::ConsumeCoin(int value, const std::string& reason) {
   if (value < 0) {
-    engine::Log::Warning(TAG, "refused to consume a negative amount of coins (" + std::to_string(value) + ", " +
-                                  reason + ")");
+    engine::Log::Warning(
+        TAG, "refused to consume a negative amount of coins (" + std::to_string(value) + ", " + reason + ")");
     return false;
   }
   if (Coin() < value) return false;
@@ -353,8 +353,8 @@ void UserData::UpdateCollectDailyBonusTime(DateTime serverTime) {
 }
 
 bool UserData::IsDailyBonusCollected(DateTime serverTime) const {
-  const auto claimDay =
-      std::chrono::floor<std::chrono::days>(lastCollectDailyBonusTime + std::chrono::seconds(lastCollectDailyBonusUtcOffset));
+  const auto claimDay = std::chrono::floor<std::chrono::days>(lastCollectDailyBonusTime +
+                                                              std::chrono::seconds(lastCollectDailyBonusUtcOffset));
   const auto today = LocalDay(serverTime);
   // A zone moved west since the claim puts today behind the claim's day: still the same claim.
   return lastCollectDailyBonusTime <= serverTime ? today <= claimDay : today == claimDay;

@@ -32,7 +32,7 @@ void WordSet::Index() const {
 
 size_t WordSet::Probe(std::string_view word) const {
   const size_t mask = slots_.size() - 1;
-  size_t i = std::hash<std::string_view>{}(word) & mask;
+  size_t i = std::hash<std::string_view>{}(word)&mask;
   for (;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.offset == kFree) return i;

@@ -30,7 +30,9 @@ constexpr int AsciiHexDigit(char c) {
   return -1;
 }
 
-constexpr bool IsAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+constexpr bool IsAsciiBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Without the blanks at either end.
 constexpr std::string_view AsciiTrim(std::string_view text) {

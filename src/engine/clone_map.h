@@ -40,10 +40,8 @@ class CloneMap {
     for (auto& r : refs) RemapOne(r);
   }
   template <class T>
-    requires requires(T& t, const CloneMap& m) { t.RemapForCopy(m); }
-  void RemapOne(T& target) const {
-    target.RemapForCopy(*this);
-  }
+  requires requires(T& t, const CloneMap& m) { t.RemapForCopy(m); }
+  void RemapOne(T& target) const { target.RemapForCopy(*this); }
 
   std::unordered_map<const Object*, Object*> copies_;
 };

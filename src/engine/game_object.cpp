@@ -69,14 +69,12 @@ GameObject* GameObject::Adopt(std::unique_ptr<GameObject> object, Transform* par
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-  return FindDepthFirst(Engine::Get().roots(), [&](const GameObject& o) {
-    return o.activeInHierarchy_ && !o.destroying_ && o.name_ == name;
-  });
+  return FindDepthFirst(Engine::Get().roots(),
+                        [&](const GameObject& o) { return o.activeInHierarchy_ && !o.destroying_ && o.name_ == name; });
 }
 
 GameObject* GameObject::FindIncludingInactive(std::string_view name) {
-  return FindDepthFirst(Engine::Get().roots(),
-                        [&](const GameObject& o) { return !o.destroying_ && o.name_ == name; });
+  return FindDepthFirst(Engine::Get().roots(), [&](const GameObject& o) { return !o.destroying_ && o.name_ == name; });
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
@@ -242,7 +240,8 @@ void GameObject::TearDown() {
     }
     if (!found) break;
     if (round == 64) {
-      Log::Error("Engine", "\"" + name_ + "\" keeps making objects while it is destroyed; the rest go without OnDestroy");
+      Log::Error("Engine",
+                 "\"" + name_ + "\" keeps making objects while it is destroyed; the rest go without OnDestroy");
       Abandon();
       break;
     }

@@ -10,12 +10,12 @@
 // A broken one logs the condition with its file and line. Builds with assertions (Debug: the
 // tests and the sanitizer runs) then stop the program, so the bug is seen where it happens; a
 // release build returns from the function instead and the player's game goes on.
-#define QM_ENSURE(condition, ...)                                         \
-  do {                                                                    \
-    if (!(condition)) [[unlikely]] {                                      \
-      ::engine::InvariantBroken(#condition, __FILE__, __LINE__);         \
-      return __VA_ARGS__;                                                 \
-    }                                                                     \
+#define QM_ENSURE(condition, ...)                                \
+  do {                                                           \
+    if (!(condition)) [[unlikely]] {                             \
+      ::engine::InvariantBroken(#condition, __FILE__, __LINE__); \
+      return __VA_ARGS__;                                        \
+    }                                                            \
   } while (0)
 
 namespace engine {

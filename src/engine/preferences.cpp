@@ -99,8 +99,6 @@ bool Preferences::Save() {
   return true;
 }
 
-void Preferences::Reload() {
-  State() = PrefsState{};
-}
+void Preferences::Reload() { State() = PrefsState{}; }
 
 }  // namespace engine

@@ -65,8 +65,8 @@ enum class WaitKind { None, NextFrame, EndOfFrame, GameTime, RealTime, Condition
 struct RootState {
   std::uint64_t id = 0;
   WaitKind wait = WaitKind::None;
-  int waitFrame = 0;      // the frame the wait began in
-  double until = 0.0;     // for time waits
+  int waitFrame = 0;   // the frame the wait began in
+  double until = 0.0;  // for time waits
   std::function<bool()> condition;
   std::coroutine_handle<> current;
   bool done = false;
@@ -147,16 +147,14 @@ WaitAwaiter WaitUntilDestroyed(Ref<Object> object);
 // Resumes once the object's own predicate holds, or once the object is gone (check the handle after):
 //   co_await engine::WaitUntil(Ref<Loader>(loader), &Loader::IsDone);
 template <class T, class C>
-  requires std::is_base_of_v<C, T>
-WaitAwaiter WaitUntil(Ref<T> object, bool (C::*predicate)() const) {
+requires std::is_base_of_v<C, T> WaitAwaiter WaitUntil(Ref<T> object, bool (C::*predicate)() const) {
   return {detail::WaitKind::Condition, 0.0, [object = std::move(object), predicate] {
             T* target = object.Get();
             return !target || (target->*predicate)();
           }};
 }
 template <class T, class C>
-  requires std::is_base_of_v<C, T>
-WaitAwaiter WaitWhile(Ref<T> object, bool (C::*predicate)() const) {
+requires std::is_base_of_v<C, T> WaitAwaiter WaitWhile(Ref<T> object, bool (C::*predicate)() const) {
   return {detail::WaitKind::Condition, 0.0, [object = std::move(object), predicate] {
             T* target = object.Get();
             return !target || !(target->*predicate)();

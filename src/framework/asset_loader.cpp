@@ -139,8 +139,8 @@ std::string Asset::Loader::BundleNameOfUrl(const std::string& url) {
   std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
   if (name.empty() || name == "." || name == ".." || name.size() > 128) return "";
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '_' || c == '-';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     if (!ok) return "";
   }
   return name;
@@ -203,7 +203,8 @@ engine::Task Asset::Loader::LoadStreamingAssetsTask(std::string name, OnFinish o
   if (onFinish) onFinish(true, ast);
 }
 
-void Asset::Loader::Load(const std::string& name, const std::string& url, Hash128 hash, int timeout, OnFinish onFinish) {
+void Asset::Loader::Load(const std::string& name, const std::string& url, Hash128 hash, int timeout,
+                         OnFinish onFinish) {
   if (auto existing = FindInLoadedAssets(name)) {
     if (onFinish) onFinish(true, existing);
     return;
@@ -327,9 +328,8 @@ void Asset::Loader::Update() {
 
 void Asset::Loader::Dump() const {
   std::string out = "Pending " + std::to_string(pending.Size()) + "\n";
-  const_cast<PriorityQueue<RequestPtr>&>(pending).ForEach([&out](const RequestPtr& r) {
-    out += "  [" + std::to_string(r->priority) + "] " + r->url + "\n";
-  });
+  const_cast<PriorityQueue<RequestPtr>&>(pending).ForEach(
+      [&out](const RequestPtr& r) { out += "  [" + std::to_string(r->priority) + "] " + r->url + "\n"; });
   out += "Downing " + std::to_string(downloading.size()) + "\n";
   for (const auto& r : downloading) out += "  [" + std::to_string(r->priority) + "] " + r->url + "\n";
   out += "Loaded " + std::to_string(loadedAssets.size()) + "\n";

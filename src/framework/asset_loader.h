@@ -54,7 +54,8 @@ class Asset::Loader : public engine::Component {
     std::string bytes;
     std::string error;
   };
-  using Fetcher = std::function<void(const std::string& url, int timeoutSeconds, std::function<void(FetchResult)> done)>;
+  using Fetcher =
+      std::function<void(const std::string& url, int timeoutSeconds, std::function<void(FetchResult)> done)>;
   // null restores the web client.
   static void SetFetcher(Fetcher fetcher);
 

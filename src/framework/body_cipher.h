@@ -17,8 +17,8 @@ class BodyCipher {
   static constexpr std::string_view SHIPPED_IV = "Qm7rLw2xPa9sKd4v";
 
   // nullopt on any cipher error (a key or vector that is not 16 bytes); *error says why.
-  static std::optional<std::string> EncryptToBase64(std::string_view plain, std::string_view key,
-                                                    std::string_view iv, std::string* error = nullptr);
+  static std::optional<std::string> EncryptToBase64(std::string_view plain, std::string_view key, std::string_view iv,
+                                                    std::string* error = nullptr);
   // nullopt for text that is not Base64, a wrong key, or damaged padding.
   static std::optional<std::string> DecryptFromBase64(std::string_view base64, std::string_view key,
                                                       std::string_view iv, std::string* error = nullptr);

@@ -42,7 +42,8 @@ class TimeoutAsyncOperation {
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
  public:
   enum class Method { GET = 0, POST = 1 };
-  using ResultCallback = std::function<void(bool success, const std::string& text, const std::shared_ptr<HttpRequest>& request)>;
+  using ResultCallback =
+      std::function<void(bool success, const std::string& text, const std::shared_ptr<HttpRequest>& request)>;
 
   ResultCallback onResult;
   std::string url;

@@ -2,9 +2,8 @@
 
 const std::vector<std::pair<std::string, std::string>>& PlatformUtils::LangMap() {
   static const std::vector<std::pair<std::string, std::string>> map = {
-      {"zhs", "CHS"}, {"zh", "CH"}, {"en", "EN"}, {"de", "DE"}, {"fr", "FR"}, {"it", "IT"},
-      {"ja", "JP"},   {"ko", "KR"}, {"es", "ES"}, {"ru", "RU"}, {"th", "TH"}, {"pt", "PT"},
-      {"in", "IN"},   {"id", "IN"}, {"nl", "DU"}, {"tr", "TR"},
+      {"zhs", "CHS"}, {"zh", "CH"}, {"en", "EN"}, {"de", "DE"}, {"fr", "FR"}, {"it", "IT"}, {"ja", "JP"}, {"ko", "KR"},
+      {"es", "ES"},   {"ru", "RU"}, {"th", "TH"}, {"pt", "PT"}, {"in", "IN"}, {"id", "IN"}, {"nl", "DU"}, {"tr", "TR"},
   };
   return map;
 }

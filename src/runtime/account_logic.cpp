@@ -49,12 +49,9 @@ const std::string* TextOf(const nlohmann::ordered_json& info, const char* key) {
 
 const char* AccountLogic::LoginTypeName(Account::LoginType type) {
   switch (type) {
-    case Account::facebook:
-      return "facebook";
-    case Account::apple:
-      return "apple";
-    case Account::kvGuest:
-      break;
+    case Account::facebook: return "facebook";
+    case Account::apple: return "apple";
+    case Account::kvGuest: break;
   }
   return "kvGuest";
 }

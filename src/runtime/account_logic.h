@@ -45,8 +45,8 @@ class AccountLogic : public LogicBase {
   // Whether the cloud copy replaces the local one. The server holding nothing keeps the local data
   // (it is uploaded next); another player's stored account takes the cloud's; for the same player the
   // copy with more progress wins (highest cleared Stack level, then the change counter), local on a tie.
-  static bool CloudWins(const Account& stored, const Account& incoming, const UserData& local,
-                        const UserData& cloud, bool isCreate);
+  static bool CloudWins(const Account& stored, const Account& incoming, const UserData& local, const UserData& cloud,
+                        bool isCreate);
 
   static const char* LoginTypeName(Account::LoginType type);
 

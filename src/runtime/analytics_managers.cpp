@@ -28,7 +28,9 @@ std::string Date(const DateTime& value) {
   return buf;
 }
 
-std::string ScreenSize() { return std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()); }
+std::string ScreenSize() {
+  return std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height());
+}
 
 std::string Text(const Map& value) {
   if (value.is_string()) return value.get<std::string>();

@@ -31,7 +31,8 @@ std::shared_ptr<engine::Sprite> Decode(const std::string& name, std::span<const 
   return picture.CreateSprite(name);
 }
 
-engine::GameObject* MakeCopy(const std::string& name, std::shared_ptr<engine::Sprite> sprite, engine::Transform* parent) {
+engine::GameObject* MakeCopy(const std::string& name, std::shared_ptr<engine::Sprite> sprite,
+                             engine::Transform* parent) {
   engine::GameObject* go = engine::GameObject::Create(name, parent);
   go->AddComponent<engine::SpriteRenderer>()->SetSprite(std::move(sprite));
   return go;
@@ -41,7 +42,8 @@ engine::GameObject* BuildBuiltIn(const std::string& name, engine::Transform* par
   std::shared_ptr<engine::Sprite> sprite = Decoded()[name].lock();
   if (!sprite) {
     // Decoded on its first draw, and the screen-sized pixels let go once the window holds them.
-    sprite = engine::SpriteAtlas::DeferredPicture(engine::Storage::StreamingAssetsPath() / "Backgrounds" / (name + ".png"), name);
+    sprite = engine::SpriteAtlas::DeferredPicture(
+        engine::Storage::StreamingAssetsPath() / "Backgrounds" / (name + ".png"), name);
     if (!sprite) {
       engine::Log::Error(kTag, "background picture missing: " + name);
       return nullptr;

@@ -130,7 +130,8 @@ engine::Task BGManager::LoadCopy(BGInfo info, engine::Ref<engine::GameObject> ro
     if (!root) co_return;
     if (request->result) copy = engine::Resources::Instantiate(*request->result, root->transform());
     tried = request->result != nullptr;
-  } else if (RemoteAssetManager* remote = RemoteAssetManager::Instance(); remote && remote->IsBundleDownloaded(info.bundle)) {
+  } else if (RemoteAssetManager* remote = RemoteAssetManager::Instance();
+             remote && remote->IsBundleDownloaded(info.bundle)) {
     struct Answer {
       bool done = false;
       bool abandoned = false;
@@ -160,7 +161,8 @@ engine::Task BGManager::LoadCopy(BGInfo info, engine::Ref<engine::GameObject> ro
     co_await engine::WaitFor(answer);
     if (answer->asset) {
       auto picture = answer->asset->Load<Nivra::TextAsset>(info.resourceName);
-      if (root && picture) copy = BackgroundTemplates::BuildFromPng(info.resourceName, picture->bytes(), root->transform());
+      if (root && picture)
+        copy = BackgroundTemplates::BuildFromPng(info.resourceName, picture->bytes(), root->transform());
       if (copy) {
         copy->AddComponent<BundleHolder>()->Hold(answer->asset);
       } else if (Nivra::Asset::Loader* loader = Nivra::Asset::Loader::Instance()) {
@@ -301,7 +303,9 @@ void BGManager::Complete(const BGInfo& to, const OnChanged& onCompleted) {
 
 // ---- loading without showing --------------------------------------------------------------------
 
-void BGManager::LoadBGAsyn(const BGInfo& info, OnLoaded onCompleted) { StartCoroutine(LoadTask(info, std::move(onCompleted))); }
+void BGManager::LoadBGAsyn(const BGInfo& info, OnLoaded onCompleted) {
+  StartCoroutine(LoadTask(info, std::move(onCompleted)));
+}
 
 engine::Task BGManager::LoadTask(BGInfo info, OnLoaded onCompleted) {
   auto loaded = std::make_shared<LoadResult>();
@@ -345,8 +349,8 @@ engine::Task BGManager::PreviewTask(BGInfo info, OnPreview onPreview) {
   previewCoroutine = {};
   if (!previewRT) {
     const int height = static_cast<int>(std::lround(2.0f * previewCamera->orthographicSize() * 100.0f));
-    const int width = static_cast<int>(std::lround(static_cast<double>(height) * engine::Screen::width() /
-                                                   std::max(1, engine::Screen::height())));
+    const int width = static_cast<int>(
+        std::lround(static_cast<double>(height) * engine::Screen::width() / std::max(1, engine::Screen::height())));
     previewRT = std::make_shared<engine::RenderTexture>(width, height, 24, engine::RenderTextureFormat::ARGB32);
   }
   previewCamera->SetTargetTexture(previewRT);

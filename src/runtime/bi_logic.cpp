@@ -10,7 +10,8 @@ namespace {
 
 template <class E>
 void On(EventRegistrar holder, bool toProductAnalytics, Map (*params)(const E&)) {
-  holder->Listen<E>([toProductAnalytics, params](const E& e) { BILogic::Report(E::type, params(e), toProductAnalytics); });
+  holder->Listen<E>(
+      [toProductAnalytics, params](const E& e) { BILogic::Report(E::type, params(e), toProductAnalytics); });
 }
 
 template <class E>
@@ -87,11 +88,16 @@ void BILogic::registerEvents() {
   On<LogConnectEnterLevel>(h, true, Level<LogConnectEnterLevel>);
   On<LogSpellEnterLevel>(h, true, Level<LogSpellEnterLevel>);
   On<LogStackEnterLevel>(h, true, Level<LogStackEnterLevel>);
-  On<LogCrossPassLevel>(h, true, [](const LogCrossPassLevel& e) { return Pass(e, "cross", {e.hint1, e.hint2, e.hint3}); });
-  On<LogConnectPassLevel>(h, true,
-                          [](const LogConnectPassLevel& e) { return Pass(e, "connect", {e.hint1, e.hint2, e.hint3}); });
+  On<LogCrossPassLevel>(h, true, [](const LogCrossPassLevel& e) {
+    return Pass(e, "cross", {e.hint1, e.hint2, e.hint3});
+  });
+  On<LogConnectPassLevel>(h, true, [](const LogConnectPassLevel& e) {
+    return Pass(e, "connect", {e.hint1, e.hint2, e.hint3});
+  });
   On<LogSpellPassLevel>(h, true, [](const LogSpellPassLevel& e) { return Pass(e, "spell", {e.hint1, e.hint2}); });
-  On<LogStackPassLevel>(h, true, [](const LogStackPassLevel& e) { return Pass(e, "stack", {e.hint1, e.hint2, e.hint3}); });
+  On<LogStackPassLevel>(h, true, [](const LogStackPassLevel& e) {
+    return Pass(e, "stack", {e.hint1, e.hint2, e.hint3});
+  });
   On<LogCoinGet>(h, false, Coins<LogCoinGet>);
   On<LogCoinCost>(h, false, Coins<LogCoinCost>);
   On<LogTapRvCoinBtn>(h, false, None<LogTapRvCoinBtn>);

@@ -45,13 +45,15 @@ void ComboElementFlyEffect::FlyShape(const Shape& shape, float fromScale, float 
   transform()->SetPosition(from);
   engine::Transform* t = transform();
   const float half = duration / 2.0f;
-  const float turnX = shape.turnFromTarget ? to.x + shape.turn * (to.x - from.x) : from.x - shape.turn * (to.x - from.x);
+  const float turnX =
+      shape.turnFromTarget ? to.x + shape.turn * (to.x - from.x) : from.x - shape.turn * (to.x - from.x);
   engine::Sequence s = Tweens::CreateSequence(this);
   s.Append(Tweens::MoveX(t, turnX, shape.firstLeg * duration).SetEase(Ease::OutSine));
   s.Append(Tweens::MoveX(t, to.x, (1.0f - shape.firstLeg) * duration).SetEase(Ease::InSine));
   s.Insert(0.0f, Tweens::MoveY(t, to.y, shape.yLength * duration).SetEase(shape.yEase));
   auto scale = [this](float to, float seconds) {
-    return Tweens::Float(this, [this] { return Scale(); }, [this](float v) { SetScale(v); }, to, seconds);
+    return Tweens::Float(
+        this, [this] { return Scale(); }, [this](float v) { SetScale(v); }, to, seconds);
   };
   s.Insert(0.0f, scale(maxScale, half).SetEase(Ease::OutSine));
   s.Insert(half, scale(toScale, half).SetEase(Ease::InSine));

@@ -25,10 +25,14 @@ struct Word {
 };
 
 constexpr Word kWords[] = {
-    {"Good", "Good!", "leafLight"},          {"Great", "Great!", "skyLight"},
-    {"Brilliant", "Brilliant!", "grapeLight"}, {"Wonderful", "Wonderful!", "berryLight"},
-    {"Amazing", "Amazing!", "sunLight"},     {"Excellent", "Excellent!", "goldLight"},
-    {"Fantastic", "Fantastic!", "berryLight"}, {"Incredible", "Incredible!", "goldLight"},
+    {"Good", "Good!", "leafLight"},
+    {"Great", "Great!", "skyLight"},
+    {"Brilliant", "Brilliant!", "grapeLight"},
+    {"Wonderful", "Wonderful!", "berryLight"},
+    {"Amazing", "Amazing!", "sunLight"},
+    {"Excellent", "Excellent!", "goldLight"},
+    {"Fantastic", "Fantastic!", "berryLight"},
+    {"Incredible", "Incredible!", "goldLight"},
 };
 
 engine::GameObject* BuildEncourage(const Word& word, engine::Transform* parent) {
@@ -37,8 +41,10 @@ engine::GameObject* BuildEncourage(const Word& word, engine::Transform* parent) 
   engine::Text* text = kit::Label(textGo, "title", word.text, word.colour);
   text->SetFontSize(110);
 
-  auto clip = std::make_shared<engine::AnimationClip>(std::string(word.name) + "_play", EffectTemplates::ENCOURAGE_LENGTH);
-  clip->Scale("Text", {{0.0f, {0.4f, 0.4f, 1}}, {0.2f, {1.15f, 1.15f, 1}}, {0.35f, {1, 1, 1}}, {1.2f, {1.05f, 1.05f, 1}}},
+  auto clip =
+      std::make_shared<engine::AnimationClip>(std::string(word.name) + "_play", EffectTemplates::ENCOURAGE_LENGTH);
+  clip->Scale("Text",
+              {{0.0f, {0.4f, 0.4f, 1}}, {0.2f, {1.15f, 1.15f, 1}}, {0.35f, {1, 1, 1}}, {1.2f, {1.05f, 1.05f, 1}}},
               engine::KeyInterpolation::Smooth);
   clip->Alpha("Text", {{0.0f, 0.0f}, {0.12f, 1.0f}, {0.9f, 1.0f}, {1.2f, 0.0f}});
   clip->LocalPosition("Text", {{0.0f, {0, -30, 0}}, {0.35f, {0, 0, 0}}, {1.2f, {0, 60, 0}}});
@@ -107,5 +113,6 @@ void EffectTemplates::Register() {
     engine::Resources::RegisterTemplate(std::string(EffectsManager::EFFECTS_PATH) + "Encourage/" + word.name,
                                         [&word](engine::Transform* parent) { return BuildEncourage(word, parent); });
   }
-  engine::Resources::RegisterTemplate(std::string(EffectsManager::EFFECTS_PATH) + "ComboElementFlyEffect", &BuildComboElement);
+  engine::Resources::RegisterTemplate(std::string(EffectsManager::EFFECTS_PATH) + "ComboElementFlyEffect",
+                                      &BuildComboElement);
 }

@@ -30,7 +30,8 @@ void EffectsManager::Init(std::function<void()> onComplete) {
   for (const auto& [kind, name] : EffectTable()) effectsMap[kind] = name;
   loader = std::make_unique<AsyncLoader<Kind, const engine::Template*>>();
   loader->SetDefaultRes(nullptr);
-  loader->SetLoadingFunc([this](const Kind& kind) { return engine::Resources::LoadAsync(EFFECTS_PATH + effectsMap[kind]); });
+  loader->SetLoadingFunc(
+      [this](const Kind& kind) { return engine::Resources::LoadAsync(EFFECTS_PATH + effectsMap[kind]); });
   loader->SetLoadingCallback([this](const Kind& kind) {
     const engine::Template* tmpl = loader->GetResFromCacheOrDefault(kind);
     if (tmpl && !loadedEffects.count(kind)) {

@@ -36,7 +36,8 @@ GameRuntime::~GameRuntime() {
 void GameRuntime::SetAccount(const Account& value) {
   account = value;
   // A refused write stays due in the file layer, which the saving logic retries every second.
-  if (!account.SaveToFile(GetAccountFilePath())) engine::Log::Warning("Account", "the account record waits for the disk");
+  if (!account.SaveToFile(GetAccountFilePath()))
+    engine::Log::Warning("Account", "the account record waits for the disk");
 }
 
 std::string GameRuntime::GetAccountFilePath() {

@@ -144,7 +144,9 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
 
   // Tests: the work of the step `tag` replaced from the next queueing on (a step that fails or never
   // finishes, to see what the player is shown).
-  void ReplaceStepWorkForTesting(const std::string& tag, InitTask::InitFunc work) { stepWorkForTesting_[tag] = std::move(work); }
+  void ReplaceStepWorkForTesting(const std::string& tag, InitTask::InitFunc work) {
+    stepWorkForTesting_[tag] = std::move(work);
+  }
 
   void StartImpl();
   void InitTasks();

@@ -109,8 +109,8 @@ bool GameRuntime::RebuildTransactionRecords(const GameServerCalls::Json& data) {
       engine::Log::Warning(TAG, "a cash-out record of the reply is unreadable; the records are kept");
       return false;
     }
-    Read read{0, r["amount"].get<int>(), r["ppAccount"].get<std::string>(), "", r["time"].get<long long>(),
-              r["state"].get<int>()};
+    Read read{0,  r["amount"].get<int>(),     r["ppAccount"].get<std::string>(),
+              "", r["time"].get<long long>(), r["state"].get<int>()};
     if (isInt(r, "cashoutType")) read.cashoutType = r["cashoutType"].get<int>();
     if (r.contains("email4gift") && r["email4gift"].is_string()) read.email4gift = r["email4gift"].get<std::string>();
     records.push_back(std::move(read));

@@ -80,7 +80,8 @@ void GameRuntime::RefreshEnergy() {
       data.RecordEnergyTime(ServerNowSeconds());
     }
   }
-  EventManager::GlobalSend(UIEvents::UpdateEnergyUI::Create(data.Energy(), UIEvents::UpdateEnergyUI::UpdateType::Immediately));
+  EventManager::GlobalSend(
+      UIEvents::UpdateEnergyUI::Create(data.Energy(), UIEvents::UpdateEnergyUI::UpdateType::Immediately));
 }
 
 bool GameRuntime::CheckAndConsumeEnergy(const std::string& from, bool flyEnergy, engine::Vector3 energyFlyTo,
@@ -108,7 +109,8 @@ bool GameRuntime::CheckAndConsumeEnergy(const std::string& from, bool flyEnergy,
     landed();
     return true;
   }
-  EventManager::GlobalSend(UIEvents::PlayFlyEnergyAnim::Create(start, energyFlyTo, 0.25f, 0.36f, 0.0f, FLY_TIME, landed));
+  EventManager::GlobalSend(
+      UIEvents::PlayFlyEnergyAnim::Create(start, energyFlyTo, 0.25f, 0.36f, 0.0f, FLY_TIME, landed));
   return true;
 }
 
@@ -148,8 +150,8 @@ void FlyCoins(int fromCoin, int toCoin, int flyCount, engine::Vector3 from, engi
     return;
   }
   EventManager::GlobalSend(UIEvents::PlayFlyCoinAnim::Create(toCoin - fromCoin, from, target, FLY_TIME, onLanded,
-                                                             std::move(onComplete),
-                                                             static_cast<int>(values->size()), explode));
+                                                             std::move(onComplete), static_cast<int>(values->size()),
+                                                             explode));
 }
 
 }  // namespace

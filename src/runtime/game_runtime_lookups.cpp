@@ -92,7 +92,8 @@ void GameRuntime::RateUs() {
 void GameRuntime::GetUserProfilePhoto(RuntimeHooks::SpriteCallback callback) {
   if (!callback) return;
   std::shared_ptr<engine::Sprite> avatar;
-  if (RuntimeHooks::getAvatarSprite) avatar = RuntimeHooks::getAvatarSprite("avatar" + std::to_string(userData->AvatarId()));
+  if (RuntimeHooks::getAvatarSprite)
+    avatar = RuntimeHooks::getAvatarSprite("avatar" + std::to_string(userData->AvatarId()));
   callback(avatar);
   if (account.mLoginType() == Account::facebook && userData->UseFbAvatar() && RuntimeHooks::getNetImage) {
     RuntimeHooks::getNetImage(account.AvatarUrl(), callback);

@@ -126,8 +126,8 @@ void GameRuntime::QueueStartUpSteps() {
     engine::Log::Info(kTag, "every start-up step is done");
     if (MainLoadingDialog* dialog = runtime->loadingDialog.Get()) dialog->OnLoadComplete();
   });
-  failListener_ = InitTask::AddFailListener(
-      [self](const std::string& tag, InitTask::FailureKind kind, const std::string& message) {
+  failListener_ =
+      InitTask::AddFailListener([self](const std::string& tag, InitTask::FailureKind kind, const std::string& message) {
         if (GameRuntime* runtime = self.Get()) runtime->OnStartUpStepFailed(tag, kind, message);
       });
 
@@ -379,7 +379,8 @@ void GameRuntime::LoadTableFromResources(std::function<void(const TableLoadResul
 
 const ContentManifest* GameRuntime::BuiltContent(std::string* error) {
   if (!builtContent_) {
-    if (auto manifest = ContentManifest::Load(error)) builtContent_ = std::make_unique<ContentManifest>(std::move(*manifest));
+    if (auto manifest = ContentManifest::Load(error))
+      builtContent_ = std::make_unique<ContentManifest>(std::move(*manifest));
   }
   return builtContent_.get();
 }
@@ -406,8 +407,9 @@ void GameRuntime::OnStartUpStepFailed(const std::string& tag, InitTask::FailureK
     text = Localized(LOADING_SLOW_KEY, "Loading is taking longer than it should. You can wait, or try again.");
   } else if (!damagedContent_.empty()) {
     // Naming the part lets the player (and support) tell a damaged install from a passing fault.
-    text = StringFormat(Localized(CONTENT_DAMAGED_KEY, "Some of the game's files are damaged ({0}). Please reinstall the game."),
-                        {damagedContent_});
+    text = StringFormat(
+        Localized(CONTENT_DAMAGED_KEY, "Some of the game's files are damaged ({0}). Please reinstall the game."),
+        {damagedContent_});
   } else {
     text = Localized(LOADING_FAILED_KEY, "The game could not finish loading. Please try again.");
   }
@@ -469,7 +471,8 @@ void GameRuntime::DestroyLoadingDialog(std::function<void()> onComplete) {
     if (auto f = std::exchange(*once, nullptr)) f();
   };
   ui->PopDialog(dialog, complete);
-  MonoBehaviourExt::WaitUntil(this, [ref = engine::Ref<MainLoadingDialog>(dialog)] { return !ref.Get(); }, complete);
+  MonoBehaviourExt::WaitUntil(
+      this, [ref = engine::Ref<MainLoadingDialog>(dialog)] { return !ref.Get(); }, complete);
 }
 
 // ---- account sync, analytics ----------------------------------------------------------------------
@@ -535,11 +538,11 @@ void GameRuntime::TellSaveLoadOutcome() {
       text = Localized(SAVE_PARTLY_READ_KEY, "Part of your save could not be read. Some progress may be missing.");
       break;
     case UserData::LoadOutcome::Unreadable:
-      text = Localized(SAVE_UNREADABLE_KEY,
-                       "Your save could not be read, so the game starts afresh. Progress kept online returns when you sign in.");
+      text = Localized(
+          SAVE_UNREADABLE_KEY,
+          "Your save could not be read, so the game starts afresh. Progress kept online returns when you sign in.");
       break;
-    default:
-      return;
+    default: return;
   }
   GetEventComp()->Send(UIEvents::ShowPromptText::Create(text));
 }

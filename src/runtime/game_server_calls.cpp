@@ -25,16 +25,14 @@ void GameServerCalls::Post(const std::string& url, const Json& body, NetwrokMana
 
 void GameServerCalls::AddRvCountToServer(const Account& account) {
   if (!account.IsLogin()) return;
-  Post(Url(ProjectConfig::ADD_RV_COUNT_PATH), IdentityBody(account), [](bool, const std::string& text, const auto&) {
-    engine::Log::Info("add_rv_count reply: " + text);
-  });
+  Post(Url(ProjectConfig::ADD_RV_COUNT_PATH), IdentityBody(account),
+       [](bool, const std::string& text, const auto&) { engine::Log::Info("add_rv_count reply: " + text); });
 }
 
 void GameServerCalls::AddInterCountToServer(const Account& account) {
   if (!account.IsLogin()) return;
-  Post(Url(ProjectConfig::ADD_INTER_COUNT_PATH), IdentityBody(account), [](bool, const std::string& text, const auto&) {
-    engine::Log::Info("add_inter_count reply: " + text);
-  });
+  Post(Url(ProjectConfig::ADD_INTER_COUNT_PATH), IdentityBody(account),
+       [](bool, const std::string& text, const auto&) { engine::Log::Info("add_inter_count reply: " + text); });
 }
 
 void GameServerCalls::GetCashReachInfoFromServer(const Account& account, std::function<void(bool)> onRequest) {

@@ -26,8 +26,8 @@ class GameServerCalls {
   static inline std::string baseUrlForTesting;
 
   // ---- the calls (nothing is sent without a login, where so marked) ----
-  static void AddRvCountToServer(const Account& account);     // needs a login
-  static void AddInterCountToServer(const Account& account);  // needs a login
+  static void AddRvCountToServer(const Account& account);                                               // needs a login
+  static void AddInterCountToServer(const Account& account);                                            // needs a login
   static void GetCashReachInfoFromServer(const Account& account, std::function<void(bool)> onRequest);  // needs a login
   using HBConfigResult = std::function<void(bool success, const std::string* name, const Json* conf)>;
   static void GetHBConfig(const Account& account, int groupId, const std::string& hbKey, HBConfigResult onResult);

@@ -21,7 +21,8 @@ Paid Pay(UserData& data, const std::vector<BoosterType>& boosters, int coin, con
     }
   }
   if (!data.ConsumeCoin(coin, reason)) return Paid::Refused;
-  EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(data.Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
+  EventManager::GlobalSend(
+      UIEvents::UpdateCoinUI::Create(data.Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
   return Paid::Coins;
 }
 

@@ -41,18 +41,19 @@ GameObject* MainLoadingDialogTemplate::Build(engine::Transform* parent) {
   engine::Image* bgImage = kit::Fill(bg, "night", 1.0f, true);
   // Our art: the rays of the reward screens behind the title, and a word of letter blocks as the
   // game lays them, each a little askew.
-  kit::Sprite(Rect("Rays", bg->transform(), {0, 260}, {1100, 1100}), "glow_rays", kit::Theme::Get().color("grapeLight", 0.3f));
+  kit::Sprite(Rect("Rays", bg->transform(), {0, 260}, {1100, 1100}), "glow_rays",
+              kit::Theme::Get().color("grapeLight", 0.3f));
   GameObject* blocks = Rect("Blocks", bg->transform(), {0, -160}, {4 * 190.0f, 190});
   const char* word = "WORD";
   for (int i = 0; i < 4; ++i) {
-    GameObject* block = Rect(std::string("Block") + word[i], blocks->transform(), {(i - 1.5f) * 190.0f, (i % 2) * 24.0f}, {170, 170});
+    GameObject* block =
+        Rect(std::string("Block") + word[i], blocks->transform(), {(i - 1.5f) * 190.0f, (i % 2) * 24.0f}, {170, 170});
     block->transform()->SetLocalRotationZ(i % 2 ? 6.0f : -5.0f);
     kit::Sprite(block, i == 3 ? "block_selected" : "block_0");
     kit::Label(Rect("Letter", block->transform(), {0, 8}, {150, 150}), "blockLetter", std::string(1, word[i]));
   }
 
-  kit::Label(Rect("Title", root->transform(), {0, 300}, {1000, 220}), "title", "Quillmoor", "cream")
-      ->SetFontSize(136);
+  kit::Label(Rect("Title", root->transform(), {0, 300}, {1000, 220}), "title", "Quillmoor", "cream")->SetFontSize(136);
   kit::Label(Rect("Subtitle", root->transform(), {0, 150}, {1000, 80}), "body", "words hidden in the stacks",
              "skyLight");
 
@@ -65,14 +66,15 @@ GameObject* MainLoadingDialogTemplate::Build(engine::Transform* parent) {
   fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
   fill->SetFillOrigin(static_cast<int>(engine::Image::OriginHorizontal::Left));
   fill->SetFillAmount(0.0f);
-  engine::Text* percent = kit::Label(Rect("Percent", loading->transform(), {0, -70}, {400, 60}), "counter", "0%", "cream");
+  engine::Text* percent =
+      kit::Label(Rect("Percent", loading->transform(), {0, -70}, {400, 60}), "counter", "0%", "cream");
 
   // Over the bar when the loading cannot go on: what happened and a retry.
   GameObject* error = Rect("Error", root->transform(), {0, -190}, {960, 340});
   kit::Sprite(error, "panel_dark");
-  engine::Text* errorText =
-      kit::Label(Rect("Message", error->transform(), {0, 65}, {860, 160}), "body", "", "cream");
-  engine::Button* retry = kit::SpriteButton("RetryBtn", error->transform(), {0, -90}, {400, 130}, "button_green", "Retry");
+  engine::Text* errorText = kit::Label(Rect("Message", error->transform(), {0, 65}, {860, 160}), "body", "", "cream");
+  engine::Button* retry =
+      kit::SpriteButton("RetryBtn", error->transform(), {0, -90}, {400, 130}, "button_green", "Retry");
   engine::Text* retryText = retry->gameObject()->GetComponentInChildren<engine::Text>(true);
   error->SetActive(false);
 

@@ -139,7 +139,8 @@ void NotificationLogic::ScheduleNotificationsForInactiveUsers(NotifyObjectList& 
 
 void NotificationLogic::ScheduleNotificationsFor(NotifyObjectList& list, int day, const std::string& title,
                                                  const std::string& content, int hour, int min, int seconds) {
-  list.list.push_back(CreateNotification(title, content, GetNewDateTime(day, hour, min, seconds, DateTime::Kind::Local)));
+  list.list.push_back(
+      CreateNotification(title, content, GetNewDateTime(day, hour, min, seconds, DateTime::Kind::Local)));
 }
 
 DateTime NotificationLogic::GetNewDateTime(int day, int hour, int min, int sec, DateTime::Kind kind) {
@@ -153,9 +154,8 @@ NotifyObject NotificationLogic::CreateNotification(const std::string& title, con
                                                    const DateTime& endTime) {
   // The delay is between instants: the target's own offset is used, so a daylight-saving change
   // before it does not move it by an hour.
-  const std::int64_t target = endTime.kind() == DateTime::Kind::Utc
-                                  ? endTime.ReadingMillis() / 1000
-                                  : LocalToUtcSeconds(endTime.ReadingMillis() / 1000);
+  const std::int64_t target = endTime.kind() == DateTime::Kind::Utc ? endTime.ReadingMillis() / 1000
+                                                                    : LocalToUtcSeconds(endTime.ReadingMillis() / 1000);
   const std::int64_t now = engine::Time::UtcNowSeconds();
   NotifyObject n;
   n.title = HandleEmojiText(title);

@@ -129,10 +129,10 @@ void PayManager::GetOrderData(const std::string& orderId, OrderCallback cb) {
 void PayManager::MarkOrder(const std::string& orderId) {
   auto body = OrderBody(&orderId);
   if (!body) return;
-  GameServerCalls::Post(GameServerCalls::Url(ProjectConfig::MARK_ORDER_PATH), *body,
-                        [](bool ok, const std::string& text, const auto&) {
-                          engine::Log::Info(kTag, std::string(ok ? "mark_order reply: " : "mark_order failed: ") + text);
-                        });
+  GameServerCalls::Post(
+      GameServerCalls::Url(ProjectConfig::MARK_ORDER_PATH), *body, [](bool ok, const std::string& text, const auto&) {
+        engine::Log::Info(kTag, std::string(ok ? "mark_order reply: " : "mark_order failed: ") + text);
+      });
 }
 
 void PayManager::CheckReplenishment() {
@@ -141,38 +141,37 @@ void PayManager::CheckReplenishment() {
   if (!body) return;
   checking = true;
   engine::Ref<PayManager> self(this);
-  GameServerCalls::Post(
-      GameServerCalls::Url(ProjectConfig::GET_ORDERS_DATA_PATH), *body,
-      [self](bool ok, const std::string& text, const auto&) {
-        PayManager* manager = self.Get();
-        if (!manager) return;
-        manager->checking = false;
-        if (!ok) return;
-        engine::Log::Info(kTag, "get_orders_data reply: " + text);
-        auto data = NetwrokManager::ReplyData(ok, text);
-        if (!data || !data->is_array()) {
-          engine::Log::Warning(kTag, "get_orders_data reply unusable");
-          return;
-        }
-        GameRuntime* runtime = GameRuntime::InstanceIfExists();
-        if (!runtime) return;
-        UserData& user = runtime->GetUserData();
-        std::vector<Order> toDeliver;
-        for (const auto& item : *data) {
-          engine::Log::Info(kTag, "check order:" + item.dump());
-          Order order;
-          if (!order.FromJSON(&item) || order.orderId.empty()) continue;
-          if (order.state == 0) {
-            engine::Log::Info(kTag, "un shipp");
-            if (user.HasShippedOrder(order.orderId)) manager->MarkOrderOnceSaved(order.orderId);
-            else if (!manager->serverDelivered.contains(order.orderId)) toDeliver.push_back(order);
-          } else if (order.state == 1) {
-            manager->serverDelivered.insert(order.orderId);
-            if (user.HasShippedOrder(order.orderId)) user.RmoveShippedOrder(order.orderId);
-          }
-        }
-        if (!toDeliver.empty()) manager->DoShipments(std::move(toDeliver));
-      });
+  GameServerCalls::Post(GameServerCalls::Url(ProjectConfig::GET_ORDERS_DATA_PATH), *body,
+                        [self](bool ok, const std::string& text, const auto&) {
+                          PayManager* manager = self.Get();
+                          if (!manager) return;
+                          manager->checking = false;
+                          if (!ok) return;
+                          engine::Log::Info(kTag, "get_orders_data reply: " + text);
+                          auto data = NetwrokManager::ReplyData(ok, text);
+                          if (!data || !data->is_array()) {
+                            engine::Log::Warning(kTag, "get_orders_data reply unusable");
+                            return;
+                          }
+                          GameRuntime* runtime = GameRuntime::InstanceIfExists();
+                          if (!runtime) return;
+                          UserData& user = runtime->GetUserData();
+                          std::vector<Order> toDeliver;
+                          for (const auto& item : *data) {
+                            engine::Log::Info(kTag, "check order:" + item.dump());
+                            Order order;
+                            if (!order.FromJSON(&item) || order.orderId.empty()) continue;
+                            if (order.state == 0) {
+                              engine::Log::Info(kTag, "un shipp");
+                              if (user.HasShippedOrder(order.orderId)) manager->MarkOrderOnceSaved(order.orderId);
+                              else if (!manager->serverDelivered.contains(order.orderId)) toDeliver.push_back(order);
+                            } else if (order.state == 1) {
+                              manager->serverDelivered.insert(order.orderId);
+                              if (user.HasShippedOrder(order.orderId)) user.RmoveShippedOrder(order.orderId);
+                            }
+                          }
+                          if (!toDeliver.empty()) manager->DoShipments(std::move(toDeliver));
+                        });
 }
 
 void PayManager::DoShipments(std::vector<Order> orders) {

@@ -64,7 +64,8 @@ void ClearStack() {
 PuzzleRecord* RecordOf(PuzzleType type) {
   GameRuntime* runtime = GameRuntime::Instance();
   PuzzleRecord* record = runtime ? runtime->GetUserData().GetPuzzleRecord(type) : nullptr;
-  if (!record) engine::Log::Warning(TAG, "no progress record for puzzle type " + std::to_string(static_cast<int>(type)));
+  if (!record)
+    engine::Log::Warning(TAG, "no progress record for puzzle type " + std::to_string(static_cast<int>(type)));
   return record;
 }
 

@@ -25,7 +25,8 @@ constexpr const char* kTag = TextureManager::TAG;
 std::shared_ptr<engine::Sprite> SpriteOf(const nlohmann::json& ref) {
   if (!ref.is_object() || !ref.contains("name") || !ref["name"].is_string()) return nullptr;
   const std::string name = ref["name"].get<std::string>();
-  if (ref.contains("atlas") && ref["atlas"].is_string()) return engine::SpriteAtlas::Find(ref["atlas"].get<std::string>(), name);
+  if (ref.contains("atlas") && ref["atlas"].is_string())
+    return engine::SpriteAtlas::Find(ref["atlas"].get<std::string>(), name);
   return engine::SpriteAtlas::Find(name);
 }
 
@@ -105,7 +106,8 @@ engine::Task TextureManager::InitTask(std::function<void()> onComplete) {
   avatars = ReadSpriteArray(ParseSet(avatarText->result, AVATARS_PATH));
   avatarNames.clear();
   for (int i = 0; i < static_cast<int>(avatars.sprites.size()); ++i) {
-    if (avatars.sprites[static_cast<std::size_t>(i)]) avatarNames[avatars.sprites[static_cast<std::size_t>(i)]->name()] = i;
+    if (avatars.sprites[static_cast<std::size_t>(i)])
+      avatarNames[avatars.sprites[static_cast<std::size_t>(i)]->name()] = i;
   }
   auto starText = engine::Resources::LoadTextAsync(STARS_PATH);
   co_await engine::WaitFor(starText);
@@ -265,6 +267,7 @@ void TextureManager::TrimCache() {
 
 void TextureManager::GetFaceBookAvatar(const std::string& id, OnSprite callback) {
   if (id.empty()) return;
-  GetNetImage(DeploySettings::GetString("facebookGraphBase", "https://graph.facebook.com/") + id + "/picture?type=large",
-              std::move(callback));
+  GetNetImage(
+      DeploySettings::GetString("facebookGraphBase", "https://graph.facebook.com/") + id + "/picture?type=large",
+      std::move(callback));
 }

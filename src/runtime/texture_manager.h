@@ -24,8 +24,8 @@ struct SpriteArray {
 
 // One theme's sprite set, in slot order.
 struct ThemeAssets {
-  std::shared_ptr<engine::Sprite> answerBgSprite, blockSprite, bg0Sprite, bg1Sprite, bg2Sprite, bg3Sprite,
-      addSprite, nextLevelBgSprite, topBtnBgSprite, bottomBtnBgSprite;
+  std::shared_ptr<engine::Sprite> answerBgSprite, blockSprite, bg0Sprite, bg1Sprite, bg2Sprite, bg3Sprite, addSprite,
+      nextLevelBgSprite, topBtnBgSprite, bottomBtnBgSprite;
 };
 
 // The sets of every theme; index = theme id.

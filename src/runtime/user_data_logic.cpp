@@ -51,18 +51,13 @@ engine::Task UserDataLogic::AutoSaveToServer() {
 
 void UserDataLogic::OnForceSave(SaveType type) {
   switch (type) {
-    case SaveType::Local:
-      ForceSaveToLocal();
-      break;
-    case SaveType::Server:
-      ForceSaveToServer();
-      break;
+    case SaveType::Local: ForceSaveToLocal(); break;
+    case SaveType::Server: ForceSaveToServer(); break;
     case SaveType::LocalAndServer:
       ForceSaveToLocal();
       ForceSaveToServer();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -87,7 +82,8 @@ void UserDataLogic::RetryRefusedSaves() {
   toldSavesFail_ = true;
   engine::Log::Warning("UserData", std::to_string(failing) + " saved files cannot be written; telling the player");
   GetEventComp()->Send(UIEvents::ShowPromptText::Create(GameRuntime::Localized(
-      SAVE_FAILED_KEY, "Your progress cannot be saved right now. Free some space on your device; the game keeps trying.")));
+      SAVE_FAILED_KEY,
+      "Your progress cannot be saved right now. Free some space on your device; the game keeps trying.")));
 }
 
 // The flag is cleared first: an upload that has to wait for the one in flight sets it again.
@@ -122,8 +118,8 @@ void UserDataLogic::DoSaveToServer() {
   RecordPageTrackerData();
   uploading_ = true;
   engine::Ref<UserDataLogic> self(this);
-  GetEventComp()->Send(AccountEvents::SaveCloudUserData::Create(
-      &runtime->GetAccount(), &runtime->GetUserData(), [self](bool stored) {
+  GetEventComp()->Send(
+      AccountEvents::SaveCloudUserData::Create(&runtime->GetAccount(), &runtime->GetUserData(), [self](bool stored) {
         UserDataLogic* me = self.Get();
         if (!me) return;
         me->uploading_ = false;

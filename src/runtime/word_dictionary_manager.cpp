@@ -10,9 +10,8 @@
 #include "runtime/game_server_calls.h"
 
 bool WordDictionaryManager::CaselessLess::operator()(const std::string& a, const std::string& b) const {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return engine::AsciiLower(x) < engine::AsciiLower(y);
-  });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return engine::AsciiLower(x) < engine::AsciiLower(y); });
 }
 
 void WordDictionaryManager::GetWordDF(const std::string& word, Result onResult) {

@@ -30,7 +30,8 @@ engine::Task AdsWaitingButtonView::Wait(std::function<void()> onComplete) {
   if (available()) {
     AdManager::Instance()->ShowRewardedAd(std::move(onComplete));
   } else {
-    EventManager::GlobalSend(UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_OUTADS")));
+    EventManager::GlobalSend(
+        UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_OUTADS")));
   }
   ShowMarks(false);
   // The handle reads as not running once this task returns.

@@ -26,7 +26,8 @@ void AreaMask::BringGameObjectToFront(engine::GameObject* go) {
   // Lifted again where it lies: its parent is the highlight node now, and the restore must still
   // find the parent it had before the first lift.
   if (go->transform()->parent() != node) {
-    oldParents[go->instanceId()] = {engine::Ref<engine::GameObject>(go), engine::Ref<engine::Transform>(go->transform()->parent())};
+    oldParents[go->instanceId()] = {engine::Ref<engine::GameObject>(go),
+                                    engine::Ref<engine::Transform>(go->transform()->parent())};
   }
   go->transform()->SetParent(node, true);
   engine::Ref<engine::GameObject> ref(go);

@@ -98,13 +98,15 @@ std::vector<std::uint32_t> BackBlur::Shrink(const std::vector<std::uint32_t>& rg
         int count = 0;
         for (int y = by * factor; y < std::min(height, (by + 1) * factor); ++y) {
           for (int x = bx * factor; x < std::min(width, (bx + 1) * factor); ++x) {
-            const std::uint32_t p = rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            const std::uint32_t p =
+                rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             for (int c = 0; c < 4; ++c) sum[c] += (p >> (24 - 8 * c)) & 0xFFu;
             ++count;
           }
         }
         std::uint32_t p = 0;
-        for (int c = 0; c < 4; ++c) p |= static_cast<std::uint32_t>(sum[c] / static_cast<std::uint64_t>(count)) << (24 - 8 * c);
+        for (int c = 0; c < 4; ++c)
+          p |= static_cast<std::uint32_t>(sum[c] / static_cast<std::uint64_t>(count)) << (24 - 8 * c);
         out[static_cast<std::size_t>(by) * static_cast<std::size_t>(w) + static_cast<std::size_t>(bx)] = p;
       }
     }

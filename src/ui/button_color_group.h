@@ -10,8 +10,7 @@
 // Copies the colour of one UI renderer to others whenever it changes: `lastColor` holds the colour
 // last copied. Does nothing without a target.
 void PropagateRendererColor(engine::CanvasRenderer* target,
-                            const std::vector<engine::Ref<engine::CanvasRenderer>>& children,
-                            engine::Color& lastColor);
+                            const std::vector<engine::Ref<engine::CanvasRenderer>>& children, engine::Color& lastColor);
 
 // Gives a button's child graphics the tint its transition gives its target graphic, once per
 // change. Both references come from the template. Runs every frame after all updates.

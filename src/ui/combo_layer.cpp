@@ -110,12 +110,14 @@ void ComboLayer::OnComboButtonClick() {
 
 void ComboLayer::PlayFlyComboAnim(engine::Vector3 from, float fromScale, OnFlyEnd onFlyEnd, Callback onComplete,
                                   int repeat) {
-  if (ComboLayer* layer = instance.Get()) layer->Fly(true, from, fromScale, std::move(onFlyEnd), std::move(onComplete), repeat);
+  if (ComboLayer* layer = instance.Get())
+    layer->Fly(true, from, fromScale, std::move(onFlyEnd), std::move(onComplete), repeat);
 }
 
 void ComboLayer::PlayCollectComboAnim(engine::Vector3 to, float toScale, OnFlyEnd onFlyEnd, Callback onComplete,
                                       int repeat) {
-  if (ComboLayer* layer = instance.Get()) layer->Fly(false, to, toScale, std::move(onFlyEnd), std::move(onComplete), repeat);
+  if (ComboLayer* layer = instance.Get())
+    layer->Fly(false, to, toScale, std::move(onFlyEnd), std::move(onComplete), repeat);
 }
 
 void ComboLayer::Fly(bool inward, engine::Vector3 point, float scale, OnFlyEnd onFlyEnd, Callback onComplete,

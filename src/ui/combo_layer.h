@@ -42,8 +42,10 @@ class ComboLayer final : public FloatLayerBase {
   static void PushIn(bool immediately, bool force);
   static void SetComboNum(int num);
   static engine::Vector3 GetComboIconPosition();
-  static void PlayFlyComboAnim(engine::Vector3 from, float fromScale, OnFlyEnd onFlyEnd, Callback onComplete, int repeat);
-  static void PlayCollectComboAnim(engine::Vector3 to, float toScale, OnFlyEnd onFlyEnd, Callback onComplete, int repeat);
+  static void PlayFlyComboAnim(engine::Vector3 from, float fromScale, OnFlyEnd onFlyEnd, Callback onComplete,
+                               int repeat);
+  static void PlayCollectComboAnim(engine::Vector3 to, float toScale, OnFlyEnd onFlyEnd, Callback onComplete,
+                                   int repeat);
 
   bool IsShowing() const { return isShowing; }
   bool IsPullOut() const { return isPullOut; }

@@ -32,7 +32,8 @@ std::shared_ptr<AnimationClip> WidgetClip(const char* name, bool show) {
 
 std::shared_ptr<AnimationClip> DrawerClip(const char* name, bool show) {
   auto clip = std::make_shared<AnimationClip>(name, kLen);
-  const float from = show ? 0.0f : ComboLayerTemplate::DRAWER_OUT_X, to = show ? ComboLayerTemplate::DRAWER_OUT_X : 0.0f;
+  const float from = show ? 0.0f : ComboLayerTemplate::DRAWER_OUT_X,
+              to = show ? ComboLayerTemplate::DRAWER_OUT_X : 0.0f;
   clip->LocalPosition("Panel", {{0.0f, {from, 0, 0}}, {kLen, {to, 0, 0}}}, KeyInterpolation::Smooth);
   clip->Alpha("Panel", {{0.0f, show ? 0.0f : 1.0f}, {kLen, show ? 1.0f : 0.0f}});
   return clip;

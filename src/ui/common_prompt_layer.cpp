@@ -113,7 +113,8 @@ void CommonPromptLayer::ShowTaskPrompt(const TaskPromptData& data) {
   if (taskContentText) taskContentText->SetText(data.text);
   if (taskRewardNumText) {
     LocalizationManager* l10n = LocalizationManager::Instance();
-    taskRewardNumText->SetText(l10n ? l10n->TranslateFormat("TID_CODE_PLUS_NUM", {data.coin}) : std::to_string(data.coin));
+    taskRewardNumText->SetText(l10n ? l10n->TranslateFormat("TID_CODE_PLUS_NUM", {data.coin})
+                                    : std::to_string(data.coin));
   }
   if (AudioManager* audio = AudioManager::InstanceIfExists()) audio->PlaySound("e_game_achievement_upgrade", 1.0f);
   engine::CanvasGroup* group = taskPromptGroup.Get();

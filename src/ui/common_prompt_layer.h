@@ -82,9 +82,8 @@ class CommonPromptLayer : public FloatLayerBase {
   void HideTipCoinGo();
 
   // ---- motion primitives ----
-  void FlyAndScaleObject(engine::Transform* trans, float fromScale, float maxScale, float toScale,
-                         engine::Vector3 from, engine::Vector3 to, float delay, float duration,
-                         std::function<void()> onComplete);
+  void FlyAndScaleObject(engine::Transform* trans, float fromScale, float maxScale, float toScale, engine::Vector3 from,
+                         engine::Vector3 to, float delay, float duration, std::function<void()> onComplete);
   // from, a bend to one side, the jittered middle, a bend to the other side, to; start == end gives no bend.
   static std::vector<engine::Vector3> GenSPath(engine::Vector3 from, engine::Vector3 to);
   static engine::Vector3 Rotate90(engine::Vector3 p) { return {p.y, -p.x, 0}; }

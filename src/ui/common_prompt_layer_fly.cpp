@@ -69,8 +69,9 @@ void CommonPromptLayer::ReturnFlyer(ReusableGameObjectType type, const Ref<GameO
 
 // ---- motion primitives ---------------------------------------------------------------------------
 
-void CommonPromptLayer::FlyAndScaleObject(Transform* trans, float fromScale, float maxScale, float toScale, Vector3 from,
-                                          Vector3 to, float delay, float duration, std::function<void()> onComplete) {
+void CommonPromptLayer::FlyAndScaleObject(Transform* trans, float fromScale, float maxScale, float toScale,
+                                          Vector3 from, Vector3 to, float delay, float duration,
+                                          std::function<void()> onComplete) {
   trans->SetLocalPosition(from);
   trans->SetLocalScale({fromScale, fromScale, fromScale});
   const float start = delay > 0 ? delay : 0.0f;
@@ -108,7 +109,8 @@ float CommonPromptLayer::MoveAroundWaitAndFly(Transform* trans, Vector3 center, 
   const float x = engine::Random::Range(-range, range);
   const float y = engine::Random::Range(-0.75f * range, 0.75f * range);
   const float angle = -60.0f * std::numbers::pi_v<float> / 180.0f;
-  const Vector3 target = center + Vector3{x * std::cos(angle) - y * std::sin(angle), x * std::sin(angle) + y * std::cos(angle), 0};
+  const Vector3 target =
+      center + Vector3{x * std::cos(angle) - y * std::sin(angle), x * std::sin(angle) + y * std::cos(angle), 0};
   const float flyAt = 0.3f + delay + 0.3f;
   engine::Sequence seq = Tweens::CreateSequence(trans->gameObject());
   seq.Insert(0, Tweens::LocalMove(trans, target, 0.3f).SetEase(engine::Ease::OutBack))
@@ -127,7 +129,8 @@ void CommonPromptLayer::JumpFlyObject(Transform* trans, Vector3 from, Vector3 to
   engine::Sequence seq = Tweens::CreateSequence(trans->gameObject());
   seq.Insert(start, Tweens::LocalMoveX(trans, to.x, duration).SetEase(engine::Ease::Linear))
       .Insert(start, Tweens::LocalMoveY(trans, from.y + 100, duration * 0.35f).SetEase(engine::Ease::OutSine))
-      .Insert(start + duration * 0.35f, Tweens::LocalMoveY(trans, to.y, duration * 0.65f).SetEase(engine::Ease::InSine));
+      .Insert(start + duration * 0.35f,
+              Tweens::LocalMoveY(trans, to.y, duration * 0.65f).SetEase(engine::Ease::InSine));
   seq.OnComplete([onComplete = std::move(onComplete)] { Call(onComplete); });
 }
 

@@ -150,7 +150,8 @@ void AssetSlotView::TweenTo(float to, bool deactivateAtEnd) {
 void AssetSlotView::SetProgress(float p) {
   progress = p;
   if (canvasGroup) canvasGroup->SetAlpha(p);
-  if (engine::RectTransform* rt = rectTrans.Get()) rt->SetAnchoredPosition({rt->anchoredPosition().x, (1 - p) * MAX_OFFSET});
+  if (engine::RectTransform* rt = rectTrans.Get())
+    rt->SetAnchoredPosition({rt->anchoredPosition().x, (1 - p) * MAX_OFFSET});
 }
 
 // ---- CommonTopLayer: static operations -----------------------------------------------------------

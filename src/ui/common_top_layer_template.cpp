@@ -22,7 +22,8 @@ constexpr float BUTTON_SIZE = 104.0f;
 
 ButtonSlotView* Slot(const char* name, engine::Transform* row, const char* icon) {
   GameObject* slot = kit::Rect(name, row, {0, 0}, {ButtonSlotView::WIDTH, BUTTON_SIZE});
-  engine::Button* button = kit::IconButton("Button", slot->transform(), {0, 0}, BUTTON_SIZE, icon, "button_round_orange");
+  engine::Button* button =
+      kit::IconButton("Button", slot->transform(), {0, 0}, BUTTON_SIZE, icon, "button_round_orange");
   ThemeComp::Attach(button->gameObject(), ThemeComp::SlotType::TOP_BTN_BG);
   auto* view = slot->AddComponent<ButtonSlotView>();
   view->button = button;
@@ -30,7 +31,8 @@ ButtonSlotView* Slot(const char* name, engine::Transform* row, const char* icon)
 }
 
 template <class View>
-AssetSlotView* AssetSlot(const char* name, engine::Transform* bar, float x, View* (*make)(engine::Transform*, engine::Vector2)) {
+AssetSlotView* AssetSlot(const char* name, engine::Transform* bar, float x,
+                         View* (*make)(engine::Transform*, engine::Vector2)) {
   GameObject* slot = kit::Pinned(name, bar, {1, 0.5f}, {x, 0}, CurrencyDisplayTemplate::SIZE);
   auto* view = slot->AddComponent<AssetSlotView>();
   View* display = make(slot->transform(), {0, 0});
@@ -62,8 +64,8 @@ GameObject* CommonTopLayerTemplate::Build(engine::Transform* parent) {
   layer->helpSlot = Slot("HelpSlot", row->transform(), "icon_help");
   layer->mapSlot = Slot("MapSlot", row->transform(), "icon_map");
   layer->moneySlot = AssetSlot<GameMoneyView>("MoneySlot", bar->transform(), -36, &CurrencyDisplayTemplate::Money);
-  layer->energySlot = AssetSlot<GameEnergyView>("EnergySlot", bar->transform(), -36 - CurrencyDisplayTemplate::SIZE.x - 70,
-                                                &CurrencyDisplayTemplate::Energy);
+  layer->energySlot = AssetSlot<GameEnergyView>(
+      "EnergySlot", bar->transform(), -36 - CurrencyDisplayTemplate::SIZE.x - 70, &CurrencyDisplayTemplate::Energy);
 
   auto* clips = root->AddComponent<engine::Animation>();
   auto show = kit::Clip("anim_CommonTop_show", 0.2f);

@@ -120,7 +120,8 @@ bool DynamicMask::InsideRoundedRect(Vector2 p, Vector2 min, Vector2 max, float r
   if (!(min.x < p.x && p.x < max.x && min.y < p.y && p.y < max.y)) return false;
   if (min.x + r < p.x && p.x < max.x - r) return true;
   if (min.y + r < p.y && p.y < max.y - r) return true;
-  const Vector2 corners[] = {{min.x + r, min.y + r}, {max.x - r, min.y + r}, {min.x + r, max.y - r}, {max.x - r, max.y - r}};
+  const Vector2 corners[] = {
+      {min.x + r, min.y + r}, {max.x - r, min.y + r}, {min.x + r, max.y - r}, {max.x - r, max.y - r}};
   for (const Vector2& c : corners) {
     if (std::hypot(p.x - c.x, p.y - c.y) < r) return true;
   }
@@ -134,10 +135,8 @@ bool DynamicMask::TakesLocalPoint(Vector2 p) const {
       return !InsideRoundedRect(p, {x - width / 2, y - height / 2}, {x + width / 2, y + height / 2}, cornerRadius);
     case MaskType::Rect:
       return !(x - width / 2 <= p.x && p.x <= x + width / 2 && y - height / 2 <= p.y && p.y <= y + height / 2);
-    case MaskType::Circle:
-      return std::hypot(p.x - x, p.y - y) > radius;
-    default:
-      return true;
+    case MaskType::Circle: return std::hypot(p.x - x, p.y - y) > radius;
+    default: return true;
   }
 }
 

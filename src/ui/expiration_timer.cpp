@@ -58,7 +58,9 @@ engine::Task ExpirationTimer::Countdown() {
 
 void ExpirationTimer::UpdateTime() {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
-  const DateTime now = !runtime ? DateTime::UtcNow() : useServerTime ? runtime->GetServerTimeUTC() : runtime->GetUtcNow();
+  const DateTime now = !runtime        ? DateTime::UtcNow()
+                       : useServerTime ? runtime->GetServerTimeUTC()
+                                       : runtime->GetUtcNow();
   const double remaining = endTime.SecondsSince(now);
   Write(Format(remaining, showHour));
   if (remaining > 0) return;

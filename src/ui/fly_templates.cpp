@@ -26,9 +26,9 @@ struct Flyer {
 };
 
 constexpr Flyer FLYERS[] = {
-    {Kind::CoinFly, "icon_coin", 84, false, 16},      {Kind::EnergyFly, "icon_energy", 112, false, 1},
+    {Kind::CoinFly, "icon_coin", 84, false, 16},       {Kind::EnergyFly, "icon_energy", 112, false, 1},
     {Kind::LetterCoinFly, "icon_coin", 72, false, 10}, {Kind::Hint1Fly, "icon_hint1", 120, true, 1},
-    {Kind::Hint2Fly, "icon_hint2", 120, true, 1},     {Kind::Hint3Fly, "icon_hint3", 120, true, 1},
+    {Kind::Hint2Fly, "icon_hint2", 120, true, 1},      {Kind::Hint3Fly, "icon_hint3", 120, true, 1},
 };
 
 std::string PathOf(Kind kind) { return std::string("Prefabs/Fly/") + ToString(kind); }
@@ -61,7 +61,8 @@ GameObject* Build(const Flyer& flyer, engine::Transform* parent) {
 void FlyTemplates::Register() {
   ReusableGameObjectManager* pool = ReusableGameObjectManager::Instance();
   for (const Flyer& flyer : FLYERS) {
-    engine::Resources::RegisterTemplate(PathOf(flyer.kind), [flyer](engine::Transform* parent) { return Build(flyer, parent); });
+    engine::Resources::RegisterTemplate(PathOf(flyer.kind),
+                                        [flyer](engine::Transform* parent) { return Build(flyer, parent); });
     if (pool) pool->Configure(flyer.kind, engine::Resources::Load(PathOf(flyer.kind)), flyer.initCount);
   }
 }

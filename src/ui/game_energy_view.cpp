@@ -68,9 +68,12 @@ void GameEnergyView::UpdateEnergyUI() {
   } else if (energy < limit) {
     if (ExpirationTimer* t = timer.Get()) {
       const DateTime end = DateTime::FromUtc(data.GetLastEnergyTime()).AddSeconds(step);
-      t->Init(end, [] {
-        if (GameRuntime* r = GameRuntime::InstanceIfExists()) r->RefreshEnergy();
-      }, false, true);
+      t->Init(
+          end,
+          [] {
+            if (GameRuntime* r = GameRuntime::InstanceIfExists()) r->RefreshEnergy();
+          },
+          false, true);
     }
   } else {
     if (timer) timer->StopTiming();

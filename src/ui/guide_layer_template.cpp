@@ -50,7 +50,8 @@ engine::GameObject* GuideLayerTemplate::Build(engine::Transform* parent) {
   engine::GameObject* hand = kit::Rect("Hand", root->transform(), {0, 0}, {140, 170});
   kit::Sprite(hand, "guide_hand");
 
-  engine::Button* cont = kit::SpriteButton("ContinueBtn", root->transform(), {0, -600}, {460, 140}, "button_green", " ");
+  engine::Button* cont =
+      kit::SpriteButton("ContinueBtn", root->transform(), {0, -600}, {460, 140}, "button_green", " ");
   engine::Text* contText = cont->gameObject()->GetComponentInChildren<engine::Text>(true);
 
   layer->rootGo = root;

@@ -12,7 +12,8 @@ void Guider::RemoveStep(const std::string& id) {
   begun.erase(id);
 }
 
-GuideStep& Guider::CreateGuideStep(const std::string& id, GuideStep::Action guideAction, GuideStep::Action clearAction) {
+GuideStep& Guider::CreateGuideStep(const std::string& id, GuideStep::Action guideAction,
+                                   GuideStep::Action clearAction) {
   AddStep(id, GuideStep{id, std::move(guideAction), std::move(clearAction)});
   return *steps[id];
 }

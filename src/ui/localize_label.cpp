@@ -51,8 +51,7 @@ LocalizeLabel* LocalizeLabel::SetText(engine::Component* comp, const std::string
   return label;
 }
 
-LocalizeLabel* LocalizeLabel::SetText(engine::Component* comp, const std::string& text,
-                                      std::vector<FormatArg> params) {
+LocalizeLabel* LocalizeLabel::SetText(engine::Component* comp, const std::string& text, std::vector<FormatArg> params) {
   LocalizeLabel* label = GetOrCreate(comp, text);
   if (!label) return nullptr;
   label->_paramType = ParamType::OBJECTS;
@@ -65,8 +64,8 @@ void LocalizeLabel::Awake() {
   orgText = std::string(engine::AsciiTrim(orgText));
   _label = GetComponent<engine::Text>();
   if (LocalizationManager* manager = LocalizationManager::Instance()) {
-    _listenerId = manager->LanguangeChangeEvent.AddListener(
-        this, [this](const std::string& lang) { OnLanguageChange(lang); });
+    _listenerId =
+        manager->LanguangeChangeEvent.AddListener(this, [this](const std::string& lang) { OnLanguageChange(lang); });
   }
   UpdateText();
 }

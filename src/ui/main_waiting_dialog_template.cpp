@@ -15,9 +15,9 @@
 
 namespace {
 
-using kit::Rect;
 using engine::GameObject;
 using engine::Vector2;
+using kit::Rect;
 
 constexpr int kSpinnerDots = 8;
 
@@ -35,7 +35,7 @@ GameObject* MainWaitingDialogTemplate::Build(engine::Transform* parent) {
     const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kSpinnerDots;
     const float size = 18.0f + 2.5f * static_cast<float>(i);
     GameObject* dot = Rect("Dot" + std::to_string(i), spinner->transform(),
-                              {70.0f * std::cos(angle), 70.0f * std::sin(angle)}, {size, size});
+                           {70.0f * std::cos(angle), 70.0f * std::sin(angle)}, {size, size});
     kit::Fill(dot, "sun", 0.35f + 0.65f * static_cast<float>(i) / (kSpinnerDots - 1));
   }
 

@@ -16,7 +16,8 @@ void SnapshotCamera::Start() {
 engine::Vector2 SnapshotCamera::GetSnapshotSize() const {
   engine::Camera* cam = Camera();
   const float height = 2.0f * (cam ? cam->orthographicSize() : BGManager::ORTHOGRAPHIC_SIZE) * 100.0f;
-  const float width = height * static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
+  const float width =
+      height * static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
   return {width, height};
 }
 
@@ -80,6 +81,7 @@ float CameraScaler::OrthographicSizeFor(int screenWidth, int screenHeight, float
 
 void CameraScaler::Awake() {
   if (auto* cam = GetComponent<engine::Camera>()) {
-    cam->SetOrthographicSize(OrthographicSizeFor(engine::Screen::width(), engine::Screen::height(), cam->orthographicSize(), halfWidth));
+    cam->SetOrthographicSize(
+        OrthographicSizeFor(engine::Screen::width(), engine::Screen::height(), cam->orthographicSize(), halfWidth));
   }
 }

@@ -19,7 +19,7 @@ constexpr float BAR_HEIGHT = 230.0f;
 constexpr float TAB_WIDTH = 230.0f;
 // The selected tab takes the colour of the theme: sun, leaf, sky, grape.
 constexpr std::array<const char*, TabNavigationLayerTemplate::THEME_COUNT> THEME_COLOURS = {"sun", "leaf", "sky",
-                                                                                          "grape"};
+                                                                                            "grape"};
 
 TabButton* Tab(const char* name, engine::Transform* row, float x, const char* icon) {
   GameObject* go = kit::Rect(name, row, {x, 10}, {TAB_WIDTH, 190});

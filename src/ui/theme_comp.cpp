@@ -61,8 +61,8 @@ void ThemeComp::RefreshTheme(bool fade) {
   engine::Image* copyImage = nullptr;
   auto* rt = gameObject()->transformAs<engine::RectTransform>();
   if (fade && rt) {
-    engine::GameObject* copy = engine::GameObject::CreateWith<engine::RectTransform>(gameObject()->name() + "_old",
-                                                                                     transform()->parent());
+    engine::GameObject* copy =
+        engine::GameObject::CreateWith<engine::RectTransform>(gameObject()->name() + "_old", transform()->parent());
     copy->SetActive(gameObject()->activeSelf());
     copy->transform()->SetSiblingIndex(transform()->GetSiblingIndex());
     auto* crt = copy->transformAs<engine::RectTransform>();

@@ -122,7 +122,8 @@ void TransitionEffect::Shift(int rt1Width, engine::Color from, engine::Color to,
   seq.Append(Tweens::Scale(s1->transform(), 0.5f, SHIFT_SCALE_DURATION));
   seq.Append(Tweens::LocalMove(s1->transform(), offset * -1.0f, SHIFT_MOVE_DURATION).SetEase(engine::Ease::Linear));
   seq.Join(Tweens::Fade(static_cast<engine::Component*>(s1), 0.0f, SHIFT_MOVE_DURATION));
-  seq.Join(Tweens::ColorTo(static_cast<engine::Component*>(plate), to, SHIFT_MOVE_DURATION).SetEase(engine::Ease::Linear));
+  seq.Join(
+      Tweens::ColorTo(static_cast<engine::Component*>(plate), to, SHIFT_MOVE_DURATION).SetEase(engine::Ease::Linear));
   seq.Join(Tweens::LocalMove(s2->transform(), {0, 0, 0}, SHIFT_MOVE_DURATION).SetEase(engine::Ease::Linear));
   seq.AppendCallback([oldRef] {
     if (engine::SpriteRenderer* r = oldRef.Get()) r->gameObject()->SetActive(false);

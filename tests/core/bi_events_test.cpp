@@ -75,7 +75,6 @@ TEST(BIEvents, EveryAnalyticsEventHasItsOwnName) {
 }
 
 TEST(BIEvents, ReasonNames) {
-
   EXPECT_STREQ(ToString(BIEvents::LogEnterMap::Mode::STACK), "STACK");
   EXPECT_STREQ(ToString(BIEvents::LogRewardAd::Reason::LV_GET_COINS), "LV_GET_COINS");
   EXPECT_STREQ(ToString(BIEvents::LogCoinCost::Reason::ENERGY), "ENERGY");

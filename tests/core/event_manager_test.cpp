@@ -223,7 +223,8 @@ TEST_F(EventBus, StickyPropertiesAnswerNewcomersAndBroadcastChanges) {
   EventManager& bus = *EventManager::Instance();
   Trace trace;
   auto listenAs = [&](std::string name) {
-    return bus.Listen<Volume>([&trace, name](const Volume& v) { trace.push_back(name + ":" + std::to_string(v.level)); });
+    return bus.Listen<Volume>(
+        [&trace, name](const Volume& v) { trace.push_back(name + ":" + std::to_string(v.level)); });
   };
   listenAs("A");
   listenAs("B");

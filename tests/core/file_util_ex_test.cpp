@@ -51,7 +51,8 @@ TEST(FileUtilEx, ScramblesUtf16UnitsBehindAByteOrderMark) {
   ASSERT_TRUE(FileUtilEx::WriteJSON(path, tree, false));
   const std::string plain = JsonText::Dump(tree);
   EXPECT_EQ(engine::ReadFile(path).value_or(""), "\xEF\xBB\xBF" + plain.substr(0, plain.size() - 1) +
-                                                     ",\"__checksum\":\"" + Nivra::ContentHash(plain).ToString() + "\"}");
+                                                     ",\"__checksum\":\"" + Nivra::ContentHash(plain).ToString() +
+                                                     "\"}");
   EXPECT_EQ(FileUtilEx::ReadJSON(path, false), tree);
   ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json::object(), false));
   EXPECT_EQ(engine::ReadFile(path).value_or(""),
@@ -179,7 +180,8 @@ TEST(FileUtilEx, DamagedFileFallsBackToTheBackup) {
       // Still JSON, still the same keys: only the checksum tells these apart from a good file.
       {"one bit of a value flipped", [](const std::string& b) { return Flip(b, b.find('\x05'), 0x01); }},
       {"one bit of the checksum flipped", [](const std::string& b) { return Flip(b, b.size() - 4, 0x01); }},
-      {"too deep", [&](const std::string&) {
+      {"too deep",
+       [&](const std::string&) {
          return "\xEF\xBB\xBF" + *EncryptorDecryptor::EncryptDecryptUtf8(deep, EncryptorDecryptor::SaveMask());
        }},
   };
@@ -266,8 +268,7 @@ TEST(EncryptorDecryptor, ScramblesTextAndBytes) {
     EXPECT_NE(*scrambled, utf8);
     EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8(*scrambled, key), utf8);
   }
-  EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8(utf8, 0x1234),
-            "\u1275\u124E\u7440\uCA09\uCC34\u1214\u12DD");
+  EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8(utf8, 0x1234), "\u1275\u124E\u7440\uCA09\uCC34\u1214\u12DD");
   EXPECT_EQ(EncryptorDecryptor::EncryptDecryptUtf8("Az", 0xD800), "\uFFFD\uFFFD");
   EXPECT_FALSE(EncryptorDecryptor::EncryptDecryptUtf8("a\xC3", 0x37).has_value());
 
@@ -285,11 +286,13 @@ TEST(EncryptorDecryptor, InPlaceScramblingMatchesTheCopyForEveryKindOfKey) {
     for (const std::string& text : texts) {
       std::string buffer = head + text;
       ASSERT_TRUE(EncryptorDecryptor::EncryptDecryptUtf8InPlace(buffer, head.size(), key)) << key;
-      EXPECT_EQ(buffer, head + EncryptorDecryptor::EncryptDecryptUtf8(text, key).value()) << "key " << key << ": " << text;
+      EXPECT_EQ(buffer, head + EncryptorDecryptor::EncryptDecryptUtf8(text, key).value())
+          << "key " << key << ": " << text;
     }
   }
   // The bad byte short, and after long runs and wide characters already scrambled.
-  const std::string bads[] = {"ok\xC3(", std::string(21, 'a') + "\u00E9\u6674\U0001F600" + std::string(9, 'b') + "\xC3("};
+  const std::string bads[] = {"ok\xC3(",
+                              std::string(21, 'a') + "\u00E9\u6674\U0001F600" + std::string(9, 'b') + "\xC3("};
   for (int key : {0x37, 0xA5}) {
     for (const std::string& text : bads) {
       std::string bad = head + text;
@@ -305,16 +308,53 @@ TEST(JsonText, WritesTheLibrarysTextByteForByte) {
   auto library = [](const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); };
   std::string controls;
   for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
-  const std::string strings[] = {
-      "", "plain", controls, "q\"b\\s/\x7F", "sixteen chars ok", "seventeen chars!\n", std::string(40, 'x') + "\"",
-      "\u00E9\u07FF\u0800\uFFFD\U0001F600\U0010FFFF", "ok\xFF", "\xC0\x80 overlong", "\xED\xA0\x80 surrogate",
-      "\xF4\x90\x80\x80 too high", "\xF5", "cut \xE6\x99", "\x80 lone", "\xE6\x99(\xE6\x99\xB4", std::string(9, 'a') + "\xC3"};
-  const double doubles[] = {0.0, -0.0, 1.0, -3.0, 750.0, 4.99, 0.1, 1e-7, 99999999999999.0, 999999999999999.0,
-                            1e15, 1e16, 1e300, -1e300, 5e-324, std::numeric_limits<double>::max(),
-                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
-  std::vector<Json> values = {nullptr, true, false, 0, -1, std::numeric_limits<std::int64_t>::min(),
-                              std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::uint64_t>::max(),
-                              Json::object(), Json::array(), Json::binary({1, 2, 3}), Json::binary({}, 7)};
+  const std::string strings[] = {"",
+                                 "plain",
+                                 controls,
+                                 "q\"b\\s/\x7F",
+                                 "sixteen chars ok",
+                                 "seventeen chars!\n",
+                                 std::string(40, 'x') + "\"",
+                                 "\u00E9\u07FF\u0800\uFFFD\U0001F600\U0010FFFF",
+                                 "ok\xFF",
+                                 "\xC0\x80 overlong",
+                                 "\xED\xA0\x80 surrogate",
+                                 "\xF4\x90\x80\x80 too high",
+                                 "\xF5",
+                                 "cut \xE6\x99",
+                                 "\x80 lone",
+                                 "\xE6\x99(\xE6\x99\xB4",
+                                 std::string(9, 'a') + "\xC3"};
+  const double doubles[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -3.0,
+                            750.0,
+                            4.99,
+                            0.1,
+                            1e-7,
+                            99999999999999.0,
+                            999999999999999.0,
+                            1e15,
+                            1e16,
+                            1e300,
+                            -1e300,
+                            5e-324,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()};
+  std::vector<Json> values = {nullptr,
+                              true,
+                              false,
+                              0,
+                              -1,
+                              std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::int64_t>::max(),
+                              std::numeric_limits<std::uint64_t>::max(),
+                              Json::object(),
+                              Json::array(),
+                              Json::binary({1, 2, 3}),
+                              Json::binary({}, 7)};
   for (double d : doubles) values.emplace_back(d);
   for (const std::string& text : strings) {
     values.emplace_back(text);
@@ -328,8 +368,8 @@ TEST(JsonText, WritesTheLibrarysTextByteForByte) {
 
   // Strings of the bytes that matter, at every offset against the writer's eight-byte steps.
   std::mt19937 random(51);
-  const char alphabet[] = {'a', 'z', '"', '\\', '\n', '\x01', '\x1F', '\x7F', '\xC3', '\xA9', '\xE6', '\x99',
-                           '\xB4', '\xF0', '\x9F', '\x98', '\x80', '\xFF'};
+  const char alphabet[] = {'a',    'z',    '"',    '\\',   '\n',   '\x01', '\x1F', '\x7F', '\xC3',
+                           '\xA9', '\xE6', '\x99', '\xB4', '\xF0', '\x9F', '\x98', '\x80', '\xFF'};
   for (int round = 0; round < 3000; ++round) {
     std::string text(random() % 24, ' ');
     for (char& c : text) c = random() % 3 ? 'm' : alphabet[random() % sizeof alphabet];
@@ -372,7 +412,8 @@ TEST(FileUtilExHelpers, SearchCopyAndPlainTexts) {
     std::sort(paths.begin(), paths.end());
     return paths;
   };
-  EXPECT_EQ(names(FileUtilEx::SearchFiles(root + "/src", std::vector<std::string>{".meta"})), (std::vector<std::string>{"a.txt", "c.txt", "noext"}));
+  EXPECT_EQ(names(FileUtilEx::SearchFiles(root + "/src", std::vector<std::string>{".meta"})),
+            (std::vector<std::string>{"a.txt", "c.txt", "noext"}));
   EXPECT_EQ(names(FileUtilEx::SearchFiles(root + "/src", "*.txt", {"skip"}, {})), (std::vector<std::string>{"a.txt"}));
   EXPECT_EQ(FileUtilEx::SearchSimilarityFiles(root + "/src", "a."), (std::vector<std::string>{"a.txt"}));
 

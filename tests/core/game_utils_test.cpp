@@ -96,10 +96,8 @@ TEST(GameUtilsLerp, NearestIntegerHalvesToEven) {
       {0, 10, 4, {2, 5, 8, 10}},  // 2.5 -> 2, 7.5 -> 8
       {10, 0, 4, {8, 5, 2, 0}},   // 7.5 -> 8, 2.5 -> 2
       {100, 103, 2, {102, 103}},  // 101.5 -> 102
-      {5, 5, 3, {5, 5, 5}},
-      {0, 10, 0, {}},
-      {0, 10, -2, {}},
-      {-10, 10, 8, {-8, -5, -2, 0, 2, 5, 8, 10}},  // -7.5 -> -8, -2.5 -> -2
+      {5, 5, 3, {5, 5, 5}},      {0, 10, 0, {}},
+      {0, 10, -2, {}},           {-10, 10, 8, {-8, -5, -2, 0, 2, 5, 8, 10}},  // -7.5 -> -8, -2.5 -> -2
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GameUtils::GenLerpIntArray(c.from, c.to, c.count), c.expected) << c.from << ".." << c.to;
@@ -108,8 +106,16 @@ TEST(GameUtilsLerp, NearestIntegerHalvesToEven) {
 
 TEST(GameUtilsText, RoundNumbers) {
   const std::pair<int, const char*> cases[] = {
-      {0, ""},       {-5, ""},         {1, "1"},           {999, "999"},         {1000, "1.0k"},
-      {1500, "1.5k"}, {999999, "1000.0k"}, {1000000, "1.0m"}, {2000000, "2.0m"}, {12345678, "12.3m"},
+      {0, ""},
+      {-5, ""},
+      {1, "1"},
+      {999, "999"},
+      {1000, "1.0k"},
+      {1500, "1.5k"},
+      {999999, "1000.0k"},
+      {1000000, "1.0m"},
+      {2000000, "2.0m"},
+      {12345678, "12.3m"},
   };
   for (const auto& [num, text] : cases) EXPECT_EQ(GameUtils::GetRoundNumber(num), text) << num;
 }
@@ -255,12 +261,11 @@ TEST_F(GameUtilsTime, SameWeekRunsMondayToSunday) {
     bool same;
   };
   const Case cases[] = {
-      {20240310, 20240311, false},  // Sunday, then the following Monday
-      {20240304, 20240310, true},   // Monday, then the Sunday after it
-      {20240310, 20240304, true},   // either order
-      {20240304, 20240311, false},  // seven days apart
-      {20240306, 20240306, true},
-      {20240308, 20240312, false},  // Friday to Tuesday
+      {20240310, 20240311, false},                               // Sunday, then the following Monday
+      {20240304, 20240310, true},                                // Monday, then the Sunday after it
+      {20240310, 20240304, true},                                // either order
+      {20240304, 20240311, false},                               // seven days apart
+      {20240306, 20240306, true},  {20240308, 20240312, false},  // Friday to Tuesday
   };
   for (const auto& c : cases) EXPECT_EQ(GameUtils::IsSameWeek(c.a, c.b), c.same) << c.a << " " << c.b;
 }
@@ -313,7 +318,8 @@ TEST_F(GameUtilsScene, PathsChildrenAndComponents) {
   Step();
   EXPECT_EQ(mid->childCount(), 0);
 
-  engine::Template tmpl{"Prefabs/Row", [](engine::Transform* parent) { return engine::GameObject::Create("Row", parent); }};
+  engine::Template tmpl{"Prefabs/Row",
+                        [](engine::Transform* parent) { return engine::GameObject::Create("Row", parent); }};
   auto* row = GameUtils::InstantiateChild(root->transform(), tmpl);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->parent(), root);

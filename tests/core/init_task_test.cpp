@@ -113,10 +113,12 @@ TEST_F(InitTaskTest, ThrowingStepIsLoggedAndReportedAndStopsTheQueue) {
   bool laterRan = false;
   InitTask::AddTask([](const std::shared_ptr<InitTask>& t) { t->Done(); }, "ok", 1);
   InitTask::AddTask([](const std::shared_ptr<InitTask>&) { throw std::runtime_error("tables missing"); }, "tables", 1);
-  InitTask::AddTask([&](const std::shared_ptr<InitTask>& t) {
-    laterRan = true;
-    t->Done();
-  }, "after", 1);
+  InitTask::AddTask(
+      [&](const std::shared_ptr<InitTask>& t) {
+        laterRan = true;
+        t->Done();
+      },
+      "after", 1);
   Run();
   Step();
   EXPECT_EQ(Take(), (Events{"p0.000", "p0.333", "threw:tables"}));
@@ -130,10 +132,12 @@ TEST_F(InitTaskTest, StepFailingLaterFromACallbackStopsTheQueue) {
   std::shared_ptr<InitTask> pending;
   bool laterRan = false;
   InitTask::AddTask([&](const std::shared_ptr<InitTask>& t) { pending = t; }, "puzzle manager", 6);
-  InitTask::AddTask([&](const std::shared_ptr<InitTask>& t) {
-    laterRan = true;
-    t->Done();
-  }, "level map", 1);
+  InitTask::AddTask(
+      [&](const std::shared_ptr<InitTask>& t) {
+        laterRan = true;
+        t->Done();
+      },
+      "level map", 1);
   Run();
   Step(2);
   Take();

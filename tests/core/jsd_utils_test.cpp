@@ -8,8 +8,8 @@
 
 namespace {
 
-using Nivra::Json;
 using Nivra::JSDUtils;
+using Nivra::Json;
 using namespace std::chrono_literals;
 
 enum class Kind : int32_t { kvGuest = 0, facebook = 1, apple = 2 };
@@ -61,7 +61,8 @@ struct Fixture : BaseRecord {
 
   template <class V>
   void VisitJSD(V& v) {
-    v.Property("coins", [this] { return Coins(); }, [this](int c) { SetCoins(c); });
+    v.Property(
+        "coins", [this] { return Coins(); }, [this](int c) { SetCoins(c); });
     BaseRecord::VisitJSD(v);
     JSD(v, count);
     JSD(v, big);
@@ -178,9 +179,9 @@ TEST(JSDUtils, MismatchedNodesFallBackWithoutThrowing) {
   EXPECT_EQ(f.ratio, 0.0f);
   EXPECT_TRUE(f.levels.empty());
   EXPECT_EQ(f.words, (std::vector<std::string>{"KEEP", "ME"}));  // missing key: unchanged
-  EXPECT_EQ(f.child.label, "kept");                               // not an object node: untouched
-  EXPECT_EQ(f.maybeList, nullptr);  // absent lists are never made by the reader
-  EXPECT_EQ(f.nick, "Nico");        // an absent text is set from a string node
+  EXPECT_EQ(f.child.label, "kept");                              // not an object node: untouched
+  EXPECT_EQ(f.maybeList, nullptr);                               // absent lists are never made by the reader
+  EXPECT_EQ(f.nick, "Nico");                                     // an absent text is set from a string node
   EXPECT_EQ(f.loginType, Kind::kvGuest);
   EXPECT_EQ(f.stars, (std::map<int, int>{{2, 2}}));  // an unreadable key is skipped, not fatal
   EXPECT_EQ(f.tiny, 3);
@@ -209,7 +210,8 @@ struct Narrow {
 TEST(JSDUtils, WideIntegersAreClampedToTheMember) {
   Narrow n;
   JSDUtils::ParseFromJSON(
-      Json::parse(R"({"a":4294967301,"b":-4294967301,"c":1e300,"d":-5,"e":18446744073709551615,"k":1.9,"t":-1e18})"), n);
+      Json::parse(R"({"a":4294967301,"b":-4294967301,"c":1e300,"d":-5,"e":18446744073709551615,"k":1.9,"t":-1e18})"),
+      n);
   EXPECT_EQ(n.a, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(n.b, std::numeric_limits<int32_t>::min());
   EXPECT_EQ(n.c, std::numeric_limits<int32_t>::max());

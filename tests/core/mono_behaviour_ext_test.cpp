@@ -46,13 +46,15 @@ TEST_F(DelayedCalls, DelayCountsScaledGameTime) {
 TEST_F(DelayedCalls, DestroyedOrDeactivatedOwnerEndsItsCallsSilently) {
   int calls = 0;
   MonoBehaviourExt::Delay(owner, 0.1, [&] { ++calls; });
-  MonoBehaviourExt::WaitUntil(owner, [] { return true; }, [&] { ++calls; });
+  MonoBehaviourExt::WaitUntil(
+      owner, [] { return true; }, [&] { ++calls; });
   engine::DestroyImmediate(owner->gameObject());
   StepSeconds(1.0);
   EXPECT_EQ(calls, 0);
 
   auto* other = engine::GameObject::Create("Other")->AddComponent<Owner>();
-  MonoBehaviourExt::WaitUntilOrTimeout(other, [] { return false; }, 0.2, [&] { ++calls; });
+  MonoBehaviourExt::WaitUntilOrTimeout(
+      other, [] { return false; }, 0.2, [&] { ++calls; });
   other->gameObject()->SetActive(false);
   StepSeconds(1.0);
   EXPECT_EQ(calls, 0);
@@ -62,10 +64,13 @@ TEST_F(DelayedCalls, WaitUntilTestsOncePerFrame) {
   int checks = 0;
   bool ready = false;
   int calls = 0;
-  MonoBehaviourExt::WaitUntil(owner, [&] {
-    ++checks;
-    return ready;
-  }, [&] { ++calls; });
+  MonoBehaviourExt::WaitUntil(
+      owner,
+      [&] {
+        ++checks;
+        return ready;
+      },
+      [&] { ++calls; });
   Step(3);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(checks, 3);
@@ -77,13 +82,15 @@ TEST_F(DelayedCalls, WaitUntilTestsOncePerFrame) {
 TEST_F(DelayedCalls, WaitUntilOrTimeout) {
   int calls = 0;
   // Already true: called on the first check, inside the call.
-  MonoBehaviourExt::WaitUntilOrTimeout(owner, [] { return true; }, 1.0, [&] { ++calls; });
+  MonoBehaviourExt::WaitUntilOrTimeout(
+      owner, [] { return true; }, 1.0, [&] { ++calls; });
   EXPECT_EQ(calls, 1);
 
   // Never true: about one second of frames later.
   int frames = 0;
   bool called = false;
-  MonoBehaviourExt::WaitUntilOrTimeout(owner, [] { return false; }, 1.0, [&] { called = true; });
+  MonoBehaviourExt::WaitUntilOrTimeout(
+      owner, [] { return false; }, 1.0, [&] { called = true; });
   while (!called && frames < 200) {
     Step();
     ++frames;
@@ -93,8 +100,10 @@ TEST_F(DelayedCalls, WaitUntilOrTimeout) {
   // Holds halfway: called in that frame; no callback is allowed too.
   bool flag = false;
   int at = -1;
-  MonoBehaviourExt::WaitUntilOrTimeout(owner, [&] { return flag; }, 5.0, [&] { at = engine::Time::frameCount(); });
-  auto silent = MonoBehaviourExt::WaitUntilOrTimeout(owner, [&] { return flag; }, 5.0, nullptr);
+  MonoBehaviourExt::WaitUntilOrTimeout(
+      owner, [&] { return flag; }, 5.0, [&] { at = engine::Time::frameCount(); });
+  auto silent = MonoBehaviourExt::WaitUntilOrTimeout(
+      owner, [&] { return flag; }, 5.0, nullptr);
   Step(10);
   flag = true;
   Step();
@@ -122,7 +131,8 @@ TEST(StringFormat, PlaceholdersAndBraces) {
   GameLogger::LogError(true, "Pay", "failed: {0}", "timeout");
   ASSERT_EQ(log.Lines().size(), 2u);
   EXPECT_EQ(log.Lines()[0].second, "[Ads] shown 2 of 5");
-  EXPECT_EQ(log.Lines()[1], (std::pair<engine::LogLevel, std::string>{engine::LogLevel::Error, "[Pay] failed: timeout"}));
+  EXPECT_EQ(log.Lines()[1],
+            (std::pair<engine::LogLevel, std::string>{engine::LogLevel::Error, "[Pay] failed: timeout"}));
 }
 
 // ---- AsyncLoader ----

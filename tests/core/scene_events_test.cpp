@@ -62,7 +62,8 @@ TEST_F(SceneEventsTest, EventWithoutListenerIsLostNotKeptForALaterOne) {
   bus.Send(UIEvents::UpdateLevelUI::Create(4));
   EXPECT_EQ(bus.ListenerCount(EventTypeOf<UIEvents::DialogWillPush>()), 0);
   std::vector<std::string> heard;
-  auto handle = bus.Listen<UIEvents::DialogWillPush>([&](const UIEvents::DialogWillPush& e) { heard.push_back(e.dialogName); });
+  auto handle =
+      bus.Listen<UIEvents::DialogWillPush>([&](const UIEvents::DialogWillPush& e) { heard.push_back(e.dialogName); });
   EXPECT_TRUE(heard.empty()) << "not a sticky property";
   bus.Send(UIEvents::DialogWillPush::Create("Shop_Dialog"));
   EXPECT_EQ(heard, std::vector<std::string>{"Shop_Dialog"});

@@ -47,16 +47,16 @@ TEST(CompositeFormat, FormatsPlaceholdersLikeTranslatedTextsExpect) {
 
 TEST(CompositeFormat, FailsWithoutReadingPastTheArguments) {
   const std::vector<std::pair<std::string, std::vector<FormatArg>>> cases = {
-      {"{1}", {5}},        // index outside the list
-      {"{0}", {}},         // no arguments at all
-      {"{", {5}},          // unclosed
-      {"a } b", {5}},      // lone closing brace
-      {"{x}", {5}},        // not an index
-      {"{0:Q}", {5}},      // unknown format
-      {"{0:D2}", {1.5}},   // D takes integers only
-      {"{0,}", {5}},       // alignment without digits
+      {"{1}", {5}},       // index outside the list
+      {"{0}", {}},        // no arguments at all
+      {"{", {5}},         // unclosed
+      {"a } b", {5}},     // lone closing brace
+      {"{x}", {5}},       // not an index
+      {"{0:Q}", {5}},     // unknown format
+      {"{0:D2}", {1.5}},  // D takes integers only
+      {"{0,}", {5}},      // alignment without digits
       {"{-1}", {5}},
-      {"{0,257}", {5}},    // wider than any label: refused rather than filling memory
+      {"{0,257}", {5}},  // wider than any label: refused rather than filling memory
       {"{0,-1000000}", {5}},
   };
   for (const auto& [format, args] : cases) {
@@ -67,8 +67,6 @@ TEST(CompositeFormat, FailsWithoutReadingPastTheArguments) {
   EXPECT_NE(CompositeFormat("{1}", {5}).error.find("Index"), std::string::npos);
 }
 
-TEST(CompositeFormat, LeavesTheLenientLogFormatterAlone) {
-  EXPECT_EQ(StringFormat("{1} and {0}", {"a"}), "{1} and a");
-}
+TEST(CompositeFormat, LeavesTheLenientLogFormatterAlone) { EXPECT_EQ(StringFormat("{1} and {0}", {"a"}), "{1} and a"); }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST(TemplateKitTest, ThemeNamesColoursAndStylesFromTheStyleSheet) {
 
 TEST(TemplateKitTest, RectanglesArePlacedFromTheirAnchor) {
   engine::GameObject* root = kit::Rect("Root", nullptr, {0, 0}, {1080, 1920});
-  auto* top = kit::Pinned("Top", root->transform(), {0.5f, 1}, {0, -100}, {400, 200})
-                  ->transformAs<engine::RectTransform>();
+  auto* top =
+      kit::Pinned("Top", root->transform(), {0.5f, 1}, {0, -100}, {400, 200})->transformAs<engine::RectTransform>();
   EXPECT_FLOAT_EQ(top->rect().yMax(), 0.0f);  // the pivot sits on the anchor: the top edge is at -100 from the top
   auto* fill = kit::Stretch("Fill", root->transform(), 20)->transformAs<engine::RectTransform>();
   EXPECT_FLOAT_EQ(fill->rect().width, 1040.0f);

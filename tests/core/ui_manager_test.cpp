@@ -113,8 +113,8 @@ TEST_F(UIManagerTest, PopFadesMaskOverCloseClipAndSendsEventsInOrder) {
   StepSeconds(0.17);
   EXPECT_EQ(BlockerOrder(), 99);
   EXPECT_FALSE(MaskActive());
-  EXPECT_EQ(journal, (std::vector<std::string>{"A:become-top", "will-pop:B", "B:disappear-finished",
-                                               "pop-finish:B", "completion", "B:destroyed"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:become-top", "will-pop:B", "B:disappear-finished", "pop-finish:B",
+                                               "completion", "B:destroyed"}));
   EXPECT_FALSE(ref.Get());
   EXPECT_EQ(Manager()->DialogCount(), 1);
 }
@@ -287,8 +287,8 @@ TEST_F(UIManagerTest, ClearWithOneDialogClosingLetsItFinishAndDestroysTheRest) {
   StepSeconds(0.3);
   EXPECT_FALSE(rc.Get());
   // Only the closing dialog's own pop reports.
-  EXPECT_EQ(journal, (std::vector<std::string>{"B:destroyed", "A:destroyed", "C:disappear-finished",
-                                               "pop-finish:C", "C:destroyed"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"B:destroyed", "A:destroyed", "C:disappear-finished", "pop-finish:C",
+                                               "C:destroyed"}));
   EXPECT_TRUE(PageTracker::PageStack().empty());
 }
 
@@ -344,7 +344,7 @@ TEST_F(UIManagerTest, PopCompletionKeepsBlockerUpWhileANewerDialogOpens) {
   Push("A");
   ScriptedDialog* b = Push("B");
   StepSeconds(0.5);
-  Manager()->PopDialog(b);   // closes in 0.3 s
+  Manager()->PopDialog(b);  // closes in 0.3 s
   StepSeconds(0.1);
   ScriptedDialog* c = Push("C");  // opens in 0.4 s
   EXPECT_EQ(BlockerOrder(), 201);

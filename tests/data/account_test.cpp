@@ -12,8 +12,7 @@ TEST(Account, NewRecordIsALoggedOutGuest) {
   EXPECT_EQ(account.UserId(), -1);
   EXPECT_EQ(account.mLoginType(), Account::kvGuest);
   EXPECT_EQ(account.AuthorCode(), "");
-  EXPECT_EQ(account.ToJSON().dump(),
-            R"({"userId":-1,"authorCode":"","loginType":0,"avatarUrl":"","nickName":""})");
+  EXPECT_EQ(account.ToJSON().dump(), R"({"userId":-1,"authorCode":"","loginType":0,"avatarUrl":"","nickName":""})");
 }
 
 TEST(Account, FileRoundTripKeepsTheLoginTypeAndDropsTheLoginState) {

@@ -42,8 +42,9 @@ TEST(BasePuzzleData, SnapshotRoundTripKeepsSubclassMembers) {
 
   const BasePuzzleData& base = data;
   Nivra::Json snapshot = base.ToSnapshot();
-  EXPECT_EQ(snapshot.dump(),
-            R"({"puzzleType":3,"id":12,"smallId":3,"extraFound":{"TEA":1},"wordsFound":["TEA","SEA"],"combo":2,"maxCols":6})");
+  EXPECT_EQ(
+      snapshot.dump(),
+      R"({"puzzleType":3,"id":12,"smallId":3,"extraFound":{"TEA":1},"wordsFound":["TEA","SEA"],"combo":2,"maxCols":6})");
 
   TestPuzzleData restored;
   restored.FromSnapshot(snapshot);

@@ -211,9 +211,10 @@ TEST(SentenceSpellBinaryLevelData, EmptyCountsLeaveListsAbsent) {
   EXPECT_FALSE(level.smallLevels[0].ctrls.has_value());
   EXPECT_EQ(level.smallLevels[0].blanks, (std::vector<int32_t>{0, 2}));
   EXPECT_FALSE(level.smallLevels[1].blanks.has_value());
-  EXPECT_EQ(level.ToJSON()->dump(),
-            R"({"type":1,"symbol":"*","sentence":"I * you","smallLevels":[)"
-            R"({"target":"SEE","total":3,"ctrls":[],"blanks":[0,2]},{"target":"SEA","total":3,"ctrls":["E"],"blanks":[]}]})");
+  EXPECT_EQ(
+      level.ToJSON()->dump(),
+      R"({"type":1,"symbol":"*","sentence":"I * you","smallLevels":[)"
+      R"({"target":"SEE","total":3,"ctrls":[],"blanks":[0,2]},{"target":"SEA","total":3,"ctrls":["E"],"blanks":[]}]})");
   Bytes out;
   int w = 0;
   level.WriteToBinary(out, w);

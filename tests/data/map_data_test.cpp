@@ -33,9 +33,9 @@ TEST(MapData, GetLevelDataInsideOutsideAndInOverlappingSections) {
     int chapter;  // 0: none
     int section;
   } cases[] = {
-      {1, 1, 1},   {7, 1, 1},   {8, 2, 4},  {12, 2, 4},  // a later chapter's match replaces an earlier one
-      {15, 1, 2},  {25, 1, 3},  // within one chapter the first match counts
-      {31, 0, 0},  {0, 0, 0},   {51, 0, 0}, {50, 2, 5},
+      {1, 1, 1},  {7, 1, 1},  {8, 2, 4},  {12, 2, 4},  // a later chapter's match replaces an earlier one
+      {15, 1, 2}, {25, 1, 3},                          // within one chapter the first match counts
+      {31, 0, 0}, {0, 0, 0},  {51, 0, 0}, {50, 2, 5},
   };
   for (const Case& c : cases) {
     LevelData data = map.GetLevelData(c.level);
@@ -84,12 +84,12 @@ TEST(MapData, CalcColorInterpolatesBetweenTheKeysAroundY) {
   EXPECT_EQ(map.CalcColor(5.0f), engine::Color(0, 0, 0, 1));
   const engine::Color red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
   map.keyColorDatas = {{0.0f, red}, {100.0f, green}, {300.0f, blue}};
-  EXPECT_EQ(map.CalcColor(-50.0f), red);    // below the first key
+  EXPECT_EQ(map.CalcColor(-50.0f), red);  // below the first key
   EXPECT_EQ(map.CalcColor(0.0f), red);
   EXPECT_EQ(map.CalcColor(50.0f), engine::Color(0.5f, 0.5f, 0, 1));
   EXPECT_EQ(map.CalcColor(100.0f), green);
   EXPECT_EQ(map.CalcColor(250.0f), engine::Color(0, 0.25f, 0.75f, 1));
-  EXPECT_EQ(map.CalcColor(300.0f), blue);   // at or above the last key
+  EXPECT_EQ(map.CalcColor(300.0f), blue);  // at or above the last key
   EXPECT_EQ(map.CalcColor(1e6f), blue);
 }
 

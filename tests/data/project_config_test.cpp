@@ -31,19 +31,21 @@ class ScopedAssetsFolder {
 };
 
 struct DeployedValues {
-  std::string packageIdIos, appsFlyerDevKey, clientId, login, adbox, base, privacy, terms, privacyVl, termsVl,
-      contact, shareAndroid, shareIos;
+  std::string packageIdIos, appsFlyerDevKey, clientId, login, adbox, base, privacy, terms, privacyVl, termsVl, contact,
+      shareAndroid, shareIos;
   int gameId, cloudId, clientCode;
   bool operator==(const DeployedValues&) const = default;
 };
 
 DeployedValues ReadAll() {
-  return {ProjectConfig::PACKAGE_ID_IOS(),  ProjectConfig::AppsFlyerDevKey(),  ProjectConfig::CLIENT_ID(),
-          ProjectConfig::LOGIN_SERVER_URL(), ProjectConfig::ADBOX_SERVER_URL(), ProjectConfig::BASE_SERVER_URL(),
-          ProjectConfig::PRIVACY_URL(),      ProjectConfig::TERM_SERVICE_URL(), ProjectConfig::PRIVACY_VL_URL(),
-          ProjectConfig::TERM_SERVICE_VL_URL(), ProjectConfig::CONTACT_US_ADDRESS(),
-          ProjectConfig::SHARE_URL_ANDROID(), ProjectConfig::SHARE_URL_IOS(), ProjectConfig::GAME_ID(),
-          ProjectConfig::CLOUD_ID(),         ProjectConfig::CLIENT_CODE()};
+  return {ProjectConfig::PACKAGE_ID_IOS(),     ProjectConfig::AppsFlyerDevKey(),
+          ProjectConfig::CLIENT_ID(),          ProjectConfig::LOGIN_SERVER_URL(),
+          ProjectConfig::ADBOX_SERVER_URL(),   ProjectConfig::BASE_SERVER_URL(),
+          ProjectConfig::PRIVACY_URL(),        ProjectConfig::TERM_SERVICE_URL(),
+          ProjectConfig::PRIVACY_VL_URL(),     ProjectConfig::TERM_SERVICE_VL_URL(),
+          ProjectConfig::CONTACT_US_ADDRESS(), ProjectConfig::SHARE_URL_ANDROID(),
+          ProjectConfig::SHARE_URL_IOS(),      ProjectConfig::GAME_ID(),
+          ProjectConfig::CLOUD_ID(),           ProjectConfig::CLIENT_CODE()};
 }
 
 }  // namespace

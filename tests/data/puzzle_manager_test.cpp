@@ -42,7 +42,8 @@ class PuzzleManagerTest : public qmtest::CoreSceneTest {
     bundle.Add("main_stack_levels", Nivra::AssetBundle::EntryKind::Bytes, std::move(levels));
     BinaryUtils::Bytes out;
     ASSERT_TRUE(AssetBundleFile::Write(bundle, out));
-    ASSERT_TRUE(engine::AtomicWriteFile(streaming_.Path() / PuzzleManager::BUNDLE_NAME, std::string(out.begin(), out.end())));
+    ASSERT_TRUE(
+        engine::AtomicWriteFile(streaming_.Path() / PuzzleManager::BUNDLE_NAME, std::string(out.begin(), out.end())));
   }
 
   // Runs the loading task to its end; false when it never ended.

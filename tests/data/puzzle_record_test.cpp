@@ -79,8 +79,9 @@ TEST(PuzzleRecord, JsonRoundTripAndPartialLoad) {
   record.SetLastPlayLevel(12);
   record.SetPassSmallCount(1);
   record.SetMaxPassSmallCount(2);
-  EXPECT_EQ(record.ToJSON().dump(),
-            R"({"level":12,"maxLevel":13,"maxClearLevel":11,"lastPlayLevel":12,"passSmallCount":1,"maxPassSmallCount":2})");
+  EXPECT_EQ(
+      record.ToJSON().dump(),
+      R"({"level":12,"maxLevel":13,"maxClearLevel":11,"lastPlayLevel":12,"passSmallCount":1,"maxPassSmallCount":2})");
 
   PuzzleRecord copy(&owner);
   const auto before = owner.Version();
@@ -90,7 +91,8 @@ TEST(PuzzleRecord, JsonRoundTripAndPartialLoad) {
 
   // Without "lastPlayLevel" the three level counters load and the rest stays.
   PuzzleRecord partial(&owner);
-  EXPECT_FALSE(partial.FromJSON(Nivra::Json::parse(R"({"level":9,"maxLevel":9,"maxClearLevel":8,"passSmallCount":3})")));
+  EXPECT_FALSE(
+      partial.FromJSON(Nivra::Json::parse(R"({"level":9,"maxLevel":9,"maxClearLevel":8,"passSmallCount":3})")));
   EXPECT_EQ(partial.Level(), 9);
   EXPECT_EQ(partial.MaxLevel(), 9);
   EXPECT_EQ(partial.MaxClearLevel(), 8);

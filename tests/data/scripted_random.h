@@ -43,7 +43,8 @@ class ScriptedRandom {
     std::string out;
     for (const Draw& d : state_->draws) {
       if (!out.empty()) out += ' ';
-      out += d.isFloat ? std::string("f") : "i" + std::to_string(static_cast<int>(d.min)) + "-" + std::to_string(static_cast<int>(d.max));
+      out += d.isFloat ? std::string("f")
+                       : "i" + std::to_string(static_cast<int>(d.min)) + "-" + std::to_string(static_cast<int>(d.max));
     }
     return out;
   }

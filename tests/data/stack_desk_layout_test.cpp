@@ -49,7 +49,8 @@ TEST(StackDeskLayout, FreeGroupSizes) {
     int count, freeNum;
     size_t freeSize;
   };
-  const std::vector<Case> cases = {{6, 0, 1}, {6, 1, 1}, {6, 2, 1}, {6, 4, 3}, {3, 9, 3}, {1, 4, 1}, {6, INT32_MIN, 1}, {6, INT32_MAX, 6}};
+  const std::vector<Case> cases = {{6, 0, 1}, {6, 1, 1}, {6, 2, 1},         {6, 4, 3},
+                                   {3, 9, 3}, {1, 4, 1}, {6, INT32_MIN, 1}, {6, INT32_MAX, 6}};
   for (const auto& c : cases) {
     for (std::uint32_t seed = 0; seed < 5; ++seed) {
       GameUtils::Random().Seed(seed);

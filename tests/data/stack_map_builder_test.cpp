@@ -88,7 +88,8 @@ TEST(StackMapBuilder, ASectionEndingAtTheLargestLevelNumberEnds) {
 TEST(StackMapBuilder, KeyColoursRepeatEveryFiveChapters) {
   TableManager tables;
   std::string chapters;
-  for (int c = 1; c <= 7; ++c) chapters += std::to_string(c) + "\tC\t" + std::to_string(c) + "\t" + std::to_string(c) + "\n";
+  for (int c = 1; c <= 7; ++c)
+    chapters += std::to_string(c) + "\tC\t" + std::to_string(c) + "\t" + std::to_string(c) + "\n";
   LoadMap(tables, chapters, 7);
   MapData map = StackMapBuilder::GenerateStackMapData(tables);
   ASSERT_EQ(map.keyColorDatas.size(), 14u);

@@ -66,8 +66,13 @@ TEST(StackDesk, AvailablePositions) {
   FillDesk(desk, 4, {"AB", "CDE"});  // limitRow 5, height 3: cap = min(5, 7) = 5
   ASSERT_TRUE(desk.GetAvaliablePosition(2, IDir::Undefined, true, v, h));
   // Column 1 (3 + 2 = 5) still fits; the new column at x = 2 is offered.
-  EXPECT_EQ(v, (std::vector<Pos>{{IDir::Vertical, 0, 0}, {IDir::Vertical, 0, 1}, {IDir::Vertical, 0, 2},
-                                 {IDir::Vertical, 1, 0}, {IDir::Vertical, 1, 1}, {IDir::Vertical, 1, 2}, {IDir::Vertical, 1, 3},
+  EXPECT_EQ(v, (std::vector<Pos>{{IDir::Vertical, 0, 0},
+                                 {IDir::Vertical, 0, 1},
+                                 {IDir::Vertical, 0, 2},
+                                 {IDir::Vertical, 1, 0},
+                                 {IDir::Vertical, 1, 1},
+                                 {IDir::Vertical, 1, 2},
+                                 {IDir::Vertical, 1, 3},
                                  {IDir::Vertical, 2, 0}}));
   EXPECT_EQ(h, (std::vector<Pos>{{IDir::Horizontal, 0, 0}, {IDir::Horizontal, 1, 0}, {IDir::Horizontal, 2, 0}}));
 
@@ -124,7 +129,11 @@ TEST(StackDesk, InsertHorizontal) {
       {"empty desk", {}, {IDir::Horizontal, 0, 0}, false, {"C", "A", "T"}},
       {"new columns enter at x", {"XY", "ZW"}, {IDir::Horizontal, 1, 0}, false, {"XY", "C", "A", "TZW"}},
       {"reversed reads right to left", {"XY", "ZW", "UV"}, {IDir::Horizontal, 0, 1}, true, {"XTY", "ZAW", "UCV"}},
-      {"raised into existing columns", {"XY", "ZW", "UV", "R"}, {IDir::Horizontal, 0, 1}, false, {"XCY", "ZAW", "UTV", "R"}},
+      {"raised into existing columns",
+       {"XY", "ZW", "UV", "R"},
+       {IDir::Horizontal, 0, 1},
+       false,
+       {"XCY", "ZAW", "UTV", "R"}},
   };
   for (const auto& c : cases) {
     Desk desk;
@@ -167,12 +176,9 @@ TEST(StackDesk, ALineWithoutATileInEverySlotReadsNothing) {
   // Row 1 holds C, A, a gap over the short column 2, then T.
   FillDesk(desk, 5, {"XC", "XA", "X", "XT"});
   const std::vector<std::pair<Desk::AnswerPosition, const char*>> lines = {
-      {{Dir::LeftToRight, 0, 1, 4}, "across the gap"},
-      {{Dir::RightToLeft, 3, 1, 4}, "across the gap, leftward"},
-      {{Dir::LeftToRight, 0, 0, 6}, "past the right edge"},
-      {{Dir::BottomToTop, 0, 0, 3}, "above the column"},
-      {{Dir::TopToBottom, 0, 1, 3}, "below the floor"},
-      {{Dir::LeftToRight, 0, 0, 0}, "no tiles"},
+      {{Dir::LeftToRight, 0, 1, 4}, "across the gap"},      {{Dir::RightToLeft, 3, 1, 4}, "across the gap, leftward"},
+      {{Dir::LeftToRight, 0, 0, 6}, "past the right edge"}, {{Dir::BottomToTop, 0, 0, 3}, "above the column"},
+      {{Dir::TopToBottom, 0, 1, 3}, "below the floor"},     {{Dir::LeftToRight, 0, 0, 0}, "no tiles"},
   };
   for (const auto& [line, why] : lines) {
     EXPECT_EQ(desk.GetWord(line), "") << why;
@@ -195,12 +201,21 @@ TEST(StackDesk, FindOneAnswerCollectsEveryCandidateInScanOrder) {
       {"right to left", {"G", "O", "D"}, {"DOG"}, {{Dir::RightToLeft, 2, 0, 3}}},
       {"upward in column 0", {"DOG", "X"}, {"DOG"}, {{Dir::BottomToTop, 0, 0, 3}}},
       {"downward", {"X", "GOD"}, {"DOG"}, {{Dir::TopToBottom, 1, 2, 3}}},
-      {"right to left never starts in column 0", {"A", "B"}, {"A"},
+      {"right to left never starts in column 0",
+       {"A", "B"},
+       {"A"},
        {{Dir::LeftToRight, 0, 0, 1}, {Dir::BottomToTop, 0, 0, 1}, {Dir::TopToBottom, 0, 0, 1}}},
-      {"CAT and CATS from one start", {"C", "A", "T", "S"}, {"CAT", "CATS"},
+      {"CAT and CATS from one start",
+       {"C", "A", "T", "S"},
+       {"CAT", "CATS"},
        {{Dir::LeftToRight, 0, 0, 3}, {Dir::LeftToRight, 0, 0, 4}}},
-      {"the same word in two places", {"AB", "BA"}, {"AB"},
-       {{Dir::LeftToRight, 0, 0, 2}, {Dir::RightToLeft, 1, 1, 2}, {Dir::BottomToTop, 0, 0, 2}, {Dir::TopToBottom, 1, 1, 2}}},
+      {"the same word in two places",
+       {"AB", "BA"},
+       {"AB"},
+       {{Dir::LeftToRight, 0, 0, 2},
+        {Dir::RightToLeft, 1, 1, 2},
+        {Dir::BottomToTop, 0, 0, 2},
+        {Dir::TopToBottom, 1, 1, 2}}},
       {"a gap stops the walk", {"CX", "A", "T"}, {"CAT"}, {{Dir::LeftToRight, 0, 0, 3}}},
   };
   for (const auto& c : cases) {
@@ -242,18 +257,37 @@ struct GravityCase {
 
 TEST(StackDesk, AdjustBlockPositions) {
   const std::vector<GravityCase> cases = {
-      {"middle tiles of a column fall by the holes", {"ABCDE", "F"}, {{Dir::BottomToTop, 0, 1, 2}}, {"ADE", "F"},
+      {"middle tiles of a column fall by the holes",
+       {"ABCDE", "F"},
+       {{Dir::BottomToTop, 0, 1, 2}},
+       {"ADE", "F"},
        {{0, 3, 0, 1}, {0, 4, 0, 2}}},
-      {"an emptied middle column closes and the right side shifts", {"AB", "CD", "EF"}, {{Dir::BottomToTop, 1, 0, 2}},
-       {"AB", "EF"}, {{2, 0, 1, 0}, {2, 1, 1, 1}}},
+      {"an emptied middle column closes and the right side shifts",
+       {"AB", "CD", "EF"},
+       {{Dir::BottomToTop, 1, 0, 2}},
+       {"AB", "EF"},
+       {{2, 0, 1, 0}, {2, 1, 1, 1}}},
       {"an emptied left-edge column stays", {"CD", "AB"}, {{Dir::BottomToTop, 0, 0, 2}}, {"", "AB"}, {}},
-      {"a row across falls and shifts", {"AX", "B", "CY"}, {{Dir::LeftToRight, 0, 0, 3}}, {"X", "Y"},
+      {"a row across falls and shifts",
+       {"AX", "B", "CY"},
+       {{Dir::LeftToRight, 0, 0, 3}},
+       {"X", "Y"},
        {{0, 1, 0, 0}, {2, 1, 1, 0}}},
-      {"two emptied columns, one at the edge", {"A", "B", "C", "D"}, {{Dir::LeftToRight, 0, 0, 2}}, {"", "", "C", "D"}, {}},
-      {"holes and a shift together", {"A", "BC", "DEF"}, {{Dir::BottomToTop, 0, 0, 1}, {Dir::LeftToRight, 1, 0, 2}},
-       {"", "C", "EF"}, {{1, 1, 1, 0}, {2, 1, 2, 0}, {2, 2, 2, 1}}},
-      {"emptied column between filled ones", {"A", "B", "C"}, {{Dir::BottomToTop, 1, 0, 1}, {Dir::BottomToTop, 0, 0, 0}},
-       {"A", "C"}, {{2, 0, 1, 0}}},
+      {"two emptied columns, one at the edge",
+       {"A", "B", "C", "D"},
+       {{Dir::LeftToRight, 0, 0, 2}},
+       {"", "", "C", "D"},
+       {}},
+      {"holes and a shift together",
+       {"A", "BC", "DEF"},
+       {{Dir::BottomToTop, 0, 0, 1}, {Dir::LeftToRight, 1, 0, 2}},
+       {"", "C", "EF"},
+       {{1, 1, 1, 0}, {2, 1, 2, 0}, {2, 2, 2, 1}}},
+      {"emptied column between filled ones",
+       {"A", "B", "C"},
+       {{Dir::BottomToTop, 1, 0, 1}, {Dir::BottomToTop, 0, 0, 0}},
+       {"A", "C"},
+       {{2, 0, 1, 0}}},
   };
   for (const auto& c : cases) {
     Desk desk;
@@ -359,10 +393,11 @@ TEST(StackDesk, SnapshotRoundTrip) {
 }
 
 TEST(StackDesk, DamagedSnapshotsFailCleanly) {
-  const Desk::Json good = {{"maxCols", 4},
-                           {"stackList", {"CAT", "OX"}},
-                           {"answersData", {{{"answer", "CAT"}, {"states", {0, 0, 0}}}, {{"answer", "OX"}, {"states", {2, 2}}}}},
-                           {"hintData", {{"dir", 1}, {"x", 0}, {"y", 0}, {"count", 2}}}};
+  const Desk::Json good = {
+      {"maxCols", 4},
+      {"stackList", {"CAT", "OX"}},
+      {"answersData", {{{"answer", "CAT"}, {"states", {0, 0, 0}}}, {{"answer", "OX"}, {"states", {2, 2}}}}},
+      {"hintData", {{"dir", 1}, {"x", 0}, {"y", 0}, {"count", 2}}}};
   {
     Desk desk;
     ASSERT_TRUE(desk.FromJSON(good));
@@ -376,13 +411,24 @@ TEST(StackDesk, DamagedSnapshotsFailCleanly) {
       {"not an object", [](Desk::Json& j) { j = Desk::Json::array(); }},
       {"missing maxCols", [](Desk::Json& j) { j.erase("maxCols"); }},
       {"missing hintData", [](Desk::Json& j) { j.erase("hintData"); }},
-      {"stackList of numbers", [](Desk::Json& j) { j["stackList"] = {1, 2}; }},
+      {"stackList of numbers",
+       [](Desk::Json& j) {
+         j["stackList"] = {1, 2};
+       }},
       {"answersData not an array", [](Desk::Json& j) { j["answersData"] = "x"; }},
-      {"states shorter than the answer", [](Desk::Json& j) { j["answersData"][0]["states"] = {0, 0}; }},
+      {"states shorter than the answer",
+       [](Desk::Json& j) {
+         j["answersData"][0]["states"] = {0, 0};
+       }},
       {"states not a list", [](Desk::Json& j) { j["answersData"][0]["states"] = 7; }},
       {"desk cannot spell an unspelled answer",
-       [](Desk::Json& j) { j["answersData"][1] = {{"answer", "OXO"}, {"states", {0, 0, 0}}}; }},
-      {"desk letters missing", [](Desk::Json& j) { j["stackList"] = {"CA", "OX"}; }},
+       [](Desk::Json& j) {
+         j["answersData"][1] = {{"answer", "OXO"}, {"states", {0, 0, 0}}};
+       }},
+      {"desk letters missing",
+       [](Desk::Json& j) {
+         j["stackList"] = {"CA", "OX"};
+       }},
       {"hint line leaves the desk", [](Desk::Json& j) { j["hintData"]["count"] = 4; }},
       {"hint direction unknown", [](Desk::Json& j) { j["hintData"]["dir"] = 7; }},
       {"hint direction far out of range", [](Desk::Json& j) { j["hintData"]["dir"] = -1e300; }},

@@ -29,7 +29,8 @@ inline Nivra::Json StackSnapshot(const std::vector<std::string>& answers, const 
           {"sentence", "Test level"},
           {"answers", answers},
           {"reverse", std::vector<int>(answers.size(), 0)},
-          {"deskData", {{"maxCols", maxCols}, {"stackList", columns}, {"answersData", answersData}, {"hintData", hintData}}}};
+          {"deskData",
+           {{"maxCols", maxCols}, {"stackList", columns}, {"answersData", answersData}, {"hintData", hintData}}}};
 }
 
 inline std::unique_ptr<StackPuzzleData> StackLevel(const Nivra::Json& snapshot) {

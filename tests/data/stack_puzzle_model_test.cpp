@@ -22,7 +22,8 @@ using qmtest::StackSnapshot;
 class StackPuzzleModelTest : public qmtest::SceneTest {
  protected:
   StackPuzzleModelTest() {
-    BasePuzzleModel::SetWordLookup([](const std::string& w) { return w == "CATS" || w == "DO" || w == "CAT" || w == "DOGS"; });
+    BasePuzzleModel::SetWordLookup(
+        [](const std::string& w) { return w == "CATS" || w == "DO" || w == "CAT" || w == "DOGS"; });
     StackPuzzleModel::SetUserDataProvider([this] { return &userData; });
   }
   ~StackPuzzleModelTest() override {
@@ -131,7 +132,9 @@ TEST_F(StackPuzzleModelTest, JudgingFollowsEveryChangeOfTheAnswers) {
        Type::Extra, Type::Right},
       {"DOG taken off the end", [](StackPuzzleDeskData&, Answers& a) { a.pop_back(); }, Type::Right, Type::Error},
       {"restored with CAT spelled",
-       [](StackPuzzleDeskData& desk, Answers&) { ASSERT_TRUE(desk.FromJSON(CatDogDesk({{2, 2, 2}})["deskData"])); },
+       [](StackPuzzleDeskData& desk, Answers&) {
+         ASSERT_TRUE(desk.FromJSON(CatDogDesk({{2, 2, 2}})["deskData"]));
+       },
        Type::Extra, Type::Right},
       {"the tiles moved right", [](StackPuzzleDeskData& desk, Answers&) { desk.AddCol(0); }, Type::LengthError,
        Type::LengthError},
@@ -176,7 +179,7 @@ TEST_F(StackPuzzleModelTest, LargeDesksAndLongAnswersAreJudgedAlike) {
 // Letters beyond ASCII: judged by the same UTF-8 text as the answer.
 TEST_F(StackPuzzleModelTest, LettersBeyondAsciiAreJudgedByTheirText) {
   Bind(StackSnapshot({"\u00c9T\u00c9", "\u4e2d\u6587\u5b57"}, {"\u00c9\u4e2d", "T\u6587", "\u00c9\u5b57"}, 5, 1, 0,
-                      {{0, 0, 0}, {0, 0, 0}}));
+                     {{0, 0, 0}, {0, 0, 0}}));
   EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 0, 3}).type, Type::Right);
   auto r = model.CheckResult({AnswerDir::LeftToRight, 0, 1, 3});
   EXPECT_EQ(r.type, Type::Right);
@@ -309,10 +312,12 @@ TEST_F(StackPuzzleModelTest, Hint2RevealsAtMostFiveEmptyLetters) {
     for (const auto* a : r.hintSolvedAnswers) EXPECT_FALSE(a->IsSpelled()) << "completed answers stay to be spelled";
     int hinted = 0;
     for (const auto& a : data->GetDeskData().GetAnswersData())
-      for (int i = 0; i < a.GetLettersCount(); ++i) hinted += a.GetLetterState(i) == StackPuzzleDeskData::LetterState::Hinted;
+      for (int i = 0; i < a.GetLettersCount(); ++i)
+        hinted += a.GetLetterState(i) == StackPuzzleDeskData::LetterState::Hinted;
     EXPECT_EQ(hinted, 1 + static_cast<int>(c.revealed)) << "one letter was hinted before";
     // The revealed tiles are the answer rows' own, never the desk's.
-    for (const auto& tile : r.hintLetters) EXPECT_FALSE(data->GetDeskData().FindLetterBlockPosition(tile.get()).has_value());
+    for (const auto& tile : r.hintLetters)
+      EXPECT_FALSE(data->GetDeskData().FindLetterBlockPosition(tile.get()).has_value());
     EXPECT_EQ(data->Hint2(), 1);
   }
   EXPECT_EQ(Stat("total_used_hint2"), uses);
@@ -351,8 +356,9 @@ TEST_F(StackPuzzleModelTest, TheShuffleBoosterEndsTheHint1LineAndCountsAsHint3) 
 // the re-lay puts every tile back: that press must leave the Hint1 line and the counts alone.
 TEST_F(StackPuzzleModelTest, AShuffleThatMovesNothingKeepsTheHint1LineAndCountsNothing) {
   // Column 0 from the bottom reads G, O, D: DOG top to bottom.
-  Bind(StackSnapshot({"DOG"}, {"GOD"}, 3, 1, 0, {},
-                     {{"dir", static_cast<int>(AnswerDir::TopToBottom)}, {"x", 0}, {"y", 2}, {"count", 3}, {"hintedCount", 1}}));
+  Bind(StackSnapshot(
+      {"DOG"}, {"GOD"}, 3, 1, 0, {},
+      {{"dir", static_cast<int>(AnswerDir::TopToBottom)}, {"x", 0}, {"y", 2}, {"count", 3}, {"hintedCount", 1}}));
   const std::string before = data->GetDeskData().Dump();
   const auto version = userData.Version();
   auto r = model.Shuffle();

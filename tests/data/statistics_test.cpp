@@ -83,14 +83,37 @@ TEST(Statistics, PageDataAddsDeltasAndReplacesTheCurrentRun) {
 
 TEST(Statistics, FreshPropertiesInReportingOrder) {
   const auto props = Statistics().ToDictionary(false);
-  const std::vector<std::string> expected = {
-      "total_produced_coin", "total_consumed_coin", "total_produced_energy", "total_consumed_energy",
-      "total_insert_ad_count", "total_rewarded_ad_count", "total_app_times", "total_app_duration",
-      "max_app_duratioin", "avg_app_duration", "last_app_duration", "total_stack_used_hint1",
-      "total_stack_used_hint2", "total_stack_used_hint3", "exit_page", "exit_page_stay_duration",
-      "get_coin_init", "get_coin_rv", "get_coin_extra", "get_coin_letter", "get_coin_section",
-      "get_coin_daily_reward", "get_coin_iap", "get_coin_share", "get_coin_connect", "get_coin_debug",
-      "cost_coin_energy", "cost_coin_hint1", "cost_coin_hint2", "cost_coin_hint3", "rv_coin"};
+  const std::vector<std::string> expected = {"total_produced_coin",
+                                             "total_consumed_coin",
+                                             "total_produced_energy",
+                                             "total_consumed_energy",
+                                             "total_insert_ad_count",
+                                             "total_rewarded_ad_count",
+                                             "total_app_times",
+                                             "total_app_duration",
+                                             "max_app_duratioin",
+                                             "avg_app_duration",
+                                             "last_app_duration",
+                                             "total_stack_used_hint1",
+                                             "total_stack_used_hint2",
+                                             "total_stack_used_hint3",
+                                             "exit_page",
+                                             "exit_page_stay_duration",
+                                             "get_coin_init",
+                                             "get_coin_rv",
+                                             "get_coin_extra",
+                                             "get_coin_letter",
+                                             "get_coin_section",
+                                             "get_coin_daily_reward",
+                                             "get_coin_iap",
+                                             "get_coin_share",
+                                             "get_coin_connect",
+                                             "get_coin_debug",
+                                             "cost_coin_energy",
+                                             "cost_coin_hint1",
+                                             "cost_coin_hint2",
+                                             "cost_coin_hint3",
+                                             "rv_coin"};
   std::vector<std::string> keys;
   for (const auto& [key, value] : props.items()) {
     keys.push_back(key);

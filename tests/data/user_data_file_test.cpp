@@ -58,7 +58,8 @@ std::string UnitsToUtf8(const std::u16string& units) {
   std::string out;
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t cp = units[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units.size())
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
     engine::AppendUtf8(out, cp);
   }
   return out;
@@ -162,21 +163,65 @@ TEST_F(UserDataFileTest, FileIsBomThenScrambledCompactJsonInDeclarationOrder) {
   const std::string text = DecodeSavedFile(path);
   // Compact (no whitespace between tokens), closed by the checksum of that text.
   const std::string plain = data.ToJSON().dump();
-  EXPECT_EQ(text, plain.substr(0, plain.size() - 1) + ",\"__checksum\":\"" + Nivra::ContentHash(plain).ToString() + "\"}");
+  EXPECT_EQ(text,
+            plain.substr(0, plain.size() - 1) + ",\"__checksum\":\"" + Nivra::ContentHash(plain).ToString() + "\"}");
   const auto doc = Nivra::Json::parse(text);
   std::vector<std::string> keys;
   for (const auto& item : doc.items()) keys.push_back(item.key());
-  const std::vector<std::string> expected = {
-      "firstInstallVersion", "createdTimestamp", "userAgree", "loginType", "userName", "nickname", "fbNickName",
-      "appleNickName", "avatarId", "appleAvatarId", "fbAvatarId", "fbAvatarUrl", "isDefaultNickname",
-      "isDefaultAvater", "isFirstFBLogin", "isFirstAppleLogin", "useFbAvatar", "hasGuideChangeProfile", "groupId",
-      "isEnergyInCD", "lastEnergyTime", "boosters", "lastLoginTime", "lastCollectDailyBonusTime",
-      "lastCollectDailyBonusUtcOffset", "skinRecord",
-      "newHBStrategy", "hbCfgName", "transactionRecords", "lastCashOutEmail", "cashRewardedTimes", "cashOutIndex",
-      "lastRefreshBalance", "lastRefreshSuccessLevel", "lastRefreshFlag", "adsCountForRemoveAds", "removeAdsEndTime",
-      "removeAdsWithTime", "removeAdsForever", "isAlreadyRateUs", "isAlreadyShowRateUs", "orders", "iapRecords",
-      "unOpenedStore", "firstCloseStore", "isFirstShare", "hasIAP", "statistics", "version", "mainStackRecord",
-      "comboRecord", "coin", "energy", "__checksum"};
+  const std::vector<std::string> expected = {"firstInstallVersion",
+                                             "createdTimestamp",
+                                             "userAgree",
+                                             "loginType",
+                                             "userName",
+                                             "nickname",
+                                             "fbNickName",
+                                             "appleNickName",
+                                             "avatarId",
+                                             "appleAvatarId",
+                                             "fbAvatarId",
+                                             "fbAvatarUrl",
+                                             "isDefaultNickname",
+                                             "isDefaultAvater",
+                                             "isFirstFBLogin",
+                                             "isFirstAppleLogin",
+                                             "useFbAvatar",
+                                             "hasGuideChangeProfile",
+                                             "groupId",
+                                             "isEnergyInCD",
+                                             "lastEnergyTime",
+                                             "boosters",
+                                             "lastLoginTime",
+                                             "lastCollectDailyBonusTime",
+                                             "lastCollectDailyBonusUtcOffset",
+                                             "skinRecord",
+                                             "newHBStrategy",
+                                             "hbCfgName",
+                                             "transactionRecords",
+                                             "lastCashOutEmail",
+                                             "cashRewardedTimes",
+                                             "cashOutIndex",
+                                             "lastRefreshBalance",
+                                             "lastRefreshSuccessLevel",
+                                             "lastRefreshFlag",
+                                             "adsCountForRemoveAds",
+                                             "removeAdsEndTime",
+                                             "removeAdsWithTime",
+                                             "removeAdsForever",
+                                             "isAlreadyRateUs",
+                                             "isAlreadyShowRateUs",
+                                             "orders",
+                                             "iapRecords",
+                                             "unOpenedStore",
+                                             "firstCloseStore",
+                                             "isFirstShare",
+                                             "hasIAP",
+                                             "statistics",
+                                             "version",
+                                             "mainStackRecord",
+                                             "comboRecord",
+                                             "coin",
+                                             "energy",
+                                             "__checksum"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(doc["nickname"], "Zo\xC3\xAB \xF0\x9F\x98\x80");
   EXPECT_EQ(doc["coin"], 900);
@@ -337,7 +382,7 @@ TEST_F(UserDataFileTest, APartlyReadFileWithoutAWholeBackupLoadsWhatItCan) {
   UserData loaded;
   loaded.Init(path);
   EXPECT_EQ(loaded.LastLoadOutcome(), Outcome::PartlyRead);
-  EXPECT_EQ(loaded.Coin(), 900);                                    // read before the stop
+  EXPECT_EQ(loaded.Coin(), 900);                                      // read before the stop
   EXPECT_EQ(loaded.GetPuzzleRecord(MAIN_STACK)->MaxClearLevel(), 0);  // after it: fresh
   EXPECT_EQ(loaded.Nickname(), data.Nickname());
   EXPECT_TRUE(std::filesystem::exists(path + ".bad"));
@@ -397,11 +442,26 @@ Nivra::Json Mistyped(const Nivra::Json& value) {
 TEST_F(UserDataFileTest, ADamagedSaveLosesNothingBeyondItself) {
   const int flipRuns = RunsFromEnvironment("QM_SAVE_FLIP_RUNS", 12);
   const int mistypedRuns = RunsFromEnvironment("QM_SAVE_MISTYPED_RUNS", 20);
-  const std::vector<std::string> members = {
-      "coin",        "energy",           "mainStackRecord", "comboRecord",   "groupId",
-      "cashRewardedTimes", "nickname",   "boosters",        "skinRecord",    "statistics",
-      "orders",      "transactionRecords", "lastEnergyTime", "removeAdsForever", "version",
-      "createdTimestamp", "avatarId",    "hbCfgName",       "isEnergyInCD",  "lastCollectDailyBonusUtcOffset"};
+  const std::vector<std::string> members = {"coin",
+                                            "energy",
+                                            "mainStackRecord",
+                                            "comboRecord",
+                                            "groupId",
+                                            "cashRewardedTimes",
+                                            "nickname",
+                                            "boosters",
+                                            "skinRecord",
+                                            "statistics",
+                                            "orders",
+                                            "transactionRecords",
+                                            "lastEnergyTime",
+                                            "removeAdsForever",
+                                            "version",
+                                            "createdTimestamp",
+                                            "avatarId",
+                                            "hbCfgName",
+                                            "isEnergyInCD",
+                                            "lastCollectDailyBonusUtcOffset"};
   std::mt19937 random(50);
   int newest = 0, previous = 0, lost = 0;
   for (int run = 0; run < flipRuns + mistypedRuns; ++run) {
@@ -456,7 +516,7 @@ TEST_F(UserDataFileTest, ADamagedSaveLosesNothingBeyondItself) {
     fromBackup.Init(file);
     EXPECT_EQ(Content(fromBackup), got);
   }
-  std::printf("damaged saves: %d flips, %d mistyped; loaded as saved %d, as the save before %d, lost %d\n",
-              flipRuns, mistypedRuns, newest, previous, lost);
+  std::printf("damaged saves: %d flips, %d mistyped; loaded as saved %d, as the save before %d, lost %d\n", flipRuns,
+              mistypedRuns, newest, previous, lost);
   EXPECT_EQ(lost, 0);
 }

@@ -236,8 +236,8 @@ TEST_F(UserDataTest, GuardedLoadStopsAtTheFirstMissingPart) {
   const Case cases[] = {
       {R"({"version":5,"energy":9,"mainStackRecord":{"level":4},"comboRecord":{"combo":3}})", 120, 30, 1, 0, 0},
       {R"({"version":5,"coin":70,"energy":9,"comboRecord":{"combo":3}})", 70, 9, 1, 0, 2},
-      {R"({"version":5,"coin":70,"energy":9,"mainStackRecord":{"level":4,"maxLevel":4},"comboRecord":{"combo":3}})",
-       70, 9, 4, 0, 4},
+      {R"({"version":5,"coin":70,"energy":9,"mainStackRecord":{"level":4,"maxLevel":4},"comboRecord":{"combo":3}})", 70,
+       9, 4, 0, 4},
       {R"({"version":5,"coin":70,"energy":9,"mainStackRecord":{"level":4,"maxLevel":4,"maxClearLevel":3,
           "lastPlayLevel":4,"passSmallCount":0,"maxPassSmallCount":0},"comboRecord":{"combo":3}})",
        70, 9, 4, 3, 9},
@@ -480,7 +480,7 @@ TEST_F(UserDataTest, DailyBonusClaimKeepsItsDayThroughAZoneChange) {
   };
   const Case cases[] = {
       {"east to west, an hour later: still the claim's day", 1, 23, 0, 24, true},  // 00:00 +1 -> 00:00 UTC
-      {"east to west, across the world", 14, 10, -12, 13, true},  // 00:00 +14 -> 01:00 -12, a day "behind"
+      {"east to west, across the world", 14, 10, -12, 13, true},   // 00:00 +14 -> 01:00 -12, a day "behind"
       {"west to east, the next day there", -5, 20, 3, 22, false},  // 15:00 -5 -> 01:00 +3 the next day
       {"the next day in the new zone", 1, 23, 0, 48, false},
       {"same zone, same day", 0, 1, 0, 23, true},

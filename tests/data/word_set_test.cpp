@@ -10,7 +10,8 @@ TEST(WordSet, LinesAreWordsExactlyAsWritten) {
   // LF, CR and CRLF endings; a blank line; trailing blanks; a repeated word; no final newline.
   const WordSet set("CAT\nDOG\r\nEMU\rcat \n\nFOX\nCAT\nGNU");
   for (const char* word : {"CAT", "DOG", "EMU", "cat ", "", "FOX", "GNU"}) EXPECT_TRUE(set.HasWord(word)) << word;
-  for (const char* word : {"cat", "DOG\r", "EMU\rcat", "CA", "CATS", "GN", "GNUX"}) EXPECT_FALSE(set.HasWord(word)) << word;
+  for (const char* word : {"cat", "DOG\r", "EMU\rcat", "CA", "CATS", "GN", "GNUX"})
+    EXPECT_FALSE(set.HasWord(word)) << word;
   EXPECT_EQ(set.Count(), 7u);
 
   EXPECT_FALSE(WordSet().HasWord(""));

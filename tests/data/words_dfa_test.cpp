@@ -21,15 +21,24 @@ struct WalkCase {
 
 TEST(WordsDFA, WalkTable) {
   const std::vector<WalkCase> cases = {
-      {"prefix words report twice", {"CAR", "CART"}, u"CART",
+      {"prefix words report twice",
+       {"CAR", "CART"},
+       u"CART",
        {{u'C', true, false}, {u'A', true, false}, {u'R', true, true}, {u'T', true, true}}},
-      {"beyond max depth fails although the trie goes on", {"CAT"}, u"CATS",
+      {"beyond max depth fails although the trie goes on",
+       {"CAT"},
+       u"CATS",
        {{u'C', true, false}, {u'A', true, false}, {u'T', true, true}, {u'S', false, false}}},
-      {"a miss kills the walk", {"CAT", "COT"}, u"CXT", {{u'C', true, false}, {u'X', false, false}, {u'T', false, false}}},
+      {"a miss kills the walk",
+       {"CAT", "COT"},
+       u"CXT",
+       {{u'C', true, false}, {u'X', false, false}, {u'T', false, false}}},
       {"empty list never matches", {}, u"A", {{u'A', false, false}}},
       {"a word added twice changes nothing", {"AB", "AB"}, u"AB", {{u'A', true, false}, {u'B', true, true}}},
       {"exact case", {"Cat"}, u"CAT", {{u'C', true, false}, {u'A', false, false}}},
-      {"letters beyond ASCII", {"\u00c9T\u00c9", "\u4e2d\u6587"}, u"\u4e2d\u6587\u00c9",
+      {"letters beyond ASCII",
+       {"\u00c9T\u00c9", "\u4e2d\u6587"},
+       u"\u4e2d\u6587\u00c9",
        {{u'\u4e2d', true, false}, {u'\u6587', true, true}, {u'\u00c9', false, false}}},
   };
   // The same walks by the children and, sealed, by the table.

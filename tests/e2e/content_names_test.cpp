@@ -62,7 +62,8 @@ TEST_F(ContentNamesTest, EveryRegisteredTemplateNamesOnlySpritesTheAtlasesHold) 
 // each length a shipped level allows, the praise voices, the spelling screen's letters).
 std::set<std::string> SoundNamesOfTheCode() {
   std::set<std::string> names;
-  const std::regex literal(R"re(\b(PlaySound|PlayWordLinkSound|PlayVoice|PlayMusic|PlayBGM)\(\s*"([A-Za-z0-9_]+)"\s*[,)])re");
+  const std::regex literal(
+      R"re(\b(PlaySound|PlayWordLinkSound|PlayVoice|PlayMusic|PlayBGM)\(\s*"([A-Za-z0-9_]+)"\s*[,)])re");
   const std::regex hint(R"re(\bBeginHintPress\(\s*\d+\s*,\s*"([A-Za-z0-9_]+)")re");
   const std::regex constant(R"re(_SOUND\s*=\s*"([A-Za-z0-9_]+)")re");
   const std::regex returned(R"re(Sound\(\) const override \{ return "([A-Za-z0-9_]+)")re");

@@ -46,7 +46,8 @@ TEST_F(IdleScreensTest, EveryKeyScreenLeftAloneDrawsNothing) {
     // The loading screen is never idle: its bar moves every frame until the hall comes. The toast
     // over the skins tab, the section's gift box opening and that clear's continue coming in (the
     // cash reward follows it) are moments of a moving picture; the level clear stands for the rest.
-    if (name == "01-loading" || name == "11-skin-in-use" || name == "13-section-gift" || name == "14-section-clear") return;
+    if (name == "01-loading" || name == "11-skin-in-use" || name == "13-section-gift" || name == "14-section-clear")
+      return;
     if (name == "08-level-clear") {
       // Its continue button and cash icon pulse in looping clips for as long as it shows, and a
       // moving picture is drawn: with those clips stopped nothing else may draw.
@@ -61,7 +62,8 @@ TEST_F(IdleScreensTest, EveryKeyScreenLeftAloneDrawsNothing) {
     marked[name] = MarkedFrames(60);
   }));
   ASSERT_FALSE(marked.empty());
-  for (const auto& [name, frames] : marked) EXPECT_EQ(frames, 0) << name << " redrew in " << frames << " of 60 idle frames";
+  for (const auto& [name, frames] : marked)
+    EXPECT_EQ(frames, 0) << name << " redrew in " << frames << " of 60 idle frames";
   if (!missing_.empty()) GTEST_SKIP() << "not built, so not checked:" << MissingList();
 }
 

@@ -29,7 +29,6 @@
 
 namespace qmtest {
 
-
 using engine::GameObject;
 using engine::Vector2;
 
@@ -54,7 +53,8 @@ class ShownDesk {
   explicit ShownDesk(std::vector<Block> blocks) : blocks_(std::move(blocks)) {
     xs_ = Clusters([](const Block& b) { return b.at.x; });
     ys_ = Clusters([](const Block& b) { return b.at.y; });
-    for (std::size_t i = 0; i < blocks_.size(); ++i) cells_[{Index(xs_, blocks_[i].at.x), Index(ys_, blocks_[i].at.y)}] = i;
+    for (std::size_t i = 0; i < blocks_.size(); ++i)
+      cells_[{Index(xs_, blocks_[i].at.x), Index(ys_, blocks_[i].at.y)}] = i;
   }
 
   std::size_t size() const { return blocks_.size(); }
@@ -145,7 +145,8 @@ class JourneyFixture : public GameTest {
           GameDialogBase* top = Top();
           if (!top || top->IsOpening || !top->IsTouchEnabled()) return false;
           if (top->DialogName() == dialog) return true;
-          if (top->DialogName() == "Cash_Reward_Dialog" || top->DialogName() == "Rate_Us_Dialog") TapButton("CloseButton");
+          if (top->DialogName() == "Cash_Reward_Dialog" || top->DialogName() == "Rate_Us_Dialog")
+            TapButton("CloseButton");
           return false;
         },
         seconds);
@@ -241,10 +242,12 @@ class JourneyFixture : public GameTest {
         if (!points) continue;
         // Blocks come to rest before the screen takes input again (its entry, or the last word's
         // judging): a press before then is dropped and the line would start one block late.
-        StepUntil([&] {
-          auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(Top());
-          return !puzzle || puzzle->IsOperable();
-        }, 5.0);
+        StepUntil(
+            [&] {
+              auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(Top());
+              return !puzzle || puzzle->IsOperable();
+            },
+            5.0);
         driver.Drag(*points);
         StepSeconds(1.5);
         if (ReadDesk().size() + it->size() <= desk.size()) {
@@ -332,7 +335,8 @@ class JourneyFixture : public GameTest {
       }
       button = bare;
       return bare != nullptr;
-    })) << Where() << ": no level " << level << " to tap on the map";
+    })) << Where()
+        << ": no level " << level << " to tap on the map";
     // Tapped again each second until the map has gone to the puzzle screen.
     int frame = 0;
     ASSERT_TRUE(StepUntil(
@@ -349,7 +353,8 @@ class JourneyFixture : public GameTest {
   // the store's pay sheet comes up (at once paid where no window shows it).
   void TapCoinPack() {
     Begin("open the shop by the top bar's coins");
-    ASSERT_TRUE(StepUntil([&] { return TopBarButton("MoneySlot") != nullptr; })) << Where() << ": no coins on the top bar";
+    ASSERT_TRUE(StepUntil([&] { return TopBarButton("MoneySlot") != nullptr; }))
+        << Where() << ": no coins on the top bar";
     driver.Tap(UIDriver::CenterOf(TopBarButton("MoneySlot")));
     ASSERT_TRUE(WaitFor(kPopShop)) << Where();
     Begin("open a coin pack's pay sheet");

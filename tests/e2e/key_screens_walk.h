@@ -44,7 +44,9 @@ class KeyScreensWalk : public JourneyFixture {
       const char* name;
       const char* tab;
       const char* dialog;
-    } tabs[] = {{"03-shop", "ShopTab", kShop}, {"04-skins", "SkinTab", "Main_Skin_Dialog"}, {"05-info", "InfoTab", "Main_Info_Dialog"}};
+    } tabs[] = {{"03-shop", "ShopTab", kShop},
+                {"04-skins", "SkinTab", "Main_Skin_Dialog"},
+                {"05-info", "InfoTab", "Main_Info_Dialog"}};
     for (const auto& t : tabs) {
       Begin(std::string("tab ") + t.tab);
       if (!Built(t.dialog)) {
@@ -77,7 +79,8 @@ class KeyScreensWalk : public JourneyFixture {
       const int coins = GameRuntime::Instance()->GetUserData().Coin();
       auto paid = [&] { return GameRuntime::Instance()->GetUserData().Coin() > coins; };
       ASSERT_NO_FATAL_FAILURE(TapCoinPack());
-      ASSERT_TRUE(StepUntil([&] { return PaySheetShows() || paid(); })) << Where() << ": neither a pay sheet nor the coins";
+      ASSERT_TRUE(StepUntil([&] { return PaySheetShows() || paid(); }))
+          << Where() << ": neither a pay sheet nor the coins";
       if (PaySheetShows()) {
         // The store's sheet over the shop and its waiting mark.
         StepSeconds(0.5);
@@ -170,8 +173,8 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_TRUE(Show(kSkins)) << Where();
     GameObject* other = nullptr;
     for (SkinItemView* cell : Top()->gameObject()->GetComponentsInChildren<SkinItemView>()) {
-      if (cell->unlockGo && cell->unlockGo->activeInHierarchy() && cell->selectGo && !cell->selectGo->activeInHierarchy() &&
-          cell->button && Reachable(cell->button->gameObject()->name())) {
+      if (cell->unlockGo && cell->unlockGo->activeInHierarchy() && cell->selectGo &&
+          !cell->selectGo->activeInHierarchy() && cell->button && Reachable(cell->button->gameObject()->name())) {
         other = cell->button->gameObject();
         break;
       }
@@ -212,20 +215,26 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_NO_FATAL_FAILURE(PlayLevel(last));
     Begin("level clear of a section");
     // A cash reward the level brings may come first: closed as a player would.
-    ASSERT_TRUE(StepUntil([&] {
-      if (TopName() == "Cash_Reward_Dialog" && Top()->IsTouchEnabled()) TapButton("CloseButton");
-      return TopName() == kLevelClear;
-    }, 15.0)) << Where();
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          if (TopName() == "Cash_Reward_Dialog" && Top()->IsTouchEnabled()) TapButton("CloseButton");
+          return TopName() == kLevelClear;
+        },
+        15.0))
+        << Where();
     auto* clear = dynamic_cast<MainStackSettlementDialog*>(Top());
     ASSERT_NE(clear, nullptr);
     engine::Ref<MainStackSettlementView> view(clear->View());
     // The gift box opening with its coins...
-    ASSERT_TRUE(StepUntil([&] { return view && view->giftBoxRewardView && !view->giftBoxRewardView->numText->text().empty(); }))
-        << Where() << ": the section's gift box did not open";
+    ASSERT_TRUE(StepUntil([&] {
+      return view && view->giftBoxRewardView && !view->giftBoxRewardView->numText->text().empty();
+    })) << Where()
+        << ": the section's gift box did not open";
     StepSeconds(0.3);
     ASSERT_NO_FATAL_FAILURE(at("13-section-gift"));
     // ...and the screen once its bars are done and continue shows.
-    ASSERT_TRUE(StepUntil([&] { return view && view->continueRootGo && view->continueRootGo->activeInHierarchy(); })) << Where();
+    ASSERT_TRUE(StepUntil([&] { return view && view->continueRootGo && view->continueRootGo->activeInHierarchy(); }))
+        << Where();
     StepSeconds(0.5);
     ASSERT_NO_FATAL_FAILURE(at("14-section-clear"));
   }

@@ -209,7 +209,8 @@ class PurchaseChaosTest : public qmtest::GameTest {
           proxy_.SetNow(Now());
         },
         60.0);
-    if (!up) bootFailure_ = "run " + std::to_string(run_) + " did not reach the logged-in hall (top: " + TopName() + ")";
+    if (!up)
+      bootFailure_ = "run " + std::to_string(run_) + " did not reach the logged-in hall (top: " + TopName() + ")";
   }
 
   // A kill at a random moment: nothing saved beyond what is written, what was in flight is gone
@@ -328,13 +329,12 @@ class PurchaseChaosTest : public qmtest::GameTest {
     }
     PayManager* pay = PayManager::InstanceIfExists();
     stuck_ = "purchase " + std::to_string(figures_.purchases) + " never ended (" + std::to_string(Now() - tapped) +
-             " s; last seen paying at " + std::to_string(lastPaying) + " s, shop waiting at " + std::to_string(lastOwes) +
-             " s, overlay up at " + std::to_string(lastCovered) + " s; run " + std::to_string(run) + " -> " +
-             std::to_string(run_) + "): Paying " +
-             std::to_string(pay && pay->Paying()) + ", overlay count " + std::to_string(MainWaitingDialog::WaitingDepth()) +
-             ", shop holds the overlay " + std::to_string(shopRef.Get() && shopRef->OwesWaiting()) +
-             ", shop checks the order " + std::to_string(shopRef.Get() && shopRef->checkShipp) + ", top " + TopName() +
-             ledger_.Recent();
+             " s; last seen paying at " + std::to_string(lastPaying) + " s, shop waiting at " +
+             std::to_string(lastOwes) + " s, overlay up at " + std::to_string(lastCovered) + " s; run " +
+             std::to_string(run) + " -> " + std::to_string(run_) + "): Paying " + std::to_string(pay && pay->Paying()) +
+             ", overlay count " + std::to_string(MainWaitingDialog::WaitingDepth()) + ", shop holds the overlay " +
+             std::to_string(shopRef.Get() && shopRef->OwesWaiting()) + ", shop checks the order " +
+             std::to_string(shopRef.Get() && shopRef->checkShipp) + ", top " + TopName() + ledger_.Recent();
     return false;
   }
 
@@ -342,8 +342,9 @@ class PurchaseChaosTest : public qmtest::GameTest {
 
   std::vector<Order> ServerOrders() {
     const Account& account = GameRuntime::Instance()->GetAccount();
-    auto reply = fx_.Post("get_orders_data",
-                          {{"userId", account.UserId()}, {"clientId", "desktop"}, {"authorCode", account.AuthorCode()}});
+    auto reply =
+        fx_.Post("get_orders_data",
+                 {{"userId", account.UserId()}, {"clientId", "desktop"}, {"authorCode", account.AuthorCode()}});
     std::vector<Order> orders;
     if (reply.is_object() && reply["code"] == 0 && reply["data"].is_array()) {
       for (const auto& item : reply["data"]) {
@@ -473,8 +474,8 @@ TEST_F(PurchaseChaosTest, EveryPaidOrderIsDeliveredExactlyOnce) {
       "replies lost %d, delayed %d, duplicated %d; %d orders paid, %d delivered, %d marked, %d double, %d lost; "
       "%d missed-purchase pop-ups collected; coins from purchases %d (expected %d); %.1f s\n",
       Seed().c_str(), figures_.purchases, figures_.restarts, figures_.payLost, figures_.payDelayed,
-      figures_.payDuplicated, figures_.httpLost.load(), figures_.httpDelayed.load(), figures_.httpDuplicated.load(), paid, delivered, marked,
-      doubles, lost, figures_.missedCollected, iapCoins, expectedCoins, seconds);
+      figures_.payDuplicated, figures_.httpLost.load(), figures_.httpDelayed.load(), figures_.httpDuplicated.load(),
+      paid, delivered, marked, doubles, lost, figures_.missedCollected, iapCoins, expectedCoins, seconds);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   EXPECT_EQ(doubles, 0);
   EXPECT_EQ(lost, 0);

@@ -24,7 +24,8 @@ TEST_F(SceneRoutesTest, EveryRouteNamesATemplateTheAppRegisters) {
   }
   EXPECT_GT(checked, 30);
   // The level screens are named after their mode.
-  for (PuzzleType type : {PuzzleType::MainStack, PuzzleType::MainCross, PuzzleType::MainConnect, PuzzleType::MainSpell}) {
+  for (PuzzleType type :
+       {PuzzleType::MainStack, PuzzleType::MainCross, PuzzleType::MainConnect, PuzzleType::MainSpell}) {
     for (const char* suffix : {"_Puzzle_Dialog", "_Map_Dialog", "_Settlement_Dialog", "_How_To_Play_Dialog"}) {
       const std::string name = SceneLogic::ModeTemplate(type, suffix);
       ASSERT_FALSE(name.empty()) << suffix;

@@ -14,7 +14,8 @@ namespace {
 using engine::GameObject;
 using qmtest::UIDriver;
 
-constexpr int kPuzzleBar = TopFlags::BACK_BTN_SHOW | TopFlags::HELP_BTN_SHOW | TopFlags::MAP_BTN_SHOW | TopFlags::SHOP_SHOW;
+constexpr int kPuzzleBar =
+    TopFlags::BACK_BTN_SHOW | TopFlags::HELP_BTN_SHOW | TopFlags::MAP_BTN_SHOW | TopFlags::SHOP_SHOW;
 
 // The top bar and the tab bar over the screens a player moves between, by pointer events and the
 // back key only.

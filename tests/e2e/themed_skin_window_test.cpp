@@ -57,7 +57,8 @@ TEST_F(ThemedSkinWindowTest, ATheme2SkinShowsItsSpritesOnTheTabBarAndThePuzzle) 
   BGManager* bg = BGManager::Instance();
   ASSERT_TRUE(StepUntil([bg] { return !bg->IsChanging(); })) << "the hall's own change";
   bool changed = false;
-  bg->ChangeToBackgroud(*seashore, BGChangeAnimType::Immediately, [&](const BGInfo& shown) { changed = shown.id == 3; });
+  bg->ChangeToBackgroud(*seashore, BGChangeAnimType::Immediately,
+                        [&](const BGInfo& shown) { changed = shown.id == 3; });
   ASSERT_TRUE(StepUntil([&] { return changed; }));
   StepSeconds(1.5);
   EXPECT_EQ(TabNavigationLayer::CurrentThemeId(), 2);

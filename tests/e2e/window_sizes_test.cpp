@@ -54,11 +54,13 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
   auto bytes = engine::ReadFile(engine::Storage::StreamingAssetsPath() / "Backgrounds" / "Map_BG_YELLOWFLOWER_1.png");
   ASSERT_TRUE(bytes);
   engine::DecodedImage skin;
-  ASSERT_TRUE(engine::ImageCodec::Decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), &skin, &error)) << error;
+  ASSERT_TRUE(engine::ImageCodec::Decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), &skin, &error))
+      << error;
   ASSERT_EQ(skin.width, 1080);
   ASSERT_EQ(skin.height, 1920);
   auto skinAt = [&](float x, float y) {
-    return engine::UnpackColor(skin.pixels[static_cast<std::size_t>(y + 960.0f) * 1080 + static_cast<std::size_t>(x + 540.0f)]);
+    return engine::UnpackColor(
+        skin.pixels[static_cast<std::size_t>(y + 960.0f) * 1080 + static_cast<std::size_t>(x + 540.0f)]);
   };
   // Canvas points that no visible item of any canvas covers: there the skin itself shows.
   auto uncovered = [] {
@@ -68,7 +70,9 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
       auto* rt = e.graphic->gameObject()->transformAs<engine::RectTransform>();
       if (!rt) continue;
       const engine::Rect world = rt->worldRect();
-      auto canvas = [](engine::Vector2 w) { return qmtest::UIDriver::ScreenToCanvas(engine::Screen::WorldToScreen(w)); };
+      auto canvas = [](engine::Vector2 w) {
+        return qmtest::UIDriver::ScreenToCanvas(engine::Screen::WorldToScreen(w));
+      };
       const engine::Vector2 a = canvas(world.min()), b = canvas(world.max());
       items.emplace_back(a.x, a.y, b.x - a.x, b.y - a.y);
     }
@@ -76,15 +80,14 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
     for (float y = -800; y <= 800; y += 80) {
       for (float x = -480; x <= 480; x += 60) {
         const engine::Vector2 p(x, y);
-        if (std::none_of(items.begin(), items.end(), [&](const engine::Rect& r) { return r.Contains(p); })) points.push_back(p);
+        if (std::none_of(items.begin(), items.end(), [&](const engine::Rect& r) { return r.Contains(p); }))
+          points.push_back(p);
       }
     }
     return points;
   };
 
-  const struct {
-    int width, height;
-  } sizes[] = {{540, 960}, {720, 1280}, {1000, 600}, {400, 960}};
+  const struct { int width, height; } sizes[] = {{540, 960}, {720, 1280}, {1000, 600}, {400, 960}};
   for (const auto& size : sizes) {
     const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
     SCOPED_TRACE(name);
@@ -101,7 +104,9 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
 
     const engine::Rect area = engine::CanvasScaler::FittedArea(
         engine::Vector2(static_cast<float>(size.width), static_cast<float>(size.height)));
-    auto pixel = [&](int x, int y) { return engine::UnpackColor(shot.pixels[static_cast<std::size_t>(y) * shot.width + x]); };
+    auto pixel = [&](int x, int y) {
+      return engine::UnpackColor(shot.pixels[static_cast<std::size_t>(y) * shot.width + x]);
+    };
     // Beside or above the canvas: the bars; inside it, by its corners: the game.
     if (area.xMin() >= 2) {
       EXPECT_TRUE(qmtest::ColorsNear(pixel(0, size.height / 2), bars, 0.02f));
@@ -111,13 +116,16 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
       EXPECT_TRUE(qmtest::ColorsNear(pixel(size.width / 2, 0), bars, 0.02f));
       EXPECT_TRUE(qmtest::ColorsNear(pixel(size.width / 2, size.height - 1), bars, 0.02f));
     }
-    EXPECT_FALSE(qmtest::ColorsNear(pixel(static_cast<int>(area.xMin()) + 3, static_cast<int>(area.yMax()) - 3), bars, 0.02f));
-    EXPECT_FALSE(qmtest::ColorsNear(pixel(static_cast<int>(area.xMax()) - 3, static_cast<int>(area.yMin()) + 3), bars, 0.02f));
+    EXPECT_FALSE(
+        qmtest::ColorsNear(pixel(static_cast<int>(area.xMin()) + 3, static_cast<int>(area.yMax()) - 3), bars, 0.02f));
+    EXPECT_FALSE(
+        qmtest::ColorsNear(pixel(static_cast<int>(area.xMax()) - 3, static_cast<int>(area.yMin()) + 3), bars, 0.02f));
     // A point may fall on a thin stroke of the picture that scaling blurs: nearly all must agree.
     const std::vector<engine::Vector2> sky = uncovered();
     ASSERT_GE(sky.size(), 20u);
     std::size_t skinShown = 0;
-    for (const engine::Vector2& p : sky) skinShown += qmtest::ColorsNear(shot.At(p.x, p.y), skinAt(p.x, p.y), 0.1f) ? 1 : 0;
+    for (const engine::Vector2& p : sky)
+      skinShown += qmtest::ColorsNear(shot.At(p.x, p.y), skinAt(p.x, p.y), 0.1f) ? 1 : 0;
     EXPECT_GE(skinShown * 20, sky.size() * 19) << skinShown << " of " << sky.size() << " free points show the skin";
     // Every label and button of the puzzle lies inside the canvas.
     for (const auto& o : qmtest::Overlaps()) EXPECT_NE(o.second, "(off the canvas)") << o.first;

@@ -152,7 +152,8 @@ TEST_F(ObjectCopyTest, ClickListenersOwnedInsideTheCopyStayBehindTheOthersAreCop
   button->onClick().AddListener([&] { calls.push_back("unowned"); });
   button->onClick().AddListener(screen, [&] { calls.push_back("screen"); });
   RowView* rowView = row->GetComponent<RowView>();
-  button->onClick().AddListener(rowView, [&calls, rowView] { calls.push_back("row " + std::to_string(rowView->value)); });
+  button->onClick().AddListener(rowView,
+                                [&calls, rowView] { calls.push_back("row " + std::to_string(rowView->value)); });
 
   GameObject* copy = Resources::Instantiate(*row, canvas->transform());
   ASSERT_NE(copy, nullptr);
@@ -270,8 +271,8 @@ TEST_F(ObjectCopyTest, CanvasesInTheCopySortAsCreatedAtTheCopy) {
   copy->SetName("Copy");
   EXPECT_GT(copy->GetComponent<Canvas>()->creationOrder(), late->GetComponent<Canvas>()->creationOrder());
   EXPECT_EQ(copy->GetComponent<Canvas>()->sortingOrder(), 3);
-  EXPECT_EQ(ui_.ListUnder({0, 0}), (std::vector<std::string>{"Copy/Nested/Img", "Tmpl/Nested/Img", "Copy/Img",
-                                                             "Late/Img", "Tmpl/Img"}));
+  EXPECT_EQ(ui_.ListUnder({0, 0}),
+            (std::vector<std::string>{"Copy/Nested/Img", "Tmpl/Nested/Img", "Copy/Img", "Late/Img", "Tmpl/Img"}));
 }
 
 TEST_F(ObjectCopyTest, AnAnimationOnTheCopyPlaysOnTheCopysChildrenOnly) {

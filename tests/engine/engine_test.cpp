@@ -93,9 +93,8 @@ class FrameOrderTest : public qmtest::SceneTest {
 };
 
 TEST_F(FrameOrderTest, WhatStartsInsideAFrameAndWhenItFirstRuns) {
-  server_.server().Get("/ping", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("pong", "text/plain");
-  });
+  server_.server().Get("/ping",
+                       [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
   server_.Start();
   GameObject* canvas = engine::Canvas::CreateCanvasObject("Canvas", 0);
   GameObject* button = GameObject::CreateWith<engine::RectTransform>("Button", canvas->transform());
@@ -188,9 +187,9 @@ TEST_F(FrameOrderTest, ObjectActivatedMidUpdateGetsStartBeforeItsFirstUpdate) {
   log.clear();
   trigger->onUpdate = [hidden] { hidden->SetActive(true); };
   Step(2);
-  EXPECT_EQ(log, (std::vector<std::string>{"trigger:Update", "hidden:Awake", "trigger:LateUpdate",
-                                           "hidden:Start", "hidden:Update", "trigger:Update",
-                                           "hidden:LateUpdate", "trigger:LateUpdate"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"trigger:Update", "hidden:Awake", "trigger:LateUpdate", "hidden:Start",
+                                      "hidden:Update", "trigger:Update", "hidden:LateUpdate", "trigger:LateUpdate"}));
   engine::Engine::Get().Reset();  // while the log the probes write to is still here
 }
 

@@ -116,8 +116,8 @@ TEST_F(GameObjectTest, DestroyImmediateRunsDisableThenDestroyBelow) {
   GameObject::Create("b", go->transform())->AddComponent<Probe>("child");
   events.clear();
   engine::DestroyImmediate(go);
-  EXPECT_EQ(events, (std::vector<std::string>{"parent:OnDisable", "child:OnDisable", "child:OnDestroy",
-                                              "parent:OnDestroy"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"parent:OnDisable", "child:OnDisable", "child:OnDestroy", "parent:OnDestroy"}));
 }
 
 // Counts its own frames from a task that reads the component itself.

@@ -70,7 +70,8 @@ TEST(OpenUrl, StartsTheOpenerFromPathWithTheAddressAsItsOnlyArgument) {
   const std::string url = "https://quillmoor.example/?q=$(touch%20x);echo`id`";
   EXPECT_TRUE(OpenURL(url));
   setenv("PATH", saved.c_str(), 1);
-  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::ifstream in(out);
   std::string line, all;
   while (std::getline(in, line)) all += line + "\n";

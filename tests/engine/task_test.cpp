@@ -213,17 +213,20 @@ TEST_F(TaskTest, FrameOrder) {
   std::vector<std::string> out;
   auto& e = engine::Engine::Get();
   using engine::FramePhase;
-  for (auto [phase, name] : {std::pair{FramePhase::Render, "Render"}, {FramePhase::Layout, "Layout"},
-                             {FramePhase::Clips, "Clips"}, {FramePhase::Tweens, "Tweens"},
-                             {FramePhase::Input, "Input"}, {FramePhase::FrameStart, "FrameStart"}}) {
+  for (auto [phase, name] : {std::pair{FramePhase::Render, "Render"},
+                             {FramePhase::Layout, "Layout"},
+                             {FramePhase::Clips, "Clips"},
+                             {FramePhase::Tweens, "Tweens"},
+                             {FramePhase::Input, "Input"},
+                             {FramePhase::FrameStart, "FrameStart"}}) {
     e.AddPhaseHandler(phase, [&out, n = std::string(name)] { out.push_back(n); });
   }
   auto* o = GameObject::Create("o")->AddComponent<Order>();
   o->out = &out;
   o->StartCoroutine(OrderTask(&out));
   Step();
-  EXPECT_EQ(out, (std::vector<std::string>{"FrameStart", "Input", "Update", "task", "Tweens", "Clips",
-                                           "LateUpdate", "endOfFrame", "Layout", "Render"}));
+  EXPECT_EQ(out, (std::vector<std::string>{"FrameStart", "Input", "Update", "task", "Tweens", "Clips", "LateUpdate",
+                                           "endOfFrame", "Layout", "Render"}));
 }
 
 TEST_F(TaskTest, ClockInjection) {

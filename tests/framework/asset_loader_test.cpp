@@ -117,10 +117,13 @@ TEST_F(AssetLoaderTest, DownloadQueueStartsThreeAFrameAndNoneWhileMoreThanTwoRun
   const int priorities[] = {5, 1, 3, 4, 2};
   for (int p : priorities) {
     const std::string url = "http://127.0.0.1/b" + std::to_string(p) + ".bundle";
-    loader->Download(url, Hash128{0, static_cast<std::uint64_t>(p)}, [&finished, url, loader](bool ok, std::shared_ptr<Asset> ast) {
-      if (ok) finished.push_back(url);
-      loader->Unload(ast, true);
-    }, 30, p);
+    loader->Download(
+        url, Hash128{0, static_cast<std::uint64_t>(p)},
+        [&finished, url, loader](bool ok, std::shared_ptr<Asset> ast) {
+          if (ok) finished.push_back(url);
+          loader->Unload(ast, true);
+        },
+        30, p);
   }
   EXPECT_EQ(loader->PendingCount(), 5u);
   Step();
@@ -217,8 +220,8 @@ TEST_F(AssetLoaderTest, FailedAndHostileDownloadsReportFailureOnceAndCacheNothin
   bool served = false;
   loader->Download("http://127.0.0.1/x.bundle", h1, count, 30, 1);
   loader->Download("http://127.0.0.1/y.bundle", h1, count, 30, 2);
-  loader->Download("http://127.0.0.1/a%2F..%2F..%2Fetc", h1,
-                   [&served](bool ok, std::shared_ptr<Asset> ast) { served = ok; }, 30, 3);
+  loader->Download(
+      "http://127.0.0.1/a%2F..%2F..%2Fetc", h1, [&served](bool ok, std::shared_ptr<Asset> ast) { served = ok; }, 30, 3);
   Step();
   ASSERT_EQ(fetches.size(), 3u);
   Answer(0, false, "");

@@ -56,13 +56,14 @@ class HttpRequestTest : public qmtest::SceneTest {
 
   std::shared_ptr<HttpRequest> Send(const std::string& path, const std::string& param, bool encrypt, Outcome& out,
                                     int timeout = 30) {
-    auto r = HttpRequest::Create(server.Url(path), param, encrypt,
-                                 [&out](bool ok, const std::string& text, const std::shared_ptr<HttpRequest>&) {
-                                   ++out.calls;
-                                   out.success = ok;
-                                   out.text = text;
-                                 },
-                                 HttpRequest::Method::POST, timeout);
+    auto r = HttpRequest::Create(
+        server.Url(path), param, encrypt,
+        [&out](bool ok, const std::string& text, const std::shared_ptr<HttpRequest>&) {
+          ++out.calls;
+          out.success = ok;
+          out.text = text;
+        },
+        HttpRequest::Method::POST, timeout);
     owner->StartCoroutine(r->DoRequest());
     return r;
   }
@@ -233,23 +234,29 @@ TEST(HttpRequestUrl, PlainHttpOnlyToThisMachine) {
     const char* url;
     bool trusted;
   } cases[] = {
-      {"https://game.example.com/api/x", true},   {"HTTPS://game.example.com/", true},
-      {"http://127.0.0.1:8787/api/x", true},      {"http://localhost/api", true},
-      {"http://[::1]:80/x", true},                {"http://game.example.com/api", false},
-      {"http://127.0.0.1.evil.example/", false},  {"http://localhost@evil.example/", false},
-      {"ftp://127.0.0.1/", false},                {"", false},
+      {"https://game.example.com/api/x", true},
+      {"HTTPS://game.example.com/", true},
+      {"http://127.0.0.1:8787/api/x", true},
+      {"http://localhost/api", true},
+      {"http://[::1]:80/x", true},
+      {"http://game.example.com/api", false},
+      {"http://127.0.0.1.evil.example/", false},
+      {"http://localhost@evil.example/", false},
+      {"ftp://127.0.0.1/", false},
+      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Nivra::IsTrustedServerUrl(c.url), c.trusted) << c.url;
 }
 
 TEST_F(HttpRequestTest, PlainHttpToAnotherHostIsRefused) {
   Outcome out;
-  auto r = HttpRequest::Create("http://game.example.com/api/x", "{}", true,
-                               [&out](bool ok, const std::string& text, const std::shared_ptr<HttpRequest>&) {
-                                 ++out.calls;
-                                 out.success = ok;
-                               },
-                               HttpRequest::Method::POST, 30);
+  auto r = HttpRequest::Create(
+      "http://game.example.com/api/x", "{}", true,
+      [&out](bool ok, const std::string& text, const std::shared_ptr<HttpRequest>&) {
+        ++out.calls;
+        out.success = ok;
+      },
+      HttpRequest::Method::POST, 30);
   owner->StartCoroutine(r->DoRequest());
   Step(2);
   EXPECT_EQ(out.calls, 1);

@@ -156,9 +156,8 @@ class Pooled : public Nivra::PooledObjectBehaviour {};
 class PoolSceneTest : public qmtest::SceneTest {};
 
 TEST_F(PoolSceneTest, SimplePoolRejectsForeignAndDoubleReturns) {
-  engine::Template tmpl{"Prefabs/Test", [](engine::Transform* parent) {
-                          return engine::GameObject::Create("Item", parent);
-                        }};
+  engine::Template tmpl{"Prefabs/Test",
+                        [](engine::Transform* parent) { return engine::GameObject::Create("Item", parent); }};
   engine::GameObject* holder = engine::GameObject::Create("holder");
   SimpleObjectPool pool(holder->transform(), &tmpl);
   engine::GameObject* a = pool.GetObject();

@@ -32,10 +32,12 @@ void Put(const fs::path& path, bool present, bool raw, std::string_view text) {
     bytes = text;
   } else {
     bytes = "\xEF\xBB\xBF";
-    auto scrambled = XOREncryption::EncryptorDecryptor::EncryptDecryptUtf8(text, XOREncryption::EncryptorDecryptor::SaveMask());
+    auto scrambled =
+        XOREncryption::EncryptorDecryptor::EncryptDecryptUtf8(text, XOREncryption::EncryptorDecryptor::SaveMask());
     bytes += scrambled ? *scrambled : std::string(text);
   }
-  if (!engine::AtomicWriteFile(path, bytes, engine::FileAccess::OwnerOnly, nullptr)) qmfuzz::Fail("cannot write the input");
+  if (!engine::AtomicWriteFile(path, bytes, engine::FileAccess::OwnerOnly, nullptr))
+    qmfuzz::Fail("cannot write the input");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kEndpoints[] = {
-    "get_current_time", "get_base_game_data", "update_base_game_data", "add_rv_count", "add_inter_count",
+    "get_current_time", "get_base_game_data", "update_base_game_data", "add_rv_count",    "add_inter_count",
     "cash_out",         "get_cash_out_list",  "get_word_df",           "get_orders_data", "get_order_data",
     "mark_order",       "guest_login",        "create_order",          "no_such_endpoint"};
 constexpr std::size_t kEndpointCount = sizeof(kEndpoints) / sizeof(kEndpoints[0]);

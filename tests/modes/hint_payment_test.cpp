@@ -18,10 +18,10 @@ class HintPaymentTest : public qmtest::ScreensTest {
         [this](const UIEvents::UpdateCoinUI& e) { shownCoins.push_back(e.value); }));
   }
   void ClearBoosters() {
-    for (BoosterType type : {BoosterType::StackHint1, BoosterType::StackHint2, BoosterType::StackHint3,
-                             BoosterType::CrossHint1, BoosterType::CrossHint2, BoosterType::CrossHint3,
-                             BoosterType::ConnectHint1, BoosterType::ConnectHint2, BoosterType::ConnectHint3,
-                             BoosterType::SpellHint1, BoosterType::SpellHint2}) {
+    for (BoosterType type :
+         {BoosterType::StackHint1, BoosterType::StackHint2, BoosterType::StackHint3, BoosterType::CrossHint1,
+          BoosterType::CrossHint2, BoosterType::CrossHint3, BoosterType::ConnectHint1, BoosterType::ConnectHint2,
+          BoosterType::ConnectHint3, BoosterType::SpellHint1, BoosterType::SpellHint2}) {
       data->ConsumeBooster(type, data->BoosterCount(type));
     }
   }

@@ -33,7 +33,8 @@ TEST_F(ModeSnapshotFileTest, EachModeResumesFromItsOwnFile) {
 
   qmtest::ScriptedRandom random;
   SpellPuzzleData spell;
-  spell.Init(PuzzleType::MainSpell, 7, 2, Json{{"target", "sun"}, {"total", 5}, {"ctrls", Json::array()}, {"blanks", {0, 2}}});
+  spell.Init(PuzzleType::MainSpell, 7, 2,
+             Json{{"target", "sun"}, {"total", 5}, {"ctrls", Json::array()}, {"blanks", {0, 2}}});
   SpellPuzzleModel spellModel;
   spellModel.Init(&spell);
   spellModel.PushLetter(spellModel.SelectLetters()[0]);  // s

@@ -132,7 +132,8 @@ TEST_F(PlatformTest, CallsCarryTheirPayloads) {
   ShareObject share;
   share.title = "t";
   platform->NativeShare(share);
-  EXPECT_EQ(agent->lastArgs.back().at(0), "{\"type\":0,\"title\":\"t\",\"content\":\"\",\"url\":\"\",\"imagePath\":\"\"}");
+  EXPECT_EQ(agent->lastArgs.back().at(0),
+            "{\"type\":0,\"title\":\"t\",\"content\":\"\",\"url\":\"\",\"imagePath\":\"\"}");
   NotifyObjectList list;
   NotifyObject n;
   n.type = 2;
@@ -140,7 +141,8 @@ TEST_F(PlatformTest, CallsCarryTheirPayloads) {
   list.list.push_back(n);
   platform->ScheduleNotifications(list);
   EXPECT_EQ(agent->lastArgs.back().at(0),
-            "{\"list\":[{\"type\":2,\"title\":\"\",\"content\":\"\",\"param\":\"\",\"time\":99,\"icon\":\"\",\"subText\":\"\"}]}");
+            "{\"list\":[{\"type\":2,\"title\":\"\",\"content\":\"\",\"param\":\"\",\"time\":99,\"icon\":\"\","
+            "\"subText\":\"\"}]}");
   platform->Pay("0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-1");
   EXPECT_EQ(activity->lastArgs.back(),
             (std::vector<std::string>{"0.99", "1", "coins_1", "Coins", "7", "10012", "google", "ord-1"}));
@@ -156,7 +158,8 @@ TEST_F(PlatformTest, APayloadWithBrokenUtf8GoesOutWithReplacementCharacters) {
   // A title cut inside a character used to throw on its way to the plug-in.
   ShareObject share;
   share.title = "caf\xC3";
-  EXPECT_EQ(share.ToJson(), "{\"type\":0,\"title\":\"caf\xEF\xBF\xBD\",\"content\":\"\",\"url\":\"\",\"imagePath\":\"\"}");
+  EXPECT_EQ(share.ToJson(),
+            "{\"type\":0,\"title\":\"caf\xEF\xBF\xBD\",\"content\":\"\",\"url\":\"\",\"imagePath\":\"\"}");
   NotifyObjectList list;
   NotifyObject n;
   n.content = "\xFF";
@@ -199,7 +202,7 @@ TEST_F(DesktopPluginTest, LocaleFromTheEnvironment) {
     const char* language;
     const char* country;
   } cases[] = {{"de_DE.UTF-8", "de", "DE"}, {"id_ID", "id", "ID"}, {"pt_br.utf8@euro", "pt", "BR"},
-               {"C", "en", "US"},           {"", "en", "US"},     {"fr", "fr", "US"}};
+               {"C", "en", "US"},           {"", "en", "US"},      {"fr", "fr", "US"}};
   for (const auto& c : cases) {
     auto l = DesktopLocale::Parse(c.value);
     EXPECT_EQ(l.language, c.language) << c.value;
@@ -317,9 +320,9 @@ class DesktopReplyTest : public DesktopPluginTest {
 
 TEST_F(DesktopReplyTest, AnUnusableLoginReplyAnswersAFailedLogin) {
   const char* replies[] = {
-      R"({"code":0,"data":{"authorCode":"a"}})",             // no "userId"
+      R"({"code":0,"data":{"authorCode":"a"}})",                 // no "userId"
       R"({"code":"0","data":{"userId":"5","authorCode":"a"}})",  // a text code
-      R"({"code":0,"data":{"userId":5,"authorCode":"a"}})",  // a number where a text belongs
+      R"({"code":0,"data":{"userId":5,"authorCode":"a"}})",      // a number where a text belongs
       R"({"code":0,"data":{"userId":"5x","authorCode":"a"}})",
       R"({"code":0,"data":{"userId":"5"}})",
       R"({"code":0,"data":"5"})",

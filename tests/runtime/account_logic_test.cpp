@@ -67,8 +67,7 @@ TEST(AccountMerge, TheCopyWithMoreProgressWins) {
     UserData local, cloud;
     Shape(local, c.localLevel, c.localVersion);
     Shape(cloud, c.cloudLevel, c.cloudVersion);
-    EXPECT_EQ(AccountLogic::CloudWins(AccountOf(c.storedId), AccountOf(c.newId), local, cloud, c.isCreate),
-              c.cloudWins)
+    EXPECT_EQ(AccountLogic::CloudWins(AccountOf(c.storedId), AccountOf(c.newId), local, cloud, c.isCreate), c.cloudWins)
         << c.name;
   }
 }
@@ -96,8 +95,7 @@ class AccountLogicTest : public qmtest::CoreSceneTest {
     GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
     EventManager::Instance()->Listen<AccountEvents::SyncAccountSuccess>(
         [this](const AccountEvents::SyncAccountSuccess&) { ++syncs; });
-    EventManager::Instance()->Listen<UIEvents::ShowPromptText>(
-        [this](const UIEvents::ShowPromptText&) { ++prompts; });
+    EventManager::Instance()->Listen<UIEvents::ShowPromptText>([this](const UIEvents::ShowPromptText&) { ++prompts; });
     EventManager::Instance()->Listen<SceneEvents::SwitchToGameHallDialog>(
         [this](const SceneEvents::SwitchToGameHallDialog& e) { hallSwitches += e.fade ? 1 : 100; });
     logic = runtime->AddLogic<AccountLogic>();
@@ -293,9 +291,11 @@ TEST_F(AccountLogicTest, AFailedUploadIsReportedAndSentAgain) {
 TEST_F(AccountLogicTest, ALoginTypeSwitchLogsOutTheOldTypeAndSyncsTheNewOne) {
   Reply("get_base_game_data", R"({"code":0,"data":null})");
   int result = -1;
-  DesktopNativePlugin::Get().ScriptLoginAnswer(true, R"({"userId":"9","authorCode":"fb","purl":"http://p","userName":"Ann"})");
+  DesktopNativePlugin::Get().ScriptLoginAnswer(
+      true, R"({"userId":"9","authorCode":"fb","purl":"http://p","userName":"Ann"})");
   EventManager::GlobalSend(AccountEvents::LogOutEvent::Create(Account::kvGuest));
-  EventManager::GlobalSend(AccountEvents::RequestLoginEvent::Create(Account::facebook, [&result](bool r) { result = r; }));
+  EventManager::GlobalSend(
+      AccountEvents::RequestLoginEvent::Create(Account::facebook, [&result](bool r) { result = r; }));
   ASSERT_TRUE(qmtest::PollUntil([&] { return result != -1; }, [this] { Step(); }));
   EXPECT_EQ(result, 1);
   EXPECT_EQ(DesktopNativePlugin::Get().CountCalls("LogOutSocail"), 1u);

@@ -36,8 +36,8 @@ class AdManagerTest : public qmtest::CoreSceneTest {
         [this](const GameEvents::UpdateAudioByAd& e) { audio_.push_back(e.on); }));
     listeners_.push_back(
         bus->Listen<UIEvents::RefreshRemoveAdsUI>([this](const UIEvents::RefreshRemoveAdsUI&) { ++refreshes_; }));
-    listeners_.push_back(
-        bus->Listen<UIEvents::ShowPromptText>([this](const UIEvents::ShowPromptText& e) { prompts_.push_back(e.text); }));
+    listeners_.push_back(bus->Listen<UIEvents::ShowPromptText>(
+        [this](const UIEvents::ShowPromptText& e) { prompts_.push_back(e.text); }));
   }
   ~AdManagerTest() override {
     DeploySettings::SetOverrideForTesting("desktop_ads_fail_load", "false");
@@ -154,7 +154,7 @@ TEST_F(AdManagerTest, InterstitialAnswersFalseUnlessOneWasShown) {
   EXPECT_EQ(audio_, (std::vector<bool>{false, true}));
   EXPECT_TRUE(MusicOn());
   EXPECT_EQ(Calls("LoadInterstitialAd"), 2u);  // the next one at once
-  show();  // not loaded yet
+  show();                                      // not loaded yet
   EXPECT_EQ(results, (std::vector<bool>{true, false}));
   Step();
 

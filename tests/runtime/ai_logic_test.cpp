@@ -100,10 +100,11 @@ TEST_F(AILogicTest, PuzzleAndLevelClearStepsTakeTheirTurnOnlyWhenTheyCan) {
   for (const auto& c : cases) {
     const int coins = user.Coin();
     int presses = 0;
-    EXPECT_EQ(AIStep::PuzzleHint(c.inPlay, c.usable, AIStep::HINT1_DEBUG_COINS, [&] {
-                EXPECT_EQ(user.Coin(), coins + AIStep::HINT1_DEBUG_COINS) << "the coins come first";
-                ++presses;
-              }),
+    EXPECT_EQ(AIStep::PuzzleHint(c.inPlay, c.usable, AIStep::HINT1_DEBUG_COINS,
+                                 [&] {
+                                   EXPECT_EQ(user.Coin(), coins + AIStep::HINT1_DEBUG_COINS) << "the coins come first";
+                                   ++presses;
+                                 }),
               c.taken);
     EXPECT_EQ(presses, c.taken ? 1 : 0);
     EXPECT_EQ(user.Coin(), coins + (c.taken ? AIStep::HINT1_DEBUG_COINS : 0));

@@ -76,10 +76,23 @@ TEST_F(AnalyticsTest, PropertySetsOfAKnownPlayer) {
 
   Json props = runtime->GetAllUserProps(false);
   std::vector<std::string> keys = Keys(props);
-  const std::vector<std::string> head = {"init_version_code", "version_code", "device", "screen_size", "platform",
-                                         "platform_version", "system_language", "country_code", "timezone", "udid",
-                                         "ab_group", "created_time_stamp", "refresh_time_stamp", "coin", "energy",
-                                         "max_stack_level", "total_produced_coin"};
+  const std::vector<std::string> head = {"init_version_code",
+                                         "version_code",
+                                         "device",
+                                         "screen_size",
+                                         "platform",
+                                         "platform_version",
+                                         "system_language",
+                                         "country_code",
+                                         "timezone",
+                                         "udid",
+                                         "ab_group",
+                                         "created_time_stamp",
+                                         "refresh_time_stamp",
+                                         "coin",
+                                         "energy",
+                                         "max_stack_level",
+                                         "total_produced_coin"};
   ASSERT_GE(keys.size(), head.size());
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + head.size()), head);
   EXPECT_EQ(props["init_version_code"], 9);
@@ -114,7 +127,8 @@ TEST_F(AnalyticsTest, EventsReachTheirSinksLineByLine) {
   EXPECT_EQ(product[1]["parameters"]["reason"], "GET_ENERGY");
   EXPECT_EQ(product[1]["base"]["current_sequence"], 1);
   EXPECT_EQ(product[2]["name"], "iap_finish");
-  EXPECT_EQ(product[2]["parameters"], Json::parse(R"({"id":3,"prod_id":"coins_1","price":1.99,"reason":"PAY_CANCEL"})"));
+  EXPECT_EQ(product[2]["parameters"],
+            Json::parse(R"({"id":3,"prod_id":"coins_1","price":1.99,"reason":"PAY_CANCEL"})"));
 
   auto attribution = AnalyticsSink::ReadLines(AppsFlyerManager::Instance()->sink().FilePath());
   ASSERT_EQ(attribution.size(), 4u);

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 class AudioManagerTest : public qmtest::CoreSceneTest {
  protected:
   AudioManagerTest() {

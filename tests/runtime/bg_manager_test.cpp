@@ -36,9 +36,8 @@ class BGManagerTest : public qmtest::CoreSceneTest {
   BGManagerTest() {
     for (const char* name : {"Skin_A", "Skin_B", BGManager::DEFAULT_BG}) RegisterBackground(name);
     bg = BGManager::Instance();
-    themeListener = EventManager::Instance()->Listen<UIEvents::ThemeChanged>([this](const UIEvents::ThemeChanged&) {
-      ++themeEvents;
-    });
+    themeListener = EventManager::Instance()->Listen<UIEvents::ThemeChanged>(
+        [this](const UIEvents::ThemeChanged&) { ++themeEvents; });
   }
   ~BGManagerTest() override {
     for (const char* name : {"Skin_A", "Skin_B", BGManager::DEFAULT_BG}) {
@@ -90,8 +89,10 @@ TEST_F(BGManagerTest, DefaultRecordBeforeAnyChangeAndThemeEventOnlyOnAnotherThem
 TEST_F(BGManagerTest, ChangeRequestedWhileOneRunsCallsBackWithTheShownBackground) {
   ChangeAndWait(Skin(1, "Skin_A"), BGChangeAnimType::Immediately);
   std::vector<int> heard;
-  bg->ChangeToBackgroud(Skin(2, "Skin_B"), BGChangeAnimType::Immediately, [&](const BGInfo& shown) { heard.push_back(shown.id); });
-  bg->ChangeToBackgroud(Skin(3, "Skin_A"), BGChangeAnimType::Fade, [&](const BGInfo& shown) { heard.push_back(-shown.id); });
+  bg->ChangeToBackgroud(Skin(2, "Skin_B"), BGChangeAnimType::Immediately,
+                        [&](const BGInfo& shown) { heard.push_back(shown.id); });
+  bg->ChangeToBackgroud(Skin(3, "Skin_A"), BGChangeAnimType::Fade,
+                        [&](const BGInfo& shown) { heard.push_back(-shown.id); });
   ASSERT_EQ(heard, std::vector<int>{-1});  // dropped, told at once that skin 1 stays
   StepSeconds(0.2);
   EXPECT_EQ(heard, (std::vector<int>{-1, 2}));

@@ -43,8 +43,11 @@ TEST_F(EffectsManagerTest, TemplatesPreloadInTheBackgroundAfterInitReportsAtOnce
 
 TEST_F(EffectsManagerTest, EncouragementIndexIsClampedToTheEightWords) {
   EffectsManager* effects = EffectsManager::Instance();
-  const std::pair<int, Kind> cases[] = {{-3, Kind::EffectGood}, {0, Kind::EffectGood}, {2, Kind::EffectBrilliant},
-                                        {7, Kind::EffectIncredible}, {20, Kind::EffectIncredible}};
+  const std::pair<int, Kind> cases[] = {{-3, Kind::EffectGood},
+                                        {0, Kind::EffectGood},
+                                        {2, Kind::EffectBrilliant},
+                                        {7, Kind::EffectIncredible},
+                                        {20, Kind::EffectIncredible}};
   for (auto [index, kind] : cases) {
     BaseEffect* effect = effects->GetEncourageEffect(index);
     ASSERT_NE(effect, nullptr) << index;
@@ -95,7 +98,8 @@ TEST_F(EffectsManagerTest, ComboElementFlightEndsAtItsTargetAndRecyclingStopsIt)
   ASSERT_NE(element, nullptr);
   element->transform()->SetParent(parent_->transform(), false);
   int started = 0, ended = 0;
-  element->Fly1(1.0f, 1.5f, 0.36f, {-300, -400, 0}, {200, 500, 0}, 0.1f, 0.7f, [&] { ++started; }, [&] { ++ended; });
+  element->Fly1(
+      1.0f, 1.5f, 0.36f, {-300, -400, 0}, {200, 500, 0}, 0.1f, 0.7f, [&] { ++started; }, [&] { ++ended; });
   Step();
   EXPECT_EQ(started, 0);  // the delay first
   StepSeconds(0.15);

@@ -119,10 +119,9 @@ class CashRequestTest : public CashTest {
     server.server().Post(R"(/api/quillmoor/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
       auto envelope = Json::parse(req.body);
-      seen.emplace_back(req.matches[1],
-                        Json::parse(*Nivra::BodyCipher::DecryptFromBase64(envelope["secret"].get<std::string>(),
-                                                                          Nivra::BodyCipher::SHIPPED_KEY,
-                                                                          Nivra::BodyCipher::SHIPPED_IV)));
+      seen.emplace_back(req.matches[1], Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
+                                            envelope["secret"].get<std::string>(), Nivra::BodyCipher::SHIPPED_KEY,
+                                            Nivra::BodyCipher::SHIPPED_IV)));
       res.set_content(reply, "application/json");
     });
     server.Start();
@@ -148,7 +147,8 @@ class CashRequestTest : public CashTest {
 };
 
 TEST_F(CashRequestTest, ACashOutSendsTheFormAndTakesTheServersHistory) {
-  reply = R"({"code":0,"data":[{"cashoutType":1,"amount":2000,"ppAccount":"p@x.y","email4gift":"g@x.y","time":1800000000,"state":1},
+  reply =
+      R"({"code":0,"data":[{"cashoutType":1,"amount":2000,"ppAccount":"p@x.y","email4gift":"g@x.y","time":1800000000,"state":1},
                                 {"amount":4000,"ppAccount":"p@x.y","time":1800000100,"state":0}]})";
   std::optional<bool> result;
   runtime->CashOut(1, 4000, "p@x.y", "g@x.y", 1, [&](bool ok) { result = ok; });
@@ -178,7 +178,8 @@ TEST_F(CashRequestTest, ACashOutSendsTheFormAndTakesTheServersHistory) {
 TEST_F(CashRequestTest, AnUnreadableRecordFailsAndKeepsTheStoredHistory) {
   data->AddTransactionRecord("0", 1, 2000, "p@x.y", "", At0(), TransactionRecord::Success);
   // No "amount": not some amount of our own choosing.
-  reply = R"({"code":0,"data":[{"amount":2000,"ppAccount":"p@x.y","time":1,"state":1},{"ppAccount":"p@x.y","time":2,"state":0}]})";
+  reply =
+      R"({"code":0,"data":[{"amount":2000,"ppAccount":"p@x.y","time":1,"state":1},{"ppAccount":"p@x.y","time":2,"state":0}]})";
   std::optional<bool> result;
   runtime->CashOut(1, 2000, "p@x.y", "", 1, [&](bool ok) { result = ok; });
   StepUntil([&] { return result.has_value(); });
@@ -189,7 +190,10 @@ TEST_F(CashRequestTest, AnUnreadableRecordFailsAndKeepsTheStoredHistory) {
   // The history request is silent on the same failure and answers on success.
   int answers = 0;
   runtime->GetCashOutListFromServer([&](bool) { ++answers; });
-  StepUntil([&] { std::lock_guard lock(mutex); return seen.size() == 2; });
+  StepUntil([&] {
+    std::lock_guard lock(mutex);
+    return seen.size() == 2;
+  });
   Step(10);
   EXPECT_EQ(answers, 0);
   reply = R"({"code":0,"data":[]})";

@@ -121,7 +121,8 @@ class EnergyGateTest : public EconomyTest {
 TEST_F(EnergyGateTest, WithoutEnergyOpensTheOfferAndNeverCompletes) {
   SetEnergy(0);
   int completed = 0;
-  EXPECT_FALSE(runtime->CheckAndConsumeEnergy("map", true, {}, [&](bool) { ++completed; }, nullptr, nullptr));
+  EXPECT_FALSE(runtime->CheckAndConsumeEnergy(
+      "map", true, {}, [&](bool) { ++completed; }, nullptr, nullptr));
   EXPECT_EQ(offers, std::vector<std::string>{"map"});
   EXPECT_EQ(completed, 0);
   EXPECT_EQ(data->Energy(), 0);
@@ -131,8 +132,8 @@ TEST_F(EnergyGateTest, TakesOneUnitAndStartsTheCountdown) {
   SetEnergy(5);
   data->SetIsEnergyInCD(false);
   std::vector<bool> completed;
-  EXPECT_TRUE(runtime->CheckAndConsumeEnergy("main", false, {}, [&](bool flew) { completed.push_back(flew); }, nullptr,
-                                             nullptr));
+  EXPECT_TRUE(runtime->CheckAndConsumeEnergy(
+      "main", false, {}, [&](bool flew) { completed.push_back(flew); }, nullptr, nullptr));
   EXPECT_EQ(data->Energy(), 4);
   EXPECT_TRUE(data->IsEnergyInCD());
   EXPECT_EQ(completed, std::vector<bool>{false});
@@ -143,8 +144,8 @@ TEST_F(EnergyGateTest, FlyingEnergyCompletesWhenItLandsOrAtOnceWithoutAFlier) {
   SetEnergy(3);
   std::vector<bool> completed;
   // Nobody flies it: the caller still goes on.
-  EXPECT_TRUE(runtime->CheckAndConsumeEnergy("main", true, {}, [&](bool flew) { completed.push_back(flew); }, nullptr,
-                                             nullptr));
+  EXPECT_TRUE(runtime->CheckAndConsumeEnergy(
+      "main", true, {}, [&](bool flew) { completed.push_back(flew); }, nullptr, nullptr));
   EXPECT_EQ(completed, std::vector<bool>{true});
 
   RuntimeHooks::energyIconWorldPosition = [] { return std::optional<engine::Vector3>(engine::Vector3{1, 2, 0}); };
@@ -159,8 +160,8 @@ TEST_F(EnergyGateTest, FlyingEnergyCompletesWhenItLandsOrAtOnceWithoutAFlier) {
     land = e.onFlyEnd;
   });
   completed.clear();
-  EXPECT_TRUE(runtime->CheckAndConsumeEnergy("settlement", true, {5, 6, 0},
-                                             [&](bool flew) { completed.push_back(flew); }, nullptr, nullptr));
+  EXPECT_TRUE(runtime->CheckAndConsumeEnergy(
+      "settlement", true, {5, 6, 0}, [&](bool flew) { completed.push_back(flew); }, nullptr, nullptr));
   EXPECT_TRUE(completed.empty());
   EXPECT_EQ(from, (engine::Vector3{1, 2, 0}));
   EXPECT_EQ(to, (engine::Vector3{5, 6, 0}));
@@ -187,8 +188,10 @@ TEST_F(CoinPayoutTest, NothingForANonPositivePayout) {
   const int coins = data->Coin();
   const auto version = data->Version();
   int completed = 0;
-  runtime->RewardAndPlayCoinAnim({}, 0, 10, "rv", [&] { ++completed; }, true);
-  runtime->RewardAndPlayCoinAnim({}, -3, 10, "rv", [&] { ++completed; }, true);
+  runtime->RewardAndPlayCoinAnim(
+      {}, 0, 10, "rv", [&] { ++completed; }, true);
+  runtime->RewardAndPlayCoinAnim(
+      {}, -3, 10, "rv", [&] { ++completed; }, true);
   EXPECT_EQ(data->Coin(), coins);
   EXPECT_EQ(data->Version(), version);
   EXPECT_EQ(completed, 0);
@@ -208,7 +211,8 @@ TEST_F(CoinPayoutTest, TheShownBalanceRisesCoinByCoinToTheNewBalance) {
     for (int i = 0; i < e.repeat; ++i) e.onFlyEnd(i);
     e.onComplete();
   });
-  runtime->RewardAndPlayCoinAnim({3, 3, 0}, 25, 10, "daily_bouns", [&] { ++completed; }, true);
+  runtime->RewardAndPlayCoinAnim(
+      {3, 3, 0}, 25, 10, "daily_bouns", [&] { ++completed; }, true);
   EXPECT_EQ(data->Coin(), before + 25);
   EXPECT_EQ(repeat, 10);
   ASSERT_EQ(shown.size(), 10u);
@@ -221,13 +225,15 @@ TEST_F(CoinPayoutTest, TheShownBalanceRisesCoinByCoinToTheNewBalance) {
 TEST_F(CoinPayoutTest, ThePayoutCompletesWithoutACoinDisplayOrAFlier) {
   int completed = 0;
   const int before = data->Coin();
-  runtime->RewardAndPlayCoinAnim({}, 12, 10, "extra", [&] { ++completed; }, false);
+  runtime->RewardAndPlayCoinAnim(
+      {}, 12, 10, "extra", [&] { ++completed; }, false);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(data->Coin(), before + 12);
 
   // A display but no flier: every coin lands at once.
   RuntimeHooks::coinIconWorldPosition = [] { return std::optional<engine::Vector3>(engine::Vector3{}); };
-  runtime->FlyCoinCommon(10, 20, 4, {}, [&] { ++completed; }, false);
+  runtime->FlyCoinCommon(
+      10, 20, 4, {}, [&] { ++completed; }, false);
   EXPECT_EQ(completed, 2);
   EXPECT_EQ(shown, (std::vector<int>{12, 15, 18, 20}));
 }

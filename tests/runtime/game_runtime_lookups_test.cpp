@@ -42,8 +42,9 @@ class LookupsTest : public EconomyTest {
  protected:
   LookupsTest() {
     EXPECT_TRUE(TableManager::Instance()
-                    .LoadOneTable("background", "1\tBG_ONE\tTID_ONE\t2\t255.128.0\t3\t0\t\n"
-                                                "4\tBG_FOUR\tTID_FOUR\t1\t10.bad.0\t0\t1\tfour.bundle\n")
+                    .LoadOneTable("background",
+                                  "1\tBG_ONE\tTID_ONE\t2\t255.128.0\t3\t0\t\n"
+                                  "4\tBG_FOUR\tTID_FOUR\t1\t10.bad.0\t0\t1\tfour.bundle\n")
                     .ok);
     EXPECT_TRUE(TableManager::Instance().LoadOneTable("level_config_gp", "3\t0\t0\t1\t0\n4\t0\t1\t0\t0\n").ok);
     EXPECT_TRUE(TableManager::Instance().LoadOneTable("feature", "1\t1\t2\n").ok);

@@ -49,7 +49,8 @@ class StartUpTest : public qmtest::CoreSceneTest {
     engine::Engine::Get().Reset();
     InitTask::Clear();
     RuntimeHooks::Reset();
-    engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);    // The tables are the process's: later tests in this program start from none, as before.
+    engine::Storage::SetStreamingAssetsPath(
+        QM_ASSETS_DIR);  // The tables are the process's: later tests in this program start from none, as before.
     for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
   }
 
@@ -100,11 +101,29 @@ int TotalWeight(const std::vector<GameRuntime::StartUpStep>& steps) {
 
 TEST_F(StartUpTest, TheStepsOfEachBuildInTheirOrder) {
   GameRuntime* runtime = GameRuntime::Instance();
-  const std::vector<std::string> release = {
-      "login sdk", "AppsFlyer sdk", "remote assets manager", "preload", "game setting", "Audio", "account",
-      "user data", "table manager", "dictionary manager", "hb manager", "localization manager", "puzzle manager x6",
-      "level map", "ad", "pay", "facebook sdk", "textures", "the pool", "effects manager", "float layer", "logic 1",
-      "login"};
+  const std::vector<std::string> release = {"login sdk",
+                                            "AppsFlyer sdk",
+                                            "remote assets manager",
+                                            "preload",
+                                            "game setting",
+                                            "Audio",
+                                            "account",
+                                            "user data",
+                                            "table manager",
+                                            "dictionary manager",
+                                            "hb manager",
+                                            "localization manager",
+                                            "puzzle manager x6",
+                                            "level map",
+                                            "ad",
+                                            "pay",
+                                            "facebook sdk",
+                                            "textures",
+                                            "the pool",
+                                            "effects manager",
+                                            "float layer",
+                                            "logic 1",
+                                            "login"};
   std::vector<std::string> debug = release;
   debug.insert(debug.end() - 2, "debug");
 
@@ -228,7 +247,8 @@ TEST_F(StartUpTest, AFailingStepShowsTheMessageAndRetryLoadsAgain) {
 TEST_F(StartUpTest, AStalledStepIsReportedAndGoesOnWhenItFinishes) {
   GameRuntime* runtime = GameRuntime::Instance();
   std::shared_ptr<InitTask> stalled;
-  runtime->ReplaceStepWorkForTesting("hb manager", [&stalled](const std::shared_ptr<InitTask>& task) { stalled = task; });
+  runtime->ReplaceStepWorkForTesting("hb manager",
+                                     [&stalled](const std::shared_ptr<InitTask>& task) { stalled = task; });
   Boot();
   for (int i = 0; i < 60 && !stalled; ++i) Step();
   ASSERT_TRUE(stalled);
@@ -356,8 +376,8 @@ TEST_P(DamagedContentTest, TheLoadingScreenNamesWhatIsDamaged) {
   MainLoadingDialog* screen = runtime->loadingScreen();
   ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(screen->ShowingError());
-  EXPECT_EQ(screen->loadingView()->errorText->text(), std::string("Some of the game's files are damaged (") +
-                                                          GetParam().named + "). Please reinstall the game.");
+  EXPECT_EQ(screen->loadingView()->errorText->text(),
+            std::string("Some of the game's files are damaged (") + GetParam().named + "). Please reinstall the game.");
   Step(60);
   EXPECT_FALSE(runtime->LoadingComplete());
 }
@@ -365,12 +385,15 @@ TEST_P(DamagedContentTest, TheLoadingScreenNamesWhatIsDamaged) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedContentTest,
     ::testing::Values(
-        DamageCase{"EmptyStringTable", EveryGroup("string", [](std::string& t) { t.clear(); }), "config table \"string\""},
-        DamageCase{"TruncatedCashTable", EveryGroup("hb_reward", [](std::string& t) { t.resize(t.rfind('\n', t.size() / 2) + 1); }),
+        DamageCase{"EmptyStringTable", EveryGroup("string", [](std::string& t) { t.clear(); }),
+                   "config table \"string\""},
+        DamageCase{"TruncatedCashTable",
+                   EveryGroup("hb_reward", [](std::string& t) { t.resize(t.rfind('\n', t.size() / 2) + 1); }),
                    "config table \"hb_reward\""},
-        DamageCase{"BitFlipInTheTuningRow",
-                   EveryGroup("game_config", [](std::string& t) { t[t.find_first_of("123456789", t.find('\t'))] ^= 0x01; }),
-                   "config table \"game_config\""},
+        DamageCase{
+            "BitFlipInTheTuningRow",
+            EveryGroup("game_config", [](std::string& t) { t[t.find_first_of("123456789", t.find('\t'))] ^= 0x01; }),
+            "config table \"game_config\""},
         DamageCase{"BitFlipInTheLevelBundle",
                    [](const std::filesystem::path& a) {
                      EditFile(a / "puzzle.bundle", [](std::string& b) { b[b.size() / 2] ^= 0x04; });

@@ -72,8 +72,13 @@ TEST_F(GameRuntimeTest, StackHintsAreCountedInTheRuntimesPlayerData) {
   GameRuntime* runtime = GameRuntime::Instance();
   StackPuzzleData data;
   data.Init(PuzzleType::MainStack, 3, 0,
-            {{"freeNum", 1}, {"maxCols", 4}, {"freeReverseRate", 0}, {"reverseRate", 0}, {"sentence", "Pets"},
-             {"answers", {"DOG", "CAT"}}, {"reverse", {0, 0}}});
+            {{"freeNum", 1},
+             {"maxCols", 4},
+             {"freeReverseRate", 0},
+             {"reverseRate", 0},
+             {"sentence", "Pets"},
+             {"answers", {"DOG", "CAT"}},
+             {"reverse", {0, 0}}});
   StackPuzzleModel model;
   model.Init(&data);
   const auto version = runtime->GetUserData().Version();

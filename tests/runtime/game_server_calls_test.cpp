@@ -23,7 +23,8 @@ class GameServerCallsTest : public qmtest::SceneTest {
       std::lock_guard lock(mutex);
       auto envelope = Json::parse(req.body);
       std::string secret = envelope["secret"].get<std::string>();
-      seen.emplace_back(req.matches[1], Json::parse(*Nivra::BodyCipher::DecryptFromBase64(secret, Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV)));
+      seen.emplace_back(req.matches[1], Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
+                                            secret, Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV)));
       res.set_content(reply, "application/json");
     });
     server.Start();

@@ -46,9 +46,10 @@ TEST_F(LoadingScreenWindowTest, ScreenshotShowsTheLoadingScreenOverADialog) {
   auto at = [&](float x, float y) { return shot.At(x, y); };
   LoadingView* view = loading->loadingView();
   const engine::Color fill = view->progressBar->color();
-  const engine::Color back = view->objLoading->transform()->Find("BarBack")->gameObject()->GetComponent<engine::Image>()->color();
-  EXPECT_TRUE(qmtest::ColorsNear(at(-300, -520), fill));   // the filled 60 %
-  EXPECT_TRUE(qmtest::ColorsNear(at(300, -520), back));    // the rest of the bar
+  const engine::Color back =
+      view->objLoading->transform()->Find("BarBack")->gameObject()->GetComponent<engine::Image>()->color();
+  EXPECT_TRUE(qmtest::ColorsNear(at(-300, -520), fill));  // the filled 60 %
+  EXPECT_TRUE(qmtest::ColorsNear(at(300, -520), back));   // the rest of the bar
   EXPECT_TRUE(qmtest::ColorsNear(at(-500, -800), view->bgImg->color()));
   int hallPixels = 0, titlePixels = 0;
   const engine::Color title = loading->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>()->color();

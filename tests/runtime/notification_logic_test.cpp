@@ -98,12 +98,11 @@ TEST_F(NotificationLogicTest, ARefusedPermissionSwitchesNotificationsOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int requests = 0;
-    NotificationLogic::SetPermissionSource(
-        {[&c](const NotificationLogic::StatusCallback& cb) { cb(c.status); },
-         [&c, &requests](const NotificationLogic::StatusCallback& cb) {
-           ++requests;
-           cb(c.answer);
-         }});
+    NotificationLogic::SetPermissionSource({[&c](const NotificationLogic::StatusCallback& cb) { cb(c.status); },
+                                            [&c, &requests](const NotificationLogic::StatusCallback& cb) {
+                                              ++requests;
+                                              cb(c.answer);
+                                            }});
     GameSettings::Instance()->SetNotificationEnabled(false);
     GameSettings::Instance()->SetNotificationEnabled(true);
     EXPECT_EQ(requests, c.requests);
@@ -145,7 +144,8 @@ TEST_F(NotificationLogicTest, OldPlatformsLoseCharactersOutsideTheBasicPlane) {
   struct Case {
     const char* version;
     bool keeps;
-  } cases[] = {{"5.1", false}, {"6", true}, {"10", true}, {"14.2", true}, {"", true}, {"Linux 6.1", true}, {"4", false}};
+  } cases[] = {{"5.1", false}, {"6", true},         {"10", true}, {"14.2", true},
+               {"", true},     {"Linux 6.1", true}, {"4", false}};
   for (const auto& c : cases) {
     // A fresh bridge: the version text is asked once per bridge.
     engine::DestroyImmediate(Platform::Instance()->gameObject());

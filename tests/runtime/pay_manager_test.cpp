@@ -67,8 +67,9 @@ class PayManagerTest : public qmtest::CoreSceneTest {
     Reason reason;
   };
   void Buy(std::vector<Result>& out, const std::string& userId = "42") {
-    pay->DoPay("0.99", "1", "coins_1", "Coins", userId, "game", "google",
-               [&out](bool ok, std::string text, Reason r) { out.push_back({ok, std::move(text), r}); });
+    pay->DoPay("0.99", "1", "coins_1", "Coins", userId, "game", "google", [&out](bool ok, std::string text, Reason r) {
+      out.push_back({ok, std::move(text), r});
+    });
   }
 
   qmtest::LoopbackHttpServer server;
@@ -172,8 +173,8 @@ TEST_F(PayManagerTest, ReconciliationDeliversOnlyWhatWasNeverRecordedHere) {
     {"orderId":"elsewhere","prodId":"coins_1","platformOrder":"p4","prodPrice":0.99,"prodCount":"1","state":1}]})";
   std::vector<std::string> delivered;
   int dialogs = 0;
-  auto probe = EventManager::Instance()->Listen<SceneEvents::OpenShippingDialog>(
-      [&](const SceneEvents::OpenShippingDialog& e) {
+  auto probe =
+      EventManager::Instance()->Listen<SceneEvents::OpenShippingDialog>([&](const SceneEvents::OpenShippingDialog& e) {
         ++dialogs;
         for (const auto& o : e.orders) delivered.push_back(o.orderId);
       });

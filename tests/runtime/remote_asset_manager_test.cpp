@@ -46,10 +46,11 @@ class RemoteAssetManagerTest : public qmtest::CoreSceneTest {
     AssetBundleFile::Install();
     previousAssets_ = engine::Storage::StreamingAssetsPath();
     engine::Storage::SetStreamingAssetsPath(assets_.Path());
-    server_.server().Get("/nivra/quill_moor/assets/7/android/bg_test", [this](const httplib::Request&, httplib::Response& res) {
-      ++requests_;
-      res.set_content(served_, "application/octet-stream");
-    });
+    server_.server().Get("/nivra/quill_moor/assets/7/android/bg_test",
+                         [this](const httplib::Request&, httplib::Response& res) {
+                           ++requests_;
+                           res.set_content(served_, "application/octet-stream");
+                         });
     server_.Start();
     DeploySettings::SetOverrideForTesting("otaServerOrigin", "\"" + server_.Url("") + "\"");
     good_ = SkinBundle("bg_test", "Map_BG_TEST_1", engine::Color(0, 0.5f, 1, 1));
@@ -81,12 +82,18 @@ class RemoteAssetManagerTest : public qmtest::CoreSceneTest {
   RemoteAssetManager* Start() {
     bool answered = false, ok = false;
     RemoteAssetManager* manager = RemoteAssetManager::Instance();
-    manager->Init([&](bool result) { answered = true; ok = result; });
+    manager->Init([&](bool result) {
+      answered = true;
+      ok = result;
+    });
     EXPECT_TRUE(qmtest::PollUntil([&] { return answered; }, [this] { Step(); }));
     EXPECT_TRUE(ok);
     return manager;
   }
-  bool DownloadEnded() const { return Nivra::Asset::Loader::Instance()->PendingCount() == 0 && Nivra::Asset::Loader::Instance()->DownloadingCount() == 0; }
+  bool DownloadEnded() const {
+    return Nivra::Asset::Loader::Instance()->PendingCount() == 0 &&
+           Nivra::Asset::Loader::Instance()->DownloadingCount() == 0;
+  }
   void WaitForDownloads() {
     EXPECT_TRUE(qmtest::PollUntil([this] { return DownloadEnded(); }, [this] { Step(); }));
   }
@@ -140,7 +147,10 @@ TEST_F(RemoteAssetManagerTest, BundleWhoseBytesDoNotMatchTheManifestIsRefused) {
   EXPECT_TRUE(!fs::exists(cacheDir) || fs::is_empty(cacheDir));
 
   bool answered = false, ok = true;
-  manager->LoadAsset("bg_test", [&](bool result, std::shared_ptr<Nivra::Asset>) { answered = true; ok = result; });
+  manager->LoadAsset("bg_test", [&](bool result, std::shared_ptr<Nivra::Asset>) {
+    answered = true;
+    ok = result;
+  });
   EXPECT_TRUE(qmtest::PollUntil([&] { return answered; }, [this] { Step(); }));
   EXPECT_FALSE(ok);
 }
@@ -161,7 +171,10 @@ TEST_F(RemoteAssetManagerTest, MissingManifestAnswersFalseAndLoadsNothing) {
   fs::remove(assets_.Path() / "Resources" / RemoteAssetManager::MANIFEST_PATH);
   bool answered = false, ok = true;
   RemoteAssetManager* manager = RemoteAssetManager::Instance();
-  manager->Init([&](bool result) { answered = true; ok = result; });
+  manager->Init([&](bool result) {
+    answered = true;
+    ok = result;
+  });
   Step(2);
   ASSERT_TRUE(answered);
   EXPECT_FALSE(ok);
@@ -177,11 +190,12 @@ TEST_F(RemoteAssetManagerTest, MissingManifestAnswersFalseAndLoadsNothing) {
 // A skin whose background is remote shows the downloaded picture, and its bundle is given back when
 // another background replaces it.
 TEST_F(RemoteAssetManagerTest, RemoteSkinShowsItsPictureAndReleasesItsBundleWhenItGoes) {
-  engine::Resources::RegisterTemplate(std::string(BGManager::BACKGROUND_PATH) + BGManager::DEFAULT_BG, [](engine::Transform* parent) {
-    engine::GameObject* go = engine::GameObject::Create(BGManager::DEFAULT_BG, parent);
-    go->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Create("fallback", 8, 8));
-    return go;
-  });
+  engine::Resources::RegisterTemplate(
+      std::string(BGManager::BACKGROUND_PATH) + BGManager::DEFAULT_BG, [](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::Create(BGManager::DEFAULT_BG, parent);
+        go->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Create("fallback", 8, 8));
+        return go;
+      });
   RemoteAssetManager* manager = Start();
   WaitForDownloads();
   ASSERT_TRUE(manager->IsBundleDownloaded("bg_test"));

@@ -142,13 +142,15 @@ TEST(ServerClockParse, ReplyText) {
     const char* text;
     std::optional<long> seconds;
   } cases[] = {
-      {"1767225600", 1767225600L}, {"1767225600.999", 1767225600L}, {" 1767225600\n", 1767225600L},
-      {"1.7672256e9", 1767225600L}, {"-1.5", std::nullopt},        {"", std::nullopt},
-      {"1e15", std::nullopt},       {"253402300799", 253402300799L}, {"253402300800", std::nullopt},
-      {"0.5", 0L},
-      {"abc", std::nullopt},       {"0x10", std::nullopt},          {"inf", std::nullopt},
-      {"nan", std::nullopt},       {"12 34", std::nullopt},         {"{\"code\":0}", std::nullopt},
-      {"1e400", std::nullopt},     {".", std::nullopt},
+      {"1767225600", 1767225600L},    {"1767225600.999", 1767225600L},
+      {" 1767225600\n", 1767225600L}, {"1.7672256e9", 1767225600L},
+      {"-1.5", std::nullopt},         {"", std::nullopt},
+      {"1e15", std::nullopt},         {"253402300799", 253402300799L},
+      {"253402300800", std::nullopt}, {"0.5", 0L},
+      {"abc", std::nullopt},          {"0x10", std::nullopt},
+      {"inf", std::nullopt},          {"nan", std::nullopt},
+      {"12 34", std::nullopt},        {"{\"code\":0}", std::nullopt},
+      {"1e400", std::nullopt},        {".", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ServerClock::ParseServerTime(c.text), c.seconds) << c.text;
 }

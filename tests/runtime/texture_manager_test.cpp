@@ -152,7 +152,8 @@ TEST_F(TextureManagerTest, MemoryAnswersAtOnceAndTheFileCacheAnswersAfterARestar
 TEST_F(TextureManagerTest, OnlyWebAddressesAreFetchedAndConcurrentRequestsShareOneLoad) {
   qmtest::LogRecorder log;
   bool called = false;
-  TextureManager::Instance()->GetNetImage("file:///etc/hostname", [&](std::shared_ptr<engine::Sprite>) { called = true; });
+  TextureManager::Instance()->GetNetImage("file:///etc/hostname",
+                                          [&](std::shared_ptr<engine::Sprite>) { called = true; });
   TextureManager::Instance()->GetNetImage("", [&](std::shared_ptr<engine::Sprite>) { called = true; });
   Step(3);
   EXPECT_FALSE(called);

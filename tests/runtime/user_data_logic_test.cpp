@@ -23,10 +23,11 @@ class UserDataLogicTest : public qmtest::CoreSceneTest {
  protected:
   UserDataLogicTest() {
     runtime = GameRuntime::Instance();
-    EventManager::Instance()->Listen<AccountEvents::SaveCloudUserData>([this](const AccountEvents::SaveCloudUserData& e) {
-      ++uploads;
-      if (e.callback) e.callback(uploadStored);
-    });
+    EventManager::Instance()->Listen<AccountEvents::SaveCloudUserData>(
+        [this](const AccountEvents::SaveCloudUserData& e) {
+          ++uploads;
+          if (e.callback) e.callback(uploadStored);
+        });
     logic = runtime->AddLogic<UserDataLogic>();
   }
   void LogIn() {

@@ -65,9 +65,10 @@ class ScreensTest : public CoreSceneTest {
     StackScreens::Register();
     MetaScreens::Register();
     EventManager* bus = EventManager::Instance();
+    listeners.push_back(bus->Listen<UIEvents::ShowPromptText>(
+        [this](const UIEvents::ShowPromptText& e) { prompts.push_back(e.text); }));
     listeners.push_back(
-        bus->Listen<UIEvents::ShowPromptText>([this](const UIEvents::ShowPromptText& e) { prompts.push_back(e.text); }));
-    listeners.push_back(bus->Listen<SceneEvents::OpenShopDialog>([this](const SceneEvents::OpenShopDialog&) { ++shopOpens; }));
+        bus->Listen<SceneEvents::OpenShopDialog>([this](const SceneEvents::OpenShopDialog&) { ++shopOpens; }));
   }
   ~ScreensTest() override {
     engine::Engine::Get().Reset();

@@ -68,9 +68,9 @@ TEST_F(BundleFilesTest, ServesFilesWholeAndNothingOutsideTheFolder) {
     const char* path;
     int status;
   } cases[] = {
-      {"a.bundle%00.png", 400}, {"a.bundle%0a", 400}, {"a.bundle%", 400},   {"..%2fsecret.txt", 404},
-      {"%2e%2e/secret.txt", 404}, {"leak.bundle", 404}, {"up/secret.txt", 404}, {"1/android", 404},
-      {"1//android/bg_castle", 404}, {"./a.bundle", 404}, {"missing", 404},
+      {"a.bundle%00.png", 400},      {"a.bundle%0a", 400}, {"a.bundle%", 400},     {"..%2fsecret.txt", 404},
+      {"%2e%2e/secret.txt", 404},    {"leak.bundle", 404}, {"up/secret.txt", 404}, {"1/android", 404},
+      {"1//android/bg_castle", 404}, {"./a.bundle", 404},  {"missing", 404},
   };
   for (const Case& c : cases) {
     std::string refused = Get(std::string(kAssets) + c.path);

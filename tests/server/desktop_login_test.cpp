@@ -50,7 +50,8 @@ TEST_F(DesktopLoginTest, GuestLoginGetsAServerIdentityAndKeepsIt) {
   ASSERT_TRUE(info["userId"].is_string());
   ASSERT_TRUE(info["authorCode"].is_string());
   // The identity works on the game server.
-  json identity = {{"userId", std::stoll(info["userId"].get<std::string>())}, {"clientId", "c"}, {"authorCode", info["authorCode"]}};
+  json identity = {
+      {"userId", std::stoll(info["userId"].get<std::string>())}, {"clientId", "c"}, {"authorCode", info["authorCode"]}};
   EXPECT_EQ(fx.Post("get_base_game_data", identity)["code"], 0);
 
   auto [again, text2] = Login();

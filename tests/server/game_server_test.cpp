@@ -32,7 +32,8 @@ TEST_F(GameServerTest, GuestLoginIssuesAnIdentityAndKeepsAValidOne) {
   auto first = fx.NewGuest();
   EXPECT_GT(first.userId, 0);
   EXPECT_EQ(first.authorCode.size(), 32u);
-  auto again = fx.Post("guest_login", {{"deviceId", "device-1"}, {"userId", first.userId}, {"authorCode", first.authorCode}});
+  auto again =
+      fx.Post("guest_login", {{"deviceId", "device-1"}, {"userId", first.userId}, {"authorCode", first.authorCode}});
   EXPECT_EQ(again["data"]["userId"], std::to_string(first.userId));
   // A wrong code does not reopen the account: it gets a new one.
   auto other = fx.Post("guest_login", {{"deviceId", "device-1"}, {"userId", first.userId}, {"authorCode", "guess"}});
@@ -105,7 +106,11 @@ TEST_F(GameServerTest, CashOutRecordsAndStaleIndex) {
   auto g = fx.NewGuest();
   SaveProgress(fx, g, 800);
   json req = ServerFixture::Identity(g);
-  req.update({{"cashoutType", 1}, {"amount", 2000}, {"ppAccount", "p@example.com"}, {"email4gift", "g@example.com"}, {"index", 0}});
+  req.update({{"cashoutType", 1},
+              {"amount", 2000},
+              {"ppAccount", "p@example.com"},
+              {"email4gift", "g@example.com"},
+              {"index", 0}});
   auto reply = fx.Post("cash_out", req);
   ASSERT_EQ(reply["code"], 0);
   EXPECT_EQ(reply["data"], json::parse(R"([{"cashoutType":1,"amount":2000,"ppAccount":"p@example.com",
@@ -151,8 +156,11 @@ TEST_F(GameServerTest, ProgressIsJudgedByWhatTheServerSawNotByWhatASaveClaims) {
     auto g = fx.NewGuest(device);
     EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 3000))["code"], jump) << device;
     json req = ServerFixture::Identity(g);
-    req.update({{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", std::string(device) + "@example.com"},
-                {"email4gift", ""}, {"index", 0}});
+    req.update({{"cashoutType", 0},
+                {"amount", 2000},
+                {"ppAccount", std::string(device) + "@example.com"},
+                {"email4gift", ""},
+                {"index", 0}});
     EXPECT_EQ(fx.Post("cash_out", req)["code"], notEarned) << device;
   }
   auto warned = [&](const std::string& what) {
@@ -190,7 +198,8 @@ TEST_F(GameServerTest, AReplayedOlderUploadIsRefused) {
   EXPECT_EQ(upload(10, 1), static_cast<int>(qmserver::ReplyCode::StaleSave)) << "the captured request again";
   EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["version"], 500);
   bool logged = false;
-  for (const auto& line : log.Lines()) logged = logged || line.find("version 10 is below the stored one") != std::string::npos;
+  for (const auto& line : log.Lines())
+    logged = logged || line.find("version 10 is below the stored one") != std::string::npos;
   EXPECT_TRUE(logged);
   // The same change counter again (a retried upload) and newer ones are taken.
   EXPECT_EQ(upload(500, 3), 0);
@@ -198,8 +207,9 @@ TEST_F(GameServerTest, AReplayedOlderUploadIsRefused) {
   // The document written twice in one request: which one would be stored is not clear, so neither is.
   std::string twice = ServerFixture::Identity(g).dump();
   twice.insert(twice.size() - 1, R"(,"base_geme_data":{"version":9000},"base_geme_data":{"version":9001})");
-  auto twiceReply = fx.PostRaw("update_base_game_data",
-                               json{{"secret", *Nivra::BodyCipher::EncryptToBase64(twice, ServerFixture::kKey, ServerFixture::kKey)}}.dump());
+  auto twiceReply = fx.PostRaw(
+      "update_base_game_data",
+      json{{"secret", *Nivra::BodyCipher::EncryptToBase64(twice, ServerFixture::kKey, ServerFixture::kKey)}}.dump());
   ASSERT_TRUE(twiceReply);
   EXPECT_EQ(json::parse(twiceReply->body)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest));
   json mistyped = ServerFixture::Identity(g);
@@ -247,11 +257,14 @@ TEST_F(GameServerTest, WordDefinitions) {
   EXPECT_EQ(reply["code"], 0);
   EXPECT_EQ(reply["data"]["word"], "Tree") << "echoed as asked";
   ASSERT_TRUE(reply["data"]["df"].is_array());
-  EXPECT_EQ(reply["data"]["df"][0], "A woody perennial plant with a single main stem and branches.") << "our own for an answer";
+  EXPECT_EQ(reply["data"]["df"][0], "A woody perennial plant with a single main stem and branches.")
+      << "our own for an answer";
   // Extra words of the list have WordNet's glosses, inflected ones by their base form, without
   // the usage examples.
-  const std::pair<const char*, const char*> extras[] = {
-      {"AARDVARKS", "feeds on termites"}, {"GEESE", "Web-footed"}, {"WALKED", "advance by steps"}, {"HAPPIER", "joy or pleasure"}};
+  const std::pair<const char*, const char*> extras[] = {{"AARDVARKS", "feeds on termites"},
+                                                        {"GEESE", "Web-footed"},
+                                                        {"WALKED", "advance by steps"},
+                                                        {"HAPPIER", "joy or pleasure"}};
   for (const auto& [word, part] : extras) {
     auto extra = fx.Post("get_word_df", {{"word", word}});
     ASSERT_EQ(extra["code"], 0) << word;
@@ -325,14 +338,22 @@ TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
   EXPECT_EQ(fx.lastStatus, 400);
   EXPECT_EQ(wrong["code"], static_cast<int>(qmserver::ReplyCode::BadEnvelope));
   const char* bad[] = {
-      "", "null", "[]", "{}", "{\"secret\":5}", "{\"secret\":\"not base64!\"}", "{\"secret\":\"\",\"extra\":1}",
-      "{\"secret\":{\"nested\":1}}", "{\"userId\":1}", "plain text",
+      "",
+      "null",
+      "[]",
+      "{}",
+      "{\"secret\":5}",
+      "{\"secret\":\"not base64!\"}",
+      "{\"secret\":\"\",\"extra\":1}",
+      "{\"secret\":{\"nested\":1}}",
+      "{\"userId\":1}",
+      "plain text",
   };
   // A repeated "secret": whichever of the two a reader took, the envelope is not one thing.
-  const std::string sealed = *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(), ServerFixture::kKey,
-                                                                   ServerFixture::kKey);
+  const std::string sealed =
+      *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(), ServerFixture::kKey, ServerFixture::kKey);
   for (const std::string& body : {"{\"secret\":\"" + sealed + "\",\"secret\":\"" + sealed + "\"}",
-                                 "{\"secret\":\"\",\"secret\":\"" + sealed + "\"}"}) {
+                                  "{\"secret\":\"\",\"secret\":\"" + sealed + "\"}"}) {
     auto res = fx.PostRaw("get_base_game_data", body);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400) << body;
@@ -344,7 +365,9 @@ TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
     EXPECT_NE(json::parse(res->body, nullptr, false).value("code", 0), 0) << body;
   }
   // An envelope that opens to something that is not an object.
-  auto notObject = fx.PostRaw("get_word_df", json{{"secret", *Nivra::BodyCipher::EncryptToBase64("[1,2]", ServerFixture::kKey, ServerFixture::kKey)}}.dump());
+  auto notObject = fx.PostRaw(
+      "get_word_df",
+      json{{"secret", *Nivra::BodyCipher::EncryptToBase64("[1,2]", ServerFixture::kKey, ServerFixture::kKey)}}.dump());
   EXPECT_EQ(notObject->status, 400);
   auto unknown = fx.Post("no_such_endpoint", {{"a", 1}});
   EXPECT_EQ(fx.lastStatus, 404);
@@ -352,8 +375,10 @@ TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
 
 TEST_F(GameServerTest, DeepOrHugeBodiesAreRefused) {
   std::string deep = std::string(200, '[') + std::string(200, ']');
-  auto reply = fx.PostRaw("get_word_df",
-                          json{{"secret", *Nivra::BodyCipher::EncryptToBase64("{\"word\":" + deep + "}", ServerFixture::kKey, ServerFixture::kKey)}}.dump());
+  auto reply = fx.PostRaw(
+      "get_word_df", json{{"secret", *Nivra::BodyCipher::EncryptToBase64("{\"word\":" + deep + "}", ServerFixture::kKey,
+                                                                         ServerFixture::kKey)}}
+                         .dump());
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 400);
   auto huge = fx.PostRaw("get_word_df", std::string(2 << 20, 'x'));
@@ -362,7 +387,8 @@ TEST_F(GameServerTest, DeepOrHugeBodiesAreRefused) {
 
   // The same limit holds for chunked bodies, counted as they arrive; a chunked body within it is read.
   auto chunked = [&](const std::string& body, std::size_t piece) {
-    std::string request = "POST " + fx.Path("get_word_df") + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string request =
+        "POST " + fx.Path("get_word_df") + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
     for (std::size_t at = 0; at < body.size(); at += piece) {
       std::string part = body.substr(at, piece);
       char size[16];
@@ -374,7 +400,9 @@ TEST_F(GameServerTest, DeepOrHugeBodiesAreRefused) {
     c.Send(request);
     return c.ReadUntilClosed(std::chrono::milliseconds(1500));
   };
-  std::string envelope = json{{"secret", *Nivra::BodyCipher::EncryptToBase64("{\"word\":\"tree\"}", ServerFixture::kKey, ServerFixture::kKey)}}.dump();
+  std::string envelope = json{{"secret", *Nivra::BodyCipher::EncryptToBase64("{\"word\":\"tree\"}", ServerFixture::kKey,
+                                                                             ServerFixture::kKey)}}
+                             .dump();
   std::string small = chunked(envelope, 7);
   EXPECT_EQ(qmtest::StatusOf(small), 200) << small;
   EXPECT_NE(small.find("\"word\":\"tree\""), std::string::npos);
@@ -389,7 +417,8 @@ TEST_F(GameServerTest, DeepOrHugeBodiesAreRefused) {
     EXPECT_EQ(qmtest::StatusOf(c.ReadReply()), 415) << coding;
   }
   qmtest::RawConnection gzipChunks(fx.server->port());
-  gzipChunks.Send("POST " + fx.Path("get_word_df") + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n");
+  gzipChunks.Send("POST " + fx.Path("get_word_df") +
+                  " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n");
   EXPECT_EQ(qmtest::StatusOf(gzipChunks.ReadReply()), 415);
 
   fx.Post("get_current_time", nullptr);
@@ -453,8 +482,9 @@ TEST_F(GameServerTest, SurvivesABurstOfMalformedRequests) {
   auto g = fx.NewGuest();
   std::string good = ServerFixture::Identity(g).dump();
   std::string sealed = *Nivra::BodyCipher::EncryptToBase64(good, ServerFixture::kKey, ServerFixture::kKey);
-  const char* endpoints[] = {"get_base_game_data", "update_base_game_data", "cash_out", "get_word_df", "mark_order",
-                             "get_orders_data", "guest_login", "get_current_time", "create_order", "x/y"};
+  const char* endpoints[] = {
+      "get_base_game_data", "update_base_game_data", "cash_out",         "get_word_df",  "mark_order",
+      "get_orders_data",    "guest_login",           "get_current_time", "create_order", "x/y"};
   httplib::Client client("127.0.0.1", fx.server->port());
   client.set_read_timeout(5, 0);
   int answered = 0;
@@ -480,11 +510,12 @@ TEST_F(GameServerTest, SurvivesABurstOfMalformedRequests) {
         odd["userId"] = (i % 2) ? json("7") : json(-1);
         odd["base_geme_data"] = json::array({1, 2});
         odd["amount"] = 1e300;
-        body = json{{"secret", *Nivra::BodyCipher::EncryptToBase64(odd.dump(), ServerFixture::kKey, ServerFixture::kKey)}}.dump();
+        body =
+            json{{"secret", *Nivra::BodyCipher::EncryptToBase64(odd.dump(), ServerFixture::kKey, ServerFixture::kKey)}}
+                .dump();
         break;
       }
-      default:
-        body = std::string(rng() % 50, '{');
+      default: body = std::string(rng() % 50, '{');
     }
     auto res = client.Post(fx.Path(endpoints[rng() % 10]).c_str(), body, "application/json");
     if (res) ++answered;

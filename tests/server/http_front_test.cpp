@@ -141,8 +141,9 @@ TEST_F(HttpFrontTest, KeptAliveConnectionsCarryPipelinedAndContinuedRequests) {
   // A client that waits for "100 Continue" before its body gets it, then the reply.
   RawConnection waits(fx.server->port());
   std::string body = json{{"secret", ""}}.dump();
-  waits.Send("POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
-             std::to_string(body.size()) + "\r\n\r\n");
+  waits.Send("POST " + fx.Path("get_current_time") +
+             " HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) +
+             "\r\n\r\n");
   EXPECT_EQ(StatusOf(waits.ReadReply()), 100);
   waits.Send(body);
   EXPECT_EQ(StatusOf(waits.ReadReply()), 200);
@@ -166,14 +167,17 @@ TEST_F(HttpFrontTest, RequestLogLinesAreEscaped) {
   // The line of a request refused for its request line names its peer too.
   bool refusedWithPeer = false;
   for (int i = 0; i < 500 && !refusedWithPeer; ++i) {
-    for (const auto& line : log.Lines()) refusedWithPeer = refusedWithPeer || line.find(" 400 from 127.0.0.1") != std::string::npos;
+    for (const auto& line : log.Lines())
+      refusedWithPeer = refusedWithPeer || line.find(" 400 from 127.0.0.1") != std::string::npos;
     if (!refusedWithPeer) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_TRUE(refusedWithPeer);
-  for (const auto& line : log.Lines()) EXPECT_FALSE(line.size() >= 5 && line.substr(line.size() - 5) == "from ") << line;
+  for (const auto& line : log.Lines())
+    EXPECT_FALSE(line.size() >= 5 && line.substr(line.size() - 5) == "from ") << line;
   // No line carries a line break, a control byte or a byte outside ASCII.
   for (const auto& line : log.Lines()) {
-    for (char ch : line) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7f) << line;
+    for (char ch : line)
+      EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7f) << line;
   }
   EXPECT_EQ(qmserver::EscapeForLog("a\\b\n\xc3\xa9"), "a\\x5Cb\\x0A\\xC3\\xA9");
 }

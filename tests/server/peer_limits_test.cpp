@@ -15,8 +15,8 @@ using qmtest::StatusOf;
 
 std::string TimeRequest(const ServerFixture& fx) {
   std::string body = json{{"secret", ""}}.dump();
-  return "POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\n\r\n" + body;
+  return "POST " + fx.Path("get_current_time") +
+         " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& what) {
@@ -62,7 +62,8 @@ TEST(PeerLimits, ACrowdFromOneAddressMakesRoomForOthers) {
   EXPECT_EQ(fx.lastStatus, 200) << "a second player is let in too";
   // The crowd gave up its three oldest, one for each newcomer; everyone else kept theirs.
   for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(crowd[i]->ClosedByServer()) << i;
-  for (std::size_t i = 3; i < crowd.size(); ++i) EXPECT_FALSE(crowd[i]->ClosedByServer(std::chrono::milliseconds(50))) << i;
+  for (std::size_t i = 3; i < crowd.size(); ++i)
+    EXPECT_FALSE(crowd[i]->ClosedByServer(std::chrono::milliseconds(50))) << i;
   for (auto& o : others) EXPECT_FALSE(o->ClosedByServer(std::chrono::milliseconds(50)));
   EXPECT_FALSE(late->ClosedByServer(std::chrono::milliseconds(50)));
 }
@@ -80,18 +81,20 @@ TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
   json save = ServerFixture::Identity(g);
   save["base_geme_data"] = {{"version", 1}, {"blob", std::string(240 * 1024, 'a')}};
   ASSERT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
-  std::string body = json{{"secret", *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(), ServerFixture::kKey,
-                                                                          ServerFixture::kKey)}}
+  std::string body = json{{"secret", *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(),
+                                                                         ServerFixture::kKey, ServerFixture::kKey)}}
                          .dump();
-  const std::string request = "POST " + fx.Path("get_base_game_data") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string request = "POST " + fx.Path("get_base_game_data") +
+                              " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                              body;
   std::vector<std::unique_ptr<RawConnection>> readers;
   for (int i = 0; i < 16; ++i) {
     readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.5", 4096));
     ASSERT_TRUE(readers.back()->Send(request));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  for (int i = 0; i < 200 && !Logged(log, "slowest reader dropped"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && !Logged(log, "slowest reader dropped"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(Logged(log, "slowest reader dropped"));
   // The first of them has waited longest, so it went first.
   std::string first = readers[0]->ReadUntilClosed(std::chrono::milliseconds(2000));

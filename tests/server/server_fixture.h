@@ -103,7 +103,9 @@ class ServerFixture {
     return {std::stoll(reply["data"]["userId"].get<std::string>()), reply["data"]["authorCode"].get<std::string>()};
   }
   static nlohmann::json Identity(const Guest& g) {
-    return {{"userId", g.userId}, {"clientId", "android_11_kvguest_googleplay_10012_quillmoor"}, {"authorCode", g.authorCode}};
+    return {{"userId", g.userId},
+            {"clientId", "android_11_kvguest_googleplay_10012_quillmoor"},
+            {"authorCode", g.authorCode}};
   }
 
   std::atomic<std::int64_t> now{kNow};

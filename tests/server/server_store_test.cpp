@@ -45,8 +45,8 @@ TEST(ServerStore, AFailedChangeInABatchLeavesTheOthers) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 40; ++i) {
-        qmserver::OrderRecord o{i % 10 == 0 ? "taken" : "o-" + std::to_string(t) + "-" + std::to_string(i), "coins_1", "p",
-                                0.99, "1", 0};
+        qmserver::OrderRecord o{
+            i % 10 == 0 ? "taken" : "o-" + std::to_string(t) + "-" + std::to_string(i), "coins_1", "p", 0.99, "1", 0};
         (fx.store.CreateOrder(fx.ids[static_cast<std::size_t>(t)], o, 1767225600) ? kept : refused)++;
         if (fx.store.AddCount(fx.ids[static_cast<std::size_t>(t)], "rv") > 0) ++counted;
       }

@@ -30,7 +30,8 @@ std::optional<Parsed> ByParser(std::string_view text) {
   Parsed out;
   UploadFields& u = out.fields;
   u.userId = integer(parsed, "userId");
-  if (auto code = parsed.find("authorCode"); code != parsed.end() && code->is_string()) out.code = code->get<std::string>();
+  if (auto code = parsed.find("authorCode"); code != parsed.end() && code->is_string())
+    out.code = code->get<std::string>();
   if (auto doc = parsed.find("base_geme_data"); doc != parsed.end() && doc->is_object()) {
     u.documentIsObject = true;
     u.document = qmserver::TopLevelValue(text, "base_geme_data");
@@ -99,14 +100,39 @@ TEST(UploadScan, ReadsWhatTheParserReads) {
 TEST(UploadScan, LeavesToTheParserWhatItCannotBeSureOf) {
   const std::string cases[] = {
       // Not JSON.
-      R"({"a":1,})", R"({"a":01})", R"({"a":1.})", R"({"a":.5})", R"({"a":+1})", R"({"a":-})", R"({"a":1e})",
-      R"({"a":tru})", R"({"a" 1})", R"({"a":1}})", R"({"a":1} x)", R"({"a":[1,]})", R"({"a":"\x"})",
-      R"({"a":"\ud800"})", R"({"a":"\udc00\ud800"})", R"({"a":"\u12"})", R"({"a":1e999})", "{\"a\":\"\x01\"}",
-      "{\"a\":\"\xC0\xAF\"}", "{\"a\":\"\xED\xA0\x80\"}", "{\"a\":\"\xF4\x90\x80\x80\"}", "{\"a\":\"\xE2\x82\"}",
-      std::string("{\"a\":\"\0\"}", 8), R"({"a":"open)", R"([])", "", "\xEF\xBB\xBF{}",
+      R"({"a":1,})",
+      R"({"a":01})",
+      R"({"a":1.})",
+      R"({"a":.5})",
+      R"({"a":+1})",
+      R"({"a":-})",
+      R"({"a":1e})",
+      R"({"a":tru})",
+      R"({"a" 1})",
+      R"({"a":1}})",
+      R"({"a":1} x)",
+      R"({"a":[1,]})",
+      R"({"a":"\x"})",
+      R"({"a":"\ud800"})",
+      R"({"a":"\udc00\ud800"})",
+      R"({"a":"\u12"})",
+      R"({"a":1e999})",
+      "{\"a\":\"\x01\"}",
+      "{\"a\":\"\xC0\xAF\"}",
+      "{\"a\":\"\xED\xA0\x80\"}",
+      "{\"a\":\"\xF4\x90\x80\x80\"}",
+      "{\"a\":\"\xE2\x82\"}",
+      std::string("{\"a\":\"\0\"}", 8),
+      R"({"a":"open)",
+      R"([])",
+      "",
+      "\xEF\xBB\xBF{}",
       // JSON, but an escape could spell a judged key or code, or an integer is past 64 bits.
-      R"({"user\u0049d":7})", R"({"authorCode":"c\u0030de"})", R"({"base_geme_data":{"vers\u0069on":"x"}})",
-      R"({"userId":9223372036854775808})", R"({"base_geme_data":{"version":-9223372036854775809}})",
+      R"({"user\u0049d":7})",
+      R"({"authorCode":"c\u0030de"})",
+      R"({"base_geme_data":{"vers\u0069on":"x"}})",
+      R"({"userId":9223372036854775808})",
+      R"({"base_geme_data":{"version":-9223372036854775809}})",
   };
   for (const std::string& text : cases) EXPECT_FALSE(qmserver::ScanUpload(text, 64)) << text;
 

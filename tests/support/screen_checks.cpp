@@ -39,7 +39,9 @@ std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-bool Contains(const Rect& r, Vector2 p) { return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax(); }
+bool Contains(const Rect& r, Vector2 p) {
+  return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+}
 
 // The world box of a label's visible letters; none for a label that shows nothing.
 std::optional<Rect> InkBox(const engine::Text& text) {
@@ -109,8 +111,8 @@ Rect PictureBox(const engine::Graphic& g) {
 }
 
 bool Holds(const Rect& outer, const Rect& inner, float slack) {
-  return inner.xMin() >= outer.xMin() - slack && inner.xMax() <= outer.xMax() + slack && inner.yMin() >= outer.yMin() - slack &&
-         inner.yMax() <= outer.yMax() + slack;
+  return inner.xMin() >= outer.xMin() - slack && inner.xMax() <= outer.xMax() + slack &&
+         inner.yMin() >= outer.yMin() - slack && inner.yMax() <= outer.yMax() + slack;
 }
 
 // Up to a tenth of the canvas: a toast's strip is a mark, a pop-up's panel is not.
@@ -143,7 +145,8 @@ std::vector<Seen> VisibleItems(bool keepHidden = false) {
       box = g->rectTransform()->worldRect();
     } else if (const Rect picture = PictureBox(*g); MarkSized(picture)) {
       seen.kind = Kind::Mark;
-      if (const auto* image = dynamic_cast<const engine::Image*>(g); image && image->sprite()) seen.sprite = image->sprite()->name();
+      if (const auto* image = dynamic_cast<const engine::Image*>(g); image && image->sprite())
+        seen.sprite = image->sprite()->name();
       box = picture;
     }
     if (!box) continue;
@@ -169,7 +172,8 @@ std::vector<Seen> VisibleItems(bool keepHidden = false) {
   for (Seen& label : items) {
     if (label.kind != Kind::Label) continue;
     for (const Seen& mark : items) {
-      if (mark.kind == Kind::Mark && mark.order < label.order && IsBelow(label.object, mark.object) && Holds(mark.box, label.box, 0)) {
+      if (mark.kind == Kind::Mark && mark.order < label.order && IsBelow(label.object, mark.object) &&
+          Holds(mark.box, label.box, 0)) {
         label.backdrop = mark.order;
       }
     }
@@ -199,7 +203,8 @@ bool InTheWay(const Seen& a, const Seen& b, float slack) {
   if (over.kind == Kind::Mark || onItsBackdrop) return under.kind == Kind::Label;
   if (under.kind != Kind::Mark) return true;
   if (over.kind == Kind::Label) return !Holds(under.box, over.box, slack);
-  return !(Contains(under.box, over.box.center()) && over.box.width * over.box.height <= under.box.width * under.box.height);
+  return !(Contains(under.box, over.box.center()) &&
+           over.box.width * over.box.height <= under.box.width * under.box.height);
 }
 
 }  // namespace
@@ -260,7 +265,8 @@ std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window) {
     // A see-through ink is what it makes of the surface.
     auto over = [&](engine::Color ink) {
       const float a = std::clamp(ink.a, 0.0f, 1.0f);
-      return engine::Color(ink.r * a + beneath.r * (1 - a), ink.g * a + beneath.g * (1 - a), ink.b * a + beneath.b * (1 - a));
+      return engine::Color(ink.r * a + beneath.r * (1 - a), ink.g * a + beneath.g * (1 - a),
+                           ink.b * a + beneath.b * (1 - a));
     };
     float ratio = ContrastRatio(over(s.text->drawColor()), beneath);
     if (s.text->hasOutline() && s.text->outline().width * unit >= 1.0f) {
@@ -301,11 +307,14 @@ std::vector<Overlap> Overlaps(const engine::GameObject* front) {
       const Seen& b = items[j];
       if (IsBelow(a.object, b.object) || IsBelow(b.object, a.object)) continue;
       // The parts of one control (a level's face, its lock, its check) are one thing.
-      if ((a.kind == Kind::Mark || b.kind == Kind::Mark) && ControlOf(a.object) && ControlOf(a.object) == ControlOf(b.object)) continue;
+      if ((a.kind == Kind::Mark || b.kind == Kind::Mark) && ControlOf(a.object) &&
+          ControlOf(a.object) == ControlOf(b.object))
+        continue;
       // A picture's box holds some clear margin round what it shows: it must cross by more.
       const float by = a.kind == Kind::Mark || b.kind == Kind::Mark ? 3 * slack : slack;
       std::optional<Rect> cross = Intersect(a.box, b.box);
-      if (cross && cross->width > by && cross->height > by && InTheWay(a, b, slack)) found.push_back({Name(a), Name(b)});
+      if (cross && cross->width > by && cross->height > by && InTheWay(a, b, slack))
+        found.push_back({Name(a), Name(b)});
     }
   }
   return found;
@@ -314,7 +323,8 @@ std::vector<Overlap> Overlaps(const engine::GameObject* front) {
 std::string Describe(const std::vector<LabelContrast>& labels) {
   std::ostringstream out;
   for (const LabelContrast& l : labels) {
-    out << "\n  " << l.path << " \"" << l.text << "\" " << std::round(l.ratio * 100) / 100 << ":1 (needs " << l.needed << ")";
+    out << "\n  " << l.path << " \"" << l.text << "\" " << std::round(l.ratio * 100) / 100 << ":1 (needs " << l.needed
+        << ")";
   }
   return out.str();
 }

@@ -9,7 +9,7 @@
 namespace engine {
 class GameObject;
 class SdlWindow;
-}
+}  // namespace engine
 
 namespace qmtest {
 

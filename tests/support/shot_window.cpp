@@ -90,7 +90,8 @@ std::string ShotWindow::FolderFromEnv(const char* variable) {
 
 std::string ShotWindow::ShotsFolder(const std::string& name) {
   const std::string base = FolderFromEnv("QM_SHOTS_DIR");
-  return ((base.empty() ? std::filesystem::path(QM_BINARY_DIR) / "shots" : std::filesystem::path(base)) / name).string();
+  return ((base.empty() ? std::filesystem::path(QM_BINARY_DIR) / "shots" : std::filesystem::path(base)) / name)
+      .string();
 }
 
 bool ColorsNear(engine::Color a, engine::Color b, float tolerance) {

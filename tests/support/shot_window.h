@@ -75,11 +75,12 @@ bool ColorsNear(engine::Color a, engine::Color b, float tolerance = 0.08f);
 
 // A full-screen picture behind every dialog (a canvas at sorting order -100): the built background
 // `resource`, or a plain `fallback` colour when it cannot be read.
-engine::Image* BackdropPicture(const std::string& resource, engine::Color fallback = engine::Color(0.4f, 0.7f, 0.9f, 1));
+engine::Image* BackdropPicture(const std::string& resource,
+                               engine::Color fallback = engine::Color(0.4f, 0.7f, 0.9f, 1));
 
 }  // namespace qmtest
 
 // Skips the test without a virtual display and fails it when the window does not open there.
-#define QM_SKIP_WITHOUT_SHOT_WINDOW(stage)                                              \
+#define QM_SKIP_WITHOUT_SHOT_WINDOW(stage)                                            \
   if (!(stage).hasDisplay()) GTEST_SKIP() << "no virtual display: " << (stage).why(); \
   ASSERT_TRUE((stage).ok()) << (stage).why()

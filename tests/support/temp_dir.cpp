@@ -24,8 +24,6 @@ ScopedDataFolder::ScopedDataFolder() {
   engine::Preferences::Reload();
 }
 
-ScopedDataFolder::~ScopedDataFolder() {
-  engine::Preferences::Reload();
-}
+ScopedDataFolder::~ScopedDataFolder() { engine::Preferences::Reload(); }
 
 }  // namespace qmtest

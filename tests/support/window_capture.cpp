@@ -17,7 +17,8 @@ bool WindowCapture::Take(engine::SdlWindow& window) {
 
 engine::Color WindowCapture::At(float x, float y) const {
   // The canvas is fitted inside the window by the smaller ratio, centred.
-  const engine::Rect area = engine::CanvasScaler::FittedArea(engine::Vector2(static_cast<float>(width), static_cast<float>(height)));
+  const engine::Rect area =
+      engine::CanvasScaler::FittedArea(engine::Vector2(static_cast<float>(width), static_cast<float>(height)));
   const float scale = area.width / 1080.0f;
   const int col = std::clamp(static_cast<int>(area.xMin() + (x + 540.0f) * scale), 0, width - 1);
   const int row = std::clamp(static_cast<int>(area.yMin() + (y + 960.0f) * scale), 0, height - 1);

@@ -114,7 +114,8 @@ TEST_F(ArtCanvasWindowTest, ScreenshotOfTheSpritesOverABackgroundLooksFinished) 
   Sprite("Ribbon", panel->transform(), "ribbon", {0, 270}, {620, 132});
   Lettering(panel->transform(), "LEVEL 12", {0, 282}, {520, 100}, 60);
   Label("Body", panel->transform(), "Spell the words hidden in the stacks", {0, 110}, {720, 120}, 40, ink, "Lato");
-  for (auto [x, icon] : {std::pair{-220.0f, "icon_hint1"}, std::pair{0.0f, "icon_hint2"}, std::pair{220.0f, "icon_hint3"}}) {
+  for (auto [x, icon] :
+       {std::pair{-220.0f, "icon_hint1"}, std::pair{0.0f, "icon_hint2"}, std::pair{220.0f, "icon_hint3"}}) {
     Sprite(std::string("Hint") + icon, panel->transform(), "theme1_bottom_btn_bg", {x, -40});
     Sprite(icon, panel->transform(), icon, {x, -32});
   }
@@ -127,8 +128,8 @@ TEST_F(ArtCanvasWindowTest, ScreenshotOfTheSpritesOverABackgroundLooksFinished) 
   const std::string word = "WORDS";
   for (int i = 0; i < 5; ++i) {
     const float x = -200.0f + 100.0f * i;
-    Image* cell = Sprite("Cell" + std::to_string(i), answer->transform(), i < 3 ? "cell_filled" : "cell",
-                         {x, 0}, {88, i < 3 ? 96.0f : 88.0f});
+    Image* cell = Sprite("Cell" + std::to_string(i), answer->transform(), i < 3 ? "cell_filled" : "cell", {x, 0},
+                         {88, i < 3 ? 96.0f : 88.0f});
     if (i >= 3) cell->SetColor(Color(0, 0, 0, 116 / 255.0f));
     if (i < 3) Label("Letter", cell->transform(), word.substr(i, 1), {0, 4}, {88, 88}, 52, ink, "Comfortaa:bold");
   }
@@ -157,7 +158,8 @@ TEST_F(ArtCanvasWindowTest, ScreenshotOfTheSpritesOverABackgroundLooksFinished) 
   EXPECT_EQ(placeholder, 0);
   EXPECT_TRUE(near(at(380, 250), Color(1, 248 / 255.0f, 236 / 255.0f, 1)));           // the panel's cream face
   EXPECT_TRUE(near(at(180, 88), Color(76 / 255.0f, 194 / 255.0f, 106 / 255.0f, 1)));  // the green button
-  EXPECT_TRUE(near(at(-420, 700), engine::UnpackColor(background->pixels()[static_cast<std::size_t>(1660) * 1080 + 120])));
+  EXPECT_TRUE(
+      near(at(-420, 700), engine::UnpackColor(background->pixels()[static_cast<std::size_t>(1660) * 1080 + 120])));
 }
 
 }  // namespace

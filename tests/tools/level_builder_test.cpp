@@ -108,14 +108,18 @@ TEST(LevelBuilder, TableCheckNamesTheFault) {
   };
   const std::vector<Case> cases = {
       {"sound", {{"1", record({"CAT", "DOG"})}, {"2", record({"CAT", "EMU"})}}, ""},
-      {"same set in another order", {{"1", record({"CAT", "DOG"})}, {"2", record({"DOG", "CAT"})}},
+      {"same set in another order",
+       {{"1", record({"CAT", "DOG"})}, {"2", record({"DOG", "CAT"})}},
        "level 2: the same answers as level 1"},
-      {"gap in the keys", {{"1", record({"CAT", "DOG"})}, {"3", record({"CAT", "EMU"})}},
+      {"gap in the keys",
+       {{"1", record({"CAT", "DOG"})}, {"3", record({"CAT", "EMU"})}},
        "level 2 is missing (found key \"3\")"},
-      {"too wide", {{"1", record({"CAT", "DONKEY"}, 5)}, {"2", record({"CAT", "EMU"})}},
+      {"too wide",
+       {{"1", record({"CAT", "DONKEY"}, 5)}, {"2", record({"CAT", "EMU"})}},
        "level 1: \"DONKEY\" is longer than maxCols"},
       {"twice", {{"1", record({"CAT", "CAT"})}, {"2", record({"CAT", "EMU"})}}, "level 1: \"CAT\" is there twice"},
-      {"letters", {{"1", record({"CAT", "Dog"})}, {"2", record({"CAT", "EMU"})}},
+      {"letters",
+       {{"1", record({"CAT", "Dog"})}, {"2", record({"CAT", "EMU"})}},
        "level 1: \"Dog\" is not 3 to 8 letters A to Z"},
       {"short table", {{"1", record({"CAT", "DOG"})}}, "the table has 1 levels, not 2"},
   };

@@ -15,7 +15,9 @@ namespace {
 
 class PuzzleBundleTest : public qmtest::CoreSceneTest {
  protected:
-  PuzzleBundleTest() : saved_(engine::Storage::StreamingAssetsPath()) { engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR); }
+  PuzzleBundleTest() : saved_(engine::Storage::StreamingAssetsPath()) {
+    engine::Storage::SetStreamingAssetsPath(QM_ASSETS_DIR);
+  }
   ~PuzzleBundleTest() override { engine::Storage::SetStreamingAssetsPath(saved_); }
   std::filesystem::path saved_;
 };
@@ -24,7 +26,8 @@ TEST_F(PuzzleBundleTest, TheBuiltBundleServesThreeThousandPlayableLevels) {
   bool done = false;
   std::string failure;
   PuzzleManager* pm = PuzzleManager::Instance();
-  pm->Init(0, [&done] { done = true; }, nullptr, [&failure](const std::string& m) { failure = m; });
+  pm->Init(
+      0, [&done] { done = true; }, nullptr, [&failure](const std::string& m) { failure = m; });
   for (int i = 0; i < 10 && pm->IsLoading(); ++i) Step();
   ASSERT_TRUE(done) << failure;
   ASSERT_EQ(pm->LevelCount(), 3000u);
@@ -65,10 +68,12 @@ TEST_F(PuzzleBundleTest, TheBuiltBundleServesThreeThousandPlayableLevels) {
 
   // A sample of the worst words the list must never accept, and everyday words that share their
   // letters or a listed sense.
-  for (const char* word : {"COON", "COONS", "CHINK", "CHINKS", "WETBACK", "REDSKIN", "REDSKINS", "SQUAW", "NIGGER",
-                           "NIGGERS", "KIKE", "SPIC", "GOOK", "FAGGOT", "DYKE", "RETARD", "FUCK", "FUCKED", "FUCKING",
-                           "MOTHERFUCKER", "COCKSUCKER", "CUNT", "SHIT", "SHITTY", "BULLSHIT", "TWAT", "WANKER",
-                           "WHORE", "SLUT", "SLUTTY", "PUSSY", "DICK", "TITS", "BONER", "DILDO", "ORGASM", "RAPED"})
+  for (const char* word :
+       {"COON",     "COONS",   "CHINK",   "CHINKS",       "WETBACK",    "REDSKIN", "REDSKINS", "SQUAW",
+        "NIGGER",   "NIGGERS", "KIKE",    "SPIC",         "GOOK",       "FAGGOT",  "DYKE",     "RETARD",
+        "FUCK",     "FUCKED",  "FUCKING", "MOTHERFUCKER", "COCKSUCKER", "CUNT",    "SHIT",     "SHITTY",
+        "BULLSHIT", "TWAT",    "WANKER",  "WHORE",        "SLUT",       "SLUTTY",  "PUSSY",    "DICK",
+        "TITS",     "BONER",   "DILDO",   "ORGASM",       "RAPED"})
     EXPECT_FALSE(pm->IsInWordSet(word)) << word;
   for (const char* word : {"COCK", "ESCORT", "SNATCH", "SPADE", "SWALLOW", "TITTER", "SCATTER", "ASSESS", "SPICED",
                            "PUDDING", "SHATTER", "SNIGGER", "CRACKER", "HOE", "CAT"})

@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Svg(int w, int h, const std::string& body, const std::string& rootExtra = "") {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-         std::to_string(h) + "\"" + rootExtra + ">" + body + "</svg>";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+         "\"" + rootExtra + ">" + body + "</svg>";
 }
 
 // A small art tree in the layout of content/art, with the two tables the tool checks it against.
@@ -40,7 +40,8 @@ class ArtTree {
       theme[slot] = "box";
     }
     theme["blockSprite"] = "tile_gold";
-    Write("art/sets.json", nlohmann::json{{"Avatars", {"dot"}}, {"Stars", {"dot", "tile_plain"}}, {"Themes", {theme}}}.dump());
+    Write("art/sets.json",
+          nlohmann::json{{"Avatars", {"dot"}}, {"Stars", {"dot", "tile_plain"}}, {"Themes", {theme}}}.dump());
     Write("art/style.json", R"({"palette": {"ink": "#3B2A4A"}})");
     Write("tables/0/background.txt", "1\tBG_ONE\tTID_UI_BG_ONE\t1\t255.204.64\t0\t0\t\n");
     Write("tables/0/avatar.txt", "1\tdot\t0\t1\n");
@@ -53,8 +54,8 @@ class ArtTree {
   qmtest::ToolResult Run() {
     // The renderer's system libraries keep caches that a leak check reads as leaks.
     return qmtest::RunTool("ASAN_OPTIONS=detect_leaks=0 " QM_BINARY_DIR "/tools/qm-art/qm-art",
-                           "build " + (dir_.Path() / "art").string() + " " + (dir_.Path() / "tables").string() +
-                               " " + Out().string() + " " + (dir_.Path() / "sheet.png").string(),
+                           "build " + (dir_.Path() / "art").string() + " " + (dir_.Path() / "tables").string() + " " +
+                               Out().string() + " " + (dir_.Path() / "sheet.png").string(),
                            dir_.Path());
   }
   fs::path Path() const { return dir_.Path(); }
@@ -101,7 +102,8 @@ TEST_F(QmArt, AtlasWrittenAndReadBackWithNamesRectsBordersAndSets) {
   auto described = nlohmann::json::parse(*engine::ReadFile(Out() / "Sprites" / "Ui.json"));
   EXPECT_EQ(described["texture"], "Ui.png");
   std::vector<std::array<int, 4>> rects;
-  for (const auto& [name, entry] : described["sprites"].items()) rects.push_back(entry["rect"].get<std::array<int, 4>>());
+  for (const auto& [name, entry] : described["sprites"].items())
+    rects.push_back(entry["rect"].get<std::array<int, 4>>());
   for (std::size_t a = 0; a < rects.size(); ++a) {
     for (std::size_t b = a + 1; b < rects.size(); ++b) {
       const auto& p = rects[a];
@@ -134,26 +136,45 @@ TEST_F(QmArt, BrokenArtFailsWithTheFileAndLeavesTheLastGoodOutput) {
     std::vector<std::string> message;
   };
   const std::vector<Case> cases = {
-      {"unreadable svg", [](ArtTree& t) { t.Write("art/sprites/Ui/dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect"); },
+      {"unreadable svg",
+       [](ArtTree& t) {
+         t.Write("art/sprites/Ui/dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect");
+       },
        {"dot.svg", "not a readable SVG"}},
-      {"no size", [](ArtTree& t) { t.Write("art/sprites/Ui/dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>"); },
+      {"no size",
+       [](ArtTree& t) {
+         t.Write("art/sprites/Ui/dot.svg",
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>");
+       },
        {"dot.svg", "width and a height"}},
       {"blank", [](ArtTree& t) { t.Write("art/sprites/Ui/dot.svg", Svg(10, 10, "")); }, {"dot.svg", "renders nothing"}},
-      {"bad border", [](ArtTree& t) { t.Write("art/sprites/Ui/dot.svg", Svg(10, 10, R"(<rect width="10" height="10"/>)", R"( data-border="8 0 8 0")")); },
+      {"bad border",
+       [](ArtTree& t) {
+         t.Write("art/sprites/Ui/dot.svg",
+                 Svg(10, 10, R"(<rect width="10" height="10"/>)", R"( data-border="8 0 8 0")"));
+       },
        {"dot.svg", "data-border"}},
-      {"duplicate name", [](ArtTree& t) { t.Write("art/sprites/Other/dot.svg", Svg(10, 10, R"(<rect width="10" height="10"/>)")); },
+      {"duplicate name",
+       [](ArtTree& t) { t.Write("art/sprites/Other/dot.svg", Svg(10, 10, R"(<rect width="10" height="10"/>)")); },
        {"Other/dot.svg", "duplicate sprite name dot"}},
-      {"too large", [](ArtTree& t) { t.Write("art/sprites/Ui/huge.svg", Svg(3000, 10, R"(<rect width="3000" height="10"/>)")); },
+      {"too large",
+       [](ArtTree& t) { t.Write("art/sprites/Ui/huge.svg", Svg(3000, 10, R"(<rect width="3000" height="10"/>)")); },
        {"huge", "does not fit"}},
-      {"atlas full", [](ArtTree& t) {
-         for (int i = 0; i < 5; ++i) t.Write("art/sprites/Ui/big" + std::to_string(i) + ".svg", Svg(1000, 1000, R"(<rect width="1000" height="1000"/>)"));
+      {"atlas full",
+       [](ArtTree& t) {
+         for (int i = 0; i < 5; ++i)
+           t.Write("art/sprites/Ui/big" + std::to_string(i) + ".svg",
+                   Svg(1000, 1000, R"(<rect width="1000" height="1000"/>)"));
        },
        {"Ui", "does not fit"}},
-      {"missing background", [](ArtTree& t) { t.Write("tables/1/background.txt", "2\tBG_TWO\tTID_UI_BG_TWO\t1\t1.2.3\t0\t0\t\n"); },
+      {"missing background",
+       [](ArtTree& t) { t.Write("tables/1/background.txt", "2\tBG_TWO\tTID_UI_BG_TWO\t1\t1.2.3\t0\t0\t\n"); },
        {"tables/1/background.txt", "BG_TWO"}},
-      {"set names no sprite", [](ArtTree& t) { t.Write("art/sets.json", R"({"Avatars": ["dot"], "Stars": ["nope"], "Themes": []})"); },
+      {"set names no sprite",
+       [](ArtTree& t) { t.Write("art/sets.json", R"({"Avatars": ["dot"], "Stars": ["nope"], "Themes": []})"); },
        {"sets.json", "nope"}},
-      {"avatar missing from set", [](ArtTree& t) { t.Write("tables/0/avatar.txt", "1\tdot\t0\t1\n2\tavatar2\t1\t2\n"); },
+      {"avatar missing from set",
+       [](ArtTree& t) { t.Write("tables/0/avatar.txt", "1\tdot\t0\t1\n2\tavatar2\t1\t2\n"); },
        {"avatar.txt", "avatar2"}},
   };
   for (const auto& c : cases) {

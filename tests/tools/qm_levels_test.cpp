@@ -40,7 +40,8 @@ TEST_F(QmLevels, PackThenDumpGivesTheInputBack) {
   const std::string scrambled = *engine::ReadFile(PathOf("scrambled"));
   ASSERT_EQ(plain.size(), scrambled.size());
   const int mask = XOREncryption::EncryptorDecryptor::SaveMask();
-  for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(static_cast<uint8_t>(plain[i] ^ mask), static_cast<uint8_t>(scrambled[i]));
+  for (size_t i = 0; i < plain.size(); ++i)
+    ASSERT_EQ(static_cast<uint8_t>(plain[i] ^ mask), static_cast<uint8_t>(scrambled[i]));
   StackBinaryLevelsData table;
   int index = 0;
   ASSERT_TRUE(table.ReadFromBinary(BinaryUtils::Bytes(plain.begin(), plain.end()), index));
@@ -48,14 +49,16 @@ TEST_F(QmLevels, PackThenDumpGivesTheInputBack) {
 }
 
 TEST_F(QmLevels, MaskOverrideAndRepeatedKeys) {
-  const auto in = Write("levels.jsonl",
-                        kLines + "\n" + R"({"key":"1","record":{"freeNum":9,"maxCols":9,"freeReverseRate":9,)"
-                                        R"("reverseRate":9,"sentence":"Last","answers":["A"],"reverse":[1]}})" "\n");
+  const auto in = Write("levels.jsonl", kLines + "\n" +
+                                            R"({"key":"1","record":{"freeNum":9,"maxCols":9,"freeReverseRate":9,)"
+                                            R"("reverseRate":9,"sentence":"Last","answers":["A"],"reverse":[1]}})"
+                                            "\n");
   ASSERT_EQ(Run("pack --mask 0x07 " + in + " " + PathOf("out")).exitCode, 0);
   Result dumped = Run("dump " + PathOf("out") + " --mask 7");
   ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
-  EXPECT_EQ(dumped.out.substr(0, dumped.out.find('\n')),
-            R"({"key":"1","record":{"freeNum":9,"maxCols":9,"freeReverseRate":9,"reverseRate":9,"sentence":"Last","answers":["A"],"reverse":[1]}})");
+  EXPECT_EQ(
+      dumped.out.substr(0, dumped.out.find('\n')),
+      R"({"key":"1","record":{"freeNum":9,"maxCols":9,"freeReverseRate":9,"reverseRate":9,"sentence":"Last","answers":["A"],"reverse":[1]}})");
   Result wrongMask = Run("dump " + PathOf("out"));
   EXPECT_EQ(wrongMask.exitCode, 1);
   EXPECT_NE(wrongMask.err.find("not a Stack level file"), std::string::npos);
@@ -75,8 +78,9 @@ TEST_F(QmLevels, BadInputExitsWithAOneLineReason) {
       {"missing field", R"({"key":"1","record":{"maxCols":4}})", "missing field \"freeNum\""},
       {"unknown field", R"({"key":"1","record":{)" + good + R"(,"answers":[],"reverse":[],"maxCol":3}})",
        "unknown field \"maxCol\""},
-      {"wide int", R"({"key":"1","record":{"freeNum":4294967296,"maxCols":4,"freeReverseRate":0,"reverseRate":0,)"
-                   R"("sentence":"s","answers":[],"reverse":[]}})",
+      {"wide int",
+       R"({"key":"1","record":{"freeNum":4294967296,"maxCols":4,"freeReverseRate":0,"reverseRate":0,)"
+       R"("sentence":"s","answers":[],"reverse":[]}})",
        "not a 32-bit integer"},
       {"text answer", R"({"key":"1","record":{)" + good + R"(,"answers":[1],"reverse":[1]}})", "not a text"},
       {"length", R"({"key":"1","record":{)" + good + R"(,"answers":["A","B"],"reverse":[1]}})", "differ in length"},
@@ -92,10 +96,10 @@ TEST_F(QmLevels, BadInputExitsWithAOneLineReason) {
     EXPECT_FALSE(std::filesystem::exists(PathOf("never")));
   }
   const auto truncated = Write("short", std::string("\x32\x37\x37", 3));
-  for (const std::string& args : {std::string("dump ") + truncated, std::string("dump ") + PathOf("missing"),
-                                  std::string("pack ") + PathOf("missing") + " x", std::string("dump"),
-                                  std::string("frob a"), std::string("dump a --mask 300"),
-                                  std::string("dump a --wat")}) {
+  for (const std::string& args :
+       {std::string("dump ") + truncated, std::string("dump ") + PathOf("missing"),
+        std::string("pack ") + PathOf("missing") + " x", std::string("dump"), std::string("frob a"),
+        std::string("dump a --mask 300"), std::string("dump a --wat")}) {
     SCOPED_TRACE(args);
     Result r = Run(args);
     EXPECT_EQ(r.exitCode, 1);

@@ -57,7 +57,8 @@ TEST_F(QmSounds, BadDescriptionsStopWithFileLineAndReasonAndWriteNothing) {
       {"x 0.1x tone hz=440 dur=0.05\n", 1, "length '0.1x' is not a number"},
       {"x 0.1\n", 1, "layer 1: empty layer"},
       {"x 0.1 tone hz=440 dur=0.05 | beep hz=1\n", 1, "layer 2: unknown layer 'beep' (tone, notes)"},
-      {"x 0.1 tone wave=sinus hz=440 dur=0.05\n", 1, "layer 1: unknown wave 'sinus' (sine, triangle, square, saw, noise)"},
+      {"x 0.1 tone wave=sinus hz=440 dur=0.05\n", 1,
+       "layer 1: unknown wave 'sinus' (sine, triangle, square, saw, noise)"},
       {"x 0.1 tone hz=440\n", 1, "layer 1: missing dur"},
       {"x 0.1 tone dur=0.05\n", 1, "layer 1: missing hz"},
       {"x 0.1 tone hz=440 dur=0.05 vol=1.5\n", 1, "layer 1: vol 1.5 is outside 0..1"},
@@ -85,9 +86,10 @@ TEST_F(QmSounds, BadDescriptionsStopWithFileLineAndReasonAndWriteNothing) {
 }
 
 TEST_F(QmSounds, WritesMonoPcmWavOfTheDescribedLength) {
-  const auto file = Write("sounds.txt",
-                          "beep 0.2 tone hz=441 dur=0.2 a=0.01 r=0.01 vol=0.5  # a plain sine\n"
-                          "chord 0.5 notes wave=square bpm=120 seq=C4+E4:0.5,r:0.5 vol=0.2 | tone wave=noise dur=0.1 lp=2000\n");
+  const auto file =
+      Write("sounds.txt",
+            "beep 0.2 tone hz=441 dur=0.2 a=0.01 r=0.01 vol=0.5  # a plain sine\n"
+            "chord 0.5 notes wave=square bpm=120 seq=C4+E4:0.5,r:0.5 vol=0.2 | tone wave=noise dur=0.1 lp=2000\n");
   Result built = Run("build " + file + " " + PathOf("Audio"));
   ASSERT_EQ(built.exitCode, 0) << built.err;
 
@@ -108,7 +110,8 @@ TEST_F(QmSounds, WritesMonoPcmWavOfTheDescribedLength) {
   EXPECT_EQ(U32(wav, 40), 2 * samples);
   // The envelope starts and ends silent; the sine reaches its volume in between.
   int peak = 0;
-  for (std::uint32_t i = 0; i < samples; ++i) peak = std::max(peak, std::abs(static_cast<std::int16_t>(U16(wav, 44 + 2 * i))));
+  for (std::uint32_t i = 0; i < samples; ++i)
+    peak = std::max(peak, std::abs(static_cast<std::int16_t>(U16(wav, 44 + 2 * i))));
   EXPECT_EQ(static_cast<std::int16_t>(U16(wav, 44)), 0);
   EXPECT_EQ(static_cast<std::int16_t>(U16(wav, 44 + 2 * (samples - 1))), 0);
   EXPECT_NEAR(peak, 0.5 * 32767, 200);
@@ -124,20 +127,60 @@ TEST_F(QmSounds, WritesMonoPcmWavOfTheDescribedLength) {
 }
 
 TEST_F(QmSounds, EveryClipTheGamePlaysIsBuiltAndLoadsWithItsDescribedLength) {
-  const std::vector<std::string> names = {
-      "m_main", "m_game", "click", "coin_fly", "e_ui_fly_coin", "e_game_achievement_upgrade", "e_game_lighting_fly",
-      "close", "e_bg_progress", "e_boom", "e_boom_fly", "e_box_appear", "e_crush_bonus_correct",
-      "e_crush_bonus_repeat", "e_crush_btn_click", "e_crush_clear", "e_crush_fail", "e_crush_game_start",
-      "e_crush_hint1", "e_crush_shuffle", "e_crush_word_down", "e_extra", "e_game_char_reach_coin",
-      "e_game_char_revert", "e_game_char_select_0", "e_game_hint_appear", "e_game_hint_fly", "e_game_next_level",
-      "e_game_right_fly", "e_game_shuffle", "e_game_tournament_flower_appear", "e_game_tournament_flower_get",
-      "e_game_word_bonus", "e_game_word_failed", "e_game_word_piggybank", "e_game_word_repeat", "e_gift_progress",
-      "e_hint_letter", "e_level_clear", "e_link_right", "e_magic_hint", "e_magic_hint_out", "e_skinchange",
-      "e_ui_box_open", "e_ui_progressbar_growth", "hint_arrow_hit", "hint_arrow_tap", "shop_hint_get", "m_welcome",
-      "F_welcome"};
+  const std::vector<std::string> names = {"m_main",
+                                          "m_game",
+                                          "click",
+                                          "coin_fly",
+                                          "e_ui_fly_coin",
+                                          "e_game_achievement_upgrade",
+                                          "e_game_lighting_fly",
+                                          "close",
+                                          "e_bg_progress",
+                                          "e_boom",
+                                          "e_boom_fly",
+                                          "e_box_appear",
+                                          "e_crush_bonus_correct",
+                                          "e_crush_bonus_repeat",
+                                          "e_crush_btn_click",
+                                          "e_crush_clear",
+                                          "e_crush_fail",
+                                          "e_crush_game_start",
+                                          "e_crush_hint1",
+                                          "e_crush_shuffle",
+                                          "e_crush_word_down",
+                                          "e_extra",
+                                          "e_game_char_reach_coin",
+                                          "e_game_char_revert",
+                                          "e_game_char_select_0",
+                                          "e_game_hint_appear",
+                                          "e_game_hint_fly",
+                                          "e_game_next_level",
+                                          "e_game_right_fly",
+                                          "e_game_shuffle",
+                                          "e_game_tournament_flower_appear",
+                                          "e_game_tournament_flower_get",
+                                          "e_game_word_bonus",
+                                          "e_game_word_failed",
+                                          "e_game_word_piggybank",
+                                          "e_game_word_repeat",
+                                          "e_gift_progress",
+                                          "e_hint_letter",
+                                          "e_level_clear",
+                                          "e_link_right",
+                                          "e_magic_hint",
+                                          "e_magic_hint_out",
+                                          "e_skinchange",
+                                          "e_ui_box_open",
+                                          "e_ui_progressbar_growth",
+                                          "hint_arrow_hit",
+                                          "hint_arrow_tap",
+                                          "shop_hint_get",
+                                          "m_welcome",
+                                          "F_welcome"};
   std::vector<std::string> all = names;
   for (const char* voice : {"e_m_", "e_f_"}) {
-    for (const char* word : {"good", "great", "brilliant", "wonderful", "amazing", "excellent", "fantastic", "incredible"}) {
+    for (const char* word :
+         {"good", "great", "brilliant", "wonderful", "amazing", "excellent", "fantastic", "incredible"}) {
       all.push_back(std::string(voice) + word);
     }
   }

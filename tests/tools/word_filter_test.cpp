@@ -12,7 +12,8 @@ namespace {
 WordFilter SmallFilter() {
   WordFilter filter;
   std::string error;
-  EXPECT_TRUE(filter.AddRated("# comment\nzorb\t2\nglimp\t1\nbeaver\t0\nplon fash\t2\nsnit\t2\nkrac\t2\n", "rated", &error))
+  EXPECT_TRUE(
+      filter.AddRated("# comment\nzorb\t2\nglimp\t1\nbeaver\t0\nplon fash\t2\nsnit\t2\nkrac\t2\n", "rated", &error))
       << error;
   EXPECT_TRUE(filter.AddEntries("vonk\nalligator bait\n", "entries", &error)) << error;
   EXPECT_TRUE(filter.AddWords("# ours\nTRUBE GLOSY\nWUNT\n", "ours", &error)) << error;
@@ -28,20 +29,22 @@ TEST(WordFilter, ExcludesListedWordsWithTheirInflections) {
     bool excluded;
   };
   const Case cases[] = {
-      {"ZORB", true},      {"ZORBS", true},     {"ZORBED", true},    {"ZORBING", true},  {"ZORBER", true},
-      {"ZORBERS", true},   {"ZORBY", true},     {"GLIMP", true},     {"GLIMPS", true},   {"VONK", true},
-      {"VONKED", true},    {"TRUBE", true},     {"TRUBED", true},    {"TRUBING", true},  {"TRUBES", true},
-      {"GLOSY", true},     {"GLOSIER", true},   {"GLOSIES", true},   {"SNIT", true},     {"SNITTY", true},
-      {"SNITTING", true},  {"SNITTIES", true},  {"KRACS", true},     {"QUAZZ", true},    {"BIGQUAZZER", true},
-      {"BEAVER", false},   {"BEAVERS", false},  {"GLIMPER", false}, {"WUNT", false},    {"WUNTS", false},
-      {"SQUAZZLE", false}, {"SNITTER", false},  {"KRACED", false},   {"BAIT", false},    {"ALLIGATOR", false},
-      {"PLON", false},     {"FASH", false},     {"ZOR", false},
+      {"ZORB", true},      {"ZORBS", true},    {"ZORBED", true},   {"ZORBING", true}, {"ZORBER", true},
+      {"ZORBERS", true},   {"ZORBY", true},    {"GLIMP", true},    {"GLIMPS", true},  {"VONK", true},
+      {"VONKED", true},    {"TRUBE", true},    {"TRUBED", true},   {"TRUBING", true}, {"TRUBES", true},
+      {"GLOSY", true},     {"GLOSIER", true},  {"GLOSIES", true},  {"SNIT", true},    {"SNITTY", true},
+      {"SNITTING", true},  {"SNITTIES", true}, {"KRACS", true},    {"QUAZZ", true},   {"BIGQUAZZER", true},
+      {"BEAVER", false},   {"BEAVERS", false}, {"GLIMPER", false}, {"WUNT", false},   {"WUNTS", false},
+      {"SQUAZZLE", false}, {"SNITTER", false}, {"KRACED", false},  {"BAIT", false},   {"ALLIGATOR", false},
+      {"PLON", false},     {"FASH", false},    {"ZOR", false},
   };
   for (const auto& c : cases) EXPECT_EQ(filter.IsExcluded(c.word), c.excluded) << c.word;
 }
 
 TEST(WordFilter, InflectionsFollowTheSpellingRules) {
-  auto has = [](const std::string& base, const std::string& form) { return WordFilter::Inflections(base).count(form) > 0; };
+  auto has = [](const std::string& base, const std::string& form) {
+    return WordFilter::Inflections(base).count(form) > 0;
+  };
   // Sibilants take -es only; so a base that is already a plural does not reach another word.
   EXPECT_TRUE(has("PISS", "PISSES"));
   EXPECT_FALSE(has("ASSES", "ASSESS"));

@@ -23,7 +23,8 @@ struct Content {
     EXPECT_TRUE(filter.Load(QM_SOURCE_DIR "/content/words/excluded", &error)) << error;
     wordList = ReadWordList(*engine::ReadFile(QM_SOURCE_DIR "/content/words/wordlist.txt"));
     std::vector<LevelTheme> themes;
-    EXPECT_TRUE(ParseThemes(*engine::ReadFile(QM_SOURCE_DIR "/content/levels/themes.txt"), "themes", themes, &error)) << error;
+    EXPECT_TRUE(ParseThemes(*engine::ReadFile(QM_SOURCE_DIR "/content/levels/themes.txt"), "themes", themes, &error))
+        << error;
     common = CommonWords(*engine::ReadFile(QM_WORDLINK_DICT));
     words = WordLinkAnswerWords(wordList, themes, filter, common);
   }
@@ -48,7 +49,8 @@ TEST_F(WordLinkLevelsTest, ShippedLevelsAllPlayAndAskOnlyForListedWords) {
   const Content content;
   for (PuzzleType type : {PuzzleType::MainCross, PuzzleType::MainConnect}) {
     EXPECT_EQ(WordLinkLevels::LevelCount(type), 60) << static_cast<int>(type);
-    EXPECT_EQ(CheckWordLinkLevels(type, content.wordList, content.filter, content.common), "") << static_cast<int>(type);
+    EXPECT_EQ(CheckWordLinkLevels(type, content.wordList, content.filter, content.common), "")
+        << static_cast<int>(type);
   }
 }
 
@@ -110,7 +112,9 @@ TEST_F(WordLinkLevelsTest, GeneratedLevelsRiseGentlyAndComeOutTheSameEachTime) {
       std::sort(wheel.begin(), wheel.end());
       EXPECT_TRUE(wheels.insert(wheel).second) << "level " << n << " repeats a wheel";
       // Some answer takes every letter, so no wheel letter is a decoy.
-      EXPECT_TRUE(std::any_of(level.words.begin(), level.words.end(), [&](const std::string& w) { return w.size() == level.letters.size(); })) << n;
+      EXPECT_TRUE(std::any_of(level.words.begin(), level.words.end(), [&](const std::string& w) {
+        return w.size() == level.letters.size();
+      })) << n;
       EXPECT_LE(level.coins, 1) << n;
       EXPECT_FALSE(level.coinOnFullWord) << n;
       if (n <= 2) EXPECT_EQ(level.coins, 0) << "the first levels only teach spelling";
@@ -141,7 +145,8 @@ TEST_F(WordLinkLevelsTest, CheckNamesWhatWouldSpoilALevel) {
   WordFilter filter;
   std::string error;
   ASSERT_TRUE(filter.AddWords("ZORB\n", "ours", &error)) << error;
-  const std::set<std::string> list = {"CAT", "COT", "TOE", "ACT", "TAC", "ZORB", "BOZ", "ORB", "REX", "TEA", "EAT", "ATE"};
+  const std::set<std::string> list = {"CAT", "COT", "TOE", "ACT", "TAC", "ZORB",
+                                      "BOZ", "ORB", "REX", "TEA", "EAT", "ATE"};
   // The dictionary gives "Rex" only as a name.
   const std::set<std::string> common = CommonWords("act\ncat\ncot\ntoe\norb\nzorb\nRex\nRex's\ntea\neat\nate\n");
   auto cross = [](std::string letters, int w, int h, std::vector<std::string> answers) {
@@ -163,22 +168,37 @@ TEST_F(WordLinkLevelsTest, CheckNamesWhatWouldSpoilALevel) {
       {PuzzleType::MainCross, {good}, ""},
       {PuzzleType::MainConnect, {connect("CATO", {"CAT:0", "COT:1"})}, ""},
       {PuzzleType::MainCross, {}, "no levels"},
-      {PuzzleType::MainCross, {cross("CATO", 3, 3, {"0:0:0:CAT:0", "0:0:1:COT"})},
+      {PuzzleType::MainCross,
+       {cross("CATO", 3, 3, {"0:0:0:CAT:0", "0:0:1:COT"})},
        "level 1: answer \"0:0:1:COT\" is not x:y:v:word:coin"},
-      {PuzzleType::MainCross, {cross("CATO", 3, 3, {"0:0:0:CAT:0", "1:0:1:COT:0"})},
+      {PuzzleType::MainCross,
+       {cross("CATO", 3, 3, {"0:0:0:CAT:0", "1:0:1:COT:0"})},
        "level 1: the answer \"COT\" reads \"AOT\" off its cells"},
-      {PuzzleType::MainCross, {cross("CATO", 3, 3, {"0:0:0:CAT:0", "1:0:1:COT:0", "1:0:0:COT:0"})},
+      {PuzzleType::MainCross,
+       {cross("CATO", 3, 3, {"0:0:0:CAT:0", "1:0:1:COT:0", "1:0:0:COT:0"})},
        "level 1: the answer \"COT\" is there twice"},
-      {PuzzleType::MainCross, {cross("CATO", 3, 2, {"0:0:0:CAT:0", "0:0:1:COT:0"})}, "level 1: the grid does not build"},
+      {PuzzleType::MainCross,
+       {cross("CATO", 3, 2, {"0:0:0:CAT:0", "0:0:1:COT:0"})},
+       "level 1: the grid does not build"},
       // T O E beside C A T: the columns CT, AO, TE read as words.
-      {PuzzleType::MainCross, {cross("CATOE", 3, 2, {"0:0:0:CAT:0", "0:1:0:TOE:0"})},
+      {PuzzleType::MainCross,
+       {cross("CATOE", 3, 2, {"0:0:0:CAT:0", "0:1:0:TOE:0"})},
        "level 1: the letters at (0, 0) down are no answer"},
-      {PuzzleType::MainCross, {cross("CATOE", 7, 1, {"0:0:0:CAT:0", "4:0:0:TOE:0"})}, "level 1: the grid falls apart into pieces"},
-      {PuzzleType::MainCross, {cross("CAT", 3, 3, {"0:0:0:CAT:0", "0:0:1:COT:0"})}, "level 1: the wheel \"CAT\" cannot spell \"COT\""},
-      {PuzzleType::MainConnect, {connect("CAT", {"CAT:0", "CATS:0"})}, "level 1: the answer \"CATS\" is not in the word list"},
+      {PuzzleType::MainCross,
+       {cross("CATOE", 7, 1, {"0:0:0:CAT:0", "4:0:0:TOE:0"})},
+       "level 1: the grid falls apart into pieces"},
+      {PuzzleType::MainCross,
+       {cross("CAT", 3, 3, {"0:0:0:CAT:0", "0:0:1:COT:0"})},
+       "level 1: the wheel \"CAT\" cannot spell \"COT\""},
+      {PuzzleType::MainConnect,
+       {connect("CAT", {"CAT:0", "CATS:0"})},
+       "level 1: the answer \"CATS\" is not in the word list"},
       {PuzzleType::MainConnect, {connect("cat", {"CAT:0"})}, "level 1: the wheel \"cat\" is not 1 to 8 letters A to Z"},
-      {PuzzleType::MainConnect, {connect("ZORB", {"ORB:0", "ZORB:0"})}, "level 1: the answer \"ZORB\" is an excluded word"},
-      {PuzzleType::MainConnect, {connect("CATO", {"CAT:0", "COT:0"}), connect("TOCA", {"COT:0", "CAT:1"})},
+      {PuzzleType::MainConnect,
+       {connect("ZORB", {"ORB:0", "ZORB:0"})},
+       "level 1: the answer \"ZORB\" is an excluded word"},
+      {PuzzleType::MainConnect,
+       {connect("CATO", {"CAT:0", "COT:0"}), connect("TOCA", {"COT:0", "CAT:1"})},
        "level 2: the same answers as level 1"},
       {PuzzleType::MainConnect, {connect("REX", {"REX:0"})}, "level 1: the answer \"REX\" is a name or no common word"},
       {PuzzleType::MainConnect,

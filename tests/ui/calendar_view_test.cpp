@@ -123,9 +123,9 @@ TEST_F(CalendarViewTest, DateStateComparesYearThenMonthThenDay) {
     DateItem::DateState expected;
   };
   const Case cases[] = {
-      {2024, 1, 1, DateItem::DateState::CurrentDate},  {2023, 12, 31, DateItem::DateState::PassedDate},
-      {2024, 1, 2, DateItem::DateState::UnpassDate},   {2023, 12, 31, DateItem::DateState::PassedDate},
-      {2025, 1, 1, DateItem::DateState::UnpassDate},   {2024, 2, 1, DateItem::DateState::UnpassDate},
+      {2024, 1, 1, DateItem::DateState::CurrentDate}, {2023, 12, 31, DateItem::DateState::PassedDate},
+      {2024, 1, 2, DateItem::DateState::UnpassDate},  {2023, 12, 31, DateItem::DateState::PassedDate},
+      {2025, 1, 1, DateItem::DateState::UnpassDate},  {2024, 2, 1, DateItem::DateState::UnpassDate},
   };
   for (const Case& c : cases) EXPECT_EQ(DateItem::GetDateState(c.y, c.m, c.d, today), c.expected) << c.m << "/" << c.d;
 }

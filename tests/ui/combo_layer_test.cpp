@@ -46,7 +46,8 @@ TEST_F(ComboLayerTest, CallsBeforeLoadDoNothing) {
   ComboLayer::Show(false, true);
   ComboLayer::SetComboNum(3);
   int calls = 0;
-  ComboLayer::PlayFlyComboAnim({0, 0, 0}, 1, [&](int) { ++calls; }, [&] { ++calls; }, 2);
+  ComboLayer::PlayFlyComboAnim(
+      {0, 0, 0}, 1, [&](int) { ++calls; }, [&] { ++calls; }, 2);
   EXPECT_EQ(ComboLayer::GetComboIconPosition(), engine::Vector3{});
   EXPECT_EQ(calls, 0);
 }
@@ -109,7 +110,8 @@ TEST_F(ComboLayerTest, ElementsFlyInStaggeredAndCompleteOnceAfterTheLast) {
   Step();
   std::vector<int> ended;
   int completed = 0;
-  ComboLayer::PlayFlyComboAnim({-300, -500, 0}, 1.0f, [&](int i) { ended.push_back(i); }, [&] { ++completed; }, 3);
+  ComboLayer::PlayFlyComboAnim(
+      {-300, -500, 0}, 1.0f, [&](int i) { ended.push_back(i); }, [&] { ++completed; }, 3);
   StepSeconds(ComboLayer::FLY_DURATION + 0.02);
   EXPECT_EQ(ended, std::vector<int>{0});
   StepSeconds(0.1);
@@ -121,7 +123,8 @@ TEST_F(ComboLayerTest, ElementsFlyInStaggeredAndCompleteOnceAfterTheLast) {
   EXPECT_EQ(ReusableGameObjectManager::Instance()->IdleCount(key), 3);
 
   // Outward flights end at the given point.
-  ComboLayer::PlayCollectComboAnim({100, 100, 0}, 1.0f, nullptr, [&] { ++completed; }, 1);
+  ComboLayer::PlayCollectComboAnim(
+      {100, 100, 0}, 1.0f, nullptr, [&] { ++completed; }, 1);
   StepSeconds(ComboLayer::FLY_DURATION * 1.05 + 0.1);
   EXPECT_EQ(completed, 2);
 }
@@ -129,10 +132,12 @@ TEST_F(ComboLayerTest, ElementsFlyInStaggeredAndCompleteOnceAfterTheLast) {
 TEST_F(ComboLayerTest, NoElementFromThePoolStillCompletesAndARepeatOfZeroCallsNothing) {
   engine::Resources::UnregisterTemplate(std::string(EffectsManager::EFFECTS_PATH) + "ComboElementFlyEffect");
   int ended = 0, completed = 0;
-  ComboLayer::PlayFlyComboAnim({0, 0, 0}, 1.0f, [&](int) { ++ended; }, [&] { ++completed; }, 3);
+  ComboLayer::PlayFlyComboAnim(
+      {0, 0, 0}, 1.0f, [&](int) { ++ended; }, [&] { ++completed; }, 3);
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(completed, 1);
-  ComboLayer::PlayFlyComboAnim({0, 0, 0}, 1.0f, [&](int) { ++ended; }, [&] { ++completed; }, 0);
+  ComboLayer::PlayFlyComboAnim(
+      {0, 0, 0}, 1.0f, [&](int) { ++ended; }, [&] { ++completed; }, 0);
   StepSeconds(1.0);
   EXPECT_EQ(completed, 1);
 }

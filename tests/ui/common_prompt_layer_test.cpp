@@ -63,7 +63,8 @@ TEST_F(CommonPromptLayerTest, TheFlyersArePreMadeByTheStartUpPool) {
   ReusableGameObjectManager* pool = ReusableGameObjectManager::Instance();
   std::vector<std::string> kinds;
   for (const auto& entry : pool->reusablePool) kinds.push_back(entry.GetPoolType());
-  EXPECT_EQ(kinds, (std::vector<std::string>{"CoinFly", "EnergyFly", "LetterCoinFly", "Hint1Fly", "Hint2Fly", "Hint3Fly"}));
+  EXPECT_EQ(kinds,
+            (std::vector<std::string>{"CoinFly", "EnergyFly", "LetterCoinFly", "Hint1Fly", "Hint2Fly", "Hint3Fly"}));
   bool filled = false;
   pool->Init([&] { filled = true; });
   for (int i = 0; i < 60 && !filled; ++i) Step();
@@ -113,7 +114,8 @@ TEST_F(CommonPromptLayerTest, TaskCardsShowOneAfterAnotherInArrivalOrder) {
     EXPECT_GE(starts[i] - starts[i - 1], 2.8 - 1e-6);
     EXPECT_LE(starts[i] - starts[i - 1], 2.9 + 2 * kFrame);
   }
-  EXPECT_EQ(layer->taskRewardNumText->text(), LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {50}));
+  EXPECT_EQ(layer->taskRewardNumText->text(),
+            LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {50}));
   EXPECT_FALSE(layer->taskPromptGroup->gameObject()->activeSelf());
 }
 
@@ -144,10 +146,10 @@ TEST_F(CommonPromptLayerTest, AFlightWithoutAnythingToFlyStillEndsOnce) {
   ReusableGameObjectManager::Instance()->UnRegisterReusable(Kind::CoinFly, 0, nullptr);
   qmtest::LogRecorder log;
   Landing missing, none;
-  Send(UIEvents::PlayFlyCoinAnim::Create(5, {}, {100, 100, 0}, 0.5f, [&](int i) { missing.ends.push_back(i); },
-                                         [&] { ++missing.completes; }, 3, false));
-  Send(UIEvents::PlayFlyCoinAnim::Create(5, {}, {100, 100, 0}, 0.5f, [&](int i) { none.ends.push_back(i); },
-                                         [&] { ++none.completes; }, 0, false));
+  Send(UIEvents::PlayFlyCoinAnim::Create(
+      5, {}, {100, 100, 0}, 0.5f, [&](int i) { missing.ends.push_back(i); }, [&] { ++missing.completes; }, 3, false));
+  Send(UIEvents::PlayFlyCoinAnim::Create(
+      5, {}, {100, 100, 0}, 0.5f, [&](int i) { none.ends.push_back(i); }, [&] { ++none.completes; }, 0, false));
   StepSeconds(1);
   EXPECT_EQ(missing.ends, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(missing.completes, 1);
@@ -157,7 +159,8 @@ TEST_F(CommonPromptLayerTest, AFlightWithoutAnythingToFlyStillEndsOnce) {
   int energy = 0, hints = 0;
   ReusableGameObjectManager::Instance()->UnRegisterReusable(Kind::EnergyFly, 0, nullptr);
   Send(UIEvents::PlayFlyEnergyAnim::Create({}, {10, 10, 0}, 0.25f, 0.36f, 0, 0.5f, [&] { ++energy; }));
-  Send(UIEvents::PlayFlyHintAnim::Create(Kind::Hint2Fly, nullptr, {}, 0.5f, nullptr, [&] { ++hints; }, 0));
+  Send(UIEvents::PlayFlyHintAnim::Create(
+      Kind::Hint2Fly, nullptr, {}, 0.5f, nullptr, [&] { ++hints; }, 0));
   EXPECT_EQ(energy, 1);
   EXPECT_EQ(hints, 1);
 }
@@ -194,8 +197,8 @@ TEST_F(CommonPromptLayerTest, EnergyPeaksAtFullSizeHalfwayAndHintsJumpAboveTheir
   std::vector<int> ends;
   int done = 0;
   Send(UIEvents::ShowHintReceiver::Create(true));
-  Send(UIEvents::PlayFlyHintAnim::Create(Kind::Hint1Fly, nullptr, {0, -300, 0}, 0.7f, [&](int i) { ends.push_back(i); },
-                                         [&] { ++done; }, 3));
+  Send(UIEvents::PlayFlyHintAnim::Create(
+      Kind::Hint1Fly, nullptr, {0, -300, 0}, 0.7f, [&](int i) { ends.push_back(i); }, [&] { ++done; }, 3));
   float highest = -1e9f;
   for (int f = 0; f < 90; ++f) {
     Step();

@@ -130,14 +130,15 @@ TEST_F(CommonTopLayerTest, ButtonsSlideOnlyWhenAddedAtTheBackEnd) {
     int from, to;
     bool shift;
   } cases[] = {
-      {2, 3, true},     // settings -> back and settings
-      {0, 13, false},   // nothing -> back, help, map: bit 1 equal below a difference
-      {3, 2, false},    // back removed
-      {2, 2, true},     // no change
-      {8, 15, true},    // map kept, the three before it added
+      {2, 3, true},    // settings -> back and settings
+      {0, 13, false},  // nothing -> back, help, map: bit 1 equal below a difference
+      {3, 2, false},   // back removed
+      {2, 2, true},    // no change
+      {8, 15, true},   // map kept, the three before it added
       {1048589, 1048582, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(CommonTopLayer::CanUseShiftAnim(c.from, c.to), c.shift) << c.from << "->" << c.to;
+  for (const auto& c : cases)
+    EXPECT_EQ(CommonTopLayer::CanUseShiftAnim(c.from, c.to), c.shift) << c.from << "->" << c.to;
 }
 
 TEST_F(CommonTopLayerTest, ChangedButtonsScaleWhenTheyCannotSlide) {

@@ -28,7 +28,8 @@ TEST_F(CommonTopViewTest, TheStateStackPushesSwitchesAndPops) {
   EXPECT_EQ(CommonTopView::CommonTopStateStack, (std::vector<int>{26, 24}));
   EXPECT_EQ(CommonTopView::PopState(), 24);
   EXPECT_EQ(CommonTopView::CurrentState(), 26);
-  EXPECT_TRUE(CommonTopView::GetFlag(CommonTopView::STATE_LEVEL_GAME, CommonTopView::BACK_SHOW | CommonTopView::MAP_BTN_SHOW));
+  EXPECT_TRUE(
+      CommonTopView::GetFlag(CommonTopView::STATE_LEVEL_GAME, CommonTopView::BACK_SHOW | CommonTopView::MAP_BTN_SHOW));
   EXPECT_FALSE(CommonTopView::GetFlag(CommonTopView::STATE_MAP, CommonTopView::BACK_SHOW | CommonTopView::MONEY_SHOW));
 }
 
@@ -44,11 +45,10 @@ TEST_F(CommonTopViewTest, EachButtonTakesTouchesOnlyWhenItsStateAllowsIt) {
   view->shopButton = make("Shop");
   view->spiritButton = make("Spirit");
   auto touchable = [view] {
-    return std::vector<bool>{view->backButton->targetGraphic()->raycastTarget(),
-                             view->settingButton->targetGraphic()->raycastTarget(),
-                             view->shopButton->targetGraphic()->raycastTarget(),
-                             view->spiritButton->targetGraphic()->raycastTarget(),
-                             view->taskButton->targetGraphic()->raycastTarget()};
+    return std::vector<bool>{
+        view->backButton->targetGraphic()->raycastTarget(), view->settingButton->targetGraphic()->raycastTarget(),
+        view->shopButton->targetGraphic()->raycastTarget(), view->spiritButton->targetGraphic()->raycastTarget(),
+        view->taskButton->targetGraphic()->raycastTarget()};
   };
   struct Case {
     int state;

@@ -47,8 +47,8 @@ TEST_F(CurrencyDisplayTest, FormatsTheRemainingTime) {
     bool showHour;
     const char* text;
   } cases[] = {
-      {1200, false, "20:00"}, {2 * 3600 + 5 * 60, false, "125:00"}, {0.4, false, "00:00"},
-      {-5, false, "00:00"},   {-5, true, "00:00:00"},            {26 * 3600 + 61, true, "26:01:01"},
+      {1200, false, "20:00"}, {2 * 3600 + 5 * 60, false, "125:00"}, {0.4, false, "00:00"}, {-5, false, "00:00"},
+      {-5, true, "00:00:00"}, {26 * 3600 + 61, true, "26:01:01"},
   };
   for (const auto& c : cases) EXPECT_EQ(ExpirationTimer::Format(c.seconds, c.showHour), c.text) << c.seconds;
 }

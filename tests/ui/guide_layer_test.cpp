@@ -75,10 +75,21 @@ TEST_F(GuideLayerTest, HoleLetsATouchThroughInsideAndTakesItOutsideForEachShape)
     bool insidePasses;
   };
   const Case cases[] = {
-      {"normal", [](DynamicMask& m) { m.SetNormalMask(); m.penetrate = true; }, {0, 0}, {300, 0}, false},
+      {"normal",
+       [](DynamicMask& m) {
+         m.SetNormalMask();
+         m.penetrate = true;
+       },
+       {0, 0},
+       {300, 0},
+       false},
       {"circle", [](DynamicMask& m) { m.SetCircleMask(100, 200, 160, true); }, {200, 250}, {100, 400}, true},
       {"rect", [](DynamicMask& m) { m.SetRectMask(0, -300, 400, 100, true); }, {150, -280}, {0, -240}, true},
-      {"rounded", [](DynamicMask& m) { m.SetRoundedRectMask(0, 0, 400, 400, 50, true); }, {180, 180}, {199.9f, 199.9f}, true},
+      {"rounded",
+       [](DynamicMask& m) { m.SetRoundedRectMask(0, 0, 400, 400, 50, true); },
+       {180, 180},
+       {199.9f, 199.9f},
+       true},
   };
   GuideLayer::Show();
   DynamicMask* mask = GuideLayer::GetDynamicMask();
@@ -104,13 +115,16 @@ TEST_F(GuideLayerTest, HoleEdgesFollowTheirComparisons) {
     bool taken;
   };
   mask->SetCircleMask(0, 0, 160, true);
-  for (Point pt : {Point{{160, 0}, false}, Point{{160.1f, 0}, true}}) EXPECT_EQ(mask->TakesLocalPoint(pt.p), pt.taken) << pt.p.x;
+  for (Point pt : {Point{{160, 0}, false}, Point{{160.1f, 0}, true}})
+    EXPECT_EQ(mask->TakesLocalPoint(pt.p), pt.taken) << pt.p.x;
   mask->SetRoundedRectMask(0, 0, 400, 400, 50, true);
-  for (Point pt : {Point{{199, 0}, false}, Point{{199.9f, 199.9f}, true}, Point{{180, 180}, false}, Point{{200, 0}, true}}) {
+  for (Point pt :
+       {Point{{199, 0}, false}, Point{{199.9f, 199.9f}, true}, Point{{180, 180}, false}, Point{{200, 0}, true}}) {
     EXPECT_EQ(mask->TakesLocalPoint(pt.p), pt.taken) << pt.p.x << "," << pt.p.y;
   }
   mask->SetRectMask(0, 0, 400, 100, true);
-  for (Point pt : {Point{{0, 60}, true}, Point{{0, 40}, false}, Point{{200, 50}, false}}) EXPECT_EQ(mask->TakesLocalPoint(pt.p), pt.taken);
+  for (Point pt : {Point{{0, 60}, true}, Point{{0, 40}, false}, Point{{200, 50}, false}})
+    EXPECT_EQ(mask->TakesLocalPoint(pt.p), pt.taken);
 
   // A hole of no width has no corners: the radius stays finite.
   mask->SetRoundedRectMask(0, 0, 0, 100, 20, true);
@@ -139,7 +153,8 @@ TEST_F(GuideLayerTest, TutorialCutShortByItsScreenLeavesTheLayerHidden) {
         GuideLayer::FadeTo(1, 0.5f, nullptr);
       },
       [&](GuideStep&) { ++ends; });
-  owner->guider.CreateGuideStep("no_end", [](GuideStep&) {}, nullptr);
+  owner->guider.CreateGuideStep(
+      "no_end", [](GuideStep&) {}, nullptr);
   owner->guider.TriggerGuideEnd("no_end");
   owner->guider.TriggerGuideBegin("unknown");
   owner->guider.TriggerGuideBegin("bonus");

@@ -18,7 +18,9 @@ class MainWaitingDialogTest : public qmtest::CoreSceneTest {
  protected:
   MainWaitingDialogTest() {
     UIDialogs::Register();
-    EXPECT_TRUE(tables_.LoadOneTable("string", "TID_LANGUAGE_AVAILABLE\tswitch\t1\t1\nTID_WAIT\twait\tPlease wait\t请稍候\n").ok);
+    EXPECT_TRUE(
+        tables_.LoadOneTable("string", "TID_LANGUAGE_AVAILABLE\tswitch\t1\t1\nTID_WAIT\twait\tPlease wait\t请稍候\n")
+            .ok);
     LocalizationManager* m = LocalizationManager::Instance();
     m->SetStringTable(&tables_.GetString());
     m->Init();

@@ -76,7 +76,8 @@ class PageSwitchViewTest : public qmtest::WidgetTest {
 TEST_F(PageSwitchViewTest, LaysOutPagesMaskAndACentredRowOfDots) {
   PageSwitchView* pager = MakePager(4);
   EXPECT_EQ(pager->maskTrans.Get()->sizeDelta(), engine::Vector2(640, 420));
-  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(pager->pages[static_cast<std::size_t>(i)].Get()->transform()->localPosition().x, kStride * i);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_FLOAT_EQ(pager->pages[static_cast<std::size_t>(i)].Get()->transform()->localPosition().x, kStride * i);
   ASSERT_EQ(pager->items.size(), 4u);
   const float xs[] = {-60, -20, 20, 60};
   for (int i = 0; i < 4; ++i) {

@@ -161,7 +161,8 @@ TEST_F(TabNavigationLayerTest, AThemeChangeReplaysEachLookInTheNewTheme) {
   meadow.resourceName = "No_Template";
   meadow.themeId = 2;
   bool changed = false;
-  BGManager::Instance()->ChangeToBackgroud(meadow, BGChangeAnimType::Immediately, [&](const BGInfo&) { changed = true; });
+  BGManager::Instance()->ChangeToBackgroud(meadow, BGChangeAnimType::Immediately,
+                                           [&](const BGInfo&) { changed = true; });
   for (int i = 0; i < 10 && !changed; ++i) Step();
   ASSERT_TRUE(changed);
   Step();

@@ -30,11 +30,12 @@ class TransitionTest : public qmtest::CoreSceneTest {
  protected:
   TransitionTest() {
     for (const char* name : {"Skin_A", "Skin_B", BGManager::DEFAULT_BG}) {
-      engine::Resources::RegisterTemplate(BGManager::BACKGROUND_PATH + std::string(name), [name](engine::Transform* parent) {
-        engine::GameObject* go = engine::GameObject::Create(name, parent);
-        go->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Create(name, 1080, 1920));
-        return go;
-      });
+      engine::Resources::RegisterTemplate(
+          BGManager::BACKGROUND_PATH + std::string(name), [name](engine::Transform* parent) {
+            engine::GameObject* go = engine::GameObject::Create(name, parent);
+            go->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Create(name, 1080, 1920));
+            return go;
+          });
     }
     bg = BackgroundStage::Build();
     effect = BackgroundStage::Effect();
@@ -69,8 +70,9 @@ TEST_F(TransitionTest, FadeAndShiftEndWithTheNewSkinShownAndNoSnapshotLeft) {
     BGChangeAnimType type;
     double seconds;
   };
-  const Case cases[] = {{BGChangeAnimType::Fade, TransitionEffect::FADE_DURATION},
-                        {BGChangeAnimType::Shift, 2 * TransitionEffect::SHIFT_SCALE_DURATION + TransitionEffect::SHIFT_MOVE_DURATION}};
+  const Case cases[] = {
+      {BGChangeAnimType::Fade, TransitionEffect::FADE_DURATION},
+      {BGChangeAnimType::Shift, 2 * TransitionEffect::SHIFT_SCALE_DURATION + TransitionEffect::SHIFT_MOVE_DURATION}};
   Change(Skin(1, "Skin_A"), BGChangeAnimType::Immediately);
   int next = 2;
   for (const Case& c : cases) {

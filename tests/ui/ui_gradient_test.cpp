@@ -25,9 +25,9 @@ TEST_F(UIGradientTest, ColoursByHeightWithTheHalfwayBlendAtTheCentre) {
   };
   // mid = (100, 50, 127, 255): halfway, truncated.
   const Case cases[] = {
-      {0.5f, 0, {0, 0, 0, 255}},        {0.5f, 25, {50, 25, 63, 255}},     {0.5f, 50, {100, 50, 127, 255}},
+      {0.5f, 0, {0, 0, 0, 255}},         {0.5f, 25, {50, 25, 63, 255}},    {0.5f, 50, {100, 50, 127, 255}},
       {0.5f, 100, {200, 100, 255, 255}}, {0.25f, 25, {100, 50, 127, 255}}, {0.25f, 12.5f, {50, 25, 63, 255}},
-      {0.0f, 50, {0, 0, 0, 255}},       {1.0f, 50, {200, 100, 255, 255}},
+      {0.0f, 50, {0, 0, 0, 255}},        {1.0f, 50, {200, 100, 255, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("center " + std::to_string(c.center) + " y " + std::to_string(c.y));

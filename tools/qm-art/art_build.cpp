@@ -28,9 +28,9 @@ namespace {
 constexpr int kPadding = 2;
 
 // The slots of one theme's sprite set, in the order the game's data asset lists them.
-const std::vector<std::string> kThemeSlots = {
-    "answerBgSprite", "blockSprite", "bg0Sprite",     "bg1Sprite",      "bg2Sprite",
-    "bg3Sprite",      "addSprite",   "nextLevelBgSprite", "topBtnBgSprite", "bottomBtnBgSprite"};
+const std::vector<std::string> kThemeSlots = {"answerBgSprite", "blockSprite",      "bg0Sprite", "bg1Sprite",
+                                              "bg2Sprite",      "bg3Sprite",        "addSprite", "nextLevelBgSprite",
+                                              "topBtnBgSprite", "bottomBtnBgSprite"};
 
 // One picture to render: a sprite of an atlas or a background.
 struct Job {
@@ -101,7 +101,7 @@ std::vector<std::pair<fs::path, std::vector<std::string>>> TableRows(const fs::p
 // {"palettes": {"leaf": {"#from": "#to"}}, "sprites": {"block": {"block_t0": "sun", "block_t1": "leaf"}}}.
 // A source listed there renders once per variant, under the variant's name, and not under its own.
 std::map<std::string, std::vector<std::pair<std::string, Recolour>>> ReadVariants(const fs::path& file,
-                                                                                std::vector<std::string>* errors) {
+                                                                                  std::vector<std::string>* errors) {
   std::map<std::string, std::vector<std::pair<std::string, Recolour>>> out;
   auto text = Slurp(file);
   if (!text) return out;
@@ -171,7 +171,8 @@ void RunJobs(std::vector<Job>& jobs, int threads, int thumbWidth, std::vector<st
       }
       if (job.result && job.atlas.empty()) {
         cairo_surface_t* full = job.result->surface.get();
-        const int th = static_cast<int>(std::lround(static_cast<double>(thumbWidth) * job.result->height / job.result->width));
+        const int th =
+            static_cast<int>(std::lround(static_cast<double>(thumbWidth) * job.result->height / job.result->width));
         job.png = EncodePng(full);
         job.thumb = Scaled(full, thumbWidth, std::max(1, th));
         job.thumbPng = EncodePng(job.thumb.get());
@@ -295,8 +296,8 @@ bool BuildArt(const BuildOptions& options, std::vector<std::string>* errors) {
     }
     const auto themes = sets.value("Themes", ordered_json());
     if (!themes.is_array() || static_cast<int>(themes.size()) < std::max(themeCount, 1)) {
-      errors->push_back(setsFile.string() + ": Themes must list a set for each of the " +
-                        std::to_string(themeCount) + " theme ids of the background table");
+      errors->push_back(setsFile.string() + ": Themes must list a set for each of the " + std::to_string(themeCount) +
+                        " theme ids of the background table");
     } else {
       ordered_json list = ordered_json::array();
       for (std::size_t t = 0; t < themes.size(); ++t) {
@@ -344,8 +345,8 @@ bool BuildArt(const BuildOptions& options, std::vector<std::string>* errors) {
   // ---- Writing: the outputs of an earlier build go first, so a removed source leaves nothing ----
   const fs::path& out = options.assetsDir;
   std::error_code ec;
-  for (const fs::path& dir : {out / "Sprites", out / "Backgrounds", out / "Textures" / "Thumbs",
-                             out / "Resources" / "Scriptables"}) {
+  for (const fs::path& dir :
+       {out / "Sprites", out / "Backgrounds", out / "Textures" / "Thumbs", out / "Resources" / "Scriptables"}) {
     fs::remove_all(dir, ec);
   }
   auto write = [&](const fs::path& file, const std::string& bytes) {

@@ -8,8 +8,8 @@ namespace qmart {
 namespace {
 
 // Places the items tallest first on shelves; answers the index of the first item that did not fit.
-std::optional<std::size_t> TryPack(const std::vector<PackItem>& items, const std::vector<std::size_t>& order,
-                                   int width, int height, int padding, PackedPage* page) {
+std::optional<std::size_t> TryPack(const std::vector<PackItem>& items, const std::vector<std::size_t>& order, int width,
+                                   int height, int padding, PackedPage* page) {
   page->width = width;
   page->height = height;
   page->rects.assign(items.size(), {});

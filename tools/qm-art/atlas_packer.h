@@ -24,8 +24,8 @@ struct PackedPage {
 };
 
 // Shelf packing into the smallest power-of-two page (up to maxSize on a side) that holds every
-// item `padding` pixels apart, then cut to `padding` below its lowest item. Nullopt, with the first item that cannot be placed named in `error`,
-// when no page up to maxSize holds them all.
+// item `padding` pixels apart, then cut to `padding` below its lowest item. Nullopt, with the first item that cannot be
+// placed named in `error`, when no page up to maxSize holds them all.
 std::optional<PackedPage> PackAtlas(const std::vector<PackItem>& items, int maxSize, int padding, std::string* error);
 
 }  // namespace qmart

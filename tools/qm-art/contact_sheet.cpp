@@ -36,7 +36,8 @@ Surface DrawContactSheet(const std::vector<SheetEntry>& entries) {
     }
     const int pw = cairo_image_surface_get_width(e.picture);
     const int ph = cairo_image_surface_get_height(e.picture);
-    const double scale = std::min(1.0, std::min(static_cast<double>(kPicture) / pw, static_cast<double>(kPicture) / ph));
+    const double scale =
+        std::min(1.0, std::min(static_cast<double>(kPicture) / pw, static_cast<double>(kPicture) / ph));
     const double ox = cx + 20 + (kPicture - pw * scale) / 2;
     const double oy = cy + 20 + (kPicture - ph * scale) / 2;
     cairo_save(cr);

@@ -26,8 +26,9 @@ void ApplyRecolour(std::string& text, const Recolour& recolour) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto hit = std::find_if(swaps.begin(), swaps.end(),
-                                  [&](const auto& swap) { return lower.compare(i, swap.first.size(), swap.first) == 0; });
+    const auto hit = std::find_if(swaps.begin(), swaps.end(), [&](const auto& swap) {
+      return lower.compare(i, swap.first.size(), swap.first) == 0;
+    });
     if (hit == swaps.end()) {
       out += text[i++];
       continue;
@@ -70,12 +71,11 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::optional<Rendered> RenderSvg(const std::string& file, std::string text, const Recolour& recolour,
-                                  double scale, std::string* error) {
+std::optional<Rendered> RenderSvg(const std::string& file, std::string text, const Recolour& recolour, double scale,
+                                  std::string* error) {
   ApplyRecolour(text, recolour);
   GError* gerror = nullptr;
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &gerror);
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &gerror);
   if (!handle) {
     *error = file + ": not a readable SVG: " + (gerror ? gerror->message : "unknown error");
     if (gerror) g_error_free(gerror);

@@ -35,8 +35,8 @@ using Recolour = std::map<std::string, std::string>;
 
 // Renders `text` (the contents of the file named `file`, for messages) at `scale` times its own size.
 // On failure answers nullopt and sets `error` to a message that begins with the file's name.
-std::optional<Rendered> RenderSvg(const std::string& file, std::string text, const Recolour& recolour,
-                                  double scale, std::string* error);
+std::optional<Rendered> RenderSvg(const std::string& file, std::string text, const Recolour& recolour, double scale,
+                                  std::string* error);
 
 // Whether every pixel of the picture is fully transparent.
 bool IsBlank(cairo_surface_t* surface);

@@ -113,8 +113,8 @@ class Game {
  public:
   // `assets` replaces the game's own assets folder when given.
   Game(const std::string& exe, const fs::path& data, long frames, const fs::path& assets = {}) {
-    std::vector<std::string> args{exe, "--headless", "--autoplay", "--data", data.string(), "--frames",
-                                  std::to_string(frames)};
+    std::vector<std::string> args{exe,           "--headless", "--autoplay",          "--data",
+                                  data.string(), "--frames",   std::to_string(frames)};
     if (!assets.empty()) args.insert(args.end(), {"--assets", assets.string()});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -240,10 +240,11 @@ int AutoPlay(const std::string& exe, int levels) {
   long frames = -1;
   game.Pump(100, [&](const std::string& line, Clock::time_point) { frames = std::max(frames, FramesRun(line)); });
   save = ReadSave(dir);
-  std::printf("autoplay: %d level-clear screens in %.1f s, %ld frames (%.0f a level); game %s; saved Stack record: "
-              "cleared %d, next level %d\n",
-              clears, wall, frames, clears > 0 && frames > 0 ? static_cast<double>(frames) / clears : 0.0,
-              status ? Describe(*status).c_str() : "still running", save.progress.maxClear, save.progress.maxLevel);
+  std::printf(
+      "autoplay: %d level-clear screens in %.1f s, %ld frames (%.0f a level); game %s; saved Stack record: "
+      "cleared %d, next level %d\n",
+      clears, wall, frames, clears > 0 && frames > 0 ? static_cast<double>(frames) / clears : 0.0,
+      status ? Describe(*status).c_str() : "still running", save.progress.maxClear, save.progress.maxLevel);
   const bool ok = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && save.readable &&
                   save.progress.maxClear >= levels && save.progress.maxLevel >= levels + 1;
   std::printf("autoplay: %s\n", ok ? "PASS" : "FAIL");
@@ -401,8 +402,8 @@ class Server {
   explicit Server(const fs::path& dir) : db_(dir / "qm-server.db") {
     port_ = FreePort();
     if (port_ <= 0) return;
-    std::vector<std::string> args{QM_PLAYCHECK_SERVER, "--host", "127.0.0.1", "--port", std::to_string(port_),
-                                  "--db", db_.string()};
+    std::vector<std::string> args{QM_PLAYCHECK_SERVER,   "--host", "127.0.0.1", "--port",
+                                  std::to_string(port_), "--db",   db_.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -465,7 +466,8 @@ std::optional<fs::path> AssetsFor(const fs::path& dir, const std::string& origin
   std::error_code ec;
   fs::create_directories(to, ec);
   for (const auto& entry : fs::directory_iterator(from, ec)) {
-    if (entry.path().filename() != "deploy_settings.json") fs::create_symlink(entry.path(), to / entry.path().filename(), ec);
+    if (entry.path().filename() != "deploy_settings.json")
+      fs::create_symlink(entry.path(), to / entry.path().filename(), ec);
     if (ec) return std::nullopt;
   }
   std::ifstream in(from / "deploy_settings.json");
@@ -551,8 +553,9 @@ int Ledger(const std::string& exe, int kills, unsigned seed) {
           if (open.empty() && playing) break;
         }
         if (Seconds(now - game.started()) > 120.0) break;
-      } else if (inPurchase ? (paying && Seconds(now - *paying) >= after) || (playing && Seconds(now - *playing) >= 15.0)
-                            : playing && Seconds(now - *playing) >= after) {
+      } else if (inPurchase
+                     ? (paying && Seconds(now - *paying) >= after) || (playing && Seconds(now - *playing) >= 15.0)
+                     : playing && Seconds(now - *playing) >= after) {
         break;
       } else if (Seconds(now - game.started()) > 30.0) {
         break;
@@ -613,16 +616,17 @@ int Ledger(const std::string& exe, int kills, unsigned seed) {
   }
   const std::unique_ptr<UserData> endSave = LoadSave(dir);
   const std::optional<Totals> end = endSave ? std::optional<Totals>(SavedTotals(*endSave)) : std::nullopt;
-  std::printf("ledger: %d kills (%d during auto-play, %d after a purchase started) and a last run, seed %u; grants "
-              "checked %d (%s ); kills that lost a grant %d; grants made twice (first clears, orders) %d; unreadable "
-              "saves %d; final save cleared %ld, coins received %ld, videos %ld\n",
-              kills, killedInPlay, killedPaying, seed, checked, kinds.empty() ? " none" : kinds.c_str(), lost, doubled, unreadable,
-              end ? end->cleared : 0, end ? end->coins : 0, end ? end->videos : 0);
-  std::printf("ledger: purchases: %zu orders paid on the server, %d delivered (%d of them delivered after a restart "
-              "from the server's open orders, %d saved before a kill took their ledger line), %zu still open at the "
-              "end, purchases lost %d\n",
-              orders.size(), delivered, redelivered, unlogged, orders.size() - static_cast<std::size_t>(delivered),
-              lostOrders);
+  std::printf(
+      "ledger: %d kills (%d during auto-play, %d after a purchase started) and a last run, seed %u; grants "
+      "checked %d (%s ); kills that lost a grant %d; grants made twice (first clears, orders) %d; unreadable "
+      "saves %d; final save cleared %ld, coins received %ld, videos %ld\n",
+      kills, killedInPlay, killedPaying, seed, checked, kinds.empty() ? " none" : kinds.c_str(), lost, doubled,
+      unreadable, end ? end->cleared : 0, end ? end->coins : 0, end ? end->videos : 0);
+  std::printf(
+      "ledger: purchases: %zu orders paid on the server, %d delivered (%d of them delivered after a restart "
+      "from the server's open orders, %d saved before a kill took their ledger line), %zu still open at the "
+      "end, purchases lost %d\n",
+      orders.size(), delivered, redelivered, unlogged, orders.size() - static_cast<std::size_t>(delivered), lostOrders);
   const bool ok = lost == 0 && doubled == 0 && unreadable == 0 && lostOrders == 0 && checked > 0;
   std::printf("ledger: %s\n", ok ? "PASS" : "FAIL");
   fs::remove_all(dir);

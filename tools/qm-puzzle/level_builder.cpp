@@ -181,7 +181,8 @@ std::string CheckLevelTable(const StackBinaryLevelsData& levels, int count) {
   for (const auto& [key, record] : levels.levelsData) {
     ++level;
     const std::string where = "level " + key + ": ";
-    if (key != std::to_string(level)) return "level " + std::to_string(level) + " is missing (found key \"" + key + "\")";
+    if (key != std::to_string(level))
+      return "level " + std::to_string(level) + " is missing (found key \"" + key + "\")";
     if (record.answers.empty()) return where + "no answers";
     if (record.reverse.size() != record.answers.size()) return where + "the reverse flags do not match the answers";
     std::set<std::string> unique;
@@ -212,9 +213,12 @@ std::string CheckLevelSolvable(int level, const StackBinaryLevelData& record, co
     // Each right answer takes one answer off, so the play ends within that many moves.
     for (std::size_t move = 0; move <= record.answers.size() && !complete; ++move) {
       auto line = desk.FindOneLeftAnswer();
-      if (!line) return where + "no answer can be read with " + std::to_string(desk.GetLeftAnswers().size()) + " left\n" + desk.Dump();
+      if (!line)
+        return where + "no answer can be read with " + std::to_string(desk.GetLeftAnswers().size()) + " left\n" +
+               desk.Dump();
       auto judged = model.CheckResult(*line);
-      if (judged.type != StackPuzzleModel::LinkResultType::Right) return where + "a read answer was not judged right: " + judged.word;
+      if (judged.type != StackPuzzleModel::LinkResultType::Right)
+        return where + "a read answer was not judged right: " + judged.word;
       auto spelled = model.SpellAnswer(judged.word, *line);
       if (spelled.answerData == nullptr) return where + "spelling " + judged.word + " marked no answer";
       complete = spelled.complete;

@@ -18,7 +18,8 @@ class LevelDraw {
     const std::uint64_t range = n;
     const std::uint64_t limit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 32) % range;
     std::uint64_t v;
-    do v = engine_(); while (v >= limit);
+    do v = engine_();
+    while (v >= limit);
     return static_cast<std::size_t>(v % range);
   }
   // [lo, hi].

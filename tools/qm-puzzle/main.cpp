@@ -61,7 +61,8 @@ struct Args {
   }
 };
 
-bool LoadThemes(const std::string& path, const WordFilter& filter, std::vector<LevelTheme>& themes, std::string* error) {
+bool LoadThemes(const std::string& path, const WordFilter& filter, std::vector<LevelTheme>& themes,
+                std::string* error) {
   auto text = engine::ReadFile(path);
   if (!text) return *error = path + ": cannot read the file", false;
   if (!ParseThemes(*text, path, themes, error)) return false;
@@ -69,7 +70,8 @@ bool LoadThemes(const std::string& path, const WordFilter& filter, std::vector<L
   for (const auto& theme : themes)
     for (const auto& w : theme.words)
       if (filter.IsExcluded(w))
-        return *error = path + ":" + std::to_string(theme.line) + ": theme \"" + theme.title + "\" holds the excluded word " + w,
+        return *error = path + ":" + std::to_string(theme.line) + ": theme \"" + theme.title +
+                        "\" holds the excluded word " + w,
                false;
   return true;
 }
@@ -96,7 +98,8 @@ int MakeLevels(const Args& args, const WordFilter& filter) {
   StackBinaryLevelsData levels;
   if (!BuildLevels(themes, plan, levels, &error)) return Fail(error);
   if (!Write(args["--out"], WriteLevelLines(levels))) return 1;
-  std::cout << "qm-puzzle: " << plan.count << " levels from " << themes.size() << " themes -> " << args["--out"] << "\n";
+  std::cout << "qm-puzzle: " << plan.count << " levels from " << themes.size() << " themes -> " << args["--out"]
+            << "\n";
   return 0;
 }
 
@@ -127,14 +130,16 @@ int Build(const Args& args, const WordFilter& filter) {
   for (const auto& [key, record] : levels.levelsData) {
     std::string problem = CheckLevelSolvable(std::stoi(key), record, seeds);
     if (problem.empty()) continue;
-    std::cerr << "qm-puzzle: level " << key << " (\"" << record.sentence << "\") cannot be completed: " << problem << "\n";
+    std::cerr << "qm-puzzle: level " << key << " (\"" << record.sentence << "\") cannot be completed: " << problem
+              << "\n";
     if (++failed >= 10) break;
   }
   if (failed > 0) return Fail(std::to_string(failed) + " level(s) cannot be completed");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   BinaryUtils::Bytes scrambled = levels.ToBytes();
-  XOREncryption::EncryptorDecryptor::EncryptDecryptBytesInPlace(scrambled, XOREncryption::EncryptorDecryptor::SaveMask());
+  XOREncryption::EncryptorDecryptor::EncryptDecryptBytesInPlace(scrambled,
+                                                                XOREncryption::EncryptorDecryptor::SaveMask());
   Nivra::AssetBundle bundle(PuzzleManager::BUNDLE_NAME);
   bundle.Add(PuzzleManager::WORD_LIST_FILE, Nivra::AssetBundle::EntryKind::Text,
              std::vector<uint8_t>(wordList->begin(), wordList->end()));
@@ -150,9 +155,9 @@ int Build(const Args& args, const WordFilter& filter) {
   const std::string& levelsOut = args["--levels-out"];
   if (!levelsOut.empty() && !Write(levelsOut, std::string(scrambled.begin(), scrambled.end()))) return 1;
 
-  std::cout << "qm-puzzle: " << levels.levelsData.size() << " levels, " << std::count(wordList->begin(), wordList->end(), '\n')
-            << " words; all levels completed from " << seeds.size() << " seeds in " << seconds << " s -> "
-            << bundlePath.string() << "\n";
+  std::cout << "qm-puzzle: " << levels.levelsData.size() << " levels, "
+            << std::count(wordList->begin(), wordList->end(), '\n') << " words; all levels completed from "
+            << seeds.size() << " seeds in " << seconds << " s -> " << bundlePath.string() << "\n";
   return 0;
 }
 

@@ -80,7 +80,6 @@ bool WordFilter::AddEntries(const std::string& text, const std::string&, std::st
   });
 }
 
-
 bool WordFilter::AddWords(const std::string& text, const std::string& fileName, std::string* error) {
   return ForEachWord(text, fileName, "a plain word", error, [this](const std::string& w) { return AddBase(w); });
 }
@@ -93,7 +92,8 @@ bool WordFilter::AddStems(const std::string& text, const std::string& fileName, 
 
 bool WordFilter::AddKept(const std::string& text, const std::string& fileName, std::string* error) {
   formsReady_ = false;
-  return ForEachWord(text, fileName, "a plain word", error, [this](const std::string& w) { return Normalize(w, kept_); });
+  return ForEachWord(text, fileName, "a plain word", error,
+                     [this](const std::string& w) { return Normalize(w, kept_); });
 }
 
 bool WordFilter::Load(const std::string& dir, std::string* error) {
@@ -126,7 +126,8 @@ bool WordFilter::IsExcluded(const std::string& word) const {
     formsReady_ = true;
   }
   if (forms_.count(word)) return true;
-  return std::any_of(stems_.begin(), stems_.end(), [&word](const std::string& s) { return word.find(s) != std::string::npos; });
+  return std::any_of(stems_.begin(), stems_.end(),
+                     [&word](const std::string& s) { return word.find(s) != std::string::npos; });
 }
 
 std::set<std::string> WordFilter::Inflections(const std::string& base) {
@@ -144,7 +145,8 @@ std::set<std::string> WordFilter::Inflections(const std::string& base) {
     for (const char* e : vowelLed) forms.insert(base.substr(0, base.size() - 1) + e);
   }
   if (last == 'Y') {
-    for (const char* e : {"IES", "IED", "IER", "IERS", "IEST", "ILY", "INESS"}) forms.insert(base.substr(0, base.size() - 1) + e);
+    for (const char* e : {"IES", "IED", "IER", "IERS", "IEST", "ILY", "INESS"})
+      forms.insert(base.substr(0, base.size() - 1) + e);
   }
   // One syllable ending in a short vowel and a consonant doubles it (slutty, shitting); not before
   // -er, whose doubled forms are mostly other words (titter, scatter, shatter).

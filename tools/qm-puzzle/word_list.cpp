@@ -5,7 +5,8 @@
 #include <set>
 #include <sstream>
 
-std::string BuildWordList(const std::string& dictionary, const std::vector<LevelTheme>& themes, const WordFilter& filter) {
+std::string BuildWordList(const std::string& dictionary, const std::vector<LevelTheme>& themes,
+                          const WordFilter& filter) {
   std::set<std::string> words;
   std::istringstream lines(dictionary);
   std::string line;
@@ -43,7 +44,8 @@ std::string CheckWordList(const std::string& list, const WordFilter& filter, con
   if (!excluded.empty()) {
     std::string names;
     for (std::size_t i = 0; i < excluded.size() && i < 5; ++i) names += (i ? ", " : "") + excluded[i];
-    return std::to_string(excluded.size()) + " excluded word(s) in the list: " + names + (excluded.size() > 5 ? ", ..." : "");
+    return std::to_string(excluded.size()) + " excluded word(s) in the list: " + names +
+           (excluded.size() > 5 ? ", ..." : "");
   }
   for (const auto& [key, record] : levels.levelsData)
     for (const auto& a : record.answers)

@@ -13,7 +13,8 @@
 // The list made from a dictionary: its plain words (lower-case a to z only, so no names,
 // abbreviations, possessives or accented words) of three letters or more, plus every word of the
 // themes, less the excluded ones.
-std::string BuildWordList(const std::string& dictionary, const std::vector<LevelTheme>& themes, const WordFilter& filter);
+std::string BuildWordList(const std::string& dictionary, const std::vector<LevelTheme>& themes,
+                          const WordFilter& filter);
 
 // What is wrong with a shipped list, "" when nothing: a line out of form or order, excluded words
 // (the first few named), an answer of the levels that is not in it.

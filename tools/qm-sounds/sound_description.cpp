@@ -130,11 +130,14 @@ class LineParser {
   }
 
   std::optional<Wave> WaveOf(std::string_view text) {
-    static const std::map<std::string_view, Wave> kWaves = {{"sine", Wave::Sine},     {"triangle", Wave::Triangle},
-                                                            {"square", Wave::Square}, {"saw", Wave::Saw},
+    static const std::map<std::string_view, Wave> kWaves = {{"sine", Wave::Sine},
+                                                            {"triangle", Wave::Triangle},
+                                                            {"square", Wave::Square},
+                                                            {"saw", Wave::Saw},
                                                             {"noise", Wave::Noise}};
     auto it = kWaves.find(text);
-    if (it == kWaves.end()) return Fail("unknown wave '" + std::string(text) + "' (sine, triangle, square, saw, noise)");
+    if (it == kWaves.end())
+      return Fail("unknown wave '" + std::string(text) + "' (sine, triangle, square, saw, noise)");
     return it->second;
   }
 
@@ -201,10 +204,12 @@ class LineParser {
     std::map<std::string_view, std::string_view> values;
     for (size_t i = 1; i < words.size(); ++i) {
       size_t eq = words[i].find('=');
-      if (eq == std::string_view::npos || eq == 0) return Fail("expected key=value, got '" + std::string(words[i]) + "'");
+      if (eq == std::string_view::npos || eq == 0)
+        return Fail("expected key=value, got '" + std::string(words[i]) + "'");
       auto key = words[i].substr(0, eq);
       if (!allowed.count(key)) return Fail("unknown key '" + std::string(key) + "' for " + std::string(kind));
-      if (!values.emplace(key, words[i].substr(eq + 1)).second) return Fail("key '" + std::string(key) + "' given twice");
+      if (!values.emplace(key, words[i].substr(eq + 1)).second)
+        return Fail("key '" + std::string(key) + "' given twice");
     }
     auto get = [&values](std::string_view key) -> std::optional<std::string_view> {
       auto it = values.find(key);

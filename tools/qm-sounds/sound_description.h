@@ -26,8 +26,8 @@ struct SoundSweep {
 };
 
 struct SoundEvent {
-  double start = 0.0;   // seconds from the clip's start
-  double length = 0.0;  // sounding seconds
+  double start = 0.0;      // seconds from the clip's start
+  double length = 0.0;     // sounding seconds
   std::vector<double> hz;  // one per chord note; empty for a noise hit or a swept tone
 };
 

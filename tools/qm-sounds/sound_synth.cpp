@@ -22,18 +22,14 @@ double PolyBlep(double t, double dt) {
 
 double Oscillator(Wave wave, double phase, double dt, double duty) {
   switch (wave) {
-    case Wave::Sine:
-      return std::sin(2.0 * kPi * phase);
-    case Wave::Triangle:
-      return 1.0 - 4.0 * std::fabs(phase - 0.5);
-    case Wave::Saw:
-      return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+    case Wave::Sine: return std::sin(2.0 * kPi * phase);
+    case Wave::Triangle: return 1.0 - 4.0 * std::fabs(phase - 0.5);
+    case Wave::Saw: return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
     case Wave::Square: {
       double v = phase < duty ? 1.0 : -1.0;
       return v + PolyBlep(phase, dt) - PolyBlep(std::fmod(phase + 1.0 - duty, 1.0), dt);
     }
-    case Wave::Noise:
-      break;
+    case Wave::Noise: break;
   }
   return 0.0;
 }
@@ -143,9 +139,7 @@ void RenderLayer(const SoundLayer& layer, std::uint32_t seed, std::vector<double
 
 }  // namespace
 
-size_t SoundSynth::SampleCount(double seconds) {
-  return static_cast<size_t>(std::llround(seconds * kSoundSampleRate));
-}
+size_t SoundSynth::SampleCount(double seconds) { return static_cast<size_t>(std::llround(seconds * kSoundSampleRate)); }
 
 bool SoundSynth::Render(const SoundClip& clip, std::vector<std::int16_t>& samples, double* peak) {
   std::vector<double> mix(SampleCount(clip.length), 0.0);

@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     }
     tablesLoaded += tables.Tables().size();
     MapData map = StackMapBuilder::GenerateStackMapData(tables);
-    std::printf("qm_table_check: group %d: %zu tables, %zu chapters, levels %d to %d\n", group,
-                tables.Tables().size(), map.chapterDatas.size(), map.GetLevelBegin(), map.GetLevelEnd());
+    std::printf("qm_table_check: group %d: %zu tables, %zu chapters, levels %d to %d\n", group, tables.Tables().size(),
+                map.chapterDatas.size(), map.GetLevelBegin(), map.GetLevelEnd());
   }
   if (failures > 0) return 1;
   std::printf("qm_table_check: %zu tables loaded\n", tablesLoaded);

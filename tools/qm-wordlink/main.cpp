@@ -42,7 +42,8 @@ bool Write(const std::filesystem::path& path, const std::string& bytes) {
 int main(int argc, char** argv) {
   engine::Log::SetFilter(engine::LogLevel::Warning);
   if (argc < 2 || std::string(argv[1]) != "levels") return Fail(kUsage);
-  static const std::vector<std::string> kNeeded = {"--wordlist", "--dictionary", "--themes", "--exclusions", "--cross-out", "--connect-out"};
+  static const std::vector<std::string> kNeeded = {"--wordlist",   "--dictionary", "--themes",
+                                                   "--exclusions", "--cross-out",  "--connect-out"};
   std::map<std::string, std::string> args;
   for (int i = 2; i < argc; i += 2) {
     const std::string flag = argv[i];

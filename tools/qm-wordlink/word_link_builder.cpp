@@ -248,9 +248,8 @@ using MakeLevel = std::function<std::optional<Nivra::Json>(const Family&, const 
 
 // Levels 1..count, each from a wheel not used before: of the shape's letter count when one can
 // serve, else the nearest count that can.
-bool BuildLevels(const std::vector<std::string>& words, const WordLinkPlan& plan,
-                 WordLinkShape (*shape)(int, int), const MakeLevel& make, std::vector<Nivra::Json>& out,
-                 std::string* error) {
+bool BuildLevels(const std::vector<std::string>& words, const WordLinkPlan& plan, WordLinkShape (*shape)(int, int),
+                 const MakeLevel& make, std::vector<Nivra::Json>& out, std::string* error) {
   const auto families = Families(words);
   std::set<std::string> usedWheels;
   std::map<std::string, int> uses;
@@ -279,7 +278,8 @@ bool BuildLevels(const std::vector<std::string>& words, const WordLinkPlan& plan
       }
     }
     if (!made) {
-      *error = "level " + std::to_string(level) + ": no unused wheel spells " + std::to_string(wanted.answers) + " answers";
+      *error =
+          "level " + std::to_string(level) + ": no unused wheel spells " + std::to_string(wanted.answers) + " answers";
       return false;
     }
     out.push_back(std::move(*made));
@@ -299,8 +299,9 @@ WordLinkShape Shape(int level, int count, int mostAnswers) {
 WordLinkShape CrossLevelShape(int level, int count) { return Shape(level, count, 7); }
 WordLinkShape ConnectLevelShape(int level, int count) { return Shape(level, count, 8); }
 
-std::vector<std::string> WordLinkAnswerWords(const std::set<std::string>& wordList, const std::vector<LevelTheme>& themes,
-                                             const WordFilter& filter, const std::set<std::string>& common) {
+std::vector<std::string> WordLinkAnswerWords(const std::set<std::string>& wordList,
+                                             const std::vector<LevelTheme>& themes, const WordFilter& filter,
+                                             const std::set<std::string>& common) {
   std::set<std::string> words;
   for (const auto& theme : themes)
     for (const auto& w : theme.words)
@@ -327,7 +328,8 @@ bool BuildCrossLevels(const std::vector<std::string>& words, const WordLinkPlan&
       }
     }
     if (!best) return std::nullopt;
-    return best->Record(ShuffledLetters(family.base, draw), DrawCoinAnswer(level, out, family.base.size(), draw)).ToJSON();
+    return best->Record(ShuffledLetters(family.base, draw), DrawCoinAnswer(level, out, family.base.size(), draw))
+        .ToJSON();
   };
   return BuildLevels(words, plan, CrossLevelShape, make, out, error);
 }
@@ -342,8 +344,9 @@ bool BuildConnectLevels(const std::vector<std::string>& words, const WordLinkPla
     const int coin = DrawCoinAnswer(level, *answers, family.base.size(), draw);
     const std::string coinWord = coin < 0 ? "" : (*answers)[static_cast<std::size_t>(coin)];
     // Shortest first: the rows fill from the easy end.
-    std::sort(answers->begin(), answers->end(),
-              [](const std::string& a, const std::string& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
+    std::sort(answers->begin(), answers->end(), [](const std::string& a, const std::string& b) {
+      return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
     ConnectBinaryLevelData record;
     record.letters = ShuffledLetters(family.base, draw);
     for (const auto& w : *answers) record.answers.push_back(w + (w == coinWord ? ":1" : ":0"));

@@ -42,12 +42,13 @@ WordLinkShape ConnectLevelShape(int level, int count);
 // among the dictionary's common words (`common`, lower case there: no names), of 3 to
 // WORD_LINK_MAX_LETTERS letters, none excluded. The list holds many rare words that would make
 // unfair answers (they still count as extra words); the themes hold our everyday ones. Sorted.
-std::vector<std::string> WordLinkAnswerWords(const std::set<std::string>& wordList, const std::vector<LevelTheme>& themes,
-                                             const WordFilter& filter, const std::set<std::string>& common);
+std::vector<std::string> WordLinkAnswerWords(const std::set<std::string>& wordList,
+                                             const std::vector<LevelTheme>& themes, const WordFilter& filter,
+                                             const std::set<std::string>& common);
 
 // Levels 1..plan.count; false with the reason in *error when the words cannot fill a level. No
-// two levels of a mode share their wheel, and no answer stands in more than WORD_LINK_MAX_REPEATS. From level 3 on about every other level has one coin
-// answer (never the one that takes every letter).
+// two levels of a mode share their wheel, and no answer stands in more than WORD_LINK_MAX_REPEATS. From level 3 on
+// about every other level has one coin answer (never the one that takes every letter).
 bool BuildCrossLevels(const std::vector<std::string>& words, const WordLinkPlan& plan, std::vector<Nivra::Json>& out,
                       std::string* error);
 bool BuildConnectLevels(const std::vector<std::string>& words, const WordLinkPlan& plan, std::vector<Nivra::Json>& out,

@@ -152,7 +152,8 @@ std::string CheckWordLinkLevels(PuzzleType type, const std::set<std::string>& wo
     for (const auto& w : words) key += w + ' ';
     if (problem.empty()) {
       auto [it, added] = firstWithAnswers.emplace(key, level);
-      if (!added) problem = "level " + std::to_string(level) + ": the same answers as level " + std::to_string(it->second);
+      if (!added)
+        problem = "level " + std::to_string(level) + ": the same answers as level " + std::to_string(it->second);
     }
     for (const auto& w : words) {
       if (++levelsOf[w] == WORD_LINK_MAX_REPEATS + 1 && problem.empty())

@@ -8,7 +8,18 @@
 struct TableBackgroundDef {
   static constexpr const char* TAB_FILE_DATA = "background";
   using Key = int;
-  enum _ID { INVLAID_INDEX = -1, ID_ID, ID_RESOURCE, ID_LANDSCAPE_NAME, ID_SQUARE_COLOR, ID_COLOR, ID_THEME_ID, ID_OTA, ID_OTA_BUNDLE, MAX_RECORD };
+  enum _ID {
+    INVLAID_INDEX = -1,
+    ID_ID,
+    ID_RESOURCE,
+    ID_LANDSCAPE_NAME,
+    ID_SQUARE_COLOR,
+    ID_COLOR,
+    ID_THEME_ID,
+    ID_OTA,
+    ID_OTA_BUNDLE,
+    MAX_RECORD
+  };
 
   class Entry {
    public:

@@ -8,7 +8,18 @@
 struct TableHbRewardDef {
   static constexpr const char* TAB_FILE_DATA = "hb_reward";
   using Key = int;
-  enum _ID { INVLAID_INDEX = -1, ID_ID, ID_LV, ID_REWARD_ORIGIN, ID_REWARD, ID_REWARD_ADJUST, ID_TOTAL_ORIGIN, ID_TOTAL, ID_TOTAL_ADJUST, MAX_RECORD };
+  enum _ID {
+    INVLAID_INDEX = -1,
+    ID_ID,
+    ID_LV,
+    ID_REWARD_ORIGIN,
+    ID_REWARD,
+    ID_REWARD_ADJUST,
+    ID_TOTAL_ORIGIN,
+    ID_TOTAL,
+    ID_TOTAL_ADJUST,
+    MAX_RECORD
+  };
 
   class Entry {
    public:

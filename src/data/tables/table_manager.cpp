@@ -52,7 +52,8 @@ std::string TableManager::ResourcePath(int groupId, std::string_view tableName) 
 }
 
 TableManager::LoadFunc TableManager::ResourceLoadFunc(int groupId) {
-  return [groupId](const std::string& tableName) { return engine::Resources::LoadText(ResourcePath(groupId, tableName)); };
+  return
+      [groupId](const std::string& tableName) { return engine::Resources::LoadText(ResourcePath(groupId, tableName)); };
 }
 
 void TableManager::Register(TableInterface& table) { _tableDict.emplace_back(table.GetInstanceFile(), &table); }

@@ -26,7 +26,6 @@
 #include "data/tables/table_string.h"
 #include "engine/task.h"
 
-
 // How a load of the tables ended. A failure names the table, the 1-based line of its text (0 when
 // the table as a whole is at fault: its text is missing or a required row is absent) and the
 // loader's message; the tables after it were not loaded.

@@ -8,7 +8,18 @@
 struct TableStackSectionDef {
   static constexpr const char* TAB_FILE_DATA = "stack_section";
   using Key = int;
-  enum _ID { INVLAID_INDEX = -1, ID_ID, ID_NAME, ID_BEGIN_LEVEL, ID_END_LEVEL, ID_BACKGROUND_ID, ID_REWARD_TYPE, ID_REWARD_ID, ID_REWARD_COUNT, MAX_RECORD };
+  enum _ID {
+    INVLAID_INDEX = -1,
+    ID_ID,
+    ID_NAME,
+    ID_BEGIN_LEVEL,
+    ID_END_LEVEL,
+    ID_BACKGROUND_ID,
+    ID_REWARD_TYPE,
+    ID_REWARD_ID,
+    ID_REWARD_COUNT,
+    MAX_RECORD
+  };
 
   class Entry {
    public:

@@ -58,9 +58,7 @@ void AnimationState::SetNormalizedTime(float t) { SetTime(t * length()); }
 
 // --- Animation ---
 
-Animation::Animation() {
-  Players().emplace_back(this);
-}
+Animation::Animation() { Players().emplace_back(this); }
 
 Animation::Animation(const Animation& other)
     : Component(other),
@@ -374,15 +372,9 @@ void Animation::ApplyTrack(const AnimationTrack& track, float time) {
   Transform* t = b->transform.Get();
   const KeyValue v = track.Evaluate(time);
   switch (track.property) {
-    case TrackProperty::LocalPosition:
-      t->SetLocalPosition({v[0], v[1], v[2]});
-      break;
-    case TrackProperty::Scale:
-      t->SetLocalScale({v[0], v[1], v[2]});
-      break;
-    case TrackProperty::RotationZ:
-      t->SetLocalRotationZ(v[0]);
-      break;
+    case TrackProperty::LocalPosition: t->SetLocalPosition({v[0], v[1], v[2]}); break;
+    case TrackProperty::Scale: t->SetLocalScale({v[0], v[1], v[2]}); break;
+    case TrackProperty::RotationZ: t->SetLocalRotationZ(v[0]); break;
     case TrackProperty::Alpha:
       if (Component* c = b->colour.Get(); c && b->colourBinding) {
         b->colourBinding->set(*c, b->colourBinding->get(*c).WithAlpha(v[0]));
@@ -391,9 +383,7 @@ void Animation::ApplyTrack(const AnimationTrack& track, float time) {
     case TrackProperty::Color:
       if (Component* c = b->colour.Get(); c && b->colourBinding) b->colourBinding->set(*c, {v[0], v[1], v[2], v[3]});
       break;
-    case TrackProperty::Active:
-      t->gameObject()->SetActive(v[0] > 0.5f);
-      break;
+    case TrackProperty::Active: t->gameObject()->SetActive(v[0] > 0.5f); break;
   }
 }
 

@@ -10,9 +10,9 @@ namespace engine {
 
 // A sound loaded from the streaming assets. Shared: sources keep what they play alive.
 struct AudioClip {
-  std::string name;  // the resource path it was loaded by, e.g. "Audio/click"
-  std::string file;  // the file on disk
-  double length = 0.0;  // seconds; 0 when the backend could not tell
+  std::string name;            // the resource path it was loaded by, e.g. "Audio/click"
+  std::string file;            // the file on disk
+  double length = 0.0;         // seconds; 0 when the backend could not tell
   std::shared_ptr<void> data;  // the backend's decoded form
 };
 

@@ -31,19 +31,19 @@ class ParticleSystem : public Graphic {
   std::unique_ptr<Component> Clone() const override;
 
   // ---- settings ---------------------------------------------------------------------------
-  float duration = 1.0f;         // seconds of emission per cycle
-  bool loop = true;              // emit cycle after cycle until stopped
+  float duration = 1.0f;  // seconds of emission per cycle
+  bool loop = true;       // emit cycle after cycle until stopped
   bool playOnAwake = true;
-  float emissionRate = 10.0f;    // particles per second
-  int burstCount = 0;            // particles emitted at once when a cycle begins
+  float emissionRate = 10.0f;  // particles per second
+  int burstCount = 0;          // particles emitted at once when a cycle begins
   int maxParticles = 500;
   float startLifetime = 1.0f;
-  float startSpeed = 100.0f;     // local units per second
-  float startSize = 20.0f;       // local units
-  float endSizeScale = 1.0f;     // size multiplier reached at the end of a particle's life
-  float direction = 90.0f;       // degrees, 90 = up
-  float spread = 360.0f;         // degrees of the emission cone around `direction`
-  Vector2 gravity;               // local units per second squared
+  float startSpeed = 100.0f;  // local units per second
+  float startSize = 20.0f;    // local units
+  float endSizeScale = 1.0f;  // size multiplier reached at the end of a particle's life
+  float direction = 90.0f;    // degrees, 90 = up
+  float spread = 360.0f;      // degrees of the emission cone around `direction`
+  Vector2 gravity;            // local units per second squared
   Color startColor = Color::White();
   Color endColor = Color(1, 1, 1, 0);  // fades out by default
   bool useUnscaledTime = false;

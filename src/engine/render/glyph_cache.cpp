@@ -70,7 +70,8 @@ void* GlyphCache::FaceFor(const Font& font, int rasterSize, bool bold) {
 }
 
 bool GlyphCache::NewPage() {
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
   if (!t) {
     Log::Error("Render", std::string("Glyph page could not be made: ") + SDL_GetError());
     return false;
@@ -158,8 +159,8 @@ GlyphCache::Glyph GlyphCache::Get(const Font& font, int pixelSize, char32_t code
   }
   Entry entry;
   auto* face = static_cast<TTF_Font*>(FaceFor(font, size, bold));
-  SDL_Surface* s = face ? TTF_RenderGlyph32_Blended(face, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255})
-                        : nullptr;
+  SDL_Surface* s =
+      face ? TTF_RenderGlyph32_Blended(face, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255}) : nullptr;
   SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   if (s) SDL_FreeSurface(s);
   if (argb) {

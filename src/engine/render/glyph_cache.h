@@ -25,7 +25,7 @@ class Font;
 class GlyphCache {
  public:
   struct Glyph {
-    SDL_Texture* page = nullptr;  // nullptr: nothing to draw (no ink, or the font is missing)
+    SDL_Texture* page = nullptr;           // nullptr: nothing to draw (no ink, or the font is missing)
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v down
   };
 

@@ -7,7 +7,9 @@ namespace {
 struct GraphicsState final : EngineService {
   std::unique_ptr<IGraphicsBackend> backend = std::make_unique<HeadlessGraphicsBackend>();
 };
-std::unique_ptr<IGraphicsBackend>& Current() { return Engine::Get().service<GraphicsState>(ServiceId::Graphics).backend; }
+std::unique_ptr<IGraphicsBackend>& Current() {
+  return Engine::Get().service<GraphicsState>(ServiceId::Graphics).backend;
+}
 }  // namespace
 
 std::unique_ptr<EngineService> MakeGraphicsService() { return std::make_unique<GraphicsState>(); }

@@ -10,7 +10,8 @@ namespace engine {
 namespace {
 
 struct LayersState final : EngineService {
-  std::array<std::string, LayerMask::kLayerCount> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+  std::array<std::string, LayerMask::kLayerCount> names{"Default", "TransparentFX", "Ignore Raycast",
+                                                        "",        "Water",         "UI"};
 };
 
 std::array<std::string, LayerMask::kLayerCount>& Names() {

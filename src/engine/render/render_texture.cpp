@@ -23,8 +23,8 @@ Pool& State() { return Engine::Get().service<Pool>(ServiceId::RenderTextures); }
 int ClampSize(int v, const char* what) {
   if (v >= 1 && v <= RenderTexture::kMaxSize) return v;
   int c = std::clamp(v, 1, RenderTexture::kMaxSize);
-  Log::Warning("Render", std::string("Render texture ") + what + " " + std::to_string(v) + " clamped to " +
-                             std::to_string(c));
+  Log::Warning("Render",
+               std::string("Render texture ") + what + " " + std::to_string(v) + " clamped to " + std::to_string(c));
   return c;
 }
 

@@ -10,9 +10,9 @@ void SdlGraphicsBackend::RenderCamera(const Camera& camera, RenderTexture& targe
   if (!offscreen_.Resize(target.width(), target.height())) return;
   // A camera that does not clear draws over what the texture already shows.
   if (camera.clearFlags() == Camera::ClearFlags::Nothing) {
-    offscreen_.WritePixels(target.pixels().empty()
-                               ? std::vector<std::uint32_t>(static_cast<std::size_t>(target.width()) * target.height(), 0u)
-                               : target.pixels());
+    offscreen_.WritePixels(target.pixels().empty() ? std::vector<std::uint32_t>(
+                                                         static_cast<std::size_t>(target.width()) * target.height(), 0u)
+                                                   : target.pixels());
   }
   offscreen_.painter().DrawCamera(camera, target.width(), target.height());
   target.SetPixels(offscreen_.ReadPixels());

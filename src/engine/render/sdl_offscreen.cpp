@@ -51,8 +51,8 @@ std::vector<std::uint32_t> SdlOffscreen::ReadPixels() const {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
   SDL_LockSurface(surface_);
   for (int y = 0; y < h; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
+                                                             y * surface_->pitch);
     std::copy_n(row, w, pixels.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w));
   }
   SDL_UnlockSurface(surface_);

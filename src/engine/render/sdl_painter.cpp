@@ -269,7 +269,8 @@ const SdlPainter::SpriteTexture* SdlPainter::TextureFor(const std::shared_ptr<Sp
 
 void SdlPainter::Record(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count,
                         const std::vector<int>& indices) {
-  if (newRecord_ || recorder_->empty() || recorder_->back().texture != texture || !SameClip(recorder_->back().clip, clip)) {
+  if (newRecord_ || recorder_->empty() || recorder_->back().texture != texture ||
+      !SameClip(recorder_->back().clip, clip)) {
     recorder_->push_back({texture, clip, {}, {}});
     newRecord_ = false;
   }
@@ -376,7 +377,7 @@ void SdlPainter::Flush() {
 }
 
 void SdlPainter::DrawTextEffects(const Text& text, const std::vector<PlacedGlyph>& glyphs, float scale, float alpha,
-                                  const std::optional<SDL_Rect>& clip) {
+                                 const std::optional<SDL_Rect>& clip) {
   // The shadow under everything, then the outline under every fill: a neighbour's outline never
   // covers a letter already drawn.
   auto copies = [&](Color colour, const std::vector<SDL_FPoint>& offsets) {
@@ -451,13 +452,15 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
       const CharacterQuad& q = quads[i];
       if (!q.visible) continue;
       const Font* face = font.get();
-      if (q.face > 0 && q.face <= static_cast<int>(font->fallbacks().size())) face = font->fallbacks()[q.face - 1].get();
+      if (q.face > 0 && q.face <= static_cast<int>(font->fallbacks().size()))
+        face = font->fallbacks()[q.face - 1].get();
       int px = static_cast<int>(std::lround(q.fontSize * scale));
       GlyphCache::Glyph g = glyphs_.Get(*face, px, q.code, q.bold);
       if (!g.page) continue;
       const UIVertex* v = &mesh[i * 4];
-      placed.push_back({g.page, {vertex(v[0], g.u0, g.v0), vertex(v[1], g.u1, g.v0), vertex(v[2], g.u1, g.v1),
-                            vertex(v[3], g.u0, g.v1)}});
+      placed.push_back(
+          {g.page,
+           {vertex(v[0], g.u0, g.v0), vertex(v[1], g.u1, g.v0), vertex(v[2], g.u1, g.v1), vertex(v[3], g.u0, g.v1)}});
     }
     DrawTextEffects(*text, placed, scale, tint.a * text->color().a, clip);
     for (const PlacedGlyph& p : placed) AddQuads(p.page, clip, p.quad, 4);

@@ -24,8 +24,8 @@ class Text;
 // mesh drawn with SDL_RenderGeometry, so rotated, scaled, sliced and filled images and glyph quads all
 // take the same path. Meshes of one texture and clip go in one batch, also across meshes of others
 // that they do not overlap (the blocks of a desk and their letters make two calls, not one per
-// block); fully transparent meshes are not drawn. Textures made for sprites and glyphs belong to the renderer and live as long as
-// the painter (a sprite's texture goes when the sprite does).
+// block); fully transparent meshes are not drawn. Textures made for sprites and glyphs belong to the renderer and live
+// as long as the painter (a sprite's texture goes when the sprite does).
 class SdlPainter {
  public:
   explicit SdlPainter(SDL_Renderer* renderer);

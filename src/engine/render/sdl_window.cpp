@@ -24,9 +24,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
     if (error) *error = why;
     return nullptr;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return fail(std::string("no display: ") + SDL_GetError());
   std::unique_ptr<SdlWindow> w(new SdlWindow());
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  Uint32 flags =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   // A tall window on a short display would open with its top (title bar included) off the screen:
   // it is placed inside the usable area before it opens, and again once its title bar is known.
   SDL_Rect bounds{};
@@ -44,7 +46,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   int top = 0;
   if (haveBounds && SDL_GetWindowBordersSize(w->window_, &top, nullptr, nullptr, nullptr) == 0 && top > 0) {
     const Placement framed = Place(options.width, options.height, usable, top);
-    if (framed.width != place.width || framed.height != place.height) SDL_SetWindowSize(w->window_, framed.width, framed.height);
+    if (framed.width != place.width || framed.height != place.height)
+      SDL_SetWindowSize(w->window_, framed.width, framed.height);
     if (framed.x != place.x || framed.y != place.y) SDL_SetWindowPosition(w->window_, framed.x, framed.y);
   }
   if (!options.software) {
@@ -115,20 +118,11 @@ void SdlWindow::Handle(const SDL_Event& event) {
   // Shown, exposed, resized, restored: the window manager may have thrown the picture away.
   if (event.type == SDL_WINDOWEVENT) Redraw::Request();
   switch (WindowEvents::Translate(event, metrics_)) {
-    case WindowAction::Quit:
-      Engine::Get().Quit();
-      break;
-    case WindowAction::Resized:
-      RefreshMetrics();
-      break;
-    case WindowAction::Pause:
-      Engine::Get().SetPaused(true);
-      break;
-    case WindowAction::Resume:
-      Engine::Get().SetPaused(false);
-      break;
-    case WindowAction::None:
-      break;
+    case WindowAction::Quit: Engine::Get().Quit(); break;
+    case WindowAction::Resized: RefreshMetrics(); break;
+    case WindowAction::Pause: Engine::Get().SetPaused(true); break;
+    case WindowAction::Resume: Engine::Get().SetPaused(false); break;
+    case WindowAction::None: break;
   }
 }
 

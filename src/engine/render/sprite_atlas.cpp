@@ -101,7 +101,8 @@ std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
   unsigned char head[24] = {};
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (!std::equal(std::begin(kSignature), std::end(kSignature), head) || std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR") {
+  if (!std::equal(std::begin(kSignature), std::end(kSignature), head) ||
+      std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR") {
     return std::nullopt;
   }
   auto be32 = [&](int at) {
@@ -251,7 +252,8 @@ void LoadPage(SpriteAtlas& atlas, const std::filesystem::path& file, const nlohm
     const auto border = it.value().value("border", nlohmann::json::array());
     if (border.is_array() && border.size() == 4 &&
         std::all_of(border.begin(), border.end(), [](const auto& v) { return v.is_number(); })) {
-      sprite->SetBorder({border[0].get<float>(), border[1].get<float>(), border[2].get<float>(), border[3].get<float>()});
+      sprite->SetBorder(
+          {border[0].get<float>(), border[1].get<float>(), border[2].get<float>(), border[3].get<float>()});
     }
     atlas.Add(std::move(sprite));
   }

@@ -41,9 +41,7 @@ std::shared_ptr<Sprite> VectorSprite::Draw(const std::string& name, const Vector
       radius = std::min(hx, hy);
       if (spec.shape == VectorSpriteSpec::Shape::Ring) hole = std::max(0.0f, radius - std::max(0.5f, spec.ringWidth));
       break;
-    default:
-      radius = std::clamp(spec.cornerRadius, 0.0f, std::min(hx, hy));
-      break;
+    default: radius = std::clamp(spec.cornerRadius, 0.0f, std::min(hx, hy)); break;
   }
   const bool round = spec.shape == VectorSpriteSpec::Shape::Circle || spec.shape == VectorSpriteSpec::Shape::Ring;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
@@ -109,10 +107,11 @@ std::optional<VectorSpriteSpec> VectorSprite::Parse(const std::string& json, std
   spec.borderWidth = number("borderWidth", spec.borderWidth);
   spec.cornerRadius = number("cornerRadius", spec.cornerRadius);
   spec.ringWidth = number("ringWidth", spec.ringWidth);
-  spec.direction = j.value("direction", std::string("vertical")) == "horizontal" ? VectorSpriteSpec::Direction::Horizontal
-                                                                                 : VectorSpriteSpec::Direction::Vertical;
-  for (auto [key, target] : {std::pair<const char*, Color*>{"fill", &spec.fill}, {"fillEnd", &spec.fillEnd},
-                             {"border", &spec.border}}) {
+  spec.direction = j.value("direction", std::string("vertical")) == "horizontal"
+                       ? VectorSpriteSpec::Direction::Horizontal
+                       : VectorSpriteSpec::Direction::Vertical;
+  for (auto [key, target] :
+       {std::pair<const char*, Color*>{"fill", &spec.fill}, {"fillEnd", &spec.fillEnd}, {"border", &spec.border}}) {
     auto it = j.find(key);
     if (it == j.end()) continue;
     auto c = it->is_string() ? ParseHexColor(it->get<std::string>()) : std::nullopt;

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 // Fingers get pointer ids after the mouse's 0.
 constexpr int kFirstFingerId = 1;
-}
+}  // namespace
 
 Vector2 WindowEvents::ToScreenPoint(float x, float y, const WindowMetrics& m) {
   float kx = m.windowWidth > 0 ? static_cast<float>(m.drawableWidth) / m.windowWidth : 1.0f;
@@ -19,23 +19,17 @@ Vector2 WindowEvents::ToScreenPoint(float x, float y, const WindowMetrics& m) {
 
 WindowAction WindowEvents::Translate(const SDL_Event& e, const WindowMetrics& m) {
   switch (e.type) {
-    case SDL_QUIT:
-      return WindowAction::Quit;
+    case SDL_QUIT: return WindowAction::Quit;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          return WindowAction::Resized;
+        case SDL_WINDOWEVENT_RESIZED: return WindowAction::Resized;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          return WindowAction::Pause;
+        case SDL_WINDOWEVENT_FOCUS_LOST: return WindowAction::Pause;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          return WindowAction::Resume;
-        case SDL_WINDOWEVENT_CLOSE:
-          return WindowAction::Quit;
-        default:
-          return WindowAction::None;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return WindowAction::Resume;
+        case SDL_WINDOWEVENT_CLOSE: return WindowAction::Quit;
+        default: return WindowAction::None;
       }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -66,25 +60,15 @@ WindowAction WindowEvents::Translate(const SDL_Event& e, const WindowMetrics& m)
       if (e.key.repeat) return WindowAction::None;
       switch (e.key.keysym.sym) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-          Input::QueueKeyDown(KeyCode::Escape);
-          break;
+        case SDLK_AC_BACK: Input::QueueKeyDown(KeyCode::Escape); break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-          Input::QueueKeyDown(KeyCode::Return);
-          break;
-        case SDLK_BACKSPACE:
-          Input::QueueKeyDown(KeyCode::Backspace);
-          break;
-        default:
-          break;
+        case SDLK_KP_ENTER: Input::QueueKeyDown(KeyCode::Return); break;
+        case SDLK_BACKSPACE: Input::QueueKeyDown(KeyCode::Backspace); break;
+        default: break;
       }
       return WindowAction::None;
-    case SDL_TEXTINPUT:
-      Input::QueueText(e.text.text);
-      return WindowAction::None;
-    default:
-      return WindowAction::None;
+    case SDL_TEXTINPUT: Input::QueueText(e.text.text); return WindowAction::None;
+    default: return WindowAction::None;
   }
 }
 

@@ -41,7 +41,11 @@ void PathTweener::Apply(float p, float) {
 }
 
 JumpTweener::JumpTweener(Vector3Getter getter, Vector3Setter setter, Vector3 end, float height, int numJumps)
-    : getter_(std::move(getter)), setter_(std::move(setter)), end_(end), height_(height), jumps_(std::max(1, numJumps)) {}
+    : getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      end_(end),
+      height_(height),
+      jumps_(std::max(1, numJumps)) {}
 
 void JumpTweener::Capture() {
   start_ = getter_();

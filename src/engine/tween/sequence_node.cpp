@@ -45,8 +45,8 @@ void SequenceNode::Place(double at, Entry entry) {
     n.MarkNested();
     end = at + n.FullDuration();
   }
-  auto pos = std::upper_bound(entries_.begin(), entries_.end(), at,
-                              [](double t, const Entry& e) { return t < e.start; });
+  auto pos =
+      std::upper_bound(entries_.begin(), entries_.end(), at, [](double t, const Entry& e) { return t < e.start; });
   entries_.insert(pos, std::move(entry));
   lastPlacedAt_ = at;
   duration = static_cast<float>(std::max<double>(duration, end));

@@ -8,9 +8,9 @@
 namespace engine {
 
 // Owns every running root tween and sequence; the engine steps them once a frame, in the frame's
-// tween phase on its clocks, and its reset drops every tween with the scene. Walking the list while callbacks change it is a designed case: a tween created during a
-// step is first stepped in the next frame; a tween killed during a step is not stepped again; the
-// tween whose callback is running survives killing itself until its step returns.
+// tween phase on its clocks, and its reset drops every tween with the scene. Walking the list while callbacks change it
+// is a designed case: a tween created during a step is first stepped in the next frame; a tween killed during a step is
+// not stepped again; the tween whose callback is running survives killing itself until its step returns.
 class TweenManager {
  public:
   // Starts stepping `node` from the next Step on.

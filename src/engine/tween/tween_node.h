@@ -118,8 +118,7 @@ class TweenNode : public std::enable_shared_from_this<TweenNode> {
   virtual void Capture() {}
   // Shows the state of loop `loopIndex` at `loopTime` seconds into it. `previousLoop` is the loop
   // shown before (sequences finish a loop before starting the next).
-  virtual void Render(int previousLoop, int loopIndex, double loopTime, bool forward,
-                      bool withCallbacks) = 0;
+  virtual void Render(int previousLoop, int loopIndex, double loopTime, bool forward, bool withCallbacks) = 0;
   bool captured_ = false;
 
  private:

@@ -67,8 +67,7 @@ Vector3Setter SetScaleOf(Transform* t) {
 }
 
 template <class T>
-Tween MakeValue(Object* owner, std::function<T()> getter, std::function<void(const T&)> setter, T to,
-                float duration) {
+Tween MakeValue(Object* owner, std::function<T()> getter, std::function<void(const T&)> setter, T to, float duration) {
   if (!owner) return {};
   auto node = std::make_shared<ValueTweener<T>>(std::move(getter), std::move(setter), to);
   return Tweens::Start(std::move(node), duration, TweenTarget::Of(owner));
@@ -139,8 +138,7 @@ Tween Tweens::ScaleY(Transform* t, float to, float duration) {
 
 Tween Tweens::RotateZ(Transform* t, float toDegrees, float duration) {
   return MakeValue<float>(
-      t, [t] { return t->localRotationZ(); }, [t](const float& d) { t->SetLocalRotationZ(d); }, toDegrees,
-      duration);
+      t, [t] { return t->localRotationZ(); }, [t](const float& d) { t->SetLocalRotationZ(d); }, toDegrees, duration);
 }
 
 Tween Tweens::LocalPath(Transform* t, std::vector<Vector3> points, float duration, int resolution) {
@@ -178,8 +176,8 @@ Tween Tweens::ShakeLocalPosition(Transform* t, Vector3 strength, float duration,
 
 Tween Tweens::ShakeScale(Transform* t, Vector3 strength, float duration, int vibrato) {
   if (!t) return {};
-  auto node = std::make_shared<OscillationTweener>(OscillationTweener::Kind::Shake, ScaleOf(t), SetScaleOf(t),
-                                                   strength, vibrato, 0.0f);
+  auto node = std::make_shared<OscillationTweener>(OscillationTweener::Kind::Shake, ScaleOf(t), SetScaleOf(t), strength,
+                                                   vibrato, 0.0f);
   return Start(std::move(node), duration, TweenTarget::Of(t));
 }
 
@@ -198,8 +196,8 @@ Tween Tweens::ColorTo(Object* owner, std::function<engine::Color()> getter, std:
 Tween Tweens::Fade(Object* owner, std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,
                    float toAlpha, float duration) {
   return MakeValue<float>(
-      owner, [getter] { return getter().a; },
-      [getter, setter](const float& a) { setter(getter().WithAlpha(a)); }, toAlpha, duration);
+      owner, [getter] { return getter().a; }, [getter, setter](const float& a) { setter(getter().WithAlpha(a)); },
+      toAlpha, duration);
 }
 
 namespace {
@@ -225,8 +223,8 @@ Tween Tweens::Fade(Component* widget, float toAlpha, float duration) {
   const ColorBindings::Binding* b = BindingOf(widget);
   if (!b) return {};
   return Fade(
-      widget, [b, widget] { return b->get(*widget); }, [b, widget](engine::Color c) { b->set(*widget, c); },
-      toAlpha, duration);
+      widget, [b, widget] { return b->get(*widget); }, [b, widget](engine::Color c) { b->set(*widget, c); }, toAlpha,
+      duration);
 }
 
 Tween Tweens::AnchorPos(RectTransform* t, Vector2 to, float duration) {
@@ -237,13 +235,19 @@ Tween Tweens::AnchorPos(RectTransform* t, Vector2 to, float duration) {
 Tween Tweens::AnchorPosX(RectTransform* t, float to, float duration) {
   return MakeValue<float>(
       t, [t] { return t->anchoredPosition().x; },
-      [t](const float& x) { t->SetAnchoredPosition({x, t->anchoredPosition().y}); }, to, duration);
+      [t](const float& x) {
+        t->SetAnchoredPosition({x, t->anchoredPosition().y});
+      },
+      to, duration);
 }
 
 Tween Tweens::AnchorPosY(RectTransform* t, float to, float duration) {
   return MakeValue<float>(
       t, [t] { return t->anchoredPosition().y; },
-      [t](const float& y) { t->SetAnchoredPosition({t->anchoredPosition().x, y}); }, to, duration);
+      [t](const float& y) {
+        t->SetAnchoredPosition({t->anchoredPosition().x, y});
+      },
+      to, duration);
 }
 
 Tween Tweens::SizeDelta(RectTransform* t, Vector2 to, float duration) {
@@ -253,8 +257,8 @@ Tween Tweens::SizeDelta(RectTransform* t, Vector2 to, float duration) {
 
 Tween Tweens::ColorTo(Graphic* graphic, engine::Color to, float duration) {
   return MakeValue<engine::Color>(
-      graphic, [graphic] { return graphic->color(); }, [graphic](const engine::Color& c) { graphic->SetColor(c); },
-      to, duration);
+      graphic, [graphic] { return graphic->color(); }, [graphic](const engine::Color& c) { graphic->SetColor(c); }, to,
+      duration);
 }
 
 Tween Tweens::Fade(Graphic* graphic, float toAlpha, float duration) {
@@ -265,8 +269,7 @@ Tween Tweens::Fade(Graphic* graphic, float toAlpha, float duration) {
 
 Tween Tweens::Fade(CanvasGroup* group, float toAlpha, float duration) {
   return MakeValue<float>(
-      group, [group] { return group->alpha(); }, [group](const float& a) { group->SetAlpha(a); }, toAlpha,
-      duration);
+      group, [group] { return group->alpha(); }, [group](const float& a) { group->SetAlpha(a); }, toAlpha, duration);
 }
 
 }  // namespace engine

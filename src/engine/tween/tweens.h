@@ -62,8 +62,8 @@ class Tweens {
   // --- any property of an object (the target is `owner`; its end ends the tween silently) ---
   static Tween Float(Object* owner, std::function<float()> getter, std::function<void(float)> setter, float to,
                      float duration);
-  static Tween ColorTo(Object* owner, std::function<engine::Color()> getter,
-                       std::function<void(engine::Color)> setter, engine::Color to, float duration);
+  static Tween ColorTo(Object* owner, std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,
+                       engine::Color to, float duration);
   // The alpha alone: the rest of the colour is left as it is at each step.
   static Tween Fade(Object* owner, std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,
                     float toAlpha, float duration);

@@ -98,7 +98,8 @@ Canvas::Canvas(const Canvas& other)
 
 void Canvas::Awake() {
   if (!rectTransform()) {
-    Log::Warning("UI", "Canvas on " + gameObject()->name() + " has no RectTransform; create it with CreateWith<RectTransform>");
+    Log::Warning(
+        "UI", "Canvas on " + gameObject()->name() + " has no RectTransform; create it with CreateWith<RectTransform>");
   }
   UISystem::CanvasAwoke(this);
   RefreshRoot();

@@ -12,10 +12,10 @@ namespace engine {
 class PointerEventData {
  public:
   int pointerId = 0;
-  Vector2 position;       // screen pixels, origin bottom-left
-  Vector2 delta;          // since the last event of this pointer
+  Vector2 position;  // screen pixels, origin bottom-left
+  Vector2 delta;     // since the last event of this pointer
   Vector2 pressPosition;
-  double clickTime = 0;   // unscaled time of the press
+  double clickTime = 0;  // unscaled time of the press
   int clickCount = 0;
   bool eligibleForClick = false;
   bool dragging = false;

@@ -90,7 +90,8 @@ void EventSystem::PointerDown(int id, Vector2 position) {
   data.clickTime = Time::unscaledTime();
   data.SetPointerDrag(GetEventHandler<IDragHandler>(over));
   if (GameObject* drag = data.pointerDrag()) {
-    ExecuteEvent<IInitializePotentialDragHandler>(drag, data, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+    ExecuteEvent<IInitializePotentialDragHandler>(drag, data,
+                                                  &IInitializePotentialDragHandler::OnInitializePotentialDrag);
   }
 }
 

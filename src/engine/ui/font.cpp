@@ -242,8 +242,7 @@ float Font::Kerning(char32_t left, char32_t right) {
   float k = 0.0f;
   GlyphMetrics a = Glyph(left), b = Glyph(right);
   if (a.provided && b.provided && a.face == 0 && b.face == 0) {
-    k = TTF_GetFontKerningSizeGlyphs32(static_cast<TTF_Font*>(face_), left, right) /
-        static_cast<float>(kReferenceSize);
+    k = TTF_GetFontKerningSizeGlyphs32(static_cast<TTF_Font*>(face_), left, right) / static_cast<float>(kReferenceSize);
   }
   kerning_[key] = k;
   return k;

@@ -91,8 +91,8 @@ class Graphic : public Component {
  protected:
   // A quad covering the rectangle, by default.
   virtual void OnPopulateMesh(std::vector<UIVertex>& out) const;
-  static void AddQuad(std::vector<UIVertex>& out, Vector2 min, Vector2 max, Color color,
-                      Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
+  static void AddQuad(std::vector<UIVertex>& out, Vector2 min, Vector2 max, Color color, Vector2 uvMin = {0, 0},
+                      Vector2 uvMax = {1, 1});
 
  private:
   Color color_ = Color::White();

@@ -50,8 +50,7 @@ float HoleOverlay::EdgeDistance(Vector2 d) const {
   const float a = size_.x * 0.5f, b = size_.y * 0.5f;
   const float ax = std::fabs(d.x), ay = std::fabs(d.y);
   switch (shape_) {
-    case Shape::None:
-      return 0.0f;
+    case Shape::None: return 0.0f;
     case Shape::Circle: {
       return std::min(a, b);
     }

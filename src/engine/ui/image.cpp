@@ -93,11 +93,8 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& out) const {
         return;
       }
       break;
-    case Type::Filled:
-      AddFilled(out, r);
-      return;
-    default:
-      break;
+    case Type::Filled: AddFilled(out, r); return;
+    default: break;
   }
   AddQuad(out, r.min(), r.max(), color());
 }
@@ -140,10 +137,12 @@ void Image::AddFilled(std::vector<UIVertex>& out, const Rect& r) const {
     Vector2 mn = r.min(), mx = r.max();
     if (fillMethod_ == FillMethod::Horizontal) {
       float w = r.width * fillAmount_;
-      if (fillOrigin_ == static_cast<int>(OriginHorizontal::Right)) mn.x = mx.x - w; else mx.x = mn.x + w;
+      if (fillOrigin_ == static_cast<int>(OriginHorizontal::Right)) mn.x = mx.x - w;
+      else mx.x = mn.x + w;
     } else {
       float h = r.height * fillAmount_;
-      if (fillOrigin_ == static_cast<int>(OriginVertical::Top)) mn.y = mx.y - h; else mx.y = mn.y + h;
+      if (fillOrigin_ == static_cast<int>(OriginVertical::Top)) mn.y = mx.y - h;
+      else mx.y = mn.y + h;
     }
     AddQuad(out, mn, mx, c, uvOf(mn), uvOf(mx));
     return;

@@ -57,7 +57,8 @@ std::vector<Input::PointerEvent> Input::BeginFrame() {
   auto queued = std::move(s.queued);
   s.queued.clear();
   for (const auto& e : queued) {
-    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.pointerId; });
+    auto it =
+        std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.pointerId; });
     bool isDown = it != s.touches.end() && it->phase != TouchPhase::Ended;
     if (e.kind == PointerEvent::Kind::Down) {
       if (isDown) continue;  // a second press of a pointer already down is noise
@@ -80,7 +81,8 @@ std::vector<Input::PointerEvent> Input::BeginFrame() {
     if (e.kind == PointerEvent::Kind::Move) {
       // A fast mouse queues many moves a frame; only where the pointer ended up matters, so a move
       // right after another of the same pointer replaces it.
-      auto last = std::find_if(events.rbegin(), events.rend(), [&](const PointerEvent& p) { return p.pointerId == e.pointerId; });
+      auto last = std::find_if(events.rbegin(), events.rend(),
+                               [&](const PointerEvent& p) { return p.pointerId == e.pointerId; });
       if (last != events.rend() && last->kind == PointerEvent::Kind::Move) {
         last->position = e.position;
         continue;

@@ -66,7 +66,9 @@ void InputField::DeactivateInputField() {
 }
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
-void InputField::OnSelect() { if (IsInteractable()) focused_ = true; }
+void InputField::OnSelect() {
+  if (IsInteractable()) focused_ = true;
+}
 void InputField::OnDeselect() { DeactivateInputField(); }
 
 void InputField::OnDisable() {
@@ -102,7 +104,8 @@ void InputField::Update() {
   Apply(value, true);
   if (submit) {
     DeactivateInputField();
-    if (EventSystem::Get().currentSelectedGameObject() == gameObject()) EventSystem::Get().SetSelectedGameObject(nullptr);
+    if (EventSystem::Get().currentSelectedGameObject() == gameObject())
+      EventSystem::Get().SetSelectedGameObject(nullptr);
   }
 }
 

@@ -76,9 +76,8 @@ void LayoutRebuilder::RebuildDirty() {
       if (auto* g = r.Get(); g && g->isActiveAndEnabled()) groups.push_back(g);
     }
     s.dirty.clear();
-    std::stable_sort(groups.begin(), groups.end(), [](auto* a, auto* b) {
-      return Depth(a->gameObject()) < Depth(b->gameObject());
-    });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](auto* a, auto* b) { return Depth(a->gameObject()) < Depth(b->gameObject()); });
     std::vector<Ref<HorizontalOrVerticalLayoutGroup>> refs(groups.begin(), groups.end());
     ++s.rebuilding;
     for (auto& r : refs) {
@@ -153,14 +152,38 @@ void HorizontalOrVerticalLayoutGroup::SetDirty() {
   if (RectTransform* rt = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(rt);
 }
 
-void HorizontalOrVerticalLayoutGroup::SetPadding(RectOffset p) { padding_ = p; SetDirty(); }
-void HorizontalOrVerticalLayoutGroup::SetSpacing(float s) { spacing_ = s; SetDirty(); }
-void HorizontalOrVerticalLayoutGroup::SetChildAlignment(TextAnchor a) { alignment_ = a; SetDirty(); }
-void HorizontalOrVerticalLayoutGroup::SetChildControlWidth(bool v) { controlWidth_ = v; SetDirty(); }
-void HorizontalOrVerticalLayoutGroup::SetChildControlHeight(bool v) { controlHeight_ = v; SetDirty(); }
-void HorizontalOrVerticalLayoutGroup::SetChildForceExpandWidth(bool v) { expandWidth_ = v; SetDirty(); }
-void HorizontalOrVerticalLayoutGroup::SetChildForceExpandHeight(bool v) { expandHeight_ = v; SetDirty(); }
-void HorizontalOrVerticalLayoutGroup::SetReverseArrangement(bool v) { reverse_ = v; SetDirty(); }
+void HorizontalOrVerticalLayoutGroup::SetPadding(RectOffset p) {
+  padding_ = p;
+  SetDirty();
+}
+void HorizontalOrVerticalLayoutGroup::SetSpacing(float s) {
+  spacing_ = s;
+  SetDirty();
+}
+void HorizontalOrVerticalLayoutGroup::SetChildAlignment(TextAnchor a) {
+  alignment_ = a;
+  SetDirty();
+}
+void HorizontalOrVerticalLayoutGroup::SetChildControlWidth(bool v) {
+  controlWidth_ = v;
+  SetDirty();
+}
+void HorizontalOrVerticalLayoutGroup::SetChildControlHeight(bool v) {
+  controlHeight_ = v;
+  SetDirty();
+}
+void HorizontalOrVerticalLayoutGroup::SetChildForceExpandWidth(bool v) {
+  expandWidth_ = v;
+  SetDirty();
+}
+void HorizontalOrVerticalLayoutGroup::SetChildForceExpandHeight(bool v) {
+  expandHeight_ = v;
+  SetDirty();
+}
+void HorizontalOrVerticalLayoutGroup::SetReverseArrangement(bool v) {
+  reverse_ = v;
+  SetDirty();
+}
 
 void HorizontalOrVerticalLayoutGroup::OnEnable() {
   State().live.emplace_back(this);
@@ -168,7 +191,8 @@ void HorizontalOrVerticalLayoutGroup::OnEnable() {
 }
 
 void HorizontalOrVerticalLayoutGroup::OnDisable() {
-  std::erase_if(State().live, [&](const Ref<HorizontalOrVerticalLayoutGroup>& g) { return !g.Get() || g.Get() == this; });
+  std::erase_if(State().live,
+                [&](const Ref<HorizontalOrVerticalLayoutGroup>& g) { return !g.Get() || g.Get() == this; });
   lastSignature_.clear();
   // The parent's group may have sized itself from this one.
   if (GameObject* p = gameObject()->parent()) {

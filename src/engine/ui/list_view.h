@@ -83,8 +83,8 @@ class ListView : public Component {
   float buffer = 50.0f;
   bool loop = false;
   bool snapEnabled = false;
-  float snapSpeed = 200.0f;       // units per second
-  float snapDampingTime = 0.3f;   // seconds of the glide
+  float snapSpeed = 200.0f;      // units per second
+  float snapDampingTime = 0.3f;  // seconds of the glide
   // Scroll-bar support: each frame the handle (a rectangle inside its track, the handle's parent)
   // takes the viewport's share of the list's length and the scrolled share of the track; the bar
   // hides while every item fits in the viewport. A looping list has no ends and shows none.

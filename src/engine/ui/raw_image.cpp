@@ -15,7 +15,9 @@ void RawImage::SetTexture(std::shared_ptr<RenderTexture> texture) {
 
 void RawImage::SetUVRect(Rect r) { Redraw::Assign(uvRect_, r); }
 
-float RawImage::preferredWidth() const { return texture_ ? static_cast<float>(texture_->width()) * uvRect_.width : 0.0f; }
+float RawImage::preferredWidth() const {
+  return texture_ ? static_cast<float>(texture_->width()) * uvRect_.width : 0.0f;
+}
 float RawImage::preferredHeight() const {
   return texture_ ? static_cast<float>(texture_->height()) * uvRect_.height : 0.0f;
 }

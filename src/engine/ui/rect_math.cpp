@@ -17,7 +17,7 @@ Rect AnchoredRect(const RectAnchoring& a, const Rect& parentRect) {
 
 Vector2 AnchoredPivotPosition(const RectAnchoring& a, const Rect& parentRect) {
   Vector2 reference{a.anchorMin.x + (a.anchorMax.x - a.anchorMin.x) * a.pivot.x,
-               a.anchorMin.y + (a.anchorMax.y - a.anchorMin.y) * a.pivot.y};
+                    a.anchorMin.y + (a.anchorMax.y - a.anchorMin.y) * a.pivot.y};
   return parentRect.min() + Vector2::Scale(reference, parentRect.size()) + a.anchoredPosition;
 }
 

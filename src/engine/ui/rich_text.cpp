@@ -89,11 +89,11 @@ std::optional<Color> ParseColorValue(std::string_view value) {
     unsigned int rgb;
   };
   static const Named kNames[] = {
-      {"red", 0xFF0000},     {"green", 0x008000},  {"blue", 0x0000FF},   {"white", 0xFFFFFF},
-      {"black", 0x000000},   {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},   {"aqua", 0x00FFFF},
-      {"magenta", 0xFF00FF}, {"grey", 0x808080},   {"gray", 0x808080},   {"orange", 0xFFA500},
-      {"purple", 0x800080},  {"brown", 0xA52A2A},  {"lime", 0x00FF00},   {"navy", 0x000080},
-      {"olive", 0x808000},   {"silver", 0xC0C0C0}, {"teal", 0x008080},   {"maroon", 0x800000},
+      {"red", 0xFF0000},      {"green", 0x008000},     {"blue", 0x0000FF},    {"white", 0xFFFFFF},
+      {"black", 0x000000},    {"yellow", 0xFFFF00},    {"cyan", 0x00FFFF},    {"aqua", 0x00FFFF},
+      {"magenta", 0xFF00FF},  {"grey", 0x808080},      {"gray", 0x808080},    {"orange", 0xFFA500},
+      {"purple", 0x800080},   {"brown", 0xA52A2A},     {"lime", 0x00FF00},    {"navy", 0x000080},
+      {"olive", 0x808000},    {"silver", 0xC0C0C0},    {"teal", 0x008080},    {"maroon", 0x800000},
       {"darkblue", 0x0000A0}, {"lightblue", 0xADD8E6}, {"fuchsia", 0xFF00FF},
   };
   std::string n = AsciiLower(value);

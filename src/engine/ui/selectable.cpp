@@ -89,12 +89,11 @@ void Selectable::DoStateTransition(bool instant) {
   State state = isActiveAndEnabled() ? currentState() : State::Normal;
   shown_ = state;
   switch (transition_) {
-    case Transition::None:
-      break;
+    case Transition::None: break;
     case Transition::ColorTint: {
       Graphic* g = targetGraphic_.Get();
       if (!g) break;
-      Color c = state == State::Pressed ? colors_.pressedColor
+      Color c = state == State::Pressed    ? colors_.pressedColor
                 : state == State::Disabled ? colors_.disabledColor
                                            : colors_.normalColor;
       c = Color(c.r * colors_.colorMultiplier, c.g * colors_.colorMultiplier, c.b * colors_.colorMultiplier,

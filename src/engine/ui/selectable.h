@@ -74,7 +74,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   float pressedScale_ = 0.9f;
   bool pressed_ = false;
   bool scaledDown_ = false;  // the scale transition shows the press
-  Vector3 normalScale_;       // the scale when the press began
+  Vector3 normalScale_;      // the scale when the press began
   State shown_ = State::Normal;
   bool groupsAllowed_ = true;
   std::uint64_t seenGroups_ = 0, seenTree_ = 0;  // the versions the last group walk saw

@@ -43,17 +43,52 @@ void Text::SetShadow(Color color, Vector2 offset) {
 }
 
 std::shared_ptr<Font> Text::font() const { return font_ ? font_ : Font::Default(); }
-void Text::SetFont(std::shared_ptr<Font> f) { font_ = std::move(f); Changed(); }
-void Text::SetFontSize(int s) { if (s != fontSize_) { fontSize_ = s; Changed(); } }
-void Text::SetFontStyle(FontStyle s) { fontStyle_ = s; Changed(); }
-void Text::SetLineSpacing(float s) { lineSpacing_ = s; Changed(); }
-void Text::SetSupportRichText(bool v) { richText_ = v; Changed(); }
-void Text::SetAlignment(TextAnchor a) { alignment_ = a; Changed(); }
-void Text::SetHorizontalOverflow(HorizontalWrapMode m) { hOverflow_ = m; Changed(); }
-void Text::SetVerticalOverflow(VerticalWrapMode m) { vOverflow_ = m; Changed(); }
-void Text::SetResizeTextForBestFit(bool v) { bestFit_ = v; Changed(); }
-void Text::SetResizeTextMinSize(int s) { minSize_ = s; Changed(); }
-void Text::SetResizeTextMaxSize(int s) { maxSize_ = s; Changed(); }
+void Text::SetFont(std::shared_ptr<Font> f) {
+  font_ = std::move(f);
+  Changed();
+}
+void Text::SetFontSize(int s) {
+  if (s != fontSize_) {
+    fontSize_ = s;
+    Changed();
+  }
+}
+void Text::SetFontStyle(FontStyle s) {
+  fontStyle_ = s;
+  Changed();
+}
+void Text::SetLineSpacing(float s) {
+  lineSpacing_ = s;
+  Changed();
+}
+void Text::SetSupportRichText(bool v) {
+  richText_ = v;
+  Changed();
+}
+void Text::SetAlignment(TextAnchor a) {
+  alignment_ = a;
+  Changed();
+}
+void Text::SetHorizontalOverflow(HorizontalWrapMode m) {
+  hOverflow_ = m;
+  Changed();
+}
+void Text::SetVerticalOverflow(VerticalWrapMode m) {
+  vOverflow_ = m;
+  Changed();
+}
+void Text::SetResizeTextForBestFit(bool v) {
+  bestFit_ = v;
+  Changed();
+}
+void Text::SetResizeTextMinSize(int s) {
+  minSize_ = s;
+  Changed();
+}
+void Text::SetResizeTextMaxSize(int s) {
+  maxSize_ = s;
+  Changed();
+}
 
 float Text::pixelsPerUnit() const {
   Canvas* c = gameObject() ? canvas() : nullptr;

@@ -33,9 +33,9 @@ struct Item {
 
 struct Line {
   int start = 0;
-  int end = 0;           // exclusive
-  float width = 0;       // up to the end of its last non-space character
-  float height = 0;      // line box: the tallest size times the font's line height and the spacing
+  int end = 0;       // exclusive
+  float width = 0;   // up to the end of its last non-space character
+  float height = 0;  // line box: the tallest size times the font's line height and the spacing
   float ascent = 0;
   float descent = 0;
 };
@@ -95,7 +95,7 @@ class Layouter {
       bool hasInk = false;  // a non-space character is on the line
       int breakAt = -1;     // where a new line may start
       i = lineStart;
-      int next = n;         // where the following line starts
+      int next = n;  // where the following line starts
       bool closed = false;
       for (; i < n; ++i) {
         Item& it = items_[i];
@@ -293,11 +293,16 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
       if (lineShown) ++visibleCount_;
       if (q.visible) {
         if (!anyInk) {
-          bx0 = l; bx1 = r; by0 = b; by1 = t;
+          bx0 = l;
+          bx1 = r;
+          by0 = b;
+          by1 = t;
           anyInk = true;
         } else {
-          bx0 = std::min(bx0, l); bx1 = std::max(bx1, r);
-          by0 = std::min(by0, b); by1 = std::max(by1, t);
+          bx0 = std::min(bx0, l);
+          bx1 = std::max(bx1, r);
+          by0 = std::min(by0, b);
+          by1 = std::max(by1, t);
         }
       }
     }

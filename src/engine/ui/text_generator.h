@@ -11,9 +11,15 @@
 namespace engine {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
@@ -47,13 +53,11 @@ struct CharacterQuad {
   char32_t code = 0;
   std::size_t byteIndex = 0;  // where the character starts in the UTF-8 source
   int line = 0;
-  int face = 0;               // which face of the font's fallback chain draws it
-  bool bold = false;          // drawn emboldened (the text's style or a <b> tag)
-  float fontSize = 0;         // the size it is drawn at, in the generator's units
-  bool visible = false;       // false for tags, white space, line breaks and truncated lines
-  Vector2 Center() const {
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-  }
+  int face = 0;          // which face of the font's fallback chain draws it
+  bool bold = false;     // drawn emboldened (the text's style or a <b> tag)
+  float fontSize = 0;    // the size it is drawn at, in the generator's units
+  bool visible = false;  // false for tags, white space, line breaks and truncated lines
+  Vector2 Center() const { return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f}; }
 };
 
 struct UILineInfo {

@@ -84,8 +84,8 @@ std::size_t NewGroup(const Canvas* canvas) {
 
 void Collect(GameObject* object, const Canvas* current, int clip, std::vector<Group>& groups, std::size_t groupIndex) {
   if (!object->activeInHierarchy()) return;
-  if (auto* c = object->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c != current &&
-                                                 c->sortingCanvas() == c) {
+  if (auto* c = object->GetComponent<Canvas>();
+      c && c->isActiveAndEnabled() && c != current && c->sortingCanvas() == c) {
     groupIndex = NewGroup(c);
     current = c;
   }
@@ -138,7 +138,8 @@ void Rebuild() {
   std::stable_sort(s.groups.begin(), end, [](const Group& a, const Group& b) {
     if (a.canvas->sortingLayerID() != b.canvas->sortingLayerID())
       return a.canvas->sortingLayerID() < b.canvas->sortingLayerID();
-    if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+    if (a.canvas->sortingOrder() != b.canvas->sortingOrder())
+      return a.canvas->sortingOrder() < b.canvas->sortingOrder();
     return a.canvas->creationOrder() < b.canvas->creationOrder();
   });
   s.drawList.clear();

@@ -201,7 +201,8 @@ void WebClient::Finish(Transfer& t, int curlCode) {
   }
   if (curlCode != CURLE_OK) {
     r.result_ = WebResult::ConnectionError;
-    r.error_ = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+    r.error_ = t.errorBuffer[0] ? std::string(t.errorBuffer)
+                                : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
     return;
   }
   std::string charset = CharsetOfContentType(r.GetResponseHeader("Content-Type"));

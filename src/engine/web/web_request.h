@@ -43,9 +43,7 @@ class WebRequest {
   // more than this in memory; 0: no cap.
   std::size_t maxBytes = 0;
 
-  void AddHeader(std::string name, std::string value) {
-    headers.emplace_back(std::move(name), std::move(value));
-  }
+  void AddHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 
   // ---- outcome ----
   bool isDone() const { return result_ != WebResult::InProgress; }

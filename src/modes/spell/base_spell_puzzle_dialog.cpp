@@ -232,7 +232,8 @@ void BaseSpellPuzzleDialog::InitSelectArea() {
   std::vector<engine::Vector3> places = selectLetterPositions;
   GameUtils::Shuffle(places);
   for (int i = 0; i < count && i < static_cast<int>(places.size()); ++i) {
-    SpellLetterSelectView* tile = SpellLetterSelectView::Create(v->selectRoot.Get(), places[static_cast<std::size_t>(i)]);
+    SpellLetterSelectView* tile =
+        SpellLetterSelectView::Create(v->selectRoot.Get(), places[static_cast<std::size_t>(i)]);
     if (!tile) {
       engine::Log::Error(TAG, "no tile template: the rack stays empty");
       return;
@@ -386,7 +387,8 @@ void BaseSpellPuzzleDialog::InitButtons() {
   wire(v->dictionaryButton.Get(), &BaseSpellPuzzleDialog::OnDictionaryButtonClick);
   if (engine::Text* text = v->rewardedAdCountText.Get()) {
     auto row = TableManager::Instance().GetGameConfigByID(1);
-    text->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {row ? row->LevelRvCoin() : 0}));
+    text->SetText(
+        LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {row ? row->LevelRvCoin() : 0}));
   }
   events->Listen<PropertyEvents::RewardedAdAvaliable>(
       [this](const PropertyEvents::RewardedAdAvaliable& e) { UpdateRewardedAd(e.avaliable); });

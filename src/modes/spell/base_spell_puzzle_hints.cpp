@@ -66,7 +66,8 @@ bool BaseSpellPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>
 void BaseSpellPuzzleDialog::SaveHintGrant() {
   // The hint has acted on the board: the board first, then its price, both written now.
   TrySaveSnapshot();
-  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note("hint");
 }
 
@@ -146,7 +147,8 @@ void BaseSpellPuzzleDialog::RunHint1Reveal(int position) {
     d->PlaySound("e_game_hint_appear");
     d->JudgeIfSettled();
   };
-  SpellHint1View* flyer = v && v->flyRoot ? SpellHint1View::Create(v->flyRoot.Get(), WorldPositionOf(v->hint1.Get())) : nullptr;
+  SpellHint1View* flyer =
+      v && v->flyRoot ? SpellHint1View::Create(v->flyRoot.Get(), WorldPositionOf(v->hint1.Get())) : nullptr;
   PlaySound("e_game_hint_fly");
   if (!flyer) {
     land();

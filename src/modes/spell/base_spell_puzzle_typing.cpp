@@ -460,15 +460,16 @@ void BaseSpellPuzzleDialog::OnExtraWordButtonClick() {
   if (state != State::Play) return;
   PlaySound("click");
   EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::EXTRA_BTN));
-  if (SpellPuzzleData* data = PuzzleData()) EventManager::GlobalSend(SceneEvents::OpenExtraWordDialog::Create(data->ExtraFound()));
+  if (SpellPuzzleData* data = PuzzleData())
+    EventManager::GlobalSend(SceneEvents::OpenExtraWordDialog::Create(data->ExtraFound()));
 }
 
 void BaseSpellPuzzleDialog::OnDictionaryButtonClick() {
   PlaySound("click");
   EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::DIC));
   SpellPuzzleData* data = PuzzleData();
-  EventManager::GlobalSend(
-      SceneEvents::OpenDictionaryDialog::Create(data ? data->WordFound() : std::vector<std::string>{}, DictionaryType::Multi));
+  EventManager::GlobalSend(SceneEvents::OpenDictionaryDialog::Create(
+      data ? data->WordFound() : std::vector<std::string>{}, DictionaryType::Multi));
 }
 
 void BaseSpellPuzzleDialog::OnRewardedAdButtonClick() {

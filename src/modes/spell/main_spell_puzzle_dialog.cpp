@@ -383,8 +383,8 @@ void MainSpellPuzzleDialog::OnAllSmallLevelClear() {
   totalCostTime = static_cast<float>(exitTime.SecondsSince(enterTime));
 
   // Recorded, paid and saved before anything is shown, so a run that ends now loses nothing.
-  EventManager::GlobalSend(BIEvents::LogSpellPassLevel::Create(level, static_cast<int>(totalCostTime), totalCostHint1,
-                                                               totalCostHint2));
+  EventManager::GlobalSend(
+      BIEvents::LogSpellPassLevel::Create(level, static_cast<int>(totalCostTime), totalCostHint1, totalCostHint2));
   PuzzleRecord& record = SpellLevels::Record();
   firstPass = record.PassLevel(level);
   record.UnlockTill(std::clamp(level + 1, 1, std::max(1, SpellLevels::GetMaxLevel())), 0);
@@ -404,7 +404,8 @@ void MainSpellPuzzleDialog::OnAllSmallLevelClear() {
   PlaySound("e_level_clear");
   engine::Ref<MainSpellPuzzleDialog> self(this);
   Delay(CLEAR_COINS_DELAY, [self] {
-    if (MainSpellPuzzleDialog* d = self.Get()) d->CheckFlyExtraFoundCoin([self] {
+    if (MainSpellPuzzleDialog* d = self.Get())
+      d->CheckFlyExtraFoundCoin([self] {
         if (MainSpellPuzzleDialog* dd = self.Get()) dd->FinishClear();
       });
   });

@@ -84,7 +84,8 @@ GameObject* SpellBoardTemplates::BuildSelectLetter(Transform* parent) {
   auto* rootGroup = root->AddComponent<engine::CanvasGroup>();
   // The face takes the pointer: a press finds its tile by what it hits.
   engine::Image* face = kit::Sprite(kit::Stretch("Face", root->transform()), "block_0", {}, true);
-  GameObject* letter = Rect("Letter", root->transform(), {0, TILE_SIZE.y * 0.04f}, {TILE_SIZE.x * 0.8f, TILE_SIZE.y * 0.7f});
+  GameObject* letter =
+      Rect("Letter", root->transform(), {0, TILE_SIZE.y * 0.04f}, {TILE_SIZE.x * 0.8f, TILE_SIZE.y * 0.7f});
   engine::Text* text = kit::Label(letter, "blockLetter", "", "ink");
   GameObject* bomb = kit::Stretch("BombEffect", view->transform(), -20.0f);
   Particles(bomb, kit::Theme::Get().color("sun"), 12, false);
@@ -151,7 +152,8 @@ GameObject* SpellBoardTemplates::BuildTargetLetter(Transform* parent) {
   clips->AddClip(OpenClip("Root"));
   clips->AddClip(CloseClip("Root"));
   auto win = kit::Clip(SpellLetterTargetView::WIN_ANIM, 0.4f);
-  win->LocalPosition("Root", {{0.0f, {0, 0, 0}}, {0.15f, {0, 28, 0}}, {0.4f, {0, 0, 0}}}, engine::KeyInterpolation::Smooth);
+  win->LocalPosition("Root", {{0.0f, {0, 0, 0}}, {0.15f, {0, 28, 0}}, {0.4f, {0, 0, 0}}},
+                     engine::KeyInterpolation::Smooth);
   clips->AddClip(win);
 
   auto* v = view->AddComponent<SpellLetterTargetView>();

@@ -37,8 +37,8 @@ engine::Animation* ClipPlayer(GameObject* go) {
   return player;
 }
 
-engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position, const std::string& icon,
-                           const std::string& caption) {
+engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position,
+                           const std::string& icon, const std::string& caption) {
   engine::Button* button = kit::IconButton(name, parent, position, 110, icon, "button_round_blue");
   kit::Label(Rect("Caption", button->transform(), {0, -78}, {170, 40}), "caption", caption, "cream");
   return button;
@@ -69,13 +69,14 @@ GameObject* SpellScreenTemplates::BuildBlankView(engine::Transform* parent) {
                                     engine::TextAnchor::MiddleCenter, false);
   answer->SetFontSize(SENTENCE_FONT_SIZE);
   answer->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
-  engine::Text* count = kit::Label(Rect("LettersNum", rect->transform(), {0, height * 0.5f + 18}, {80, 32}), "caption", "",
-                                   "cream");
+  engine::Text* count =
+      kit::Label(Rect("LettersNum", rect->transform(), {0, height * 0.5f + 18}, {80, 32}), "caption", "", "cream");
   count->SetFontSize(24);
 
   auto* rectClips = ClipPlayer(rect);
   auto rectOpen = kit::Clip(BlankView::RECT_OPEN_ANIM, 0.3f);
-  rectOpen->Scale("", {{0.0f, {0.6f, 0.6f, 1}}, {0.2f, {1.08f, 1.08f, 1}}, {0.3f, {1, 1, 1}}}, engine::KeyInterpolation::Smooth);
+  rectOpen->Scale("", {{0.0f, {0.6f, 0.6f, 1}}, {0.2f, {1.08f, 1.08f, 1}}, {0.3f, {1, 1, 1}}},
+                  engine::KeyInterpolation::Smooth);
   rectOpen->Alpha("", {{0.0f, 0.0f}, {0.15f, 1.0f}});
   rectOpen->Active("", {{0.0f, true}});
   rectClips->AddClip(rectOpen);
@@ -133,7 +134,8 @@ GameObject* SpellScreenTemplates::BuildPuzzle(engine::Transform* parent) {
   fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
   fill->SetFillOrigin(static_cast<int>(engine::Image::OriginHorizontal::Left));
   fill->SetFillAmount(0.0f);
-  engine::Text* progress = kit::Label(Rect("ProgressText", panel->transform(), {310, -168}, {140, 44}), "counter", "0/0");
+  engine::Text* progress =
+      kit::Label(Rect("ProgressText", panel->transform(), {310, -168}, {140, 44}), "counter", "0/0");
   progress->SetFontSize(36);
 
   // The board.
@@ -157,8 +159,10 @@ GameObject* SpellScreenTemplates::BuildPuzzle(engine::Transform* parent) {
   engine::Button* backspace = SideButton("BackspaceButton", root->transform(), {SIDE_X, -250}, "icon_back", "Undo");
   engine::Button* dictionary = SideButton("DictionaryButton", root->transform(), {SIDE_X, -450}, "icon_book", "Words");
 
-  BoosterView* hint1 = PuzzleFrameTemplates::BoosterButton("Hint1Button", root->transform(), {-150, HINT_Y}, "icon_bomb");
-  BoosterView* hint2 = PuzzleFrameTemplates::BoosterButton("Hint2Button", root->transform(), {150, HINT_Y}, "icon_hint2");
+  BoosterView* hint1 =
+      PuzzleFrameTemplates::BoosterButton("Hint1Button", root->transform(), {-150, HINT_Y}, "icon_bomb");
+  BoosterView* hint2 =
+      PuzzleFrameTemplates::BoosterButton("Hint2Button", root->transform(), {150, HINT_Y}, "icon_hint2");
 
   // The Hint2 mask: a dark backdrop over the board that lifts the slots the player may choose.
   GameObject* maskGo = kit::Stretch("AreaMask", root->transform());
@@ -229,7 +233,8 @@ GameObject* SpellScreenTemplates::BuildHowToPlay(engine::Transform* parent) {
       "The bomb clears letters you do not need, then reveals one; the bulb reveals the box you tap.",
   };
   for (const char* step : steps) {
-    kit::Label(Rect("Step", body->transform(), {0, 0}, {760, 200}), "body", step, "ink", engine::TextAnchor::MiddleLeft);
+    kit::Label(Rect("Step", body->transform(), {0, 0}, {760, 200}), "body", step, "ink",
+               engine::TextAnchor::MiddleLeft);
   }
   auto* view = root->AddComponent<MainSpellHowToPlayView>();
   view->closeButton = popup.close;

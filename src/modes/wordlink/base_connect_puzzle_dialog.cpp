@@ -82,10 +82,9 @@ void BaseConnectPuzzleDialog::InitTargetArea() {
     std::vector<engine::Ref<ConnectLetterTargetView>> slots;
     for (int k = 0; k < n; ++k) {
       const float y = top - (SLOT + ROW_GAP) * row;
-      const float x = oneGroup ? left + GROUP_GAP * (longest - n) + SLOT / 2.0f + SLOT * k
-                               : left + SLOT / 2.0f + SLOT * k;
-      ConnectLetterTargetView* view =
-          ConnectLetterTargetView::Create(content, {x, y, 0}, themeColor, squareColorIndex);
+      const float x =
+          oneGroup ? left + GROUP_GAP * (longest - n) + SLOT / 2.0f + SLOT * k : left + SLOT / 2.0f + SLOT * k;
+      ConnectLetterTargetView* view = ConnectLetterTargetView::Create(content, {x, y, 0}, themeColor, squareColorIndex);
       if (!view) continue;
       const ConnectPuzzleModel::LetterModelPtr& letter = letters[static_cast<std::size_t>(k)];
       view->SetLetterModel(letter);
@@ -112,7 +111,8 @@ void BaseConnectPuzzleDialog::InitLinkedArea() {
 
 void BaseConnectPuzzleDialog::InitEncourageArea() {
   encIndex = 0;
-  if (BaseConnectPuzzleView* v = PuzzleView(); v && v->screenEdgeEncourageDisplay) v->screenEdgeEncourageDisplay->Init();
+  if (BaseConnectPuzzleView* v = PuzzleView(); v && v->screenEdgeEncourageDisplay)
+    v->screenEdgeEncourageDisplay->Init();
 }
 
 void BaseConnectPuzzleDialog::InitSelectArea() {
@@ -195,7 +195,8 @@ ConnectLetterTargetView* BaseConnectPuzzleDialog::GetLetterTargetView(int answer
 
 void BaseConnectPuzzleDialog::CheckResult(const std::string& word) { JudgeLinkedWord(this, word); }
 
-ConnectLetterTargetView* BaseConnectPuzzleDialog::GetCurrentHitLetterView(const engine::PointerEventData& eventData) const {
+ConnectLetterTargetView* BaseConnectPuzzleDialog::GetCurrentHitLetterView(
+    const engine::PointerEventData& eventData) const {
   return HitView<ConnectLetterTargetView>(eventData);
 }
 
@@ -203,7 +204,8 @@ void BaseConnectPuzzleDialog::OnPointerDown(engine::PointerEventData& eventData)
   TapBoardCell(this, GetCurrentHitLetterView(eventData), state == State::WaitSelectTarget);
 }
 
-std::vector<ConnectPuzzleData::AnswerData> BaseConnectPuzzleDialog::AnswersThrough(const ConnectLetterTargetView& slot) const {
+std::vector<ConnectPuzzleData::AnswerData> BaseConnectPuzzleDialog::AnswersThrough(
+    const ConnectLetterTargetView& slot) const {
   const ConnectPuzzleModel* m = Model();
   if (!m || !slot.GetLetterModel()) return {};
   return m->GetPassPositionAnswers(*slot.GetLetterModel());

@@ -63,7 +63,9 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
   // Connect opens the one-word page whatever the count (Cross lists several).
   static DictionaryType DefinitionPage(std::size_t) { return DictionaryType::One; }
   static void ShowLetterSpelled(ConnectLetterTargetView* slot) { slot->BeSpelled(true, false); }
-  void ShowSolvedByHints(const std::vector<ConnectPuzzleModel::LetterModelPtr>& letters) { PlayAnswerSolved(letters, false); }
+  void ShowSolvedByHints(const std::vector<ConnectPuzzleModel::LetterModelPtr>& letters) {
+    PlayAnswerSolved(letters, false);
+  }
   static float LinkRightShowDelay(int letters) { return 0.1f * static_cast<float>(letters - 1) + 0.6f; }
   static float LinkRightCompleteDelay(int letters, bool) { return LinkRightShowDelay(letters) + COMPLETE_DELAY; }
   void HighLightLastAnswer(const ConnectPuzzleData::AnswerData& answer);

@@ -24,9 +24,12 @@ BaseConnectPuzzleDialog::HintRule BaseConnectPuzzleDialog::RuleOf(int hint) cons
   auto row = TableManager::Instance().GetGameConfigByID(1);
   using Reason = BIEvents::LogCoinCost::Reason;
   switch (hint) {
-    case 1: return {BoosterType::ConnectHint1, row ? row->ConnectHint1Cost() : 0, "connect_hint1", Reason::CONNECT_HINT1};
-    case 2: return {BoosterType::ConnectHint2, row ? row->ConnectHint2Cost() : 0, "connect_hint2", Reason::CONNECT_HINT2};
-    default: return {BoosterType::ConnectHint3, row ? row->ConnectHint3Cost() : 0, "connect_hint3", Reason::CONNECT_HINT3};
+    case 1:
+      return {BoosterType::ConnectHint1, row ? row->ConnectHint1Cost() : 0, "connect_hint1", Reason::CONNECT_HINT1};
+    case 2:
+      return {BoosterType::ConnectHint2, row ? row->ConnectHint2Cost() : 0, "connect_hint2", Reason::CONNECT_HINT2};
+    default:
+      return {BoosterType::ConnectHint3, row ? row->ConnectHint3Cost() : 0, "connect_hint3", Reason::CONNECT_HINT3};
   }
 }
 
@@ -98,7 +101,8 @@ void BaseConnectPuzzleDialog::OnHint1ButtonClick() {
                     ConnectHint1View* f = flyer.Get();
                     if (!d || !f) return;
                     f->PlayAnim([self, flyer] {
-                      if (BaseConnectPuzzleDialog* dialog = self.Get()) dialog->RecycleHintView(dialog->hint1Views, flyer.Get());
+                      if (BaseConnectPuzzleDialog* dialog = self.Get())
+                        dialog->RecycleHintView(dialog->hint1Views, flyer.Get());
                     });
                     ConnectLetterTargetView* view = target.Get();
                     if (!view) return;
@@ -127,7 +131,8 @@ void BaseConnectPuzzleDialog::DoHint2(ConnectLetterTargetView* slot) {
   if (!PayHint(2)) return;
   const ConnectPuzzleModel::LetterModelPtr tapped = slot->GetLetterModel();
   if (tapped->IsHinted() || tapped->GetState() == ConnectPuzzleModel::LetterModel::State::Filled) return;
-  const ConnectPuzzleModel::HintResult result = m->UseHint(::HintType::Hint2, tapped->AnswerIndex(), tapped->LetterIndex());
+  const ConnectPuzzleModel::HintResult result =
+      m->UseHint(::HintType::Hint2, tapped->AnswerIndex(), tapped->LetterIndex());
   if (!result.success || !result.hintLetters) {
     ShowPrompt("TID_CODE_ITEM_IN_USE");
     return;
@@ -141,7 +146,8 @@ void BaseConnectPuzzleDialog::DoHint2(ConnectLetterTargetView* slot) {
     if (!view) continue;
     view->BeHinted(false);
     ShowLetterCoin(letter, view, true, 0.0f);
-    ConnectHint2View* marker = ConnectHint2View::Create(v->flyRoot.Get(), view->transform()->position(), targetLetterScale);
+    ConnectHint2View* marker =
+        ConnectHint2View::Create(v->flyRoot.Get(), view->transform()->position(), targetLetterScale);
     if (!marker) continue;
     hint2Views.emplace_back(marker);
     engine::Ref<ConnectHint2View> ref(marker);
@@ -161,5 +167,6 @@ void BaseConnectPuzzleDialog::OnHint3ButtonClick() {
   const HintOutcome outcome = BookHintOutcome<HintOutcome>(this, HINT3_STEP + COMPLETE_DELAY, *result.hintLetters);
   ScheduleHintCompletion(outcome, HINT3_STEP);
   CastHint3Stars(&BaseConnectPuzzleDialog::hint3Views,
-                 ConnectHint3View::Create(v->flyRoot.Get(), v->flyRoot->TransformPoint(HINT3_POINT)), *result.hintLetters);
+                 ConnectHint3View::Create(v->flyRoot.Get(), v->flyRoot->TransformPoint(HINT3_POINT)),
+                 *result.hintLetters);
 }

@@ -67,7 +67,8 @@ void BaseCrossPuzzleDialog::InitTargetDisplay() {
   letterTargetViewsMap.assign(static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(gridHeight), {});
 
   // The cell size is read on a pooled cell handed back at once.
-  if (engine::GameObject* probe = ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::CrossTargetLetterView)) {
+  if (engine::GameObject* probe =
+          ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::CrossTargetLetterView)) {
     auto* rt = dynamic_cast<engine::RectTransform*>(probe->transform());
     targetLetterSize = rt ? rt->rect().width : 0.0f;
     ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::CrossTargetLetterView, probe);
@@ -86,7 +87,8 @@ void BaseCrossPuzzleDialog::InitTargetDisplay() {
     for (int y = 0; y < gridHeight; ++y) {
       CrossPuzzleModel::LetterModelPtr cell = map->GetLetterModel(x, y);
       if (!cell) continue;
-      engine::GameObject* go = ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::CrossTargetLetterView);
+      engine::GameObject* go =
+          ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::CrossTargetLetterView);
       auto* view = go ? go->GetComponent<CrossLetterTargetView>() : nullptr;
       if (!view) continue;
       engine::Transform* t = go->transform();
@@ -141,7 +143,8 @@ void BaseCrossPuzzleDialog::InitUI() { UpdateExtraWordCount(); }
 void BaseCrossPuzzleDialog::InitButtons() {
   BaseCrossPuzzleView* v = PuzzleView();
   if (!v) return;
-  InitHintButtons(v->hint1 ? v->hint1->boosterButton.Get() : nullptr, v->hint2 ? v->hint2->boosterButton.Get() : nullptr,
+  InitHintButtons(v->hint1 ? v->hint1->boosterButton.Get() : nullptr,
+                  v->hint2 ? v->hint2->boosterButton.Get() : nullptr,
                   v->hint3 ? v->hint3->boosterButton.Get() : nullptr, true);
   BindClick(v->shuffleButton.Get(), &BaseCrossPuzzleDialog::OnShuffleButtonClick);
   BindClick(v->extraWordButton.Get(), &BaseCrossPuzzleDialog::OnExtraWordButtonClick);

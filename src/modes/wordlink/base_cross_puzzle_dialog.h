@@ -50,7 +50,9 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
   // ---- what the shared judging asks of the mode ----
   std::vector<CrossAnswerData> AnswersThrough(const CrossLetterTargetView& cell) const;
   // Several answers through a cell open the list page.
-  static DictionaryType DefinitionPage(std::size_t words) { return words == 1 ? DictionaryType::One : DictionaryType::Multi; }
+  static DictionaryType DefinitionPage(std::size_t words) {
+    return words == 1 ? DictionaryType::One : DictionaryType::Multi;
+  }
   static void ShowLetterSpelled(CrossLetterTargetView* cell) { cell->BeSpelled(true); }
   void ShowSolvedByHints(const std::vector<CrossPuzzleModel::LetterModelPtr>& letters);
   static float LinkRightShowDelay(int letters) { return 0.1f * static_cast<float>(letters) + 0.6f; }

@@ -37,10 +37,13 @@ bool BaseCrossPuzzleDialog::CanUseHint(int hint) const {
 
 std::vector<CrossPuzzleModel::LetterModelPtr> BaseCrossPuzzleDialog::LettersCanHint() const {
   CrossPuzzleModel* m = Model();
-  return m && m->GetMapModel() ? m->GetMapModel()->GetLetterModelsCanHint() : std::vector<CrossPuzzleModel::LetterModelPtr>{};
+  return m && m->GetMapModel() ? m->GetMapModel()->GetLetterModelsCanHint()
+                               : std::vector<CrossPuzzleModel::LetterModelPtr>{};
 }
 
-void BaseCrossPuzzleDialog::SendTooPoor() { EventManager::GlobalSend(SceneEvents::OpenRewardedAdToCoinDialog::Create()); }
+void BaseCrossPuzzleDialog::SendTooPoor() {
+  EventManager::GlobalSend(SceneEvents::OpenRewardedAdToCoinDialog::Create());
+}
 
 BoosterView* BaseCrossPuzzleDialog::HintBooster(int hint) const {
   BaseCrossPuzzleView* v = PuzzleView();

@@ -32,11 +32,11 @@ class BaseLetterFlyView : public ComponentBase {
   void FlyTo(float fromScale, float toScale, engine::Vector3 fromWorldPosition, engine::Vector3 toWorldPosition,
              float duration, float delay, Action onCompleted);
   // x OutSine, y linear; the scale swells to twice fromScale over 70 % of the way, then to toScale.
-  void FlyAndScaleTo(float fromScale, float toScale, engine::Vector3 fromWorldPosition,
-                     engine::Vector3 toWorldPosition, float duration, float delay, Action onCompleted);
+  void FlyAndScaleTo(float fromScale, float toScale, engine::Vector3 fromWorldPosition, engine::Vector3 toWorldPosition,
+                     float duration, float delay, Action onCompleted);
   // x OutSine, y OutBack (overshooting), scale OutSine.
-  void FlyOutBackTo(float fromScale, float toScale, engine::Vector3 fromWorldPosition,
-                    engine::Vector3 toWorldPosition, float duration, float delay, Action onCompleted);
+  void FlyOutBackTo(float fromScale, float toScale, engine::Vector3 fromWorldPosition, engine::Vector3 toWorldPosition,
+                    float duration, float delay, Action onCompleted);
 
   char16_t GetLetter() const { return letter; }
   bool IsFlying() const { return flight.IsActive(); }

@@ -26,15 +26,16 @@ void BaseElementView::PlayIdle(const std::string& idle) {
 void BaseElementView::Jump(const std::string& jump, const std::string& idle, engine::Ease yEase,
                            engine::Vector3 toWorldPos, float delay, Callback onComplete) {
   engine::Ref<BaseElementView> self(this);
-  StartMove(toWorldPos, delay, JUMP_LIFT, JUMP_SECONDS, yEase,
-            [self, jump, idle] {
-              BaseElementView* view = self.Get();
-              engine::Animation* clips = view ? view->elementAnim.Get() : nullptr;
-              if (!clips) return;
-              clips->Play(jump);
-              clips->PlayQueued(idle);
-            },
-            std::move(onComplete));
+  StartMove(
+      toWorldPos, delay, JUMP_LIFT, JUMP_SECONDS, yEase,
+      [self, jump, idle] {
+        BaseElementView* view = self.Get();
+        engine::Animation* clips = view ? view->elementAnim.Get() : nullptr;
+        if (!clips) return;
+        clips->Play(jump);
+        clips->PlayQueued(idle);
+      },
+      std::move(onComplete));
 }
 
 void BaseElementView::Fly(engine::Vector3 toWorldPos, float delay, Callback onComplete) {

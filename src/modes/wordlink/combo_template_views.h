@@ -59,8 +59,8 @@ class BaseElementView : public ComponentBase {
   void PlayIdle(const std::string& idle);
   // After `delay` (owned by the view): the jump clip, the idle one queued, and the move to the target
   // over JUMP_SECONDS from JUMP_LIFT on, y with yEase; then onComplete.
-  void Jump(const std::string& jump, const std::string& idle, engine::Ease yEase, engine::Vector3 toWorldPos, float delay,
-            Callback onComplete);
+  void Jump(const std::string& jump, const std::string& idle, engine::Ease yEase, engine::Vector3 toWorldPos,
+            float delay, Callback onComplete);
   // After `delay`: x linear and y OutSine to the target over FLY_SECONDS; then onComplete.
   void Fly(engine::Vector3 toWorldPos, float delay, Callback onComplete);
 

@@ -67,14 +67,14 @@ GameObject* GameHallDialogTemplate::Build(engine::Transform* parent) {
 
   engine::RectTransform* list = kit::ScrollView("Modes", root->transform(), {0, -60}, {960, 1360});
   kit::Column(list->gameObject(), CARD_SPACING);
-  const Card cross = ModeCard("CrossButton", list, "mode_cross", "Word Cross", "Fill the crossword from the wheel",
-                              "skyDark");
-  const Card connect = ModeCard("ConnectButton", list, "mode_connect", "Word Connect",
-                                "Link the letters into every word", "leafDark");
-  const Card spell = ModeCard("SpellButton", list, "mode_spell", "Word Spell", "Spell the missing words of a line",
-                              "grapeDark");
-  const Card stack = ModeCard("StackButton", list, "mode_stack", "Word Stack", "Spell the words hidden in the blocks",
-                              "sunDark");
+  const Card cross =
+      ModeCard("CrossButton", list, "mode_cross", "Word Cross", "Fill the crossword from the wheel", "skyDark");
+  const Card connect =
+      ModeCard("ConnectButton", list, "mode_connect", "Word Connect", "Link the letters into every word", "leafDark");
+  const Card spell =
+      ModeCard("SpellButton", list, "mode_spell", "Word Spell", "Spell the missing words of a line", "grapeDark");
+  const Card stack =
+      ModeCard("StackButton", list, "mode_stack", "Word Stack", "Spell the words hidden in the blocks", "sunDark");
   kit::FitHeight(list);
 
   auto* view = root->AddComponent<GameHallView>();

@@ -35,12 +35,10 @@ void MainConnectPuzzleDialogTemplate::Register() {
 }
 
 GameObject* MainConnectPuzzleDialogTemplate::Build(engine::Transform* parent) {
-  const Parts::Paths paths{WordLinkFrameTemplates::CONNECT_LETTER_TARGET_PATH,
-                           WordLinkFrameTemplates::CONNECT_LETTER_SELECT_PATH,
-                           WordLinkFrameTemplates::CONNECT_LETTER_FLY_PATH,
-                           WordLinkFrameTemplates::CONNECT_HINT1_PATH,
-                           WordLinkFrameTemplates::CONNECT_HINT2_PATH,
-                           WordLinkFrameTemplates::CONNECT_HINT3_PATH};
+  const Parts::Paths paths{
+      WordLinkFrameTemplates::CONNECT_LETTER_TARGET_PATH, WordLinkFrameTemplates::CONNECT_LETTER_SELECT_PATH,
+      WordLinkFrameTemplates::CONNECT_LETTER_FLY_PATH,    WordLinkFrameTemplates::CONNECT_HINT1_PATH,
+      WordLinkFrameTemplates::CONNECT_HINT2_PATH,         WordLinkFrameTemplates::CONNECT_HINT3_PATH};
   BaseWordLinkPuzzleView* shared = nullptr;
   GameObject* root = Parts::BuildShared(MainConnectPuzzleDialog::TEMPLATE_NAME, parent, &AddView, paths, &shared);
   auto* view = static_cast<MainConnectPuzzleView*>(shared);
@@ -68,7 +66,8 @@ GameObject* MainConnectPuzzleDialogTemplate::Build(engine::Transform* parent) {
   disappear->LocalPosition("Button", {{0.0f, {0, 0, 0}}, {0.3f, {200, 0, 0}}}, engine::KeyInterpolation::Smooth);
   slotClips->AddClip(disappear);
   engine::Button* rv = Parts::SideButton("Button", slot->transform(), {0, 0}, "icon_video");
-  engine::Text* rvCount = kit::Label(Rect("Plus", rv->gameObject()->transform(), {-120, 0}, {120, 44}), "caption", "", "gold");
+  engine::Text* rvCount =
+      kit::Label(Rect("Plus", rv->gameObject()->transform(), {-120, 0}, {120, 44}), "caption", "", "gold");
 
   view->targetAreaTrans = area->transformAs<engine::RectTransform>();
   view->targetAreaContentTrans = content->transformAs<engine::RectTransform>();

@@ -6,8 +6,8 @@
 class MainCrossPuzzleView : public BaseCrossPuzzleView {};
 
 // The Cross puzzle screen of the mode's levels; coins show only above the highest cleared level.
-class MainCrossPuzzleDialog : public MainWordLinkPuzzleDialog<BaseCrossPuzzleDialog, CrossPuzzleData, PuzzleType::MainCross,
-                                                              BIEvents::LogCrossPassLevel> {
+class MainCrossPuzzleDialog : public MainWordLinkPuzzleDialog<BaseCrossPuzzleDialog, CrossPuzzleData,
+                                                              PuzzleType::MainCross, BIEvents::LogCrossPassLevel> {
  public:
   static constexpr const char* TEMPLATE_NAME = "Main_Cross_Puzzle_Dialog";
 

@@ -29,9 +29,10 @@ void MainCrossPuzzleDialogTemplate::Register() {
 }
 
 GameObject* MainCrossPuzzleDialogTemplate::Build(engine::Transform* parent) {
-  const Parts::Paths paths{WordLinkFrameTemplates::CROSS_LETTER_TARGET_PATH, WordLinkFrameTemplates::CROSS_LETTER_SELECT_PATH,
-                           WordLinkFrameTemplates::CROSS_LETTER_FLY_PATH,    WordLinkFrameTemplates::CROSS_HINT1_PATH,
-                           WordLinkFrameTemplates::CROSS_HINT2_PATH,         WordLinkFrameTemplates::CROSS_HINT3_PATH};
+  const Parts::Paths paths{
+      WordLinkFrameTemplates::CROSS_LETTER_TARGET_PATH, WordLinkFrameTemplates::CROSS_LETTER_SELECT_PATH,
+      WordLinkFrameTemplates::CROSS_LETTER_FLY_PATH,    WordLinkFrameTemplates::CROSS_HINT1_PATH,
+      WordLinkFrameTemplates::CROSS_HINT2_PATH,         WordLinkFrameTemplates::CROSS_HINT3_PATH};
   BaseWordLinkPuzzleView* shared = nullptr;
   GameObject* root = Parts::BuildShared(MainCrossPuzzleDialog::TEMPLATE_NAME, parent, &AddView, paths, &shared);
   auto* view = static_cast<MainCrossPuzzleView*>(shared);

@@ -153,8 +153,8 @@ class SelectAreaView : public ComponentBase,
   engine::Ref<engine::RectTransform> touchPointTrans;
 
  private:
-  std::u16string Prepare(const std::string& lettersValue, ReusableGameObjectType type,
-                                engine::Color themeColorValue, ISelectAreaController* controllerValue);
+  std::u16string Prepare(const std::string& lettersValue, ReusableGameObjectType type, engine::Color themeColorValue,
+                         ISelectAreaController* controllerValue);
   void SetUpLetter(BaseLetterSelectView* view, char16_t ch, engine::Vector2 slot);
   void FinishInit();
   void PushSelected(BaseLetterSelectView* view);

@@ -235,7 +235,8 @@ void CrossLetterTargetView::Recycle() {
 
 ConnectLetterTargetView* ConnectLetterTargetView::Create(engine::RectTransform* parent, engine::Vector3 localPos,
                                                          engine::Color themeColor, int squareColorIndex) {
-  engine::GameObject* go = ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::ConnectLetterTargetView);
+  engine::GameObject* go =
+      ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::ConnectLetterTargetView);
   if (!go) return nullptr;
   auto* view = go->GetComponent<ConnectLetterTargetView>();
   if (!view) return nullptr;

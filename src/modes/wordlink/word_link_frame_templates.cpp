@@ -86,8 +86,8 @@ GameObject* FlyLetter(const std::string& name, Transform* parent, std::string_vi
                       std::string_view letterColour) {
   GameObject* root = Rect(name, parent, {0, 0}, size);
   kit::Sprite(kit::Stretch("Face", root->transform()), sprite);
-  engine::Text* letter = kit::Label(Rect("Letter", root->transform(), {0, size.y * 0.03f}, size * 0.8f), "blockLetter",
-                                    "", letterColour);
+  engine::Text* letter =
+      kit::Label(Rect("Letter", root->transform(), {0, size.y * 0.03f}, size * 0.8f), "blockLetter", "", letterColour);
   letter->SetFontSize(fontSize);
   auto* view = root->AddComponent<View>();
   view->letterText = letter;
@@ -230,7 +230,8 @@ GameObject* WordLinkFrameTemplates::BuildCrossLetterTarget(Transform* parent) {
   GameObject* filled = kit::Stretch("Filled", root->transform(), 4.0f);
   auto* filledGroup = filled->AddComponent<engine::CanvasGroup>();
   engine::Image* filledBg = kit::Sprite(filled, "cell_filled");
-  engine::Text* letter = kit::Label(Rect("Letter", filled->transform(), {0, 2}, size * 0.8f), "blockLetter", "", "white");
+  engine::Text* letter =
+      kit::Label(Rect("Letter", filled->transform(), {0, 2}, size * 0.8f), "blockLetter", "", "white");
   letter->SetFontSize(64);
   filled->SetActive(false);
 
@@ -303,7 +304,8 @@ GameObject* WordLinkFrameTemplates::BuildConnectLetterTarget(Transform* parent) 
   reset->Scale("Root", {{0.0f, {1, 1, 1}}});
   clips->AddClip(reset);
   auto right = kit::Clip("ConnectLetterTarget_right", 0.3f);
-  right->Scale("Root", {{0.0f, {1, 1, 1}}, {0.12f, {1.12f, 1.12f, 1}}, {0.3f, {1, 1, 1}}}, engine::KeyInterpolation::Smooth);
+  right->Scale("Root", {{0.0f, {1, 1, 1}}, {0.12f, {1.12f, 1.12f, 1}}, {0.3f, {1, 1, 1}}},
+               engine::KeyInterpolation::Smooth);
   clips->AddClip(right);
 
   auto* view = slot->AddComponent<ConnectLetterTargetView>();
@@ -318,12 +320,13 @@ GameObject* WordLinkFrameTemplates::BuildConnectLetterTarget(Transform* parent) 
 }
 
 GameObject* WordLinkFrameTemplates::BuildCrossLetterFly(Transform* parent) {
-  return FlyLetter<CrossLetterFlyView>("CrossLetterFlyView", parent, "cell_filled", {CROSS_CELL, CROSS_CELL}, 64, "white");
+  return FlyLetter<CrossLetterFlyView>("CrossLetterFlyView", parent, "cell_filled", {CROSS_CELL, CROSS_CELL}, 64,
+                                       "white");
 }
 
 GameObject* WordLinkFrameTemplates::BuildConnectLetterFly(Transform* parent) {
-  return FlyLetter<ConnectLetterFlyView>("ConnectLetterFlyView", parent, "cell_filled", {CONNECT_SLOT, CONNECT_SLOT}, 110,
-                                         "white");
+  return FlyLetter<ConnectLetterFlyView>("ConnectLetterFlyView", parent, "cell_filled", {CONNECT_SLOT, CONNECT_SLOT},
+                                         110, "white");
 }
 
 GameObject* WordLinkFrameTemplates::BuildCrossHint1(Transform* parent) {
@@ -384,7 +387,8 @@ GameObject* WordLinkFrameTemplates::BuildComboReward(Transform* parent) {
 
   auto* clips = ClipPlayer(root);
   auto open = kit::Clip(ComboReward::OPEN_CLIP, 0.35f);
-  open->Scale("", {{0.0f, {0.3f, 0.3f, 1}}, {0.25f, {1.15f, 1.15f, 1}}, {0.35f, {1, 1, 1}}}, engine::KeyInterpolation::Smooth);
+  open->Scale("", {{0.0f, {0.3f, 0.3f, 1}}, {0.25f, {1.15f, 1.15f, 1}}, {0.35f, {1, 1, 1}}},
+              engine::KeyInterpolation::Smooth);
   clips->AddClip(open);
   auto close = kit::Clip(ComboReward::CLOSE_CLIP, 0.25f);
   close->Scale("", {{0.0f, {1, 1, 1}}, {0.25f, {0.0f, 0.0f, 1}}});

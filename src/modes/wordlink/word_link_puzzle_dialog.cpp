@@ -81,7 +81,8 @@ void WordLinkPuzzleDialog::BookLevelClear() {
     clearCoinsTo = runtime->GetUserData().AddCoin(coins, "extra");
     EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
   }
-  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note("word-link clear");
 }
 
@@ -290,13 +291,17 @@ void WordLinkPuzzleDialog::CheckFlyExtraFoundCoin(std::function<void()> onComple
     return;
   }
   BaseWordLinkPuzzleView* v = WordLinkView();
-  const engine::Vector3 from = v && v->extraWordButton ? v->extraWordButton->transform()->position() : engine::Vector3{};
+  const engine::Vector3 from =
+      v && v->extraWordButton ? v->extraWordButton->transform()->position() : engine::Vector3{};
   Delay(CLEAR_COINS_TIMEOUT, done);
   engine::Ref<WordLinkPuzzleDialog> self(this);
   // Paid at the clear; the flight only counts the display up to it.
-  runtime->FlyCoinCommon(clearCoinsFrom, clearCoinsTo, std::min(10, coins), from, [self, done] {
-    if (self) done();
-  }, false);
+  runtime->FlyCoinCommon(
+      clearCoinsFrom, clearCoinsTo, std::min(10, coins), from,
+      [self, done] {
+        if (self) done();
+      },
+      false);
 }
 
 void WordLinkPuzzleDialog::FlyLetterCoin(engine::Vector3 from, float delay, bool updateCoin) {
@@ -342,7 +347,8 @@ void WordLinkPuzzleDialog::SaveGrant(const std::string& what) {
   // The board first, so a kill never leaves a hint's price paid for a reveal the board lost. Letter
   // coins are right in either order: their paid count is written with them.
   TrySaveSnapshot();
-  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note(what);
 }
 
@@ -435,8 +441,8 @@ bool WordLinkPuzzleDialog::CanPayHint(int hint) {
 void WordLinkPuzzleDialog::RefreshCoinsAfterStars() {
   Delay(1.05, [] {
     if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) {
-      EventManager::GlobalSend(
-          UIEvents::UpdateCoinUI::Create(runtime->GetUserData().Coin(), UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
+      EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(runtime->GetUserData().Coin(),
+                                                              UIEvents::UpdateCoinUI::UpdateType::ZoomInOut, true));
     }
   });
 }
@@ -475,7 +481,8 @@ int WordLinkPuzzleDialog::LevelRvCoin() {
 void WordLinkPuzzleDialog::InitRewardedAdCountText() {
   BaseWordLinkPuzzleView* v = WordLinkView();
   if (!v || !v->rewardedAdCountText) return;
-  v->rewardedAdCountText->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {LevelRvCoin()}));
+  v->rewardedAdCountText->SetText(
+      LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {LevelRvCoin()}));
 }
 
 void WordLinkPuzzleDialog::WatchRewardedAdForCoins() {
@@ -540,7 +547,8 @@ BaseLetterFlyView* WordLinkPuzzleDialog::StartLetterFly(char16_t letter) {
   return view;
 }
 
-std::function<void()> WordLinkPuzzleDialog::LetterFlyLanded(BaseLetterFlyView* view, std::function<void()> onCompleted) {
+std::function<void()> WordLinkPuzzleDialog::LetterFlyLanded(BaseLetterFlyView* view,
+                                                            std::function<void()> onCompleted) {
   engine::Ref<WordLinkPuzzleDialog> self(this);
   engine::Ref<BaseLetterFlyView> flyer(view);
   return [self, flyer, done = std::move(onCompleted)] {

@@ -279,7 +279,8 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   // most), the letter's coin paid as its star leaves and the coin display caught up once they have
   // landed. Without a marker the letters show their hint at once.
   template <class D, class Marker, class LetterPtr>
-  void CastHint3Stars(std::vector<engine::Ref<Marker>> D::*markers, Marker* marker, const std::vector<LetterPtr>& letters);
+  void CastHint3Stars(std::vector<engine::Ref<Marker>> D::*markers, Marker* marker,
+                      const std::vector<LetterPtr>& letters);
   static constexpr int HINT3_STARS = 5;
   // Stars pay their coins without the display; it catches up when they have landed.
   void RefreshCoinsAfterStars();
@@ -577,22 +578,22 @@ void WordLinkPuzzleDialog::PlayLinkRight(D* mode, const Answer& answer, const st
   const int n = static_cast<int>(letters.size());
   const bool complete = mode->CheckLevelComplete(mode->LinkRightCompleteDelay(n, !solvedLetters.empty()));
   const int streak = encIndex;
-  Delay(mode->LinkRightShowDelay(n), [self, solvedLetters, streak, comboPoints, totalComboPoints, isLastAnswer, lastAnswer,
-                                      complete] {
-    D* d = self.Get();
-    if (!d) return;
-    if (!solvedLetters.empty()) {
-      d->ShowSolvedByHints(solvedLetters);
-      d->UpdateDictionaryButtonState(true);
-      d->ShowEncourage(streak);
-    } else {
-      d->ShowEncourage(streak);
-      d->UpdateDictionaryButtonState(true);
-    }
-    if (comboPoints > 0) d->PlayRewardComboPointsAnim(comboPoints, totalComboPoints);
-    if (isLastAnswer && lastAnswer) d->HighLightLastAnswer(*lastAnswer);
-    if (complete) d->PlayWordLinkSound("e_level_clear");
-  });
+  Delay(mode->LinkRightShowDelay(n),
+        [self, solvedLetters, streak, comboPoints, totalComboPoints, isLastAnswer, lastAnswer, complete] {
+          D* d = self.Get();
+          if (!d) return;
+          if (!solvedLetters.empty()) {
+            d->ShowSolvedByHints(solvedLetters);
+            d->UpdateDictionaryButtonState(true);
+            d->ShowEncourage(streak);
+          } else {
+            d->ShowEncourage(streak);
+            d->UpdateDictionaryButtonState(true);
+          }
+          if (comboPoints > 0) d->PlayRewardComboPointsAnim(comboPoints, totalComboPoints);
+          if (isLastAnswer && lastAnswer) d->HighLightLastAnswer(*lastAnswer);
+          if (complete) d->PlayWordLinkSound("e_level_clear");
+        });
   PlayWordLinkSound("e_link_right");
 }
 

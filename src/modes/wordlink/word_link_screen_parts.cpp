@@ -20,12 +20,14 @@ using engine::GameObject;
 using engine::Vector2;
 using kit::Rect;
 
-engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position, const std::string& icon) {
+engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position,
+                           const std::string& icon) {
   return kit::IconButton(name, parent, position, 120, icon, "button_round_blue");
 }
 
-GameObject* BuildShared(const std::string& name, engine::Transform* parent, BaseWordLinkPuzzleView* (*addView)(GameObject*),
-                        const Paths& paths, BaseWordLinkPuzzleView** out) {
+GameObject* BuildShared(const std::string& name, engine::Transform* parent,
+                        BaseWordLinkPuzzleView* (*addView)(GameObject*), const Paths& paths,
+                        BaseWordLinkPuzzleView** out) {
   GameObject* root = kit::Stretch(name, parent);
   // The background takes the touches that miss a cell, so board taps reach the screen.
   kit::Fill(kit::Stretch("Background", root->transform()), "night", 1.0f, true);
@@ -52,7 +54,8 @@ GameObject* BuildShared(const std::string& name, engine::Transform* parent, Base
   auto* pop = dictionaryHolder->AddComponent<engine::Animation>();
   pop->playAutomatically = false;
   auto popClip = kit::Clip("dictionary_appear", 0.3f);
-  popClip->Scale("", {{0.0f, {0.2f, 0.2f, 1}}, {0.2f, {1.12f, 1.12f, 1}}, {0.3f, {1, 1, 1}}}, engine::KeyInterpolation::Smooth);
+  popClip->Scale("", {{0.0f, {0.2f, 0.2f, 1}}, {0.2f, {1.12f, 1.12f, 1}}, {0.3f, {1, 1, 1}}},
+                 engine::KeyInterpolation::Smooth);
   pop->SetClip(popClip);
   engine::Button* dictionary = SideButton("DictionaryButton", dictionaryHolder->transform(), {0, 0}, "icon_help");
   dictionaryHolder->SetActive(false);

@@ -34,10 +34,12 @@ struct Paths {
 };
 
 // The screen root with its background; the view holder is wired with the shared parts.
-engine::GameObject* BuildShared(const std::string& name, engine::Transform* parent, BaseWordLinkPuzzleView* (*addView)(engine::GameObject*),
-                                const Paths& paths, BaseWordLinkPuzzleView** view);
+engine::GameObject* BuildShared(const std::string& name, engine::Transform* parent,
+                                BaseWordLinkPuzzleView* (*addView)(engine::GameObject*), const Paths& paths,
+                                BaseWordLinkPuzzleView** view);
 // A round side button at the left column.
-engine::Button* SideButton(const std::string& name, engine::Transform* parent, engine::Vector2 position, const std::string& icon);
+engine::Button* SideButton(const std::string& name, engine::Transform* parent, engine::Vector2 position,
+                           const std::string& icon);
 // Adds the Hint2 mask and the fly layer last, above everything the template added.
 void Finish(engine::GameObject* root, BaseWordLinkPuzzleView* view);
 

@@ -133,21 +133,28 @@ void WordLinkShellTemplates::Register() {
 GameObject* WordLinkShellTemplates::BuildCrossHowToPlay(engine::Transform* parent) {
   return BuildPagedHowToPlay<MainCrossHowToPlayView, MainCrossHowToPlayDialog>(
       parent, {
-                  {{"wheel_letter", "CAT", "cell"}, "", "Drag over the letters of the wheel to spell a word, then lift your finger."},
-                  {{"cell_filled", "C.T", "cell"}, "",
+                  {{"wheel_letter", "CAT", "cell"},
+                   "",
+                   "Drag over the letters of the wheel to spell a word, then lift your finger."},
+                  {{"cell_filled", "C.T", "cell"},
+                   "",
                    "Each word of the grid has its place across or down; words that cross share a letter."},
-                  {{"cell_filled", "COW", "cell"}, "icon_coin",
+                  {{"cell_filled", "COW", "cell"},
+                   "icon_coin",
                    "Coins on the grid are yours when their word is spelled. Stuck? The hints reveal letters for you."},
               });
 }
 
 GameObject* WordLinkShellTemplates::BuildConnectHowToPlay(engine::Transform* parent) {
   return BuildPagedHowToPlay<MainConnectHowToPlayView, MainConnectHowToPlayDialog>(
-      parent, {
-                  {{"wheel_letter", "TEN", "cell"}, "", "Drag over the letters of the wheel to spell a word, then lift your finger."},
-                  {{"cell_filled", "ONE", "cell"}, "",
-                   "Every row is a word to find: a word you spell flies into its row."},
-                  {{"cell_filled", "TO.", "cell"}, "icon_coin",
-                   "Rows with coins pay them when filled. Stuck? The hints reveal letters for you."},
-              });
+      parent,
+      {
+          {{"wheel_letter", "TEN", "cell"},
+           "",
+           "Drag over the letters of the wheel to spell a word, then lift your finger."},
+          {{"cell_filled", "ONE", "cell"}, "", "Every row is a word to find: a word you spell flies into its row."},
+          {{"cell_filled", "TO.", "cell"},
+           "icon_coin",
+           "Rows with coins pay them when filled. Stuck? The hints reveal letters for you."},
+      });
 }

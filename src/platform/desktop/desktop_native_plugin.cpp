@@ -45,7 +45,9 @@ class Forwarder final : public INativeObject {
   std::string target_;
 };
 
-std::string Arg(const std::vector<std::string>& args, std::size_t i) { return i < args.size() ? args[i] : std::string(); }
+std::string Arg(const std::vector<std::string>& args, std::size_t i) {
+  return i < args.size() ? args[i] : std::string();
+}
 
 // The text under `key` of an object; none when it is missing or not a text.
 const std::string* TextField(const Json& object, const char* key) {
@@ -97,9 +99,7 @@ void DesktopNativePlugin::ScriptPayAnswer(std::string message) { payScript_.empl
 
 void DesktopNativePlugin::ScriptPayLost() { payScript_.emplace_back(std::nullopt); }
 
-bool DesktopNativePlugin::OnScreen() const {
-  return onScreen_.value_or(engine::Graphics::Backend().drawsPixels());
-}
+bool DesktopNativePlugin::OnScreen() const { return onScreen_.value_or(engine::Graphics::Backend().drawsPixels()); }
 
 void DesktopNativePlugin::ScriptAdAnswer(std::string call, std::vector<AdAnswer> answers) {
   adScript_.emplace_back(std::move(call), std::move(answers));
@@ -246,7 +246,8 @@ void DesktopNativePlugin::GuestLogin() {
   auto session = FileUtilEx::ReadJSON(sessionPath, true);
   // Without a session of its own (a fresh data folder) the stand-in logs in as the game's stored
   // account, as a phone's account platform remembers its player.
-  if (!session || !session->is_object()) session = FileUtilEx::ReadJSON(engine::Storage::PersistentDataPath() / kAccountFile, true);
+  if (!session || !session->is_object())
+    session = FileUtilEx::ReadJSON(engine::Storage::PersistentDataPath() / kAccountFile, true);
   if (session && session->is_object()) {
     if (session->contains("userId")) body["userId"] = (*session)["userId"];
     if (session->contains("authorCode")) body["authorCode"] = (*session)["authorCode"];
@@ -290,9 +291,7 @@ void DesktopNativePlugin::AnswerAdBox(const std::string& method) {
   }
   const bool failLoads = DeploySettings::GetBool("desktop_ads_fail_load", false);
   const std::string failure = "no fill (desktop_ads_fail_load)";
-  auto post = [](const char* name, std::string argument = {}) {
-    Get().Answer(kAdObject, name, std::move(argument));
-  };
+  auto post = [](const char* name, std::string argument = {}) { Get().Answer(kAdObject, name, std::move(argument)); };
   if (method == "initAdBox") {
     post("onInitializationSuccess");
   } else if (method == "LoadRewardedVideo") {
@@ -339,7 +338,8 @@ void DesktopNativePlugin::AnswerPay(const std::vector<std::string>& args) {
     return;
   }
   // "2" is the plug-in's cancel.
-  DesktopTestLayers::ShowPaySheet(Arg(args, 3), Arg(args, 0), [this, args](bool bought) { SettlePay(args, bought ? "1" : "2"); });
+  DesktopTestLayers::ShowPaySheet(Arg(args, 3), Arg(args, 0),
+                                  [this, args](bool bought) { SettlePay(args, bought ? "1" : "2"); });
 }
 
 void DesktopNativePlugin::SettlePay(const std::vector<std::string>& args, std::string message) {

@@ -61,7 +61,8 @@ GameObject* Card(GameObject* layer, const std::string& heading, const std::strin
   kit::Fill(layer, "night", 0.92f, true);
   GameObject* card = Rect("Card", layer->transform(), {0, 0}, size);
   kit::Sprite(card, "panel");
-  kit::Label(kit::Pinned("Heading", card->transform(), {0.5f, 1}, {0, -60}, {size.x - 120, 100}), "title", heading, "ink");
+  kit::Label(kit::Pinned("Heading", card->transform(), {0.5f, 1}, {0, -60}, {size.x - 120, 100}), "title", heading,
+             "ink");
   kit::Label(Rect("Body", card->transform(), {0, 40}, {size.x - 120, 220}), "body", body);
   return card;
 }
@@ -79,29 +80,40 @@ GameObject* ShowPaySheet(const std::string& product, const std::string& price, s
   kit::Label(kit::Pinned("Price", p, {0.5f, 1}, {0, -260}, {900, 110}), "title", "$ " + price, "leafDark");
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(onAnswer));
   engine::Ref<GameObject> self(layer);
-  kit::SpriteButton("Buy", p, {0, -120}, {760, 140}, "button_green", "Buy")->onClick().AddListener(layer, [self, answer] {
-    AnswerOnce(self.Get(), [answer] { if (*answer) (*answer)(true); });
-  });
-  kit::SpriteButton("Cancel", p, {0, -290}, {760, 120}, "button_grey", "Cancel")->onClick().AddListener(layer, [self, answer] {
-    AnswerOnce(self.Get(), [answer] { if (*answer) (*answer)(false); });
-  });
+  kit::SpriteButton("Buy", p, {0, -120}, {760, 140}, "button_green", "Buy")
+      ->onClick()
+      .AddListener(layer, [self, answer] {
+        AnswerOnce(self.Get(), [answer] {
+          if (*answer) (*answer)(true);
+        });
+      });
+  kit::SpriteButton("Cancel", p, {0, -290}, {760, 120}, "button_grey", "Cancel")
+      ->onClick()
+      .AddListener(layer, [self, answer] {
+        AnswerOnce(self.Get(), [answer] {
+          if (*answer) (*answer)(false);
+        });
+      });
   return layer;
 }
 
 GameObject* ShowRewardedVideo(std::function<void(bool)> onClose) {
   GameObject* layer = Layer(kVideo);
-  GameObject* card = Card(layer, "Test video", "A rewarded video would play here.\nClose it early and no reward is paid.",
-                          {920, 900});
+  GameObject* card =
+      Card(layer, "Test video", "A rewarded video would play here.\nClose it early and no reward is paid.", {920, 900});
   auto* countdown = layer->AddComponent<VideoCountdown>();
   countdown->endsAt = engine::Time::realtimeSinceStartup() + VIDEO_SECONDS;
-  engine::Button* close = kit::SpriteButton("Close", card->transform(), {0, -300}, {620, 130}, "button_orange", "Reward in 5 s");
+  engine::Button* close =
+      kit::SpriteButton("Close", card->transform(), {0, -300}, {620, 130}, "button_orange", "Reward in 5 s");
   countdown->label = close->gameObject()->GetComponentInChildren<engine::Text>();
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(onClose));
   engine::Ref<GameObject> self(layer);
   engine::Ref<VideoCountdown> timer(countdown);
   auto finish = [self, timer, answer] {
     const bool completed = timer.Get() && timer.Get()->Done();
-    AnswerOnce(self.Get(), [answer, completed] { if (*answer) (*answer)(completed); });
+    AnswerOnce(self.Get(), [answer, completed] {
+      if (*answer) (*answer)(completed);
+    });
   };
   close->onClick().AddListener(layer, finish);
   // The corner cross a real video has: closing before the countdown ends pays nothing.
@@ -118,7 +130,11 @@ GameObject* ShowInterstitial(std::function<void()> onClose) {
   engine::Ref<GameObject> self(layer);
   kit::SpriteButton("Close", card->transform(), {0, -250}, {520, 130}, "button_blue", "Close")
       ->onClick()
-      .AddListener(layer, [self, answer] { AnswerOnce(self.Get(), [answer] { if (*answer) (*answer)(); }); });
+      .AddListener(layer, [self, answer] {
+        AnswerOnce(self.Get(), [answer] {
+          if (*answer) (*answer)();
+        });
+      });
   return layer;
 }
 
@@ -126,7 +142,8 @@ GameObject* ShowBanner(int pixels) {
   GameObject* layer = Layer(kBanner);
   // The plug-in is told screen pixels; the strip is laid out in canvas units.
   const int width = engine::Screen::width();
-  const float height = width > 0 ? static_cast<float>(pixels) * 1080.0f / static_cast<float>(width) : static_cast<float>(pixels);
+  const float height =
+      width > 0 ? static_cast<float>(pixels) * 1080.0f / static_cast<float>(width) : static_cast<float>(pixels);
   GameObject* strip = kit::Band("Strip", layer->transform(), 0.0f, height / 2, height);
   kit::Fill(strip, "skyDark", 1.0f, true);
   kit::Label(kit::Stretch("Text", strip->transform(), 8), "body", "Test banner", "white");

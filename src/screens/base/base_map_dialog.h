@@ -56,7 +56,8 @@ class BaseMapDialog : public GameViewDialogBase<TView>, public IMapListener {
   static constexpr const char* ENERGY_SOURCE = "map";
 
   void OnSceneRouted(const GameEvent& request) override {
-    if (const auto* map = dynamic_cast<const SceneEvents::SwitchToMapDialog*>(&request)) Init(map->puzzleType, map->level);
+    if (const auto* map = dynamic_cast<const SceneEvents::SwitchToMapDialog*>(&request))
+      Init(map->puzzleType, map->level);
   }
 
   // ---- IMapListener ----
@@ -150,7 +151,8 @@ void BaseMapDialog<TView>::Init(PuzzleType type, int fromLevel) {
   level = fromLevel;
   const PuzzleRecord* record = runtime->GetUserData().GetPuzzleRecord(puzzleType);
   maxClearLevel = record ? record->MaxClearLevel() : 0;
-  maxLevel = std::clamp(record ? record->MaxLevel() : 1, 1, std::max(1, PuzzleManager::Instance()->GetMaxLevel(puzzleType)));
+  maxLevel =
+      std::clamp(record ? record->MaxLevel() : 1, 1, std::max(1, PuzzleManager::Instance()->GetMaxLevel(puzzleType)));
 
   TView* v = this->View();
   engine::ListView* list = v ? v->listView2.Get() : nullptr;

@@ -170,7 +170,8 @@ void BasePuzzleDialog::RewardWatchedCoinVideo(engine::Ref<BasePuzzleDialog> scre
   const int toCoin = coinNum > 0 ? data.AddCoin(coinNum, "rv") : fromCoin;
   data.MarkDirty();
   EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coinNum, BIEvents::LogCoinGet::Reason::RV));
-  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note("coin video");
   EventManager::GlobalSend(SceneEvents::OpenRewardedAdSuccessDialog::Create(coinNum, [screen, fromCoin, toCoin] {
     engine::Vector3 from;

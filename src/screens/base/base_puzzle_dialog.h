@@ -14,7 +14,6 @@
 #include "screens/base/base_puzzle_view.h"
 #include "ui/guider.h"
 
-
 // The base of every puzzle screen. It fixes, for all modes:
 // - the order in which a screen builds itself from a level (Init runs the set-up hooks in a fixed
 //   order; a mode overrides the hooks, not the order);
@@ -35,8 +34,8 @@ class BasePuzzleDialog : public GameViewDialogBase<BasePuzzleView>,
   using Action = std::function<void()>;
 
   // Entry i names the praise of level i + 1 ("e_m_" / "e_f_" + name is the voice clip).
-  static constexpr std::array<const char*, 8> AUDIO_NAMES = {"good",      "great",     "brilliant", "wonderful",
-                                                             "amazing",   "excellent", "fantastic", "incredible"};
+  static constexpr std::array<const char*, 8> AUDIO_NAMES = {"good",    "great",     "brilliant", "wonderful",
+                                                             "amazing", "excellent", "fantastic", "incredible"};
 
   BasePuzzleDialog();
   ~BasePuzzleDialog() override;

@@ -156,7 +156,8 @@ void BaseSettlementDialog<TView>::Init(PuzzleType type, int clearedLevel, bool i
     oldBgRewardProgress = rewards.oldBgProgress;
     newBgRewardProgress = rewards.newBgProgress;
     canOpenBgReward = rewards.bgComplete;
-    EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+    EventManager::GlobalSend(
+        UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   }
 
   InitUI();
@@ -295,7 +296,8 @@ engine::Task BaseSettlementDialog<TView>::DoEnterAnim() {
       if (SkinRewardView* below = v->skinRewardView.Get()) {
         const engine::Vector3 up = gift->transform()->localPosition() - below->transform()->localPosition();
         below->transform()->SetLocalPosition(below->transform()->localPosition() + up);
-        if (v->continueRootGo) v->continueRootGo->transform()->SetLocalPosition(v->continueRootGo->transform()->localPosition() + up);
+        if (v->continueRootGo)
+          v->continueRootGo->transform()->SetLocalPosition(v->continueRootGo->transform()->localPosition() + up);
       }
       // Paid in Init: the flight only shows the balance rising.
       if (sectionCoinTo > sectionCoinFrom) {

@@ -44,7 +44,8 @@ void MapLevelItem::SetLevel(IMapListener* mapListener, int value, int maxLevel, 
   }
   // A level the bundle lacks shows its number alone; the sentence stands as stored, on one line.
   const StackBinaryLevelData* record = nullptr;
-  if (PuzzleManager* puzzles = PuzzleManager::InstanceIfExists()) record = puzzles->GetBinaryLevelData(PuzzleType::MainStack, level);
+  if (PuzzleManager* puzzles = PuzzleManager::InstanceIfExists())
+    record = puzzles->GetBinaryLevelData(PuzzleType::MainStack, level);
   if (levelText) levelText->SetText(std::to_string(level) + (record ? " " + record->sentence : std::string()));
   Show(lockGo, false);
   Rewire(button.Get(), this, [this] { OnButtonClick(); });
@@ -113,7 +114,8 @@ void MapChapterItem::SetChapterData(IMapListener* mapListener, std::shared_ptr<c
   if (!chapterData) return;
   if (nameText) nameText->SetText("CHAPTER " + std::to_string(chapterData->id));
   if (rangeText) {
-    rangeText->SetText(std::to_string(chapterData->GetLevelBegin()) + " - " + std::to_string(chapterData->GetLevelEnd()));
+    rangeText->SetText(std::to_string(chapterData->GetLevelBegin()) + " - " +
+                       std::to_string(chapterData->GetLevelEnd()));
   }
   if (maxClearLevel >= chapterData->GetLevelEnd()) {
     ShowPassedState();
@@ -202,7 +204,8 @@ void MapChapterItem::ResizeTo(float target, bool immediately, std::function<void
                     target, RESIZE_DURATION)
                     .SetEase(engine::Ease::OutSine)
                     .OnUpdate([self] {
-                      if (MapChapterItem* item = self.Get(); item && item->listener) item->listener->OnItemSizeChanged(item, false);
+                      if (MapChapterItem* item = self.Get(); item && item->listener)
+                        item->listener->OnItemSizeChanged(item, false);
                     })
                     .OnComplete([self, onComplete = std::move(onComplete)] {
                       MapChapterItem* item = self.Get();

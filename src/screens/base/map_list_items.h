@@ -52,8 +52,8 @@ class MapLevelItem : public ComponentBase {
 // A section button of an expanded chapter: locked, unlocked or passed, and selected or not.
 class MapSectionItem : public ComponentBase {
  public:
-  void SetSectionData(IMapListener* listener, MapChapterItem* chapterItem, std::shared_ptr<const SectionData> sectionData,
-                      int maxLevel, int maxClearLevel);
+  void SetSectionData(IMapListener* listener, MapChapterItem* chapterItem,
+                      std::shared_ptr<const SectionData> sectionData, int maxLevel, int maxClearLevel);
   void ShowPassedState();
   void ShowUnlockState();
   void ShowLockedState();

@@ -18,7 +18,8 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 
 }  // namespace
 
-void MapNodeView::Init(const MapItemData& data, bool unlock, bool future, bool isSelected, IMapNodeListener* nodeListener) {
+void MapNodeView::Init(const MapItemData& data, bool unlock, bool future, bool isSelected,
+                       IMapNodeListener* nodeListener) {
   itemData = data;
   isUnlock = unlock;
   isFuture = future;

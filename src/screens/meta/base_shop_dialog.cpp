@@ -125,7 +125,8 @@ void BaseShopDialog<TView>::Init() {
       }
       auto* group = content->gameObject()->template GetComponent<engine::VerticalLayoutGroup>();
       if (group) {
-        height += group->padding().top + group->padding().bottom + group->spacing() * static_cast<float>(std::max(0, shown - 1));
+        height += group->padding().top + group->padding().bottom +
+                  group->spacing() * static_cast<float>(std::max(0, shown - 1));
       }
       content->SetSizeWithCurrentAnchors(engine::RectAxis::Vertical, height);
     }
@@ -144,8 +145,8 @@ void BaseShopDialog<TView>::InitCoinItem(int id, int iconIndex, const std::strin
   if (!item) return;
   engine::GameObject* row = item->gameObject();
   auto* rt = row->template transformAs<engine::RectTransform>();
-  rt->SetInsetAndSizeFromParentEdge(engine::RectEdge::Top, static_cast<float>(coinItemCount) * kCoinRowPitch + kCoinRowTop,
-                                    kCoinRowHeight);
+  rt->SetInsetAndSizeFromParentEdge(engine::RectEdge::Top,
+                                    static_cast<float>(coinItemCount) * kCoinRowPitch + kCoinRowTop, kCoinRowHeight);
   ++coinItemCount;
 
   SetText(item->CoinNum, std::to_string(coinNum));
@@ -379,7 +380,8 @@ void BaseShopDialog<TView>::DoShipped(engine::Ref<BaseShopDialog> self, const Or
   if (purchase->isBundle) {
     const engine::Vector3 encFrom = dialog ? ShopDelivery::LaunchPoint(purchase->encFlyFrom) : engine::Vector3{};
     ShopDelivery::FlyEnergy(encFrom, std::min(g.energyNum, 10));
-    EventManager::GlobalSend(BIEvents::GetItem::Create(BIEvents::GetItem::Reason::IAP, g.hint1Num, g.hint2Num, g.hint3Num));
+    EventManager::GlobalSend(
+        BIEvents::GetItem::Create(BIEvents::GetItem::Reason::IAP, g.hint1Num, g.hint2Num, g.hint3Num));
     if (dialog) {
       engine::Ref<ShopBundleItemView> row = purchase->itemView;
       dialog->Delay(HINT_FLIGHT_DELAY, [row, g] {

@@ -227,8 +227,8 @@ void PaypalCashTipsDialog::Init(std::function<void()> amazonClick, std::function
       ExitDialog(paypalClick);
       return;
     }
-    GetEventComp()->Send(UIEvents::ShowPromptText::Create(
-        LocalizationManager::Instance()->Translate("TID_CODE_CASHOUT_UNAVAILABLE")));
+    GetEventComp()->Send(
+        UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_CODE_CASHOUT_UNAVAILABLE")));
   });
   On(v->closeButton, [this] { OnCloseButtonClick(); });
 }

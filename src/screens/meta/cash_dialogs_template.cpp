@@ -58,8 +58,10 @@ GameObject* CashDialogTemplates::BuildBalance(Transform* parent) {
   kit::Sprite(glow, "button", kit::Theme::Get().color("gold", 0.7f));
   glow->SetActive(false);
   view->amazonEffect = glow;
-  view->cashOutWithAmazonButton = kit::SpriteButton("GiftCardButton", p, {-210, -140}, {390, 130}, "button_orange", "Gift card");
-  view->cashOutWithPaypalButton = kit::SpriteButton("PaypalButton", p, {210, -140}, {390, 130}, "button_blue", "PayPal");
+  view->cashOutWithAmazonButton =
+      kit::SpriteButton("GiftCardButton", p, {-210, -140}, {390, 130}, "button_orange", "Gift card");
+  view->cashOutWithPaypalButton =
+      kit::SpriteButton("PaypalButton", p, {210, -140}, {390, 130}, "button_blue", "PayPal");
   view->ruleButton = kit::SpriteButton("RuleButton", p, {0, -320}, {360, 100}, "button_grey", "Rules");
   root->AddComponent<CashBalanceDialog>();
   return root;
@@ -72,9 +74,10 @@ GameObject* CashDialogTemplates::BuildReward(Transform* parent) {
   GameObject* reward = Rect("Reward", p, {0, 300}, {760, 170});
   view->rewardGo = reward;
   // "+$" and the amount read as one figure: the sign ends where the amount starts.
-  kit::Label(Rect("Plus", reward->transform(), {-250, 0}, {120, 140}), "title", "+$", "leafDark", engine::TextAnchor::MiddleRight);
-  view->cashText =
-      kit::Label(Rect("Cash", reward->transform(), {60, 0}, {480, 160}), "title", "0.00", "leaf", engine::TextAnchor::MiddleLeft);
+  kit::Label(Rect("Plus", reward->transform(), {-250, 0}, {120, 140}), "title", "+$", "leafDark",
+             engine::TextAnchor::MiddleRight);
+  view->cashText = kit::Label(Rect("Cash", reward->transform(), {60, 0}, {480, 160}), "title", "0.00", "leaf",
+                              engine::TextAnchor::MiddleLeft);
   view->cashText->SetFontSize(110);
   GameObject* effect = Rect("CashEffect", p, {0, 300}, {820, 200});
   kit::Sprite(effect, "button", kit::Theme::Get().color("goldLight", 0.5f));
@@ -89,8 +92,10 @@ GameObject* CashDialogTemplates::BuildReward(Transform* parent) {
   kit::Label(waiting, "body", "Updating your balance...", "inkSoft");
   view->waitingGo = waiting;
   view->desText = kit::Label(Rect("Description", p, {0, 40}, {760, 70}), "caption", "");
-  view->cashOutWithAmazonButton = kit::SpriteButton("GiftCardButton", p, {-210, -120}, {390, 130}, "button_orange", "Gift card");
-  view->cashOutWithPaypalButton = kit::SpriteButton("PaypalButton", p, {210, -120}, {390, 130}, "button_blue", "PayPal");
+  view->cashOutWithAmazonButton =
+      kit::SpriteButton("GiftCardButton", p, {-210, -120}, {390, 130}, "button_orange", "Gift card");
+  view->cashOutWithPaypalButton =
+      kit::SpriteButton("PaypalButton", p, {210, -120}, {390, 130}, "button_blue", "PayPal");
   view->ruleButton = kit::SpriteButton("RuleButton", p, {0, -300}, {360, 100}, "button_grey", "Rules");
   root->AddComponent<CashRewardDialog>();
   return root;
@@ -101,7 +106,8 @@ GameObject* CashDialogTemplates::BuildTips(Transform* parent) {
   auto* view = root->AddComponent<PaypalCashTipsView>();
   Transform* p = PopupPanel(root, 760, "Cash out", &view->closeButton);
   kit::Label(Rect("Text", p, {0, 140}, {760, 140}), "body", "How would you like to receive your cash?");
-  view->cashWithAmazonBtn = kit::SpriteButton("GiftCardButton", p, {0, -20}, {560, 130}, "button_orange", "Gift card by e-mail");
+  view->cashWithAmazonBtn =
+      kit::SpriteButton("GiftCardButton", p, {0, -20}, {560, 130}, "button_orange", "Gift card by e-mail");
   view->cashWithPaypalBtn = kit::SpriteButton("PaypalButton", p, {0, -190}, {560, 130}, "button_blue", "PayPal");
   root->AddComponent<PaypalCashTipsDialog>();
   return root;

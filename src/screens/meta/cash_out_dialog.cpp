@@ -34,9 +34,7 @@ void On(const engine::Ref<engine::Button>& button, std::function<void()> handler
   if (button) button->onClick().AddListener(std::move(handler));
 }
 
-bool IsWord(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool IsWord(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 // Dot-separated labels, none empty, each character accepted by `allowed(labelIndex, c)`.
 template <class Allowed>
@@ -45,7 +43,8 @@ bool Labels(std::string_view text, Allowed allowed, std::vector<std::string_view
   int index = 0;
   while (true) {
     const std::size_t dot = text.find('.', start);
-    const std::string_view label = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    const std::string_view label =
+        text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (label.empty()) return false;
     for (char c : label) {
       if (!allowed(index, c)) return false;
@@ -75,9 +74,12 @@ bool CashOutDialog::IsValidEmail(const std::string& emailStr) {
   const std::size_t at = text.find('@');
   if (at == std::string_view::npos || text.find('@', at + 1) != std::string_view::npos) return false;
   // The first label of the local part may hold hyphens; the later ones are word characters only.
-  const bool local = Labels(text.substr(0, at), [](int i, char c) { return IsWord(c) || (i == 0 && c == '-'); }, nullptr);
+  const bool local = Labels(
+      text.substr(0, at), [](int i, char c) { return IsWord(c) || (i == 0 && c == '-'); }, nullptr);
   std::vector<std::string_view> domain;
-  if (!local || !Labels(text.substr(at + 1), [](int, char c) { return IsWord(c); }, &domain)) return false;
+  if (!local || !Labels(
+                    text.substr(at + 1), [](int, char c) { return IsWord(c); }, &domain))
+    return false;
   return domain.size() >= 2 && domain.back().size() >= 2 && domain.back().size() <= 5;
 }
 
@@ -230,10 +232,10 @@ void CashOutDialog::CashOut(int cashoutType, int cashCent, const std::string& pp
     if (self) self->SetTouchEnabled(false);
     EventManager* bus = EventManager::Instance();
     bus->Send(UIEvents::UpdateBalanceUI::Create());
-    bus->Send(UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_CODE_CASH_OUT_PROCESSING")));
-    bus->Send(SceneEvents::OpenCashPopupDialog::Create([] {
-      EventManager::Instance()->Send(SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None));
-    }));
+    bus->Send(
+        UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_CODE_CASH_OUT_PROCESSING")));
+    bus->Send(SceneEvents::OpenCashPopupDialog::Create(
+        [] { EventManager::Instance()->Send(SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None)); }));
   });
 }
 

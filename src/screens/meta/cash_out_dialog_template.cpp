@@ -89,7 +89,8 @@ GameObject* CashOutDialogTemplates::BuildForm(Transform* parent) {
   GameObject* field = Rect("EmailInputField", p, {0, -150}, {780, 120});
   kit::Sprite(field, "cell", kit::Theme::Get().color("white"), true);
   auto* input = field->AddComponent<engine::InputField>();
-  engine::Text* text = kit::Label(Rect("Text", field->transform(), {0, 0}, {720, 100}), "body", "", TextAnchor::MiddleLeft, false);
+  engine::Text* text =
+      kit::Label(Rect("Text", field->transform(), {0, 0}, {720, 100}), "body", "", TextAnchor::MiddleLeft, false);
   engine::Text* placeholder = kit::Label(Rect("Placeholder", field->transform(), {0, 0}, {720, 100}), "body",
                                          "name@example.com", "slate", TextAnchor::MiddleLeft, false);
   input->SetTextComponent(text);
@@ -97,12 +98,14 @@ GameObject* CashOutDialogTemplates::BuildForm(Transform* parent) {
   view->emailInputField = input;
 
   // Submit areas, one per route; only the chosen route's shows.
-  view->cashoutWithPaypalButton = kit::SpriteButton("CashoutWithPaypalButton", p, {0, -360}, {600, 140}, "button_blue", "Cash out");
+  view->cashoutWithPaypalButton =
+      kit::SpriteButton("CashoutWithPaypalButton", p, {0, -360}, {600, 140}, "button_blue", "Cash out");
   view->cashoutWithAmazonButton =
       kit::SpriteButton("CashoutWithAmazonButton", p, {0, -360}, {600, 140}, "button_orange", "Cash out");
   view->modeButtonGos[0] = view->cashoutWithPaypalButton->gameObject();
   view->modeButtonGos[1] = view->cashoutWithAmazonButton->gameObject();
-  kit::Label(Rect("Note", p, {0, -520}, {780, 110}), "caption", "Gift cards are sent to this address within 7 business days.");
+  kit::Label(Rect("Note", p, {0, -520}, {780, 110}), "caption",
+             "Gift cards are sent to this address within 7 business days.");
 
   root->AddComponent<CashOutDialog>();
   return root;
@@ -113,7 +116,8 @@ GameObject* CashOutDialogTemplates::BuildPopup(Transform* parent) {
   auto* view = root->AddComponent<CashPopupView>();
   Transform* p = Panel(root, {880, 760}, "Request sent", &view->closeButton);
   kit::Sprite(Rect("Icon", p, {0, 130}, {160, 160}), "icon_cash")->SetPreserveAspect(true);
-  kit::Label(Rect("Text", p, {0, -40}, {760, 140}), "body", "Your cash-out is being processed. We will e-mail you when it is on its way.");
+  kit::Label(Rect("Text", p, {0, -40}, {760, 140}), "body",
+             "Your cash-out is being processed. We will e-mail you when it is on its way.");
   view->gotButton = kit::SpriteButton("GotButton", p, {0, -230}, {440, 130}, "button_green", "Got it");
   root->AddComponent<CashPopupDialog>();
   return root;
@@ -127,7 +131,8 @@ GameObject* CashOutDialogTemplates::BuildRow(Transform* parent) {
   item->timestampText = kit::Label(Rect("Time", t, {-120, 45}, {520, 50}), "caption", "", TextAnchor::MiddleLeft);
   item->cashText = kit::Label(Rect("Cash", t, {270, 45}, {220, 56}), "body", "", "leafDark", TextAnchor::MiddleRight);
   item->emailText = kit::Label(Rect("Email", t, {-60, -30}, {640, 50}), "caption", "", TextAnchor::MiddleLeft);
-  item->stateText = kit::Label(Rect("State", t, {300, -30}, {160, 50}), "caption", "", "skyDark", TextAnchor::MiddleRight);
+  item->stateText =
+      kit::Label(Rect("State", t, {300, -30}, {160, 50}), "caption", "", "skyDark", TextAnchor::MiddleRight);
   GameObject* paypalLine = Rect("SplitLine4Paypal", t, {0, -82}, {760, 4});
   kit::Fill(paypalLine, "sky", 0.6f);
   item->splitLine4Paypal = paypalLine;

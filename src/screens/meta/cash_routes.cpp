@@ -12,7 +12,8 @@ int CashRoutes::LimitDollars() { return HBManager::CashOutLimitCent() / 100; }
 std::string CashRoutes::FormatCents(int cent) {
   const auto& culture = LocalizationManager::Instance()->CurrentCulture();
   const float dollars = static_cast<float>(cent) / 100.0f;
-  CompositeFormatResult result = culture ? CompositeFormat("{0:N2}", {dollars}, *culture) : CompositeFormat("{0:N2}", {dollars});
+  CompositeFormatResult result =
+      culture ? CompositeFormat("{0:N2}", {dollars}, *culture) : CompositeFormat("{0:N2}", {dollars});
   return result.text;
 }
 

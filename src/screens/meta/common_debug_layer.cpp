@@ -61,7 +61,9 @@ void DEBUG::INFO(const std::string& key, const std::string& value, bool print) {
 
 void DEBUG::CLEAR(const std::string& key) { EventManager::Instance()->Send(DebugEvents::DebugClearValue::Create(key)); }
 
-void DEBUG::ERROR(const std::string& value) { EventManager::Instance()->Send(DebugEvents::DebugException::Create(value)); }
+void DEBUG::ERROR(const std::string& value) {
+  EventManager::Instance()->Send(DebugEvents::DebugException::Create(value));
+}
 
 // ---- the layer ----
 
@@ -87,7 +89,8 @@ void CommonDebugLayer::Awake() {
     std::erase_if(logDict, [&](const auto& line) { return line.first.find(e.key) != std::string::npos; });
     UpdateDict();
   });
-  events->Listen<DebugEvents::DebugException>([this](const DebugEvents::DebugException& e) { PrintException(e.value); });
+  events->Listen<DebugEvents::DebugException>(
+      [this](const DebugEvents::DebugException& e) { PrintException(e.value); });
   // Our log has no exception level: an error line that reports an exception (a task that threw)
   // stands for one and opens the panel with it. Other error lines are routine in a developer's run
   // (an offline bundle, a placeholder sprite): they are kept under "error" without covering the game.
@@ -281,7 +284,8 @@ void CommonDebugLayer::InitButtons() {
     Hide();
     SetAlpha(gameObject(), 0.0f);
   });
-  AddButton("\u589e\u52a0\u53bb\u5e7f\u544a\u8ba1\u6570", [bus] { bus->Send(AdsEvents::AddAdsCountForRemoveAds::Create()); });
+  AddButton("\u589e\u52a0\u53bb\u5e7f\u544a\u8ba1\u6570",
+            [bus] { bus->Send(AdsEvents::AddAdsCountForRemoveAds::Create()); });
   AddButton("ActionTest", [this] {
     // A timed chain bound to the layer, dropped when the panel is hidden.
     auto buffer = std::make_shared<std::string>("\n");

@@ -12,9 +12,7 @@
 using engine::GameObject;
 using kit::Rect;
 
-void CommonDebugLayerTemplate::Register() {
-  engine::Resources::RegisterTemplate(CommonDebugLayer::PATH, &Build);
-}
+void CommonDebugLayerTemplate::Register() { engine::Resources::RegisterTemplate(CommonDebugLayer::PATH, &Build); }
 
 GameObject* CommonDebugLayerTemplate::BuildButton(engine::Transform* parent) {
   GameObject* go = Rect("Command", parent, {0, 0}, {300, 76});
@@ -34,13 +32,14 @@ GameObject* CommonDebugLayerTemplate::Build(engine::Transform* parent) {
 
   GameObject* panel = Rect("Panel", root->transform(), {0, -40}, {1040, 1500});
   kit::Fill(panel, "night", 0.85f, true);
-  layer->logLabel = kit::Label(Rect("Log", panel->transform(), {-170, 300}, {660, 860}), "caption",
-                               "", "white", engine::TextAnchor::UpperLeft, false);
-  layer->fpsLabel = kit::Label(Rect("Fps", panel->transform(), {-170, 710}, {660, 60}), "caption", "FPS: -",
-                               "gold", engine::TextAnchor::MiddleLeft, false);
+  layer->logLabel = kit::Label(Rect("Log", panel->transform(), {-170, 300}, {660, 860}), "caption", "", "white",
+                               engine::TextAnchor::UpperLeft, false);
+  layer->fpsLabel = kit::Label(Rect("Fps", panel->transform(), {-170, 710}, {660, 60}), "caption", "FPS: -", "gold",
+                               engine::TextAnchor::MiddleLeft, false);
   GameObject* info = Rect("DebugInfo", panel->transform(), {-170, -460}, {660, 520});
   kit::Fill(info, "ink", 0.6f);
-  kit::Label(Rect("Text", info->transform(), {0, 0}, {620, 480}), "caption", "", "white", engine::TextAnchor::UpperLeft, false);
+  kit::Label(Rect("Text", info->transform(), {0, 0}, {620, 480}), "caption", "", "white", engine::TextAnchor::UpperLeft,
+             false);
   info->SetActive(false);
 
   engine::RectTransform* commands = kit::ScrollView("Commands", panel->transform(), {350, 0}, {320, 1460});

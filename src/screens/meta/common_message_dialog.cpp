@@ -12,8 +12,8 @@ void CommonMessageDialog::SetView(ViewBase* view) { view_ = dynamic_cast<CommonM
 
 void CommonMessageDialog::OnSceneRouted(const GameEvent& request) {
   if (const auto* open = dynamic_cast<const SceneEvents::OpenCommonMessageDialog*>(&request)) {
-    Init(open->title, open->content, open->buttonsState, open->confirm, open->onConfirm, open->cancel,
-         open->onCancel, open->onClose);
+    Init(open->title, open->content, open->buttonsState, open->confirm, open->onConfirm, open->cancel, open->onCancel,
+         open->onClose);
   }
 }
 

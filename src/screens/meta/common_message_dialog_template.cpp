@@ -23,8 +23,10 @@ GameObject* CommonMessageDialogTemplate::Build(engine::Transform* parent) {
 
   GameObject* buttons = Rect("Buttons", popup.panel->transform(), {0, -290}, {800, 130});
   kit::Row(buttons, 40);
-  engine::Button* cancel = kit::SpriteButton("CancelButton", buttons->transform(), {0, 0}, {340, 124}, "button_grey", " ");
-  engine::Button* confirm = kit::SpriteButton("ConfirmButton", buttons->transform(), {0, 0}, {340, 124}, "button_green", " ");
+  engine::Button* cancel =
+      kit::SpriteButton("CancelButton", buttons->transform(), {0, 0}, {340, 124}, "button_grey", " ");
+  engine::Button* confirm =
+      kit::SpriteButton("ConfirmButton", buttons->transform(), {0, 0}, {340, 124}, "button_green", " ");
 
   auto* view = root->AddComponent<CommonMessageView>();
   view->titleText = popup.title;

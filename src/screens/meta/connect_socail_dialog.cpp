@@ -24,14 +24,17 @@ void ConnectSocailDialog::Init(int type, std::function<void()> onConnect) {
   QM_ENSURE(v);
   LocalizationManager* texts = LocalizationManager::Instance();
   const bool facebook = type == static_cast<int>(Account::facebook);
-  if (v->title) v->title->SetText(texts->Translate(facebook ? "TID_CODE_FB_CONNECT_TIP_TITLE" : "TID_CODE_APPLE_CONNECT_TIP_TITLE"));
+  if (v->title)
+    v->title->SetText(
+        texts->Translate(facebook ? "TID_CODE_FB_CONNECT_TIP_TITLE" : "TID_CODE_APPLE_CONNECT_TIP_TITLE"));
   if (!facebook && v->fbItem) v->fbItem->SetActive(false);
   if (v->closeButton) v->closeButton->onClick().AddListener(this, [this] { OnCloseButtonClick(); });
   if (engine::Button* connect = v->connectButton.Get()) {
     connect->onClick().AddListener(this, [this, onConnect] { OnConnectButtonClick(onConnect); });
     engine::Transform* t = connect->gameObject()->transform();
     if (t->childCount() > 0) {
-      if (auto* label = t->GetChild(0)->gameObject()->GetComponent<engine::Text>()) label->SetText(texts->Translate("TID_UI_CONTINUE"));
+      if (auto* label = t->GetChild(0)->gameObject()->GetComponent<engine::Text>())
+        label->SetText(texts->Translate("TID_UI_CONTINUE"));
     }
   }
 }

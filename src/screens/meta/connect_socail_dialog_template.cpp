@@ -22,9 +22,10 @@ GameObject* ConnectSocailDialogTemplate::Build(engine::Transform* parent) {
              texts->Translate("TID_UI_CONNECT_CONTENT"));
   GameObject* fbItem = Rect("FbItem", popup.panel->transform(), {0, -20}, {760, 130});
   kit::Fill(fbItem, "white", 0.35f);
-  kit::Label(Rect("Text", fbItem->transform(), {0, 0}, {700, 110}), "body", texts->Translate("TID_UI_CONNECT_FB_FRIENDS"));
-  engine::Button* connect = kit::SpriteButton("ConnectButton", popup.panel->transform(), {0, -270}, {480, 124},
-                                              "button_blue", " ");
+  kit::Label(Rect("Text", fbItem->transform(), {0, 0}, {700, 110}), "body",
+             texts->Translate("TID_UI_CONNECT_FB_FRIENDS"));
+  engine::Button* connect =
+      kit::SpriteButton("ConnectButton", popup.panel->transform(), {0, -270}, {480, 124}, "button_blue", " ");
 
   auto* view = root->AddComponent<ConnectSocailView>();
   view->title = popup.title;

@@ -126,7 +126,8 @@ void DailyBonusDialog::OpenRewardBox(int index, const std::vector<std::shared_pt
   }
   if (engine::Animation* box = v->boxAnim.Get()) {
     engine::Transform* boxT = box->gameObject()->transform();
-    if (index >= 0 && index < static_cast<int>(v->boxesTrans.size()) && v->boxesTrans[static_cast<std::size_t>(index)]) {
+    if (index >= 0 && index < static_cast<int>(v->boxesTrans.size()) &&
+        v->boxesTrans[static_cast<std::size_t>(index)]) {
       boxT->SetPosition(v->boxesTrans[static_cast<std::size_t>(index)]->position());
     }
     GameUtils::SafeKillTween(jumpTween, false);
@@ -193,6 +194,6 @@ void DailyBonusDialog::ExitDialog() {
 void DailyBonusDialog::OnRuleButtonClick() {
   PlaySound("click", 1.0f);
   const LocalizationManager* texts = LocalizationManager::Instance();
-  GetEventComp()->Send(SceneEvents::OpenCommonRuleDialog::Create(texts->Translate("TID_CODE_RULES"),
-                                                                 texts->Translate("TID_CODE_GP_DAILYREWARD_RULE_TEXT")));
+  GetEventComp()->Send(SceneEvents::OpenCommonRuleDialog::Create(
+      texts->Translate("TID_CODE_RULES"), texts->Translate("TID_CODE_GP_DAILYREWARD_RULE_TEXT")));
 }

@@ -45,7 +45,8 @@ GameObject* DailyBonusDialogTemplate::Build(engine::Transform* parent) {
 
   // Choosing: the three closed boxes.
   GameObject* state1 = kit::Stretch("State1", panel);
-  kit::Label(Rect("Pick", state1->transform(), {0, 330}, {800, 90}), "body", texts->Translate("TID_UI_DAILY_BONUS_PICK"));
+  kit::Label(Rect("Pick", state1->transform(), {0, 330}, {800, 90}), "body",
+             texts->Translate("TID_UI_DAILY_BONUS_PICK"));
   engine::Button* boxes[3] = {};
   for (int i = 0; i < 3; ++i) {
     const std::string look = kBoxLooks[i];

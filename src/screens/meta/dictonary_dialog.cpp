@@ -89,7 +89,8 @@ void DictionaryItemView::ShowText(const std::string& word, const std::string& te
 void DictonaryDialog::SetView(ViewBase* view) { view_ = dynamic_cast<DictionaryView*>(view); }
 
 void DictonaryDialog::OnSceneRouted(const GameEvent& request) {
-  if (const auto* open = dynamic_cast<const SceneEvents::OpenDictionaryDialog*>(&request)) Init(open->words, open->type);
+  if (const auto* open = dynamic_cast<const SceneEvents::OpenDictionaryDialog*>(&request))
+    Init(open->words, open->type);
 }
 
 std::optional<std::string> DictonaryDialog::JsonToString(const Json* definition) {
@@ -182,7 +183,8 @@ void DictonaryDialog::ShowPage(DictionaryItemView* page, const std::string& word
   // NOTE: the service calls back with no definition when the lookup failed; the page says so rather
   // than keeping its loading mark for ever. An answer with an empty text says so too, never a
   // blank page.
-  if (answered || failed.count(word)) page->ShowText(word, LocalizationManager::Instance()->Translate("TID_UI_NO_DEFINITION"));
+  if (answered || failed.count(word))
+    page->ShowText(word, LocalizationManager::Instance()->Translate("TID_UI_NO_DEFINITION"));
 }
 
 engine::ListViewItem* DictonaryDialog::OnGetItemByIndex(engine::ListView& listView, int pageIndex) {

@@ -39,8 +39,9 @@ GameObject* DictonaryDialogTemplate::BuildPage(engine::Transform* parent) {
   GameObject* waiting = Rect("Waiting", page->transform(), {0, 0}, {160, 160});
   for (int i = 0; i < 8; ++i) {
     const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 8.0f;
-    kit::Fill(Rect("Dot" + std::to_string(i), waiting->transform(), {60.0f * std::cos(a), 60.0f * std::sin(a)}, {22, 22}),
-              "grape", 0.3f + 0.1f * static_cast<float>(i));
+    kit::Fill(
+        Rect("Dot" + std::to_string(i), waiting->transform(), {60.0f * std::cos(a), 60.0f * std::sin(a)}, {22, 22}),
+        "grape", 0.3f + 0.1f * static_cast<float>(i));
   }
   GameObject* logo = kit::Pinned("Logo", page->transform(), {1, 0}, {-20, 16}, {300, 50});
   kit::Label(logo, "caption", "Quillmoor Dictionary", engine::TextAnchor::MiddleRight);
@@ -80,8 +81,10 @@ GameObject* DictonaryDialogTemplate::Build(engine::Transform* parent) {
   pagerGo->GetComponent<engine::ScrollRect>()->SetHorizontal(false);
 
   GameObject* bottom = kit::Pinned("Bottom", panel, {0.5f, 0}, {0, 10}, {900, 90});
-  engine::Button* prev = kit::IconButton("PrevButton", bottom->transform(), {-300, 0}, 84, "icon_back", "button_round_blue");
-  engine::Button* next = kit::IconButton("NextButton", bottom->transform(), {300, 0}, 84, "icon_back", "button_round_blue");
+  engine::Button* prev =
+      kit::IconButton("PrevButton", bottom->transform(), {-300, 0}, 84, "icon_back", "button_round_blue");
+  engine::Button* next =
+      kit::IconButton("NextButton", bottom->transform(), {300, 0}, 84, "icon_back", "button_round_blue");
   next->gameObject()->transform()->Find("Icon")->SetLocalScale({-1, 1, 1});
   engine::Text* pageText = kit::Label(Rect("PagText", bottom->transform(), {0, 0}, {300, 80}), "counter", "1/1", "ink");
 

@@ -67,9 +67,8 @@ void MainInfoDialog::InitViewModel() {
 
 void MainInfoDialog::RefreshView() {
   if (MainInfoView* v = View(); v && v->stackLevelText) {
-    v->stackLevelText->SetText(
-        LocalizationManager::Instance()->TranslateFormat(viewModel.wordStackLevel == 1 ? "TID_CODE_LEVELS_ONE" : "TID_CODE_LEVELS",
-                                                         {viewModel.wordStackLevel}));
+    v->stackLevelText->SetText(LocalizationManager::Instance()->TranslateFormat(
+        viewModel.wordStackLevel == 1 ? "TID_CODE_LEVELS_ONE" : "TID_CODE_LEVELS", {viewModel.wordStackLevel}));
   }
 }
 

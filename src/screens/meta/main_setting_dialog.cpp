@@ -141,9 +141,7 @@ void MainSettingDialog::CheckHideLoginButton() {
     case Account::apple:
       if (isFBUsed) SetActive(Go(v->fbConnectButton.Get()), false);
       break;
-    case Account::facebook:
-      SetActive(Go(v->appleConnectButton.Get()), false);
-      break;
+    case Account::facebook: SetActive(Go(v->appleConnectButton.Get()), false); break;
     case Account::kvGuest:
       if (isAppleUsed) SetActive(Go(v->appleConnectButton.Get()), true);
       if (isFBUsed) SetActive(Go(v->fbConnectButton.Get()), true);
@@ -324,7 +322,8 @@ void MainSettingDialog::PayFirstLinkReward(int coins, engine::Button* from) {
   const engine::Vector3 origin = from ? from->transform()->position() : engine::Vector3{};
   GameRuntime::Instance()->RewardAndPlayCoinAnim(origin, coins, 10, "connect", nullptr, true);
   EventManager::Instance()->Send(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::SOCIAL_LOGIN));
-  EventManager::Instance()->Send(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  EventManager::Instance()->Send(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note("link reward");
 }
 

@@ -56,8 +56,9 @@ void SkinItemView::SetProgress(bool show, int totalPassedLevel) {
   if (!show || !progressBarFg) return;
   // A background no level grants has nothing to fill towards: its bar stays empty.
   progressBarFg->SetFillAmount(
-      data.condition > 0 ? std::clamp(static_cast<float>(totalPassedLevel) / static_cast<float>(data.condition), 0.0f, 1.0f)
-                         : 0.0f);
+      data.condition > 0
+          ? std::clamp(static_cast<float>(totalPassedLevel) / static_cast<float>(data.condition), 0.0f, 1.0f)
+          : 0.0f);
 }
 
 void SkinItemView::Select() {
@@ -160,7 +161,8 @@ void MainSkinDialog::InitLoopList() {
   for (const auto& row : tables.GetBackground().entries()) {
     SkinItemData d;
     d.id = row->Id();
-    d.canUsed = free.count(d.id) || std::find(owned.begin(), owned.end(), d.id) != owned.end() || ProjectConfig::DEBUG_SKIN;
+    d.canUsed =
+        free.count(d.id) || std::find(owned.begin(), owned.end(), d.id) != owned.end() || ProjectConfig::DEBUG_SKIN;
     d.name = row->LandscapeName();
     d.firstUnlock = !d.canUsed && allUsableSoFar;
     allUsableSoFar = allUsableSoFar && d.canUsed;
@@ -171,7 +173,8 @@ void MainSkinDialog::InitLoopList() {
   skinItemTotalCount = static_cast<int>(itemDatas.size());
   skinRowItemTotalCount = (skinItemTotalCount + skinItemCountPerRow - 1) / skinItemCountPerRow;
   if (MainSkinView* v = View(); v && v->listView) {
-    v->listView->Init(skinRowItemTotalCount, [this](engine::ListView& list, int index) { return OnGetItemByIndex(list, index); });
+    v->listView->Init(skinRowItemTotalCount,
+                      [this](engine::ListView& list, int index) { return OnGetItemByIndex(list, index); });
   }
 }
 
@@ -241,7 +244,8 @@ void MainSkinDialog::RrefreshUsedSkin() {
     if (engine::ListViewItem* item = v->listView->GetShownItem(lastSelectRowIndex)) {
       if (auto* rowView = item->gameObject()->GetComponent<SkinRowItemView>()) {
         if (lastSelectColIndex >= 0 && lastSelectColIndex < skinItemCountPerRow) {
-          if (SkinItemView* cell = rowView->itemList[static_cast<std::size_t>(lastSelectColIndex)].Get()) cell->UnSelect();
+          if (SkinItemView* cell = rowView->itemList[static_cast<std::size_t>(lastSelectColIndex)].Get())
+            cell->UnSelect();
         }
       }
     }

@@ -67,7 +67,8 @@ void MainSkinDisplayDialog::InitSkinPreview(int id) {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   std::shared_ptr<BGInfo> info = runtime ? runtime->GetBackgroundInfo(id) : nullptr;
   if (!info) return;
-  if (MainSkinDisplayView* v = View(); v && v->nameText) v->nameText->SetText(LocalizationManager::Instance()->Translate(info->name));
+  if (MainSkinDisplayView* v = View(); v && v->nameText)
+    v->nameText->SetText(LocalizationManager::Instance()->Translate(info->name));
   engine::Ref<MainSkinDisplayDialog> self(this);
   SkinBackground::ShowPreview(*info, [self](std::shared_ptr<engine::RenderTexture> texture) {
     MainSkinDisplayDialog* d = self.Get();
@@ -112,12 +113,14 @@ void MainSkinDisplayDialog::ApplySkin() {
     }
     // Another change was running and kept its background: let it end, then ask again.
     if (d->attempts >= kMaxAttempts) {
-      engine::Log::Warning("Skin", "background " + std::to_string(wanted) + " did not show; it shows with the next change");
+      engine::Log::Warning("Skin",
+                           "background " + std::to_string(wanted) + " did not show; it shows with the next change");
       d->ExitDialog();
       return;
     }
     d->waitForChange = MonoBehaviourExt::WaitUntilOrTimeout(
-        d, [] { return !SkinBackground::Changing(); }, CHANGE_WAIT_SECONDS, [self] {
+        d, [] { return !SkinBackground::Changing(); }, CHANGE_WAIT_SECONDS,
+        [self] {
           if (MainSkinDisplayDialog* again = self.Get(); again && !again->exiting) again->ApplySkin();
         });
   });
@@ -144,5 +147,6 @@ void MainSkinDisplayDialog::ExitDialog() {
   exiting = true;
   CommonTopLayer::PopState(DialogName());
   // The preview stays until the close clip has played; the service outlives this dialog.
-  UIManager::Instance()->PopDialog(this, [] { SkinBackground::HidePreview(); }, ShiftDir::None);
+  UIManager::Instance()->PopDialog(
+      this, [] { SkinBackground::HidePreview(); }, ShiftDir::None);
 }

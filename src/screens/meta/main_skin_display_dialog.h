@@ -22,7 +22,8 @@ struct BGInfo;
 struct SkinBackgroundService {
   std::function<bool()> isChanging;
   std::function<void(const BGInfo& to, std::function<void(int shownId)> done)> change;
-  std::function<void(const BGInfo& info, std::function<void(std::shared_ptr<engine::RenderTexture>)> onPreview)> showPreview;
+  std::function<void(const BGInfo& info, std::function<void(std::shared_ptr<engine::RenderTexture>)> onPreview)>
+      showPreview;
   std::function<void()> hidePreview;
 };
 

@@ -23,7 +23,8 @@ GameObject* NickNameDialogTemplate::Build(engine::Transform* parent) {
   GameObject* field = Rect("InputField", p, {0, 60}, {740, 130});
   kit::Sprite(field, "cell", kit::Theme::Get().color("white"), true);
   auto* input = field->AddComponent<engine::InputField>();
-  engine::Text* text = kit::Label(Rect("Text", field->transform(), {0, 0}, {680, 110}), "body", "", engine::TextAnchor::MiddleLeft, false);
+  engine::Text* text = kit::Label(Rect("Text", field->transform(), {0, 0}, {680, 110}), "body", "",
+                                  engine::TextAnchor::MiddleLeft, false);
   engine::Text* placeholder = kit::Label(Rect("Placeholder", field->transform(), {0, 0}, {680, 110}), "body",
                                          "Type a name", "slate", engine::TextAnchor::MiddleLeft, false);
   input->SetTextComponent(text);

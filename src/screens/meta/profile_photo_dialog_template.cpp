@@ -12,9 +12,7 @@
 using engine::GameObject;
 using kit::Rect;
 
-void ProfilePhotoDialogTemplate::Register() {
-  engine::Resources::RegisterTemplate(PATH, &Build);
-}
+void ProfilePhotoDialogTemplate::Register() { engine::Resources::RegisterTemplate(PATH, &Build); }
 
 // Children in the order the dialog reads them: the masked picture, the social mark, the selection mark.
 GameObject* ProfilePhotoDialogTemplate::BuildCell(engine::Transform* parent) {

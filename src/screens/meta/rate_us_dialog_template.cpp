@@ -25,7 +25,8 @@ GameObject* RateUsDialogTemplate::Build(engine::Transform* parent) {
   GameObject* stars = Rect("Stars", popup.panel->transform(), {0, 170}, {700, 130});
   kit::Row(stars, 16);
   for (int i = 0; i < 5; ++i) {
-    kit::Sprite(Rect("Star" + std::to_string(i), stars->transform(), {0, 0}, {120, 120}), "star_1")->SetPreserveAspect(true);
+    kit::Sprite(Rect("Star" + std::to_string(i), stars->transform(), {0, 0}, {120, 120}), "star_1")
+        ->SetPreserveAspect(true);
   }
   kit::Label(Rect("Message", popup.panel->transform(), {0, -20}, {760, 200}), "body",
              texts->Translate("TID_UI_RATE_US_CONTENT"));

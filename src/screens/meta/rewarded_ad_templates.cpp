@@ -78,7 +78,8 @@ engine::Button* VideoButton(GameObject* panel, const std::string& caption, engin
 
 void RewardedAdTemplates::Register() {
   engine::Resources::RegisterTemplate(std::string("Dialogs/") + RewardedAdToCoinDialog::TEMPLATE_NAME, &BuildToCoin);
-  engine::Resources::RegisterTemplate(std::string("Dialogs/") + RewardedAdToEnergyDialog::TEMPLATE_NAME, &BuildToEnergy);
+  engine::Resources::RegisterTemplate(std::string("Dialogs/") + RewardedAdToEnergyDialog::TEMPLATE_NAME,
+                                      &BuildToEnergy);
   engine::Resources::RegisterTemplate(std::string("Dialogs/") + RewardedAdSuccessDialog::TEMPLATE_NAME, &BuildSuccess);
 }
 

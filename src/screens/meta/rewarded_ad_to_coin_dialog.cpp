@@ -23,7 +23,8 @@ void RewardedAdToCoinDialog::Init() {
   coin = row ? row->LevelRvCoin() : 0;
   RewardedAdToCoinView* v = View();
   QM_ENSURE(v);
-  if (auto* text = v->coinText.Get()) text->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {coin}));
+  if (auto* text = v->coinText.Get())
+    text->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {coin}));
   if (wired) return;
   wired = true;
   if (auto* b = v->closeButton.Get()) b->onClick().AddListener(this, [this] { OnCloseButtonClick(); });
@@ -65,7 +66,8 @@ void RewardedAdToCoinDialog::OnWatchAdsButtonClick() {
     EventManager::GlobalSend(BIEvents::LogRewardAd::Create(BIEvents::LogRewardAd::Reason::PANEL_GET_COINS));
     if (self) self->ExitDialog();
     if (GameRuntime* runtime = GameRuntime::InstanceIfExists()) {
-      runtime->RewardAndPlayCoinAnim(from, offered, 10, "rv", [] {}, true);
+      runtime->RewardAndPlayCoinAnim(
+          from, offered, 10, "rv", [] {}, true);
     }
   });
 }

@@ -64,7 +64,8 @@ void RewardedAdToEnergyDialog::Init(std::string from, std::function<void()> wait
 }
 
 void RewardedAdToEnergyDialog::InitTopBar() {
-  CommonTopLayer::PushState(DialogName(), TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW | TopFlags::ENERGY_DISABLE, false);
+  CommonTopLayer::PushState(DialogName(), TopFlags::SHOP_SHOW | TopFlags::ENERGY_SHOW | TopFlags::ENERGY_DISABLE,
+                            false);
 }
 
 void RewardedAdToEnergyDialog::ExitDialog(std::function<void()> onClose) {
@@ -129,7 +130,8 @@ void RewardedAdToEnergyDialog::OnBuyButtonClick() {
     return;
   }
   EventManager::GlobalSend(BIEvents::LogCoinCost::Create(needCoin, BIEvents::LogCoinCost::Reason::ENERGY));
-  EventManager::GlobalSend(UIEvents::UpdateCoinUI::Create(data.Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
+  EventManager::GlobalSend(
+      UIEvents::UpdateCoinUI::Create(data.Coin(), UIEvents::UpdateCoinUI::UpdateType::Immediately, false));
   LockTouch();
   GrantAndFlyEnergy(energy, "coin");
   ExitDialog(onWaitEnergyAnim);
@@ -140,7 +142,8 @@ void RewardedAdToEnergyDialog::GrantEnergy(int count, const std::string& reason)
   if (!runtime) return;
   if (count > 0) runtime->GetUserData().AddEnergy(count, reason);
   runtime->RefreshEnergy();
-  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note("energy " + reason);
 }
 
@@ -170,7 +173,7 @@ void RewardedAdToEnergyDialog::GrantAndFlyEnergy(int count, const std::string& r
       if (AudioManager* audio = AudioManager::InstanceIfExists()) audio->PlaySound("e_game_lighting_fly", 1.0f);
       if (last) arrived();
     };
-    EventManager::GlobalSend(UIEvents::PlayFlyEnergyAnim::Create(from, target, 1.0f, 0.25f, ICON_DELAY * static_cast<float>(i),
-                                                                ICON_FLY_TIME, landed));
+    EventManager::GlobalSend(UIEvents::PlayFlyEnergyAnim::Create(
+        from, target, 1.0f, 0.25f, ICON_DELAY * static_cast<float>(i), ICON_FLY_TIME, landed));
   }
 }

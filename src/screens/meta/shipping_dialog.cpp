@@ -46,7 +46,8 @@ void ShippingDialog::OnSceneRouted(const GameEvent& request) {
   if (!open) return;
   if (ShippingDialog* other = Instance(); other && other != this) {
     // One popup at a time: these orders stay on the server for the next check.
-    engine::Log::Info(kTag, "a delivery popup is already open; " + std::to_string(open->orders.size()) + " orders wait");
+    engine::Log::Info(kTag,
+                      "a delivery popup is already open; " + std::to_string(open->orders.size()) + " orders wait");
     CloseDialog();
     return;
   }
@@ -141,8 +142,9 @@ void ShippingDialog::DoShippingCoin(const TableIapStore::Entry& entry, const Ord
 void ShippingDialog::DoShippingBundle(const TableIapStore::Entry& entry, const Order& order) {
   if (std::exchange(delivered, true)) return;
   ShippingView* v = View();
-  const bool granted = ShopDelivery::Deliver(order, ShopGoods::FromEntry(entry),
-                                             v ? ShopDelivery::LaunchPoint(v->bundleCoinFlyFrom) : engine::Vector3{}, true);
+  const bool granted =
+      ShopDelivery::Deliver(order, ShopGoods::FromEntry(entry),
+                            v ? ShopDelivery::LaunchPoint(v->bundleCoinFlyFrom) : engine::Vector3{}, true);
   if (granted) {
     ShopDelivery::FlyEnergy(v ? ShopDelivery::LaunchPoint(v->energyFlyFrom) : engine::Vector3{}, 10);
     ShopDelivery::FlyHints({{ReusableGameObjectType::Hint1Fly, {}},
@@ -174,8 +176,8 @@ void ShippingDialog::RequestNext(std::vector<Order> orders) {
   if (Instance()) {
     // A popup still on screen (a long close clip, or another list's popup): these orders stay
     // undelivered on the order server and come back with the next reconciliation.
-    engine::Log::Info(kTag, "a delivery popup is still open: " + std::to_string(orders.size()) +
-                                " order(s) wait for the next check");
+    engine::Log::Info(
+        kTag, "a delivery popup is still open: " + std::to_string(orders.size()) + " order(s) wait for the next check");
     return;
   }
   EventManager::GlobalSend(SceneEvents::OpenShippingDialog::Create(std::move(orders)));

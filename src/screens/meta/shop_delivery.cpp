@@ -110,9 +110,8 @@ void FlyHints(const std::vector<HintFlight>& flights, std::size_t endIndex) {
         PlaySound("e_game_tournament_flower_get");
       };
     }
-    EventManager::GlobalSend(
-        UIEvents::PlayFlyHintAnim::Create(flights[i].type, nullptr, flights[i].from, kHintFlyTime, nullptr,
-                                          std::move(onComplete), 1));
+    EventManager::GlobalSend(UIEvents::PlayFlyHintAnim::Create(flights[i].type, nullptr, flights[i].from, kHintFlyTime,
+                                                               nullptr, std::move(onComplete), 1));
   }
 }
 

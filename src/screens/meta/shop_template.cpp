@@ -27,7 +27,9 @@ constexpr int kCoinPictures = 6;
 
 engine::RectTransform* RT(GameObject* go) { return go->transformAs<engine::RectTransform>(); }
 
-engine::Text* CaptionOf(engine::Button* button) { return button->gameObject()->GetComponentInChildren<engine::Text>(true); }
+engine::Text* CaptionOf(engine::Button* button) {
+  return button->gameObject()->GetComponentInChildren<engine::Text>(true);
+}
 
 // A small tag in the row's top-left corner ("BEST", "HOT").
 GameObject* Tag(const std::string& name, Transform* parent, const std::string& caption, std::string_view sprite) {
@@ -115,8 +117,10 @@ GameObject* BuildBundleItem(Transform* parent) {
   view->hint3Bg = icon;
   view->hint3Count = count;
 
-  view->removeAds = kit::Sprite(Rect("RemoveAds", root->transform(), {-380, -136}, {104, 104}), "icon_no_ads")->gameObject();
-  engine::Button* buy = kit::SpriteButton("ShopButton", root->transform(), {120, -136}, {440, 124}, "button_green", "$ 0");
+  view->removeAds =
+      kit::Sprite(Rect("RemoveAds", root->transform(), {-380, -136}, {104, 104}), "icon_no_ads")->gameObject();
+  engine::Button* buy =
+      kit::SpriteButton("ShopButton", root->transform(), {120, -136}, {440, 124}, "button_green", "$ 0");
   view->shopButton = buy;
   view->priceText = CaptionOf(buy);
   return root;
@@ -169,11 +173,13 @@ GameObject* BuildShop(Transform* parent, const char* name, float shade) {
 }  // namespace
 
 void ShopTemplate::Register() {
-  engine::Resources::RegisterTemplate(std::string("Dialogs/") + MainShopDialog::TEMPLATE_NAME,
-                                      [](Transform* p) { return BuildShop<MainShopDialog, MainShopView>(p, MainShopDialog::TEMPLATE_NAME, 0.35f); });
+  engine::Resources::RegisterTemplate(std::string("Dialogs/") + MainShopDialog::TEMPLATE_NAME, [](Transform* p) {
+    return BuildShop<MainShopDialog, MainShopView>(p, MainShopDialog::TEMPLATE_NAME, 0.35f);
+  });
   // The pop-up shop opens over a puzzle: its shade is nearly opaque, so the board does not show through.
-  engine::Resources::RegisterTemplate(std::string("Dialogs/") + PopShopDialog::TEMPLATE_NAME,
-                                      [](Transform* p) { return BuildShop<PopShopDialog, PopShopView>(p, PopShopDialog::TEMPLATE_NAME, 0.96f); });
+  engine::Resources::RegisterTemplate(std::string("Dialogs/") + PopShopDialog::TEMPLATE_NAME, [](Transform* p) {
+    return BuildShop<PopShopDialog, PopShopView>(p, PopShopDialog::TEMPLATE_NAME, 0.96f);
+  });
   engine::Resources::RegisterTemplate(COINS_ITEM_PATH, &BuildCoinsItem);
   engine::Resources::RegisterTemplate(BUNDLE_ITEM_PATH, &BuildBundleItem);
 }

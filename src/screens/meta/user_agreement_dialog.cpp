@@ -41,8 +41,8 @@ void UserAgreementDialog::OnAcceptButtonClick() {
 void UserAgreementDialog::OnRejectButtonClick() {
   if (accepted || IsClosing) return;
   PlaySound("click", 1.0f);
-  GetEventComp()->Send(
-      UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_CODE_USER_AGREEMENT_REJECTTEXT")));
+  GetEventComp()->Send(UIEvents::ShowPromptText::Create(
+      LocalizationManager::Instance()->Translate("TID_CODE_USER_AGREEMENT_REJECTTEXT")));
 }
 
 void UserAgreementDialog::OnPrivacyPolicyButtonClick() { engine::OpenURL(ProjectConfig::PRIVACY_URL()); }

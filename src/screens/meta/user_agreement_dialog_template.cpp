@@ -35,10 +35,10 @@ GameObject* UserAgreementDialogTemplate::Build(engine::Transform* parent) {
 
   kit::Label(Rect("Message", popup.panel->transform(), {0, 170}, {780, 300}), "body",
              texts->Translate("TID_UI_USER_AGREEMENT_CONTENT"));
-  engine::Button* privacy = Link("PrivacyPolicyButton", popup.panel->transform(), {0, -30},
-                                 texts->Translate("TID_UI_PRIVACY_POLICY"));
-  engine::Button* terms = Link("TermOfServiceButton", popup.panel->transform(), {0, -130},
-                               texts->Translate("TID_UI_TERMS_OF_SERVICE"));
+  engine::Button* privacy =
+      Link("PrivacyPolicyButton", popup.panel->transform(), {0, -30}, texts->Translate("TID_UI_PRIVACY_POLICY"));
+  engine::Button* terms =
+      Link("TermOfServiceButton", popup.panel->transform(), {0, -130}, texts->Translate("TID_UI_TERMS_OF_SERVICE"));
   engine::Button* reject = kit::SpriteButton("RejectButton", popup.panel->transform(), {-190, -370}, {340, 124},
                                              "button_grey", texts->Translate("TID_UI_DECLINE"));
   engine::Button* accept = kit::SpriteButton("AcceptButton", popup.panel->transform(), {190, -370}, {340, 124},

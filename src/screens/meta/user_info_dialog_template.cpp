@@ -35,13 +35,15 @@ GameObject* UserInfoDialogTemplate::Build(engine::Transform* parent) {
   kit::Label(Rect("Hint", c, {0, -40}, {700, 56}), "caption", "Tap the picture to change it");
 
   view->userNameButton = kit::SpriteButton("UserNameButton", c, {0, -170}, {700, 130}, "button_blue");
-  view->nicknameText = kit::Label(Rect("Nickname", view->userNameButton->transform(), {0, 6}, {600, 90}), "button", "Player");
+  view->nicknameText =
+      kit::Label(Rect("Nickname", view->userNameButton->transform(), {0, 6}, {600, 90}), "button", "Player");
   GameObject* nickPoint = Rect("RedPoint", view->userNameButton->transform(), {340, 55}, {56, 56});
   kit::Sprite(nickPoint, "red_point");
   view->nickRedPointGo = nickPoint;
 
   kit::Label(Rect("UserIdLabel", c, {-150, -320}, {260, 60}), "caption", "User ID", engine::TextAnchor::MiddleRight);
-  view->userIdText = kit::Label(Rect("UserId", c, {160, -320}, {300, 60}), "body", "-1", engine::TextAnchor::MiddleLeft);
+  view->userIdText =
+      kit::Label(Rect("UserId", c, {160, -320}, {300, 60}), "body", "-1", engine::TextAnchor::MiddleLeft);
 
   root->AddComponent<UserInfoDialog>();
   return root;

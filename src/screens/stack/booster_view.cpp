@@ -34,16 +34,10 @@ void BoosterView::SetShowType(ShowType type) {
   bool showPrice = false;
   bool showCount = false;
   switch (type) {
-    case ShowType::OnlyButton:
-      break;
-    case ShowType::ButtonWithPrice:
-      showPrice = true;
-      break;
-    case ShowType::ButtonWithCount:
-      showCount = true;
-      break;
-    default:
-      return;
+    case ShowType::OnlyButton: break;
+    case ShowType::ButtonWithPrice: showPrice = true; break;
+    case ShowType::ButtonWithCount: showCount = true; break;
+    default: return;
   }
   showType_ = type;
   if (priceRoot) priceRoot->SetActive(showPrice);

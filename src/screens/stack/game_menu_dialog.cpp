@@ -9,7 +9,8 @@
 #include "screens/base/stack_screen_services.h"
 
 void GameMenuDialog::OnSceneRouted(const GameEvent& request) {
-  if (const auto* menu = dynamic_cast<const SceneEvents::OpenGameMenuDialog*>(&request)) Init(menu->puzzleType, menu->level);
+  if (const auto* menu = dynamic_cast<const SceneEvents::OpenGameMenuDialog*>(&request))
+    Init(menu->puzzleType, menu->level);
 }
 
 void GameMenuDialog::Init(PuzzleType type, int fromLevel) {

@@ -121,8 +121,7 @@ void MainDialog::TryEnterGame() {
   if (isEnergyMode && record && wordStackLevel != record->LastPlayLevel()) {
     engine::Ref<MainDialog> self(this);
     MainView* v = View();
-    const engine::Vector3 flyTo =
-        v && v->energyOnGo ? v->energyOnGo->transform()->position() : engine::Vector3{};
+    const engine::Vector3 flyTo = v && v->energyOnGo ? v->energyOnGo->transform()->position() : engine::Vector3{};
     const bool started = runtime->CheckAndConsumeEnergy(
         ENERGY_SOURCE, true, flyTo,
         [self](bool fly) {

@@ -63,8 +63,7 @@ GameObject* MainDialogTemplate::Build(engine::Transform* parent) {
 
   engine::Button* levelButton =
       kit::SpriteButton("LevelButton", card->transform(), {0, -80}, {620, 180}, "button_green");
-  engine::Text* levelText =
-      kit::Label(Rect("Text", levelButton->transform(), {0, 8}, {520, 140}), "button", "Level 1");
+  engine::Text* levelText = kit::Label(Rect("Text", levelButton->transform(), {0, 8}, {520, 140}), "button", "Level 1");
   levelText->SetFontSize(68);
 
   // The energy cost badge on the button's corner; the paid mark replaces the cost once the level
@@ -78,7 +77,8 @@ GameObject* MainDialogTemplate::Build(engine::Transform* parent) {
   kit::Sprite(Rect("Icon", energyOn->transform(), {-36, 2}, {62, 62}), "icon_energy")->SetPreserveAspect(true);
   kit::Sprite(Rect("Paid", energyOn->transform(), {30, 2}, {60, 60}), "icon_check")->SetPreserveAspect(true);
 
-  engine::Button* cash = kit::IconButton("CashButton", root->transform(), {-400, 690}, 150, "icon_cash", "button_round_green");
+  engine::Button* cash =
+      kit::IconButton("CashButton", root->transform(), {-400, 690}, 150, "icon_cash", "button_round_green");
   engine::Animation* cashIdle = Player(cash->gameObject(), IdleLoop(CASH_IDLE_CLIP, "Icon", 1.6f, 1.12f));
 
   auto* view = root->AddComponent<MainView>();

@@ -92,7 +92,8 @@ MapLevelItem* LevelSlot(engine::Transform* parent, int j) {
 void MainStackMapDialogTemplate::Register() { engine::Resources::RegisterTemplate(MainStackMapDialog::PATH, &Build); }
 
 GameObject* MainStackMapDialogTemplate::BuildChapterItem(engine::Transform* parent) {
-  GameObject* root = engine::GameObject::CreateWith<engine::RectTransform>(BaseMapDialog<MainStackMapView>::CHAPTER_ITEM, parent);
+  GameObject* root =
+      engine::GameObject::CreateWith<engine::RectTransform>(BaseMapDialog<MainStackMapView>::CHAPTER_ITEM, parent);
   root->transformAs<engine::RectTransform>()->SetSizeDelta({ITEM_WIDTH, HEADER});
   auto* item = root->AddComponent<MapChapterItem>();
   auto* mask = root->AddComponent<engine::RectMask2D>();
@@ -177,7 +178,8 @@ MainStackMapDialogTemplate::Frame MainStackMapDialogTemplate::BuildFrame(engine:
   kit::Fill(handle, "white", 0.75f);
   list->scrollBarHandle = handle->transformAs<engine::RectTransform>();
 
-  engine::Button* locate = kit::IconButton("LocateButton", root, {0, 0}, LOCATE_SIZE, "icon_map", "button_round_orange");
+  engine::Button* locate =
+      kit::IconButton("LocateButton", root, {0, 0}, LOCATE_SIZE, "icon_map", "button_round_orange");
   auto* locateRt = locate->gameObject()->transformAs<engine::RectTransform>();
   locateRt->SetAnchors({1, 0}, {1, 0});
   locateRt->SetAnchoredPosition({-100, LOCATE_Y});

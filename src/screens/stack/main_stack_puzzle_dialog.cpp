@@ -102,8 +102,8 @@ void MainStackPuzzleDialog::OnPuzzleClear() {
   hint3Count = data ? data->Hint3() : 0;
 
   // Recorded, paid and saved before anything is shown.
-  EventManager::GlobalSend(BIEvents::LogStackPassLevel::Create(level, static_cast<int>(costTime), hint1Count,
-                                                               hint2Count, hint3Count));
+  EventManager::GlobalSend(
+      BIEvents::LogStackPassLevel::Create(level, static_cast<int>(costTime), hint1Count, hint2Count, hint3Count));
   if (runtime) {
     UserData& user = runtime->GetUserData();
     PuzzleRecord* record = user.GetPuzzleRecord(PuzzleType::MainStack);
@@ -113,13 +113,15 @@ void MainStackPuzzleDialog::OnPuzzleClear() {
     const int coins = words * (row ? row->LevelExtraCoinGp() : 0);
     extraCoinsFrom = user.Coin();
     extraCoinsTo = coins > 0 ? user.AddCoin(coins, "extra") : extraCoinsFrom;
-    if (coins > 0) EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
+    if (coins > 0)
+      EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
     // The unlock and the clear's rewards go into the same write as the pass: a kill before the clear
     // screen neither offers this level again nor loses what that screen shows. After the extra
     // coins, so the section's flight starts from the balance the first flight ends at.
     LevelClearRewards::Grant(PuzzleType::MainStack, level, firstPass);
     user.MarkDirty();
-    EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+    EventManager::GlobalSend(
+        UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
     if (firstPass) GrantLedger::Note("clear " + std::to_string(level));
   }
 
@@ -140,12 +142,16 @@ void MainStackPuzzleDialog::CheckFlyExtraFoundCoin(std::function<void()> onCompl
     return;
   }
   MainStackPuzzleView* v = PuzzleView();
-  const engine::Vector3 from = v && v->extraWordButton ? v->extraWordButton->transform()->position() : engine::Vector3{};
+  const engine::Vector3 from =
+      v && v->extraWordButton ? v->extraWordButton->transform()->position() : engine::Vector3{};
   engine::Ref<MainStackPuzzleDialog> self(this);
   Delay(CLEAR_COINS_TIMEOUT, done);
-  runtime->FlyCoinCommon(extraCoinsFrom, extraCoinsTo, std::min(10, coins), from, [self, done] {
-    if (self) done();
-  }, false);
+  runtime->FlyCoinCommon(
+      extraCoinsFrom, extraCoinsTo, std::min(10, coins), from,
+      [self, done] {
+        if (self) done();
+      },
+      false);
 }
 
 void MainStackPuzzleDialog::FinishClear() {

@@ -34,7 +34,8 @@ constexpr float HINT_DIAMETER = 130.0f;
 constexpr float HINT_Y = DESK_FLOOR_Y - HINT_DIAMETER / 2.0f;
 
 // A round side button with a small caption under it.
-engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position, const std::string& icon) {
+engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position,
+                           const std::string& icon) {
   return kit::IconButton(name, parent, position, 110, icon, "button_round_blue");
 }
 
@@ -78,10 +79,11 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   LinkedAreaView* preview = PuzzleFrameTemplates::LinkedAreaWithText(root->transform(), {0, 470});
 
   // Side buttons.
-  engine::Button* levelButton = kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, 700}, {170, 90},
-                                                  "button_blue");
+  engine::Button* levelButton =
+      kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, 700}, {170, 90}, "button_blue");
   ThemeComp::Attach(levelButton->gameObject(), ThemeComp::SlotType::BG2);
-  engine::Text* levelText = kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4}, {160, 80}), "counter", "");
+  engine::Text* levelText =
+      kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4}, {160, 80}), "counter", "");
   engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, 575}, "icon_booster");
   engine::Text* extraCount = Badge(extra, "cream");
   auto* shake = extra->gameObject()->AddComponent<engine::Animation>();
@@ -91,8 +93,9 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   shake->AddClip(clip);
 
   engine::Button* video = SideButton("RewardedAdButton", root->transform(), {SIDE_X, 700}, "icon_video");
-  GameObject* videoAds = video->gameObject()->transform()->Find("Icon") ? video->gameObject()->transform()->Find("Icon")->gameObject()
-                                                                        : nullptr;
+  GameObject* videoAds = video->gameObject()->transform()->Find("Icon")
+                             ? video->gameObject()->transform()->Find("Icon")->gameObject()
+                             : nullptr;
   GameObject* videoLoading = Rect("Loading", video->gameObject()->transform(), {0, 0}, {84, 84});
   kit::Sprite(videoLoading, "icon_loading");
   videoLoading->SetActive(false);
@@ -104,9 +107,12 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   engine::Button* cash = SideButton("CashButton", root->transform(), {SIDE_X, 560}, "icon_cash");
 
   // Hint buttons.
-  BoosterView* shuffle = PuzzleFrameTemplates::BoosterButton("ShuffleButton", root->transform(), {-300, HINT_Y}, "icon_hint3", HINT_DIAMETER);
-  BoosterView* hint1 = PuzzleFrameTemplates::BoosterButton("Hint1Button", root->transform(), {0, HINT_Y}, "icon_hint1", HINT_DIAMETER);
-  BoosterView* hint2 = PuzzleFrameTemplates::BoosterButton("Hint2Button", root->transform(), {300, HINT_Y}, "icon_hint2", HINT_DIAMETER);
+  BoosterView* shuffle = PuzzleFrameTemplates::BoosterButton("ShuffleButton", root->transform(), {-300, HINT_Y},
+                                                             "icon_hint3", HINT_DIAMETER);
+  BoosterView* hint1 =
+      PuzzleFrameTemplates::BoosterButton("Hint1Button", root->transform(), {0, HINT_Y}, "icon_hint1", HINT_DIAMETER);
+  BoosterView* hint2 =
+      PuzzleFrameTemplates::BoosterButton("Hint2Button", root->transform(), {300, HINT_Y}, "icon_hint2", HINT_DIAMETER);
 
   GameObject* fly = PuzzleFrameTemplates::FlyRoot(root->transform());
 

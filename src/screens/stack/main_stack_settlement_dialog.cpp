@@ -11,11 +11,11 @@
 #include "screens/stack/stack_puzzle_layout.h"
 
 MainStackSettlementDialog::Layout MainStackSettlementDialog::CalcPositions(const std::vector<engine::Vector2>& sizes,
-                                                                         float hBorder, float vBorder, float hSpace,
-                                                                         float vSpace, float preferredWidth,
-                                                                         float preferredHeight, float scale) {
-  const StackPuzzleLayout::AnswerLayout laid = StackPuzzleLayout::LayOutRows(
-      sizes, {hBorder, vBorder, hSpace, vSpace, preferredWidth, preferredHeight, scale});
+                                                                           float hBorder, float vBorder, float hSpace,
+                                                                           float vSpace, float preferredWidth,
+                                                                           float preferredHeight, float scale) {
+  const StackPuzzleLayout::AnswerLayout laid =
+      StackPuzzleLayout::LayOutRows(sizes, {hBorder, vBorder, hSpace, vSpace, preferredWidth, preferredHeight, scale});
   Layout layout;
   layout.bestFitScale = laid.scale;
   std::size_t next = 0;
@@ -31,7 +31,7 @@ void MainStackSettlementDialog::Init(PuzzleType type, int clearedLevel, bool isF
   MainStackSettlementView* v = View();
   if (v && v->stackAnswerPrefab) {
     ReusableGameObjectManager::Instance()->RegisterReusable(ReusableGameObjectType::StackAnswerView, 0,
-                                                             v->stackAnswerPrefab);
+                                                            v->stackAnswerPrefab);
   }
   if (v && v->answersRoot) {
     if (auto* group = v->answersRoot->gameObject()->GetComponent<engine::CanvasGroup>()) group->SetAlpha(0.0f);

@@ -56,7 +56,7 @@ void Track(SettlementProgressView* view, engine::Transform* parent, float x) {
   GameObject* glint = Rect("Glint", track->transform(), {0, 0}, {64, 64});
   kit::Sprite(glint, "star_1")->SetPreserveAspect(true);
   engine::Text* count = kit::Label(Rect("Count", parent, {x + 180, 44}, {200, 44}), "counter", "0/10", "sunLight",
-                                  engine::TextAnchor::MiddleRight);
+                                   engine::TextAnchor::MiddleRight);
   view->progressBarEffectGo = glint;
   view->progressBarFg = fill;
   view->progressBarText = count;
@@ -75,7 +75,11 @@ GiftBoxRewardView* GiftBar(engine::Transform* parent, Vector3 at) {
   GameObject* box = Rect("Box", bar->transform(), {-340, 24}, {90, 90});
   kit::Sprite(box, "icon_gift")->SetPreserveAspect(true);
   auto boxClip = kit::Clip(GiftBoxRewardView::BOX_CLIP, T::GIFT_BOX_CLIP_LENGTH);
-  boxClip->Scale("", {{0.0f, {1, 1, 1}}, {0.25f, {1.35f, 1.35f, 1}}, {0.5f, {0.9f, 0.9f, 1}}, {T::GIFT_BOX_CLIP_LENGTH, {1.1f, 1.1f, 1}}},
+  boxClip->Scale("",
+                 {{0.0f, {1, 1, 1}},
+                  {0.25f, {1.35f, 1.35f, 1}},
+                  {0.5f, {0.9f, 0.9f, 1}},
+                  {T::GIFT_BOX_CLIP_LENGTH, {1.1f, 1.1f, 1}}},
                  engine::KeyInterpolation::Smooth);
   boxClip->RotationZ("", {{0.0f, 0}, {0.2f, -12}, {0.4f, 12}, {0.6f, -6}, {T::GIFT_BOX_CLIP_LENGTH, 0}});
   Clips(box, {boxClip});
@@ -124,7 +128,8 @@ MainStackSettlementDialogTemplate::Frame MainStackSettlementDialogTemplate::Buil
   kit::Sprite(ribbon, "ribbon");
   ThemeComp::Attach(ribbon, ThemeComp::SlotType::BG0);
   kit::Label(Rect("Text", title->transform(), {0, 50}, {520, 96}), "title", "Level Clear!")->SetFontSize(64);
-  engine::Text* levelText = kit::Label(Rect("Level", title->transform(), {0, -70}, {600, 80}), "title", "Level 1", "sunLight");
+  engine::Text* levelText =
+      kit::Label(Rect("Level", title->transform(), {0, -70}, {600, 80}), "title", "Level 1", "sunLight");
   levelText->SetFontSize(60);
 
   GiftBoxRewardView* gift = GiftBar(body->transform(), {0, -110, 0});
@@ -134,8 +139,8 @@ MainStackSettlementDialogTemplate::Frame MainStackSettlementDialogTemplate::Buil
   // energy pill then clear the "Level N" line that the title block carries at its foot.
   GameObject* cont = Rect("Continue", body->transform(), {0, -440}, {620, 440});
   cont->AddComponent<engine::CanvasGroup>();
-  engine::Button* continueButton = kit::SpriteButton("ContinueButton", cont->transform(), {0, -120}, {560, 170},
-                                                     "button_green", "Continue");
+  engine::Button* continueButton =
+      kit::SpriteButton("ContinueButton", cont->transform(), {0, -120}, {560, 170}, "button_green", "Continue");
   ThemeComp::Attach(continueButton->gameObject(), ThemeComp::SlotType::NEXT_LEVEL_BG);
   GameObject* energy = Rect("Energy", continueButton->transform(), {250, 74}, {150, 76});
   kit::Sprite(energy, "currency_pill");
@@ -147,7 +152,10 @@ MainStackSettlementDialogTemplate::Frame MainStackSettlementDialogTemplate::Buil
   kit::Sprite(Rect("Paid", energyOn->transform(), {30, 2}, {60, 60}), "icon_check")->SetPreserveAspect(true);
   auto open = kit::Clip("anim_continue_open", CONTINUE_OPEN_CLIP_LENGTH);
   open->Alpha("", {{0.0f, 0.0f}, {CONTINUE_OPEN_CLIP_LENGTH, 1.0f}});
-  open->Scale("", {{0.0f, {0.6f, 0.6f, 1}}, {CONTINUE_OPEN_CLIP_LENGTH * 0.7f, {1.06f, 1.06f, 1}}, {CONTINUE_OPEN_CLIP_LENGTH, {1, 1, 1}}},
+  open->Scale("",
+              {{0.0f, {0.6f, 0.6f, 1}},
+               {CONTINUE_OPEN_CLIP_LENGTH * 0.7f, {1.06f, 1.06f, 1}},
+               {CONTINUE_OPEN_CLIP_LENGTH, {1, 1, 1}}},
               engine::KeyInterpolation::Smooth);
   auto idle = std::make_shared<engine::AnimationClip>("anim_continue_daiji", 1.4f, engine::WrapMode::Loop);
   idle->Scale("ContinueButton", {{0.0f, {1, 1, 1}}, {0.7f, {1.05f, 1.05f, 1}}, {1.4f, {1, 1, 1}}},
@@ -156,7 +164,8 @@ MainStackSettlementDialogTemplate::Frame MainStackSettlementDialogTemplate::Buil
 
   engine::Button* cash = kit::IconButton("CashButton", root, {-400, -800}, 140, "icon_cash", "button_round_green");
   auto cashLoop = std::make_shared<engine::AnimationClip>("anim_cash_idle", 1.6f, engine::WrapMode::Loop);
-  cashLoop->Scale("Icon", {{0.0f, {1, 1, 1}}, {0.8f, {1.12f, 1.12f, 1}}, {1.6f, {1, 1, 1}}}, engine::KeyInterpolation::Smooth);
+  cashLoop->Scale("Icon", {{0.0f, {1, 1, 1}}, {0.8f, {1.12f, 1.12f, 1}}, {1.6f, {1, 1, 1}}},
+                  engine::KeyInterpolation::Smooth);
   engine::Animation* cashIdle = Clips(cash->gameObject(), {cashLoop});
 
   Frame frame;

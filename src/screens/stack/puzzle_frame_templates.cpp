@@ -63,8 +63,8 @@ std::shared_ptr<engine::AnimationClip> PopClip(const std::string& name, const st
 std::shared_ptr<engine::AnimationClip> ShakeClip(const std::string& name, const std::string& path, Vector3 axis) {
   auto clip = kit::Clip(name, 0.3f);
   auto at = [axis](float k) { return Vector3{axis.x * k, axis.y * k, 0}; };
-  clip->LocalPosition(path, {{0.0f, at(0)}, {0.05f, at(14)}, {0.12f, at(-14)}, {0.19f, at(9)}, {0.25f, at(-5)},
-                             {0.3f, at(0)}});
+  clip->LocalPosition(
+      path, {{0.0f, at(0)}, {0.05f, at(14)}, {0.12f, at(-14)}, {0.19f, at(9)}, {0.25f, at(-5)}, {0.3f, at(0)}});
   return clip;
 }
 
@@ -155,7 +155,8 @@ GameObject* PuzzleFrameTemplates::BuildStackLetterTarget(Transform* parent) {
 }
 
 GameObject* PuzzleFrameTemplates::BuildStackAnswer(Transform* parent) {
-  GameObject* root = Rect("StackAnswerView", parent, {0, 0}, {StackLetterTargetView::WIDTH, StackLetterTargetView::HEIGHT});
+  GameObject* root =
+      Rect("StackAnswerView", parent, {0, 0}, {StackLetterTargetView::WIDTH, StackLetterTargetView::HEIGHT});
   // The row takes its own clicks (the word's definition once spelled).
   kit::Fill(root, "white", 0.0f, true);
   engine::Button* button = kit::Button(root);
@@ -175,7 +176,8 @@ GameObject* PuzzleFrameTemplates::BuildStackAnswer(Transform* parent) {
   word->rectTransform()->SetSizeDelta({0, 0});
   auto* answerClips = ClipPlayer(answer);
   auto open = kit::Clip("StackAnswer-open", 0.3f);
-  open->Scale("", {{0.0f, {0.7f, 0.7f, 1}}, {0.2f, {1.08f, 1.08f, 1}}, {0.3f, {1, 1, 1}}}, engine::KeyInterpolation::Smooth);
+  open->Scale("", {{0.0f, {0.7f, 0.7f, 1}}, {0.2f, {1.08f, 1.08f, 1}}, {0.3f, {1, 1, 1}}},
+              engine::KeyInterpolation::Smooth);
   open->Alpha("", {{0.0f, 0.0f}, {0.15f, 1.0f}});
   answerClips->AddClip(open);
   answer->SetActive(false);
@@ -270,9 +272,8 @@ GameObject* PreviewPanel(Transform* parent, Vector2 position, LinkedAreaView* (*
 }  // namespace
 
 LinkedAreaView* PuzzleFrameTemplates::LinkedAreaWithText(Transform* parent, Vector2 position) {
-  GameObject* root = PreviewPanel(parent, position, [](GameObject* go) -> LinkedAreaView* {
-    return go->AddComponent<::LinkedAreaWithText>();
-  });
+  GameObject* root = PreviewPanel(
+      parent, position, [](GameObject* go) -> LinkedAreaView* { return go->AddComponent<::LinkedAreaWithText>(); });
   auto* panel = root->GetComponent<::LinkedAreaWithText>();
   GameObject* label = Rect("Text", panel->content->transform(), {0, 4}, {880, 110});
   engine::Text* text = kit::Label(label, "blockLetter", "", "cream", engine::TextAnchor::MiddleCenter, false);
@@ -283,9 +284,8 @@ LinkedAreaView* PuzzleFrameTemplates::LinkedAreaWithText(Transform* parent, Vect
 }
 
 LinkedAreaView* PuzzleFrameTemplates::LinkedAreaWithPrefab(Transform* parent, Vector2 position) {
-  GameObject* root = PreviewPanel(parent, position, [](GameObject* go) -> LinkedAreaView* {
-    return go->AddComponent<::LinkedAreaWithPrefab>();
-  });
+  GameObject* root = PreviewPanel(
+      parent, position, [](GameObject* go) -> LinkedAreaView* { return go->AddComponent<::LinkedAreaWithPrefab>(); });
   return root->GetComponent<::LinkedAreaWithPrefab>();
 }
 
@@ -310,8 +310,12 @@ BoosterView* PuzzleFrameTemplates::BoosterButton(std::string name, Transform* pa
 
   auto* remind = ClipPlayer(root);
   auto clip = kit::Clip(std::string(root->name()) + "_remind", 0.6f);
-  clip->Scale("", {{0.0f, {1, 1, 1}}, {0.15f, {1.12f, 1.12f, 1}}, {0.3f, {0.96f, 0.96f, 1}}, {0.45f, {1.06f, 1.06f, 1}},
-                   {0.6f, {1, 1, 1}}},
+  clip->Scale("",
+              {{0.0f, {1, 1, 1}},
+               {0.15f, {1.12f, 1.12f, 1}},
+               {0.3f, {0.96f, 0.96f, 1}},
+               {0.45f, {1.06f, 1.06f, 1}},
+               {0.6f, {1, 1, 1}}},
               engine::KeyInterpolation::Smooth);
   remind->SetClip(clip);
 

@@ -1,6 +1,5 @@
 #include "screens/stack/stack_answer_view.h"
 
-
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "core/game_utils.h"
@@ -121,15 +120,9 @@ void StackAnswerView::RefreshLetters() {
     StackLetterTargetView* cell = targetLetterViews[i].Get();
     if (!cell || static_cast<int>(i) >= answerData->GetLettersCount()) continue;
     switch (answerData->GetLetterState(static_cast<int>(i))) {
-      case StackPuzzleDeskData::LetterState::Spelled:
-        cell->BeSpelled();
-        break;
-      case StackPuzzleDeskData::LetterState::Hinted:
-        cell->BeHinted();
-        break;
-      default:
-        cell->BeEmpty();
-        break;
+      case StackPuzzleDeskData::LetterState::Spelled: cell->BeSpelled(); break;
+      case StackPuzzleDeskData::LetterState::Hinted: cell->BeHinted(); break;
+      default: cell->BeEmpty(); break;
     }
   }
 }

@@ -9,8 +9,8 @@
 
 StackLetterSelectView* StackLetterSelectView::Create(int subType, engine::RectTransform* parent,
                                                      engine::Vector3 localPosition) {
-  engine::GameObject* go = ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::StackLetterSelectView,
-                                                                         subType);
+  engine::GameObject* go =
+      ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::StackLetterSelectView, subType);
   if (!go) return nullptr;
   auto* view = go->GetComponent<StackLetterSelectView>();
   if (!view) return nullptr;

@@ -174,7 +174,8 @@ void BaseStackPuzzleDialog::InitLetterDesk() {
     for (int y = 0; y < static_cast<int>(columns[x].size()); ++y) {
       const LetterBlockPtr& block = columns[x][y];
       if (!block) continue;
-      StackLetterSelectView* view = StackLetterSelectView::Create(blockSubType, v->lettersRootTrans.Get(), CalcBlockPosition(x, y));
+      StackLetterSelectView* view =
+          StackLetterSelectView::Create(blockSubType, v->lettersRootTrans.Get(), CalcBlockPosition(x, y));
       if (!view) {
         engine::Log::Error(TAG, "no desk block template: the desk stays empty");
         return;

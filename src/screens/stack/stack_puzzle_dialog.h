@@ -142,7 +142,8 @@ class BaseStackPuzzleDialog : public BasePuzzleDialog {
   void UpdateHint3View(int count);
   static void UpdateBoosterViewByType(BoosterType type);
   // Pays with the first booster held, else with coins; too few coins open the shop.
-  bool ConsumeBoostersOrCoin(const std::vector<BoosterType>& types, int coin, const std::string& reason, bool& costCoin);
+  bool ConsumeBoostersOrCoin(const std::vector<BoosterType>& types, int coin, const std::string& reason,
+                             bool& costCoin);
   // Whether ConsumeBoostersOrCoin would pay now (a booster held, or enough coins).
   bool CanAffordBoostersOrCoin(const std::vector<BoosterType>& types, int coin) const;
   void OnHint1ButtonClick();

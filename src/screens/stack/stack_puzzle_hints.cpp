@@ -94,7 +94,8 @@ void BaseStackPuzzleDialog::InitButtons() {
   wire(v->rewardedAdButton.Get(), &BaseStackPuzzleDialog::OnRewardedAdButtonClick);
   if (auto* text = v->rewardedAdCountText.Get()) {
     auto row = TableManager::Instance().GetGameConfigByID(1);
-    text->SetText(LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {row ? row->LevelRvCoin() : 0}));
+    text->SetText(
+        LocalizationManager::Instance()->TranslateFormat("TID_CODE_PLUS_NUM", {row ? row->LevelRvCoin() : 0}));
   }
   wire(v->levelButton.Get(), &BaseStackPuzzleDialog::OnMapButtonClick);
   events->Listen<PropertyEvents::RewardedAdAvaliable>(
@@ -155,7 +156,8 @@ bool BaseStackPuzzleDialog::ConsumeBoostersOrCoin(const std::vector<BoosterType>
   if (paid == HintPayment::Paid::Booster) UpdateBoosterViewByType(used);
   costCoin = paid == HintPayment::Paid::Coins;
   TrySaveSnapshot();
-  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note("hint");
   return true;
 }
@@ -206,7 +208,8 @@ void BaseStackPuzzleDialog::OnHint1ButtonClick() {
   BaseStackPuzzleView* v = PuzzleView();
   const LetterBlockPtr block = result.hintLetters.front();
   StackLetterSelectView* target = GetLetterBlockView(block.get());
-  StackHint1View* flyer = v && v->flyRoot ? StackHint1View::Create(v->flyRoot.Get(), WorldPositionOf(v->hint1Button.Get())) : nullptr;
+  StackHint1View* flyer =
+      v && v->flyRoot ? StackHint1View::Create(v->flyRoot.Get(), WorldPositionOf(v->hint1Button.Get())) : nullptr;
   engine::Ref<BaseStackPuzzleDialog> self(this);
   engine::Ref<StackLetterSelectView> targetRef(target);
   auto land = [self, targetRef, solved, word, line] {
@@ -368,7 +371,8 @@ void BaseStackPuzzleDialog::ClearHint2Views() {
 void BaseStackPuzzleDialog::OnExtraButtonClick() {
   PlaySound("e_crush_btn_click");
   EventManager::GlobalSend(BIEvents::LogTapBtn::Create(BIEvents::LogTapBtn::Reason::EXTRA_BTN));
-  if (StackPuzzleData* data = PuzzleData()) EventManager::GlobalSend(SceneEvents::OpenExtraWordDialog::Create(data->ExtraFound()));
+  if (StackPuzzleData* data = PuzzleData())
+    EventManager::GlobalSend(SceneEvents::OpenExtraWordDialog::Create(data->ExtraFound()));
 }
 
 void BaseStackPuzzleDialog::UpdateExtraWordButtonCount() {

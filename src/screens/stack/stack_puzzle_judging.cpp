@@ -67,17 +67,18 @@ void BaseStackPuzzleDialog::FlyLetter(const LetterBlockPtr& block, engine::Vecto
   flyViews.push_back(fly);
   engine::Ref<StackLetterFlyView> flyRef(fly);
   engine::Ref<BaseStackPuzzleDialog> self(this);
-  fly->FlyTo(to, LETTER_FLY_TIME,
-             [self, flyRef, onArrived = std::move(onArrived)] {
-               if (!self) return;
-               if (StackLetterFlyView* f = flyRef.Get()) {
-                 auto& list = self->flyViews;
-                 list.erase(std::remove(list.begin(), list.end(), flyRef), list.end());
-                 f->Recycle();
-               }
-               if (onArrived) onArrived();
-             },
-             toScale);
+  fly->FlyTo(
+      to, LETTER_FLY_TIME,
+      [self, flyRef, onArrived = std::move(onArrived)] {
+        if (!self) return;
+        if (StackLetterFlyView* f = flyRef.Get()) {
+          auto& list = self->flyViews;
+          list.erase(std::remove(list.begin(), list.end(), flyRef), list.end());
+          f->Recycle();
+        }
+        if (onArrived) onArrived();
+      },
+      toScale);
 }
 
 void BaseStackPuzzleDialog::SpellAnswer(const std::string& word, const AnswerPosition& position) {
@@ -122,8 +123,8 @@ void BaseStackPuzzleDialog::SpellAnswer(const std::string& word, const AnswerPos
       StackLetterSelectView* view = GetLetterBlockView(block.get());
       if (!view) continue;
       view->CancelHint();
-      const bool spelled = std::find(result.spelledBlocks.begin(), result.spelledBlocks.end(), block) !=
-                           result.spelledBlocks.end();
+      const bool spelled =
+          std::find(result.spelledBlocks.begin(), result.spelledBlocks.end(), block) != result.spelledBlocks.end();
       if (!spelled) view->BeReleased();
     }
   }
@@ -214,7 +215,9 @@ void BaseStackPuzzleDialog::ResortLetterSelectViews() {
   for (auto& ref : selectLetterViews) {
     if (StackLetterSelectView* view = ref.Get()) sorted.push_back(view);
   }
-  auto y = [](StackLetterSelectView* v) { return v->gameObject()->transformAs<engine::RectTransform>()->anchoredPosition().y; };
+  auto y = [](StackLetterSelectView* v) {
+    return v->gameObject()->transformAs<engine::RectTransform>()->anchoredPosition().y;
+  };
   std::stable_sort(sorted.begin(), sorted.end(), [&](auto* a, auto* b) { return y(a) < y(b); });
   for (int i = 0; i < static_cast<int>(sorted.size()); ++i) sorted[i]->transform()->SetSiblingIndex(i);
 }

@@ -15,8 +15,8 @@ namespace {
 struct LoadCase {
   const char* name;
   std::string text;
-  std::vector<int> ids;     // the rows loaded, in order
-  std::string error;        // empty: loads
+  std::vector<int> ids;  // the rows loaded, in order
+  std::string error;     // empty: loads
   int errorLine = 0;
 };
 
@@ -49,19 +49,29 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"trailing_lf", "1\tavatar1\t0\t1\n2\tavatar2\t1\t2\n", {1, 2}, ""},
         LoadCase{"blank_lines", "\n\n1\tavatar1\t0\t1\n\n\n2\tavatar2\t1\t2\n\n\n", {1, 2}, ""},
         LoadCase{"empty_text", "", {}, ""},
-        LoadCase{"spaces_only_line", "1\tavatar1\t0\t1\n   \n", {1},
-                 "Load    , avatar error as CodeSize:MAX_RECORD not Equal DataSize:1", 2},
-        LoadCase{"three_cells", "5\tavatar5\t1", {}, "Load 5, avatar error as CodeSize:MAX_RECORD not Equal DataSize:3",
-                 1},
-        LoadCase{"five_cells", "1\ta\t0\t1\t", {}, "Load 1, avatar error as CodeSize:MAX_RECORD not Equal DataSize:5",
-                 1},
+        LoadCase{"spaces_only_line",
+                 "1\tavatar1\t0\t1\n   \n",
+                 {1},
+                 "Load    , avatar error as CodeSize:MAX_RECORD not Equal DataSize:1",
+                 2},
+        LoadCase{
+            "three_cells", "5\tavatar5\t1", {}, "Load 5, avatar error as CodeSize:MAX_RECORD not Equal DataSize:3", 1},
+        LoadCase{
+            "five_cells", "1\ta\t0\t1\t", {}, "Load 1, avatar error as CodeSize:MAX_RECORD not Equal DataSize:5", 1},
         LoadCase{"empty_key", "1\tavatar1\t0\t1\n\tavatar2\t1\t2", {1}, "Read File avatar as key is Empty Fail!!!", 2},
-        LoadCase{"duplicate_key", "1\ta\t0\t1\n2\tb\t0\t2\n1\tc\t0\t3", {1, 2},
-                 "Load 1, avatar error as key is Duplicate", 3},
+        LoadCase{"duplicate_key",
+                 "1\ta\t0\t1\n2\tb\t0\t2\n1\tc\t0\t3",
+                 {1, 2},
+                 "Load 1, avatar error as key is Duplicate",
+                 3},
         LoadCase{"empty_int_cell", "1\ta\t\t1", {}, "Load 1, avatar error as cell 2 is not an integer: \"\"", 1},
-        LoadCase{"bad_int_cell", "1\ta\t0\tfirst", {}, "Load 1, avatar error as cell 3 is not an integer: \"first\"", 1},
-        LoadCase{"int_overflow", "1\ta\t0\t99999999999", {},
-                 "Load 1, avatar error as cell 3 is not an integer: \"99999999999\"", 1},
+        LoadCase{
+            "bad_int_cell", "1\ta\t0\tfirst", {}, "Load 1, avatar error as cell 3 is not an integer: \"first\"", 1},
+        LoadCase{"int_overflow",
+                 "1\ta\t0\t99999999999",
+                 {},
+                 "Load 1, avatar error as cell 3 is not an integer: \"99999999999\"",
+                 1},
         LoadCase{"blank_padded_ints", " 7 \ta\t -1\t+3 ", {7}, ""},
         LoadCase{"crlf", "1\tavatar1\t0\t1\r\n2\tavatar2\t1\t2\r\n", {1, 2}, ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -53,10 +53,10 @@ TEST(TableManager, RegistersTheSixteenTablesInLoadOrder) {
   TableManager tables;
   std::vector<std::string> names;
   for (const auto& [name, table] : tables.Tables()) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"avatar", "hb_reward", "nickname", "string", "background",
-                                             "level_bg_reward", "free_bg", "stack_chapter", "stack_section",
-                                             "iap_store", "booster", "daily_gift", "level_config_gp",
-                                             "level_config_ios", "game_config", "feature"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"avatar", "hb_reward", "nickname", "string", "background", "level_bg_reward",
+                                      "free_bg", "stack_chapter", "stack_section", "iap_store", "booster", "daily_gift",
+                                      "level_config_gp", "level_config_ios", "game_config", "feature"}));
   EXPECT_EQ(TableManager::ResourcePath(2, "stack_section"), "tables/2/stack_section");
 }
 
@@ -99,9 +99,9 @@ TEST(TableManager, AFailureStopsTheLoadAndNamesTableLineAndMessage) {
   EXPECT_EQ(result.message, "Load 2, background error as CodeSize:MAX_RECORD not Equal DataSize:4");
   EXPECT_EQ(result.Describe(), "background line 2: " + result.message);
   EXPECT_TRUE(log.Contains("[TableManager] Table load failed: background line 2: Load 2"));
-  EXPECT_EQ(asked->back(), "background");            // nothing after the bad table was asked for
-  EXPECT_TRUE(tables.GetAvatarByID(7));              // tables before it hold the new rows
-  EXPECT_TRUE(tables.GetBackgroundByID(1));          // the bad table keeps the rows before the bad row
+  EXPECT_EQ(asked->back(), "background");              // nothing after the bad table was asked for
+  EXPECT_TRUE(tables.GetAvatarByID(7));                // tables before it hold the new rows
+  EXPECT_TRUE(tables.GetBackgroundByID(1));            // the bad table keeps the rows before the bad row
   EXPECT_EQ(tables.GetFeatureByID(1)->HasCombo(), 1);  // tables after it keep the old rows
 }
 
@@ -262,9 +262,8 @@ TEST_F(SmoothLoadTest, TheTaskYieldsPerSliceAndReportsOnce) {
     clock().Advance(0.010);
     return texts->at(name);
   };
-  host->StartCoroutine(tables.LoadTablesSmooth(load, 1.0 / 60.0, [results](const TableLoadResult& r) {
-    results->push_back(r);
-  }));
+  host->StartCoroutine(
+      tables.LoadTablesSmooth(load, 1.0 / 60.0, [results](const TableLoadResult& r) { results->push_back(r); }));
   EXPECT_EQ(tables.GetAvatar().Count(), 1u);
   EXPECT_EQ(tables.GetString().Count(), 0u);
   // Eight slices of two; the last one runs over too, so the load ends one frame after it.

@@ -23,9 +23,8 @@ TEST(AnimationClip, TracksSampleBetweenTheirKeysByInterpolation) {
     float time, rotation, alpha, scaleX, active;
   };
   const Row rows[] = {
-      {-1.0f, 0.0f, 0.0f, 1.0f, 0.0f},   // before the first key: the first key
-      {0.25f, 22.5f, 0.0f, 1.15625f, 0.0f},
-      {0.5f, 45.0f, 0.0f, 1.5f, 1.0f},
+      {-1.0f, 0.0f, 0.0f, 1.0f, 0.0f},  // before the first key: the first key
+      {0.25f, 22.5f, 0.0f, 1.15625f, 0.0f}, {0.5f, 45.0f, 0.0f, 1.5f, 1.0f},
       {1.5f, 270.0f, 1.0f, 2.0f, 1.0f},  // rotation runs on past 360
       {3.0f, 450.0f, 1.0f, 2.0f, 1.0f},  // after the last key: the last key
   };

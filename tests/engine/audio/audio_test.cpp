@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class AudioTest : public qmtest::SceneTest {
  protected:
   AudioTest() {

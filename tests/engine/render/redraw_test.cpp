@@ -44,14 +44,32 @@ TEST_F(RedrawTest, IdleFramesNeedNoDrawAndEveryKindOfChangeRaisesTheMark) {
       {"colour", [&] { bar->SetColor(Color(0, 0, 1, 1)); }},
       {"fill", [&] { bar->SetFillAmount(0.7f); }},
       {"renderer tint", [&] { bar->canvasRenderer()->SetColor(Color(1, 1, 1, 0.5f)); }},
-      {"anchored position", [&] { bar->rectTransform()->SetAnchoredPosition({10, 10}); }},
-      {"anchors", [&] { bar->rectTransform()->SetAnchors({0, 0}, {1, 0}); }},
-      {"pivot", [&] { bar->rectTransform()->SetPivot({0, 1}); }},
-      {"size", [&] { bar->rectTransform()->SetSizeDelta({30, 40}); }},
-      {"scale", [&] { panel->transform()->SetLocalScale({2, 2, 1}); }},
+      {"anchored position",
+       [&] {
+         bar->rectTransform()->SetAnchoredPosition({10, 10});
+       }},
+      {"anchors",
+       [&] {
+         bar->rectTransform()->SetAnchors({0, 0}, {1, 0});
+       }},
+      {"pivot",
+       [&] {
+         bar->rectTransform()->SetPivot({0, 1});
+       }},
+      {"size",
+       [&] {
+         bar->rectTransform()->SetSizeDelta({30, 40});
+       }},
+      {"scale",
+       [&] {
+         panel->transform()->SetLocalScale({2, 2, 1});
+       }},
       {"deactivate", [&] { panel->SetActive(false); }},
       {"activate", [&] { panel->SetActive(true); }},
-      {"new widget", [&] { qmtest::MakeImage("New", panel->transform()->parent(), {10, 10}); }},
+      {"new widget",
+       [&] {
+         qmtest::MakeImage("New", panel->transform()->parent(), {10, 10});
+       }},
       {"destroy", [&] { Destroy(GameObject::Find("New")); }},
       {"group alpha", [&] { panel->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }},
       {"screen size", [&] { Screen::SetSize(600, 1000); }},

@@ -42,7 +42,8 @@ struct SmallCanvas {
     panel.width = panel.height = 96;
     panel.cornerRadius = 32;
     panel.fill = engine::Color::White();
-    auto* sliced = Rect("Panel", root->transform(), {400, 200}, {-250, 500})->gameObject()->AddComponent<engine::Image>();
+    auto* sliced =
+        Rect("Panel", root->transform(), {400, 200}, {-250, 500})->gameObject()->AddComponent<engine::Image>();
     sliced->SetSprite(engine::VectorSprite::Draw("panel", panel));
     sliced->SetType(engine::Image::Type::Sliced);
     sliced->SetColor(kPanel);

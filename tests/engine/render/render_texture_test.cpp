@@ -100,7 +100,9 @@ TEST_F(RenderTextureTest, CameraRendersOnlyItsLayerIntoTheTexture) {
   RenderTexture::SetActive(rt);
   Texture2D picture(200, 200);
   picture.ReadPixels(Rect(0, 0, 200, 200), 0, 0);
-  auto near = [](Color a, Color b) { return std::abs(a.r - b.r) < 0.05f && std::abs(a.b - b.b) < 0.05f && std::abs(a.a - b.a) < 0.05f; };
+  auto near = [](Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.05f && std::abs(a.b - b.b) < 0.05f && std::abs(a.a - b.a) < 0.05f;
+  };
   EXPECT_TRUE(near(picture.GetPixel(100, 100), Color(1, 0, 0, 1)));
   EXPECT_TRUE(near(picture.GetPixel(140, 100), Color(1, 0, 0, 1)));  // no blue over it
   EXPECT_TRUE(near(picture.GetPixel(10, 10), Color(0, 0, 0, 0)));    // cleared, transparent

@@ -67,11 +67,13 @@ TEST_F(SdlPainterTest, GroupAlphaTintsTransformsAndPolylinesReachThePixels) {
   auto* turned = qmtest::MakeImage("Turned", root->transform(), {400, 40}, {0, 0});
   turned->transform()->SetLocalRotationZ(90);
   turned->SetColor(Color(1, 0, 0, 1));
-  auto* line = qmtest::MakeRect("Line", root->transform(), {10, 10}, {0, -600})->gameObject()->AddComponent<UIPolyline>();
+  auto* line =
+      qmtest::MakeRect("Line", root->transform(), {10, 10}, {0, -600})->gameObject()->AddComponent<UIPolyline>();
   line->SetPoints({{-300, 0}, {300, 0}});
   line->SetLineWidth(20);
   line->SetColor(Color(0, 0, 1, 1));
-  auto* tagged = qmtest::MakeRect("Tagged", root->transform(), {600, 200}, {0, 300})->gameObject()->AddComponent<Text>();
+  auto* tagged =
+      qmtest::MakeRect("Tagged", root->transform(), {600, 200}, {0, 300})->gameObject()->AddComponent<Text>();
   tagged->SetFontSize(160);
   tagged->SetAlignment(TextAnchor::MiddleCenter);
   tagged->SetText("<color=#FF0000>HH</color>HH");
@@ -85,13 +87,13 @@ TEST_F(SdlPainterTest, GroupAlphaTintsTransformsAndPolylinesReachThePixels) {
   auto px = out.ReadPixels();
   const int w = 540;
   auto at = [&](int x, int y) { return SmallCanvas::At(px, w, x, y); };
-  EXPECT_NEAR(at(120, 780).r, 0.5f, 0.03f);                       // half of white over black
+  EXPECT_NEAR(at(120, 780).r, 0.5f, 0.03f);                         // half of white over black
   EXPECT_TRUE(SmallCanvas::Near(at(420, 780), Color(0, 1, 0, 1)));  // white image tinted green
   EXPECT_TRUE(SmallCanvas::Near(at(270, 560), Color(1, 0, 0, 1)));  // upright: 90 px above the centre
   EXPECT_TRUE(SmallCanvas::Near(at(330, 480), Color::Black()));     // and not 60 px beside it
   EXPECT_TRUE(SmallCanvas::Near(at(150, 180), Color(0, 0, 1, 1)));
   EXPECT_TRUE(SmallCanvas::Near(at(150, 200), Color::Black()));
-  EXPECT_TRUE(SmallCanvas::Near(at(120, 330), Color::Black()));     // the mask's own graphic is off
+  EXPECT_TRUE(SmallCanvas::Near(at(120, 330), Color::Black()));  // the mask's own graphic is off
   // The colour tag paints the left half of the label red, the rest keeps the text's white.
   EXPECT_GT(SmallCanvas::Count(px, w, 120, 580, 270, 680, Color(1, 0, 0, 1)), 300);
   EXPECT_EQ(SmallCanvas::Count(px, w, 270, 580, 420, 680, Color(1, 0, 0, 1)), 0);
@@ -114,10 +116,13 @@ class TwoSpritePage {
     }
     auto png = page.EncodeToPNG();
     std::filesystem::create_directories(assets_.Path() / "Sprites");
-    written_ = AtomicWriteFile(assets_.Path() / "Sprites" / "Page.png", std::string(png.begin(), png.end()), FileAccess::Shared) &&
-               AtomicWriteFile(assets_.Path() / "Sprites" / "Page.json",
-                               R"({"texture": "Page.png", "sprites": {"red": {"rect": [1, 1, 6, 6]}, "blue": {"rect": [9, 1, 6, 6]}}})",
-                               FileAccess::Shared);
+    written_ =
+        AtomicWriteFile(assets_.Path() / "Sprites" / "Page.png", std::string(png.begin(), png.end()),
+                        FileAccess::Shared) &&
+        AtomicWriteFile(
+            assets_.Path() / "Sprites" / "Page.json",
+            R"({"texture": "Page.png", "sprites": {"red": {"rect": [1, 1, 6, 6]}, "blue": {"rect": [9, 1, 6, 6]}}})",
+            FileAccess::Shared);
   }
   ~TwoSpritePage() {
     SpriteAtlas::ClearAll();
@@ -159,7 +164,8 @@ TEST_F(SdlPainterTest, SpritesOfOnePageDrawInOneBatchFromTheirOwnRegions) {
     const int cx = 270 + static_cast<int>(xs[i] / 2);
     // The centre and the very edges of each 90-pixel image: its own colour, no padding bled in.
     for (int x : {cx - 44, cx, cx + 44}) {
-      for (int y : {436, 480, 524}) EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, x, y), want)) << i << " at " << x << "," << y;
+      for (int y : {436, 480, 524})
+        EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, w, x, y), want)) << i << " at " << x << "," << y;
     }
   }
   EXPECT_FALSE(red->pixelsLoaded());
@@ -174,7 +180,7 @@ TEST_F(SdlPainterTest, MeshesJoinAnEarlierBatchOfTheirTextureOnlyAcrossWhatTheyD
   ASSERT_TRUE(atlas.written());
   const struct {
     const char* name;
-    float fillX;        // where the white fill between the red and the blue image lies
+    float fillX;  // where the white fill between the red and the blue image lies
     float fillAlpha;
     int drawCalls;
     Color atBlueCentre;  // the blue image overlaps the fill's place at x = 200 only
@@ -199,7 +205,8 @@ TEST_F(SdlPainterTest, MeshesJoinAnEarlierBatchOfTheirTextureOnlyAcrossWhatTheyD
     auto px = out.ReadPixels();
     EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, 540, 370, 480), c.atBlueCentre));
     EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, 540, 270, 480), Color(1, 0, 0, 1)));
-    if (c.fillX < 0 && c.fillAlpha > 0) EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, 540, 70, 480), Color(1, 1, 1, 1)));
+    if (c.fillX < 0 && c.fillAlpha > 0)
+      EXPECT_TRUE(SmallCanvas::Near(SmallCanvas::At(px, 540, 70, 480), Color(1, 1, 1, 1)));
   }
 }
 

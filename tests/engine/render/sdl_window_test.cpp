@@ -160,8 +160,9 @@ TEST(AppScreenshot, WritesThePngOfFrameNAndExits) {
   if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
   qmtest::TempDir dir;
   const std::string shot = (dir.Path() / "frame.png").string();
-  const std::string cmd = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + app.string() +
-                          "' --screenshot '" + shot + "' --frames 3 --data '" + dir.Path().string() + "' >/dev/null 2>&1";
+  const std::string cmd = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+                          app.string() + "' --screenshot '" + shot + "' --frames 3 --data '" + dir.Path().string() +
+                          "' >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);

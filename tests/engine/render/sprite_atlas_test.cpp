@@ -150,7 +150,8 @@ TEST_F(SpriteAtlasTest, APageThatDoesNotDecodeIsLoggedOnceAndItsSpritesKeepTheir
   auto png = page.EncodeToPNG();
   // The signature and the header survive; the picture data does not.
   Write("Sprites/Torn.png", std::string(png.begin(), png.begin() + 40));
-  Write("Sprites/Torn.json", R"({"texture": "Torn.png", "sprites": {"a": {"rect": [0, 0, 2, 2]}, "b": {"rect": [2, 2, 2, 2]}}})");
+  Write("Sprites/Torn.json",
+        R"({"texture": "Torn.png", "sprites": {"a": {"rect": [0, 0, 2, 2]}, "b": {"rect": [2, 2, 2, 2]}}})");
   qmtest::LogRecorder log;
   auto atlas = SpriteAtlas::Get("Torn");
   ASSERT_EQ(atlas->spriteCount(), 2);

@@ -23,9 +23,9 @@ TEST(VectorSprite, ShapesCoverWhatTheirDescriptionSays) {
   auto s = VectorSprite::Draw("panel", rounded);
   ASSERT_TRUE(s->hasPixels());
   EXPECT_EQ(s->size(), Vector2(100, 60));
-  EXPECT_EQ(PixelOf(*s, 50, 30), Color(1, 0, 0, 1));         // fill inside
-  EXPECT_EQ(PixelOf(*s, 50, 1), Color(0, 0, 1, 1));          // border band at the bottom edge
-  EXPECT_FLOAT_EQ(s->AlphaAt(0, 0), 0.0f);                   // the rounded corner is empty
+  EXPECT_EQ(PixelOf(*s, 50, 30), Color(1, 0, 0, 1));  // fill inside
+  EXPECT_EQ(PixelOf(*s, 50, 1), Color(0, 0, 1, 1));   // border band at the bottom edge
+  EXPECT_FLOAT_EQ(s->AlphaAt(0, 0), 0.0f);            // the rounded corner is empty
   EXPECT_FLOAT_EQ(s->AlphaAt(20, 0), 1.0f);
   // Corners and border are kept out of stretching.
   EXPECT_FLOAT_EQ(s->border().left, 25.0f);

@@ -86,8 +86,8 @@ TEST_F(WindowEventsTest, KeysTextAndWindowChangesBecomeEngineInputAndActions) {
   SDL_Event w{};
   w.type = SDL_WINDOWEVENT;
   const std::pair<Uint8, WindowAction> table[] = {
-      {SDL_WINDOWEVENT_MINIMIZED, WindowAction::Pause},  {SDL_WINDOWEVENT_FOCUS_LOST, WindowAction::Pause},
-      {SDL_WINDOWEVENT_RESTORED, WindowAction::Resume},  {SDL_WINDOWEVENT_CLOSE, WindowAction::Quit},
+      {SDL_WINDOWEVENT_MINIMIZED, WindowAction::Pause},      {SDL_WINDOWEVENT_FOCUS_LOST, WindowAction::Pause},
+      {SDL_WINDOWEVENT_RESTORED, WindowAction::Resume},      {SDL_WINDOWEVENT_CLOSE, WindowAction::Quit},
       {SDL_WINDOWEVENT_SIZE_CHANGED, WindowAction::Resized},
   };
   for (auto [event, action] : table) {

@@ -60,8 +60,7 @@ TEST_F(SequenceTest, OneHugeStepRunsEveryStepInOrder) {
   auto s = Tweens::CreateUnownedSequence();
   s.Append(Step01(0, 0.5f)).AppendCallback(Mark("cb")).Append(Step01(1, 0.5f)).OnComplete(Mark("done"));
   Step(5.0f);
-  EXPECT_EQ(events,
-            (std::vector<std::string>{"start0", "complete0", "cb", "start1", "complete1", "done"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"start0", "complete0", "cb", "start1", "complete1", "done"}));
   EXPECT_EQ(v[0], 1.0f);
   EXPECT_EQ(v[1], 1.0f);
 }
@@ -69,8 +68,8 @@ TEST_F(SequenceTest, OneHugeStepRunsEveryStepInOrder) {
 TEST_F(SequenceTest, JoinAndInsertPlaceStepsInParallel) {
   auto s = Tweens::CreateUnownedSequence();
   s.AppendInterval(0.5f)
-      .Append(Step01(0, 1.0f))    // [0.5, 1.5]
-      .Join(Step01(1, 0.5f))      // [0.5, 1.0]
+      .Append(Step01(0, 1.0f))         // [0.5, 1.5]
+      .Join(Step01(1, 0.5f))           // [0.5, 1.0]
       .Insert(0.25f, Step01(2, 0.5f))  // [0.25, 0.75]
       .InsertCallback(1.25f, Mark("at1.25"));
   EXPECT_FLOAT_EQ(s.Duration(), 1.5f);
@@ -116,9 +115,8 @@ TEST_F(SequenceTest, NestedSequencesWithLoopsFireTheirCallbacksEachPass) {
   EXPECT_NEAR(v[0], 0.5f, 1e-5f);
   EXPECT_EQ(v[1], 0.0f);
   Step(0.75f);
-  EXPECT_EQ(events, (std::vector<std::string>{"start0", "complete0", "inner", "start1", "complete1", "loop",
-                                              "start0", "complete0", "inner", "start1", "complete1", "loop",
-                                              "done"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"start0", "complete0", "inner", "start1", "complete1", "loop", "start0",
+                                              "complete0", "inner", "start1", "complete1", "loop", "done"}));
 }
 
 TEST_F(SequenceTest, YoyoSequencePlaysBackwardsWithoutChildCallbacks) {
@@ -144,8 +142,7 @@ TEST_F(SequenceTest, KillCompletingRunsTheRestOfTheTimeline) {
   s.Kill(true);
   EXPECT_EQ(v[0], 1.0f);
   EXPECT_EQ(v[1], 1.0f);
-  EXPECT_EQ(events,
-            (std::vector<std::string>{"start0", "complete0", "cb", "start1", "complete1", "done", "killed"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"start0", "complete0", "cb", "start1", "complete1", "done", "killed"}));
 }
 
 TEST_F(SequenceTest, KillWithoutCompletingStopsEverythingAtOnce) {
@@ -169,7 +166,9 @@ TEST_F(SequenceTest, CallbackKillingItsSequenceStopsTheRest) {
 TEST_F(SequenceTest, ChildWhoseTargetIsGoneIsSkippedAndTheSequenceGoesOn) {
   bool alive = true;
   auto s = Tweens::CreateUnownedSequence();
-  s.Append(Step01(0, 0.5f).SetTarget(engine::TweenTarget::Custom(5, [&] { return alive; }))).Join(Step01(1, 0.5f)).OnComplete(Mark("done"));
+  s.Append(Step01(0, 0.5f).SetTarget(engine::TweenTarget::Custom(5, [&] { return alive; })))
+      .Join(Step01(1, 0.5f))
+      .OnComplete(Mark("done"));
   Step(0.25f);
   alive = false;
   Step(0.5f);

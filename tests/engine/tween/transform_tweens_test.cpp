@@ -79,10 +79,10 @@ TEST_F(TransformTweenTest, UnscaledTweenIgnoresTheTimeScale) {
 
 TEST_F(TransformTweenTest, DestroyingTheTargetMidTweenEndsItSilently) {
   int calls = 0;
-  Tween move = Tweens::LocalMove(t, {100, 0, 0}, 1.0f)
-                   .OnUpdate([&] { ++calls; })
-                   .OnComplete([&] { ++calls; })
-                   .OnKill([&] { ++calls; });
+  Tween move =
+      Tweens::LocalMove(t, {100, 0, 0}, 1.0f).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; }).OnKill([&] {
+        ++calls;
+      });
   auto seq = Tweens::CreateSequence(engine::TweenTarget::Of(go));
   seq.Append(Tweens::Scale(t, 2.0f, 1.0f)).AppendCallback([&] { ++calls; });
   Step(10);
@@ -157,7 +157,8 @@ TEST_F(TransformTweenTest, JumpArcsAndLandsAndPunchAndShakeComeBackToRest) {
 }
 
 TEST_F(TransformTweenTest, EngineResetDropsEveryTween) {
-  Tweens::Float(go, [] { return 0.0f; }, [](float) {}, 1.0f, 10.0f);
+  Tweens::Float(
+      go, [] { return 0.0f; }, [](float) {}, 1.0f, 10.0f);
   Tweens::CreateSequence(go).AppendInterval(10.0f);
   Step(1);
   EXPECT_EQ(engine::TweenManager::ActiveCount(), 2);

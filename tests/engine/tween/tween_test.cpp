@@ -27,8 +27,7 @@ struct Box {
     return engine::TweenTarget::Custom(id, [this] { return alive; });
   }
   Tween To(float end, float duration) {
-    return Tweens::To<float>([this] { return value; }, [this](const float& v) { value = v; }, end, duration,
-                             Target())
+    return Tweens::To<float>([this] { return value; }, [this](const float& v) { value = v; }, end, duration, Target())
         .SetEase(Ease::Linear);
   }
 };
@@ -224,8 +223,8 @@ TEST_F(TweenTest, ChangingTheListDuringAStep) {
   Box a, b, c;
   Tween victim, late;
   a.To(1.0f, 0.25f).OnComplete([&] {
-    victim.Kill();               // removed during the walk: not stepped again
-    late = c.To(1.0f, 1.0f);     // added during the walk: first stepped next frame
+    victim.Kill();            // removed during the walk: not stepped again
+    late = c.To(1.0f, 1.0f);  // added during the walk: first stepped next frame
   });
   victim = b.To(1.0f, 1.0f);  // after `a`: the walk reaches it after a's callback
   Step(0.25f);

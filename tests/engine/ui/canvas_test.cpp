@@ -46,10 +46,11 @@ TEST_F(CanvasTest, RootCanvasScalesToTheScreenAndChildrenResolveOnRead) {
     float scale;
     float canvasWidth, canvasHeight;
   };
-  for (Size s : {Size{Mode::FitInside, 1080, 1920, 1.0f, 1080, 1920}, Size{Mode::FitInside, 540, 1170, 0.5f, 1080, 1920},
-                 Size{Mode::FitInside, 1440, 1920, 1.0f, 1080, 1920}, Size{Mode::FitInside, 1000, 600, 0.3125f, 1080, 1920},
-                 Size{Mode::ScaleWithScreenSize, 540, 1170, 0.5f, 1080, 2340},
-                 Size{Mode::ScaleWithScreenSize, 1440, 1920, 1440 / 1080.0f, 1080, 1440}}) {
+  for (Size s :
+       {Size{Mode::FitInside, 1080, 1920, 1.0f, 1080, 1920}, Size{Mode::FitInside, 540, 1170, 0.5f, 1080, 1920},
+        Size{Mode::FitInside, 1440, 1920, 1.0f, 1080, 1920}, Size{Mode::FitInside, 1000, 600, 0.3125f, 1080, 1920},
+        Size{Mode::ScaleWithScreenSize, 540, 1170, 0.5f, 1080, 2340},
+        Size{Mode::ScaleWithScreenSize, 1440, 1920, 1440 / 1080.0f, 1080, 1440}}) {
     root->GetComponent<CanvasScaler>()->SetUiScaleMode(s.mode);
     Screen::SetSize(s.w, s.h);
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
@@ -73,8 +74,10 @@ TEST(CanvasScaler, FittedAreaIsTheCentredCanvasAtTheSmallerRatio) {
   const struct {
     Vector2 screen;
     Rect area;
-  } cases[] = {{{1080, 1920}, Rect(0, 0, 1080, 1920)},   {{540, 960}, Rect(0, 0, 540, 960)},
-               {{1000, 600}, Rect(331.25f, 0, 337.5f, 600)}, {{400, 960}, Rect(0, 124.444f, 400, 711.111f)},
+  } cases[] = {{{1080, 1920}, Rect(0, 0, 1080, 1920)},
+               {{540, 960}, Rect(0, 0, 540, 960)},
+               {{1000, 600}, Rect(331.25f, 0, 337.5f, 600)},
+               {{400, 960}, Rect(0, 124.444f, 400, 711.111f)},
                {{0, 600}, Rect(0, 0, 0, 600)}};
   for (const auto& c : cases) {
     const Rect r = CanvasScaler::FittedArea(c.screen);

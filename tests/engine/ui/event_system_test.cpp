@@ -51,9 +51,7 @@ class DownOnly : public Component, public IPointerDownHandler {
 
 class EventSystemTest : public qmtest::SceneTest {
  protected:
-  void SetUp() override {
-    root_ = Canvas::CreateCanvasObject("Root", 0);
-  }
+  void SetUp() override { root_ = Canvas::CreateCanvasObject("Root", 0); }
   void TearDown() override { Input::SetMultiTouchEnabled(true); }
   GameObject* root_ = nullptr;
   std::vector<std::string> log_;

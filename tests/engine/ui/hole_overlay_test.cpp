@@ -112,9 +112,12 @@ TEST_F(HoleOverlayTest, RoundHolesLeaveNoUnpaintedPixelAroundThem) {
     Vector2 size;
     float softness;
   } cases[] = {
-      {Shape::Circle, {0, 0}, {300, 300}, 0},         {Shape::Circle, {123.4f, -217.7f}, {251.3f, 251.3f}, 0},
-      {Shape::Circle, {-301, 555}, {96.6f, 96.6f}, 24}, {Shape::Ellipse, {0, 0}, {500, 220}, 0},
-      {Shape::Ellipse, {77.7f, 311.1f}, {333.3f, 145.5f}, 0}, {Shape::Ellipse, {-150.5f, -640.2f}, {620.9f, 180.1f}, 30},
+      {Shape::Circle, {0, 0}, {300, 300}, 0},
+      {Shape::Circle, {123.4f, -217.7f}, {251.3f, 251.3f}, 0},
+      {Shape::Circle, {-301, 555}, {96.6f, 96.6f}, 24},
+      {Shape::Ellipse, {0, 0}, {500, 220}, 0},
+      {Shape::Ellipse, {77.7f, 311.1f}, {333.3f, 145.5f}, 0},
+      {Shape::Ellipse, {-150.5f, -640.2f}, {620.9f, 180.1f}, 30},
   };
   HoleOverlay* layer = MakeLayer();
   int shot = 0;

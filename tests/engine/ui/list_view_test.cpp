@@ -28,9 +28,8 @@ class ListViewTest : public qmtest::SceneTest {
     scroll->SetVertical(vertical);
     auto* list = view->gameObject()->AddComponent<ListView>();
     list->vertical = vertical;
-    list->AddTemplate("Row", [itemSize](Transform* parent) {
-      return qmtest::MakeImage("Row", parent, itemSize)->gameObject();
-    });
+    list->AddTemplate(
+        "Row", [itemSize](Transform* parent) { return qmtest::MakeImage("Row", parent, itemSize)->gameObject(); });
     content_ = content;
     return list;
   }
@@ -97,9 +96,8 @@ TEST_F(ListViewTest, PagerSnapsToTheNearestPageAfterADragAndTurnsPagesByCode) {
   list->snapDampingTime = 0.1f;
   list->snapSpeed = 1e6f;  // snap as soon as the finger lifts, before inertia carries it on
   std::vector<int> nearest;
-  list->onSnapNearestChanged().AddListener([&](ListView&, ListViewItem* item) {
-    nearest.push_back(item ? item->itemIndex() : -1);
-  });
+  list->onSnapNearestChanged().AddListener(
+      [&](ListView&, ListViewItem* item) { nearest.push_back(item ? item->itemIndex() : -1); });
   list->Init(5, Provider());
   EXPECT_EQ(nearest, (std::vector<int>{0}));
 

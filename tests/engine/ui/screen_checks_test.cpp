@@ -18,7 +18,8 @@ using qmtest::MakeRect;
 
 class ScreenChecksTest : public qmtest::SceneTest {
  protected:
-  static Text* Label(const std::string& name, Transform* parent, const std::string& text, Vector2 size, Vector2 at = {}) {
+  static Text* Label(const std::string& name, Transform* parent, const std::string& text, Vector2 size,
+                     Vector2 at = {}) {
     auto* label = MakeRect(name, parent, size, at)->gameObject()->AddComponent<Text>();
     label->SetFontSize(40);
     label->SetText(text);
@@ -60,22 +61,26 @@ TEST_F(ScreenChecksTest, PicturesInTheWayAreNamedAndBackdropsAreNot) {
          Label("Count", root, "12345", {300, 60}, {130, 0});
        },
        "Root/Icon [fill] / Root/Count \"12345\""},
-      {"an icon on the panel under it", [](Transform* root) {
+      {"an icon on the panel under it",
+       [](Transform* root) {
          MakeImage("Panel", root, {400, 200});
          MakeImage("Icon", root, {80, 80}, {-120, 0});
        },
        nullptr},
-      {"a title on its ribbon", [](Transform* root) {
+      {"a title on its ribbon",
+       [](Transform* root) {
          MakeImage("Ribbon", root, {700, 132});
          Label("Text", root, "Level Clear!", {520, 96});
        },
        nullptr},
-      {"a label on the full-screen background", [](Transform* root) {
+      {"a label on the full-screen background",
+       [](Transform* root) {
          MakeImage("Background", root, {1080, 1920});
          Label("Text", root, "Level 3", {520, 96});
        },
        nullptr},
-      {"a lock under a pop-up's panel", [](Transform* root) {
+      {"a lock under a pop-up's panel",
+       [](Transform* root) {
          MakeImage("Lock", root, {52, 52});
          Image* panel = MakeImage("Panel", root, {800, 1200});
          RoundButton("Close", panel->transform(), {20, 20});

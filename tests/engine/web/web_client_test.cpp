@@ -109,7 +109,8 @@ TEST_F(WebClientTest, Http500IsAProtocolErrorWithTheStatusLine) {
 
 TEST_F(WebClientTest, AReplyPastItsByteCapIsADataErrorWithOrWithoutALength) {
   const std::string big(10000, 'x');
-  server.server().Get("/sized", [&](const httplib::Request&, httplib::Response& res) { res.set_content(big, "text/plain"); });
+  server.server().Get("/sized",
+                      [&](const httplib::Request&, httplib::Response& res) { res.set_content(big, "text/plain"); });
   server.server().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
       for (int i = 0; i < 10; ++i) sink.write(big.data(), 1000);
@@ -202,9 +203,8 @@ class WebClientSceneTest : public qmtest::SceneTest {
 };
 
 TEST_F(WebClientSceneTest, WebReplyArrivingAfterItsRequesterIsGone) {
-  server.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("hi", "text/plain");
-  });
+  server.server().Get("/hello",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
   server.Start();
   auto* stays = engine::GameObject::Create("Stays")->AddComponent<Requester>();
   auto* leaves = engine::GameObject::Create("Leaves")->AddComponent<Requester>();
@@ -221,14 +221,14 @@ TEST_F(WebClientSceneTest, WebReplyArrivingAfterItsRequesterIsGone) {
 }
 
 TEST_F(WebClientSceneTest, CompletionsArriveAtTheStartOfAFrame) {
-  server.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("hi", "text/plain");
-  });
+  server.server().Get("/hello",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
   server.Start();
   auto* requester = engine::GameObject::Create("Asker")->AddComponent<Requester>();
   auto r = MakeRequest(server.Url("/hello"));
   int frameSeen = -1;
-  WebClient::Get().Send(r, engine::Ref<Requester>(requester), [&](WebRequest&) { frameSeen = engine::Time::frameCount(); });
+  WebClient::Get().Send(r, engine::Ref<Requester>(requester),
+                        [&](WebRequest&) { frameSeen = engine::Time::frameCount(); });
   ASSERT_TRUE(StepUntil([&] { return frameSeen >= 0; }));
   EXPECT_TRUE(r->isDone());
   EXPECT_GT(frameSeen, 0);
@@ -239,7 +239,8 @@ TEST_F(WebClientTest, AbortedRequestNeverCallsBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     res.set_content("late", "text/plain");
   });
-  server.server().Get("/fast", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  server.server().Get("/fast",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
   server.Start();
   auto slow = MakeRequest(server.Url("/slow"));
   int slowCalls = 0;

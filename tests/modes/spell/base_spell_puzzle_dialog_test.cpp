@@ -21,9 +21,8 @@ using engine::Vector3;
 
 TEST(SpellBoardLayout, TileRowsFollowTheTable) {
   const std::vector<std::pair<int, std::vector<int>>> table = {
-      {2, {}},           {3, {3}},          {4, {2, 2}},          {5, {3, 2}},          {7, {4, 3}},
-      {9, {3, 3, 3}},    {10, {4, 3, 3}},   {11, {4, 4, 3}},      {13, {4, 4, 4, 1}},   {16, {4, 4, 4, 4}},
-      {17, {}},
+      {2, {}},         {3, {3}},        {4, {2, 2}},        {5, {3, 2}},        {7, {4, 3}}, {9, {3, 3, 3}},
+      {10, {4, 3, 3}}, {11, {4, 4, 3}}, {13, {4, 4, 4, 1}}, {16, {4, 4, 4, 4}}, {17, {}},
   };
   for (const auto& [count, rows] : table) EXPECT_EQ(BaseSpellPuzzleDialog::GetLetterNumEachLine(count), rows) << count;
 }

@@ -44,7 +44,8 @@ TEST(LetterList, ExclusionKeepsOneLetterPerSubsetLetterAndTakesTheRestOut) {
   listed.SetContent("AABC");
   const std::vector<LetterPtr> own = listed.Letters();
   // Listed objects go only when unprotected and still there; a foreign letter of the same char does not.
-  const std::vector<LetterPtr> out = listed.Exclude(Make("A"), {own[0], own[3], std::make_shared<Letter>(u'B'), own[3]});
+  const std::vector<LetterPtr> out =
+      listed.Exclude(Make("A"), {own[0], own[3], std::make_shared<Letter>(u'B'), own[3]});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], own[3]);
   EXPECT_EQ(listed.Content(), "AAB");

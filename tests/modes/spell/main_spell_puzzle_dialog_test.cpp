@@ -223,17 +223,18 @@ TEST(SpellLevelsTest, ALevelThatDoesNotHoldTogetherIsLeftOutWithTheLevelsAfterIt
     }
     return l;
   };
-  SpellLevels::SetLevels({level("A ##cat##.", {"cat"}), level("Two ##dogs## and a ##hen##.", {"dogs"}),
-                          level("A ##cow##.", {"cow"})});
+  SpellLevels::SetLevels(
+      {level("A ##cat##.", {"cat"}), level("Two ##dogs## and a ##hen##.", {"dogs"}), level("A ##cow##.", {"cow"})});
   EXPECT_EQ(SpellLevels::GetMaxLevel(), 1);
   EXPECT_NE(SpellLevels::GetPuzzleData(1, 0), nullptr);
   EXPECT_EQ(SpellLevels::GetPuzzleData(1, 1), nullptr);
   EXPECT_EQ(SpellLevels::GetPuzzleData(2, 0), nullptr);
   const std::vector<std::pair<std::string, bool>> sentences = {
-      {"A ##cat##.", true}, {"##a## ##b##", true}, {"A ##cat#.", false}, {"A #cat##.", false},
+      {"A ##cat##.", true}, {"##a## ##b##", true},    {"A ##cat#.", false}, {"A #cat##.", false},
       {"A ####.", false},   {"A {0} ##cat##", false}, {"A ##cat", false},
   };
-  for (const auto& [sentence, ok] : sentences) EXPECT_EQ(SpellLevels::SentenceBlanks(sentence).has_value(), ok) << sentence;
+  for (const auto& [sentence, ok] : sentences)
+    EXPECT_EQ(SpellLevels::SentenceBlanks(sentence).has_value(), ok) << sentence;
   SpellLevels::Reset();
 }
 

@@ -31,8 +31,10 @@ class SpellScreenTest : public ScreensTest {
     SpellLevels::Reset();
     BasePuzzleModel::SetWordLookup([this](const std::string& w) { return words.count(w) != 0; });
     EventManager* bus = EventManager::Instance();
-    listeners.push_back(bus->Listen<SceneEvents::SwitchToSettlementDialog>(
-        [this](const SceneEvents::SwitchToSettlementDialog& e) { settlements.push_back({e.level, e.firstPass}); }));
+    listeners.push_back(
+        bus->Listen<SceneEvents::SwitchToSettlementDialog>([this](const SceneEvents::SwitchToSettlementDialog& e) {
+          settlements.push_back({e.level, e.firstPass});
+        }));
     listeners.push_back(bus->Listen<SceneEvents::SwitchToPuzzleDialog>(
         [this](const SceneEvents::SwitchToPuzzleDialog& e) { puzzles.push_back(e.level); }));
   }
@@ -75,7 +77,8 @@ class SpellScreenTest : public ScreensTest {
   static SpellLetterSelectView* Tile(MainSpellPuzzleDialog* d, char16_t ch) {
     for (const auto& ref : d->selectViews) {
       SpellLetterSelectView* tile = ref.Get();
-      if (tile && tile->CanSelect() && tile->IsShown() && tile->GetLetter() && tile->GetLetter()->Char() == ch) return tile;
+      if (tile && tile->CanSelect() && tile->IsShown() && tile->GetLetter() && tile->GetLetter()->Char() == ch)
+        return tile;
     }
     return nullptr;
   }
@@ -97,8 +100,8 @@ class SpellScreenTest : public ScreensTest {
     std::string out;
     for (const auto& ref : d->targetViews) {
       SpellLetterTargetView* slot = ref.Get();
-      const bool shown = slot && slot->letterText->gameObject()->activeInHierarchy() && !slot->letterText->text().empty() &&
-                         slot->filledRoot->activeSelf();
+      const bool shown = slot && slot->letterText->gameObject()->activeInHierarchy() &&
+                         !slot->letterText->text().empty() && slot->filledRoot->activeSelf();
       out += shown ? slot->letterText->text() : "_";
     }
     return out;

@@ -15,9 +15,9 @@ TEST_F(SpellWindowTest, ScreenshotsOfTheSentenceAndTheBoard) {
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   words = {"tones", "note"};
-  SpellLevels::SetLevels({Level("A quiet ##river## still carves the ##stone## in time.",
-                                {Small("river", 9, {"rive"}), Small("stone", 12, {"tones", "note"}, {0, 1, 2, 4})}, 2,
-                                "Old saying")});
+  SpellLevels::SetLevels(
+      {Level("A quiet ##river## still carves the ##stone## in time.",
+             {Small("river", 9, {"rive"}), Small("stone", 12, {"tones", "note"}, {0, 1, 2, 4})}, 2, "Old saying")});
   MainSpellPuzzleDialog* d = Open();
   ASSERT_NE(d, nullptr);
   Type(d, u"ri");

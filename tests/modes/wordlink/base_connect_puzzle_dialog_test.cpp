@@ -46,12 +46,17 @@ TEST_F(ConnectScreenTest, RowsAreGroupedIntoColumnsAndScaledToTheirArea) {
   // The content is 980 x 760; a slot is 200, groups 100 apart, rows 240 apart.
   const Case cases[] = {
       // One group of 5: every row centred on the longest (4 letters); 1160 high.
-      {{"one:0", "note:0", "ton:0", "ten:0", "net:0"}, 760.0f / 1160.0f, {{0, 0, -200, 480}, {1, 0, -300, 240}, {4, 2, 200, -480}}},
+      {{"one:0", "note:0", "ton:0", "ten:0", "net:0"},
+       760.0f / 1160.0f,
+       {{0, 0, -200, 480}, {1, 0, -300, 240}, {4, 2, 200, -480}}},
       // Two groups of 3 (the first 4 letters wide): rows start at their group's left edge; 1500 wide.
-      {{"one:0", "note:0", "ton:0", "ten:0", "net:0", "toe:0"}, 980.0f / 1500.0f, {{0, 0, -650, 240}, {1, 3, -50, 0}, {3, 0, 250, 240}, {5, 2, 650, -240}}},
+      {{"one:0", "note:0", "ton:0", "ten:0", "net:0", "toe:0"},
+       980.0f / 1500.0f,
+       {{0, 0, -650, 240}, {1, 3, -50, 0}, {3, 0, 250, 240}, {5, 2, 650, -240}}},
       // Groups of 4, 4 and 3, tops aligned.
       {{"one:0", "ton:0", "ten:0", "net:0", "toe:0", "one:0", "ton:0", "ten:0", "net:0", "toe:0", "one:0"},
-       980.0f / 2000.0f, {{0, 0, -900, 360}, {4, 0, -200, 360}, {8, 0, 500, 360}, {10, 2, 900, -120}}},
+       980.0f / 2000.0f,
+       {{0, 0, -900, 360}, {4, 0, -200, 360}, {8, 0, 500, 360}, {10, 2, 900, -120}}},
   };
   for (const Case& c : cases) {
     WordLinkLevels::SetLevels(PuzzleType::MainConnect, {Level("tone", c.answers)});
@@ -127,8 +132,8 @@ TEST_F(ConnectScreenTest, ARecycledSlotLeavesItsPulseBehind) {
   slot->BeLast();
   StepSeconds(0.1);
   slot->Recycle();
-  ConnectLetterTargetView* again = ConnectLetterTargetView::Create(d->PuzzleView()->flyRoot.Get(), {0, 0, 0},
-                                                                   engine::Color::White(), 0);
+  ConnectLetterTargetView* again =
+      ConnectLetterTargetView::Create(d->PuzzleView()->flyRoot.Get(), {0, 0, 0}, engine::Color::White(), 0);
   ASSERT_EQ(again, slot) << "the pool hands the same slot out again";
   StepSeconds(0.5);
   EXPECT_FLOAT_EQ(again->root->localScale().x, 1.0f);

@@ -70,11 +70,14 @@ TEST_F(CrossScreenTest, GridTooBigForItsRootIsScaledByTheTighterSide) {
     float scale;  // in cells that fit: the root's side / the grid's side
   };
   // The root is 980 x 760; a cell is 120.
-  const Case cases[] = {{3, 3, 980, 760, 1.0f}, {4, 10, 980, 760, 760.0f / 1200.0f}, {12, 4, 980, 760, 980.0f / 1440.0f}};
+  const Case cases[] = {
+      {3, 3, 980, 760, 1.0f}, {4, 10, 980, 760, 760.0f / 1200.0f}, {12, 4, 980, 760, 980.0f / 1440.0f}};
   for (const Case& c : cases) {
     std::vector<std::string> answers;
-    for (int x = 0; x < c.w; ++x) answers.push_back(std::to_string(x) + ":0:1:" + std::string(static_cast<std::size_t>(c.h), 'A') + ":0");
-    WordLinkLevels::SetLevels(PuzzleType::MainCross, {Json{{"letters", "AB"}, {"w", c.w}, {"h", c.h}, {"answers", answers}}});
+    for (int x = 0; x < c.w; ++x)
+      answers.push_back(std::to_string(x) + ":0:1:" + std::string(static_cast<std::size_t>(c.h), 'A') + ":0");
+    WordLinkLevels::SetLevels(PuzzleType::MainCross,
+                              {Json{{"letters", "AB"}, {"w", c.w}, {"h", c.h}, {"answers", answers}}});
     UIManager::Instance()->ClearAllDialogs(false);
     MainCrossPuzzleDialog* d = OpenCross();
     ASSERT_NE(d, nullptr);

@@ -58,8 +58,9 @@ TEST_F(ConnectTest, JudgingIgnoresCaseForAnswersOnly) {
     Result type;
   };
   const Case cases[] = {
-      {"eat", Result::Right},         {"sea", Result::DuplicateSpelled}, {"tea", Result::Extra},
-      {"ate", Result::DuplicateExtra}, {"TEA", Result::Error},           {"at", Result::LengthError},
+      {"eat", Result::Right}, {"sea", Result::DuplicateSpelled},
+      {"tea", Result::Extra}, {"ate", Result::DuplicateExtra},
+      {"TEA", Result::Error}, {"at", Result::LengthError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);

@@ -91,9 +91,9 @@ TEST_F(CrossTest, JudgingWords) {
     const char* answer;
   };
   const Case cases[] = {
-      {"COW", Result::Right, "COW"},       {"CAT", Result::DuplicateSpelled, "CAT"},
-      {"cow", Result::Error, nullptr},     {"ACT", Result::DuplicateExtra, nullptr},
-      {"TA", Result::Extra, nullptr},      {"A", Result::LengthError, nullptr},
+      {"COW", Result::Right, "COW"},   {"CAT", Result::DuplicateSpelled, "CAT"},
+      {"cow", Result::Error, nullptr}, {"ACT", Result::DuplicateExtra, nullptr},
+      {"TA", Result::Extra, nullptr},  {"A", Result::LengthError, nullptr},
       {"OW", Result::Error, nullptr},
   };
   for (const Case& c : cases) {
@@ -263,11 +263,11 @@ TEST_F(CrossTest, SnapshotWithoutIdsIsLevelOneAndUnreadableOneMatchesNothing) {
 
 TEST_F(CrossTest, UnplayableLevelsBuildNoGrid) {
   const Json bad[] = {
-      Level(4, 4, {"0:0:0:CAT"}),          // four fields
-      Level(4, 4, {"0:zero:0:CAT:0"}),     // no integer
-      Level(2, 4, {"0:0:0:CAT:0"}),        // leaves the grid
-      Level(4, 4, {"0:-1:1:CAT:0"}),       // starts outside
-      Level(100000, 100000, {}),           // absurd size
+      Level(4, 4, {"0:0:0:CAT"}),       // four fields
+      Level(4, 4, {"0:zero:0:CAT:0"}),  // no integer
+      Level(2, 4, {"0:0:0:CAT:0"}),     // leaves the grid
+      Level(4, 4, {"0:-1:1:CAT:0"}),    // starts outside
+      Level(100000, 100000, {}),        // absurd size
       Json{{"w", 3}, {"h", 3}, {"answers", {1, 2}}},
   };
   for (const Json& level : bad) {

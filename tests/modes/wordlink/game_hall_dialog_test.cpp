@@ -62,7 +62,9 @@ class GameHallDialogTest : public qmtest::WordLinkScreenTest {
     WordLinkLevels::SetLevels(PuzzleType::MainConnect, {SmallConnect(), SmallConnect()});
     words = {"CAT", "COW", "TO", "TEN", "NET", "NOTE"};
     listeners.push_back(EventManager::Instance()->Listen<SceneEvents::SwitchToPuzzleDialog>(
-        [this](const SceneEvents::SwitchToPuzzleDialog& e) { switches.push_back({e.puzzleType, e.level, e.themeColor}); }));
+        [this](const SceneEvents::SwitchToPuzzleDialog& e) {
+          switches.push_back({e.puzzleType, e.level, e.themeColor});
+        }));
     listeners.push_back(EventManager::Instance()->Listen<SceneEvents::OpenDailyBonusDialog>(
         [this](const SceneEvents::OpenDailyBonusDialog&) { ++bonusOffers; }));
     Step(2);
@@ -115,11 +117,14 @@ class GameHallDialogTest : public qmtest::WordLinkScreenTest {
   };
   static std::vector<ModeParts> Parts(GameHallDialog* hall) {
     GameHallView* v = hall->View();
-    return {{v->wordCrossButton.Get(), v->wordCrossLockGo.Get(), v->wordCrossLevelGo.Get(), v->wordCrossConditionText.Get()},
+    return {{v->wordCrossButton.Get(), v->wordCrossLockGo.Get(), v->wordCrossLevelGo.Get(),
+             v->wordCrossConditionText.Get()},
             {v->wordConnectButton.Get(), v->wordConnectLockGo.Get(), v->wordConnectLevelGo.Get(),
              v->wordConnectConditionText.Get()},
-            {v->wordSpellButton.Get(), v->wordSpellLockGo.Get(), v->wordSpellLevelGo.Get(), v->wordSpellConditionText.Get()},
-            {v->wordStackButton.Get(), v->wordStackLockGo.Get(), v->wordStackLevelGo.Get(), v->wordStackConditionText.Get()}};
+            {v->wordSpellButton.Get(), v->wordSpellLockGo.Get(), v->wordSpellLevelGo.Get(),
+             v->wordSpellConditionText.Get()},
+            {v->wordStackButton.Get(), v->wordStackLockGo.Get(), v->wordStackLevelGo.Get(),
+             v->wordStackConditionText.Get()}};
   }
 
   std::vector<Switch> switches;

@@ -117,7 +117,8 @@ TEST_F(WordLinkButtonsTest, CrossVideoUnavailableOrClosedEarlyPaysNothing) {
   engine::NativeMessages::Post("AdManager", "onRewardedVideoLoadSuccess", "");
   Step(2);
   EXPECT_TRUE(d->PuzzleView()->rewardedAdButton->IsInteractable());
-  DesktopNativePlugin::Get().ScriptAdAnswer("ShowRewardedVideo", {{"onRewardedVideoStarted", ""}, {"onRewardedVideoClosed", ""}});
+  DesktopNativePlugin::Get().ScriptAdAnswer("ShowRewardedVideo",
+                                            {{"onRewardedVideoStarted", ""}, {"onRewardedVideoClosed", ""}});
   SetCoins(0);
   driver.TapOn(d->PuzzleView()->rewardedAdButton.Get());
   EXPECT_FALSE(d->IsTouchEnabled());

@@ -25,12 +25,14 @@ Json CatCowTo() {
 class WordLinkHintsTest : public qmtest::WordLinkScreenTest {
  protected:
   WordLinkHintsTest()
-      : WordLinkScreenTest({{CROSS_HINT1_COST, 30}, {CROSS_HINT2_COST, 40}, {CROSS_HINT3_COST, 50}, {CONNECT_HINT1_COST, 60}}) {
+      : WordLinkScreenTest(
+            {{CROSS_HINT1_COST, 30}, {CROSS_HINT2_COST, 40}, {CROSS_HINT3_COST, 50}, {CONNECT_HINT1_COST, 60}}) {
     WordLinkLevels::SetLevels(PuzzleType::MainCross, {CatCowTo()});
     WordLinkLevels::SetLevels(PuzzleType::MainConnect, {Json{{"letters", "TONE"}, {"answers", {"ONE:0", "TON:0"}}}});
     words = {"CAT", "COW", "TO", "ONE", "TON"};
     auto* bus = EventManager::Instance();
-    listeners.push_back(bus->Listen<BIEvents::LogCoinCost>([this](const BIEvents::LogCoinCost& e) { costs.push_back(e.num); }));
+    listeners.push_back(
+        bus->Listen<BIEvents::LogCoinCost>([this](const BIEvents::LogCoinCost& e) { costs.push_back(e.num); }));
     listeners.push_back(bus->Listen<SceneEvents::OpenRewardedAdToCoinDialog>(
         [this](const SceneEvents::OpenRewardedAdToCoinDialog&) { ++adOffers; }));
   }

@@ -30,7 +30,9 @@ class WordLinkScreenTest : public ScreensTest {
       return true;
     });
     listeners.push_back(EventManager::Instance()->Listen<SceneEvents::SwitchToSettlementDialog>(
-        [this](const SceneEvents::SwitchToSettlementDialog& e) { clears.push_back({e.puzzleType, e.level, e.firstPass, e.combo}); }));
+        [this](const SceneEvents::SwitchToSettlementDialog& e) {
+          clears.push_back({e.puzzleType, e.level, e.firstPass, e.combo});
+        }));
   }
   ~WordLinkScreenTest() override {
     BasePuzzleModel::SetWordLookup(nullptr);
@@ -60,7 +62,9 @@ class WordLinkScreenTest : public ScreensTest {
     engine::Engine::Get().SetPaused(true);
     engine::Engine::Get().SetPaused(false);
   }
-  int Count(const std::string& sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
+  int Count(const std::string& sound) const {
+    return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
+  }
 
   std::set<std::string> words;
   std::vector<std::string> sounds;

@@ -32,9 +32,9 @@ TEST_F(WordLinkScreensWindowTest, ScreenshotsOfCrossAndConnectMidDragAndAfterAWo
   // O . . E .
   // N . . S .
   // . . . T .
-  WordLinkLevels::SetLevels(PuzzleType::MainCross,
-                            {Json{{"letters", "STONE"}, {"w", 5}, {"h", 4},
-                                  {"answers", {"0:0:0:STONE:0", "0:0:1:SON:1", "3:0:1:NEST:0"}}}});
+  WordLinkLevels::SetLevels(
+      PuzzleType::MainCross,
+      {Json{{"letters", "STONE"}, {"w", 5}, {"h", 4}, {"answers", {"0:0:0:STONE:0", "0:0:1:SON:1", "3:0:1:NEST:0"}}}});
   MainCrossPuzzleDialog* cross = Open<MainCrossPuzzleDialog>(1);
   ASSERT_NE(cross, nullptr);
   SelectAreaView* wheel = cross->PuzzleView()->selectAreaView.Get();
@@ -53,8 +53,9 @@ TEST_F(WordLinkScreensWindowTest, ScreenshotsOfCrossAndConnectMidDragAndAfterAWo
 
   UIManager::Instance()->ClearAllDialogs(false);
   Step(2);
-  WordLinkLevels::SetLevels(PuzzleType::MainConnect,
-                            {Json{{"letters", "stone"}, {"answers", {"ten:0", "net:1", "son:0", "note:0", "nest:0", "stone:0"}}}});
+  WordLinkLevels::SetLevels(
+      PuzzleType::MainConnect,
+      {Json{{"letters", "stone"}, {"answers", {"ten:0", "net:1", "son:0", "note:0", "nest:0", "stone:0"}}}});
   MainConnectPuzzleDialog* connect = Open<MainConnectPuzzleDialog>(1);
   ASSERT_NE(connect, nullptr);
   wheel = connect->PuzzleView()->selectAreaView.Get();
@@ -79,9 +80,9 @@ TEST_F(WordLinkScreensWindowTest, ScreenshotsOfTheCrossCoinGuideAndTheConnectVid
   LoadTuning({{LEVEL_RV_COIN, 25}});
   StartAds();
   words = {"STONE", "SON", "NEST", "TEN", "NET", "NOTE"};
-  WordLinkLevels::SetLevels(PuzzleType::MainCross,
-                            {Json{{"letters", "STONE"}, {"w", 5}, {"h", 4},
-                                  {"answers", {"0:0:0:STONE:0", "0:0:1:SON:0", "3:0:1:NEST:1"}}}});
+  WordLinkLevels::SetLevels(
+      PuzzleType::MainCross,
+      {Json{{"letters", "STONE"}, {"w", 5}, {"h", 4}, {"answers", {"0:0:0:STONE:0", "0:0:1:SON:0", "3:0:1:NEST:1"}}}});
   ASSERT_NE(Open<MainCrossPuzzleDialog>(1), nullptr);
   ASSERT_TRUE(GuideLayer::IsShowing());
   qmtest::WindowCapture guideShot;
@@ -90,7 +91,8 @@ TEST_F(WordLinkScreensWindowTest, ScreenshotsOfTheCrossCoinGuideAndTheConnectVid
 
   UIManager::Instance()->ClearAllDialogs(false);
   Step(2);
-  WordLinkLevels::SetLevels(PuzzleType::MainConnect, {Json{{"letters", "stone"}, {"answers", {"ten:0", "net:0", "note:0"}}}});
+  WordLinkLevels::SetLevels(PuzzleType::MainConnect,
+                            {Json{{"letters", "stone"}, {"answers", {"ten:0", "net:0", "note:0"}}}});
   MainConnectPuzzleDialog* connect = Open<MainConnectPuzzleDialog>(1);
   ASSERT_NE(connect, nullptr);
   ASSERT_TRUE(connect->IsRvSlotShowing());

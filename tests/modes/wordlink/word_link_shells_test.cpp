@@ -40,7 +40,8 @@ class WordLinkShellsTest : public qmtest::WordLinkScreenTest {
     return dynamic_cast<T*>(UIManager::Instance()->GetTop());
   }
   void Enter(PuzzleType type, int level) {
-    EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(type, level, engine::Color{0.2f, 0.6f, 0.9f, 1}, 0));
+    EventManager::GlobalSend(
+        SceneEvents::SwitchToPuzzleDialog::Create(type, level, engine::Color{0.2f, 0.6f, 0.9f, 1}, 0));
     StepSeconds(1.0);
   }
   // Plays the open level of the mode to its clear over the wheel.
@@ -80,9 +81,10 @@ TEST_F(WordLinkShellsTest, AClearedLevelOpensTheLevelClearScreenWhoseContinueEnt
     const char* clearTemplate;
     const char* recordFile;
   };
-  for (const Case& c : {Case{PuzzleType::MainCross, MainCrossSettlementDialog::TEMPLATE_NAME, WordLinkLevels::CROSS_RECORD_FILE},
-                        Case{PuzzleType::MainConnect, MainConnectSettlementDialog::TEMPLATE_NAME,
-                             WordLinkLevels::CONNECT_RECORD_FILE}}) {
+  for (const Case& c :
+       {Case{PuzzleType::MainCross, MainCrossSettlementDialog::TEMPLATE_NAME, WordLinkLevels::CROSS_RECORD_FILE},
+        Case{PuzzleType::MainConnect, MainConnectSettlementDialog::TEMPLATE_NAME,
+             WordLinkLevels::CONNECT_RECORD_FILE}}) {
     SCOPED_TRACE(c.clearTemplate);
     SetEnergy(0);
     Enter(c.type, 3);
@@ -99,7 +101,8 @@ TEST_F(WordLinkShellsTest, AClearedLevelOpensTheLevelClearScreenWhoseContinueEnt
 
     StepSeconds(6.0);
     // No energy badge: these levels cost none, and with no energy at all continue still enters.
-    EXPECT_FALSE(qmtest::UIDriver::Find(clear->gameObject()->Path() + "/Body/Continue/ContinueButton/Energy")->activeSelf());
+    EXPECT_FALSE(
+        qmtest::UIDriver::Find(clear->gameObject()->Path() + "/Body/Continue/ContinueButton/Energy")->activeSelf());
     ASSERT_TRUE(driver.TapObject(clear->gameObject()->Path() + "/Body/Continue/ContinueButton"));
     StepSeconds(2.0);
     BasePuzzleDialog* next = dynamic_cast<BasePuzzleDialog*>(Top());

@@ -30,7 +30,8 @@ TEST_F(WordLinkShellsWindowTest, ScreenshotsOfACrossLevelClearTheConnectMapAndIt
   runtime->AddLogic<SceneLogic>();
   const Json level{{"letters", "CATO"}, {"w", 3}, {"h", 2}, {"answers", {"0:0:0:CAT:0", "2:0:1:TO:0"}}};
   WordLinkLevels::SetLevels(PuzzleType::MainCross, std::vector<Json>(40, level));
-  WordLinkLevels::SetLevels(PuzzleType::MainConnect, std::vector<Json>(120, Json{{"letters", "tone"}, {"answers", {"one:0"}}}));
+  WordLinkLevels::SetLevels(PuzzleType::MainConnect,
+                            std::vector<Json>(120, Json{{"letters", "tone"}, {"answers", {"one:0"}}}));
 
   EventManager::GlobalSend(SceneEvents::SwitchToSettlementDialog::Create(PuzzleType::MainCross, 7, true, 0));
   StepSeconds(6.0);

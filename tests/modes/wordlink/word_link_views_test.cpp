@@ -200,7 +200,8 @@ TEST_F(WordLinkViewsTest, CrossCellLooksAndItsReturnToThePool) {
   cell->BeLast();
   cell->PlayHint2Partical();
   cell->Recycle();
-  auto* again = ReusableGameObjectManager::Instance()->Fetch(ReusableGameObjectType::CrossTargetLetterView)
+  auto* again = ReusableGameObjectManager::Instance()
+                    ->Fetch(ReusableGameObjectType::CrossTargetLetterView)
                     ->GetComponent<CrossLetterTargetView>();
   EXPECT_EQ(again, cell) << "the pool hands the same cell out again";
   EXPECT_FALSE(again->coinImg->gameObject()->activeSelf());

@@ -72,7 +72,8 @@ TEST_F(DesktopTestLayersTest, InterstitialClosesOnItsButtonAndTheBannerStripFoll
   Ask("ShowBanner", {"100"});
   engine::GameObject* strip = qmtest::UIDriver::Find("DesktopBanner/Strip");
   ASSERT_NE(strip, nullptr);
-  EXPECT_FLOAT_EQ(strip->transformAs<engine::RectTransform>()->rect().height, 100.0f * 1080.0f / engine::Screen::width());
+  EXPECT_FLOAT_EQ(strip->transformAs<engine::RectTransform>()->rect().height,
+                  100.0f * 1080.0f / engine::Screen::width());
   Ask("HideBanner");
   EXPECT_EQ(qmtest::UIDriver::Find("DesktopBanner"), nullptr);
 }

@@ -21,10 +21,13 @@ namespace {
 class CashDialogsTest : public qmtest::ProfileAndCashTest {
  protected:
   CashDialogsTest() {
-    EXPECT_TRUE(TableManager::Instance().LoadOneTable("hb_reward", "1\t5\t0\t0\t-1\t0\t1500\t0\n2\t10\t0\t0\t-1\t0\t2000\t0\n").ok);
+    EXPECT_TRUE(TableManager::Instance()
+                    .LoadOneTable("hb_reward", "1\t5\t0\t0\t-1\t0\t1500\t0\n2\t10\t0\t0\t-1\t0\t2000\t0\n")
+                    .ok);
     HBManager::Instance()->RefreshHbCfg();
     auto* events = probe->GetComponent<GameEventComponent>();
-    events->Listen<SceneEvents::OpenCashOutDialog>([this](const SceneEvents::OpenCashOutDialog& e) { forms.push_back(e.type); });
+    events->Listen<SceneEvents::OpenCashOutDialog>(
+        [this](const SceneEvents::OpenCashOutDialog& e) { forms.push_back(e.type); });
     events->Listen<SceneEvents::OpenPaypalCashTipsDialog>(
         [this](const SceneEvents::OpenPaypalCashTipsDialog&) { ++choosers; });
     events->Listen<SceneEvents::OpenCommonRuleDialog>(
@@ -32,7 +35,9 @@ class CashDialogsTest : public qmtest::ProfileAndCashTest {
   }
   static bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
   void Cleared(int level) { data->GetPuzzleRecord(PuzzleType::MainStack)->SetMaxClearLevel(level); }
-  static std::string Format(const char* key, int n) { return LocalizationManager::Instance()->TranslateFormat(key, {n}); }
+  static std::string Format(const char* key, int n) {
+    return LocalizationManager::Instance()->TranslateFormat(key, {n});
+  }
 
   std::vector<int> forms;
   int choosers = 0;
@@ -96,8 +101,9 @@ TEST_F(CashDialogsTest, TheRewardPopupShowsWhatWasEarnedAndTellsItsCallerOnlyOnc
   bool first = true;
   for (const Exit& exit : exits) {
     std::vector<bool> closed;
-    auto* d = Open<CashRewardDialog>(CashRewardDialog::TEMPLATE_NAME,
-                                     *SceneEvents::OpenCashRewardDialog::Create([&closed](bool shown) { closed.push_back(shown); }));
+    auto* d = Open<CashRewardDialog>(
+        CashRewardDialog::TEMPLATE_NAME,
+        *SceneEvents::OpenCashRewardDialog::Create([&closed](bool shown) { closed.push_back(shown); }));
     ASSERT_NE(d, nullptr) << exit.what;
     CashRewardView* v = d->View();
     // The $5 step is told once; a later pop-up shows the balance with nothing newly earned.

@@ -23,22 +23,22 @@ TEST(CashOutEmailRule, AcceptsWhatTheRuleSaysAndNothingElse) {
   };
   const Case cases[] = {
       {"ann@example.com", true},
-      {"  ann@example.com \t", true},         // surrounding white space is allowed
-      {"a_b-c@mail.example.org", true},       // '_' and '-' before the at sign
+      {"  ann@example.com \t", true},    // surrounding white space is allowed
+      {"a_b-c@mail.example.org", true},  // '_' and '-' before the at sign
       {"ann.lee@example.com", true},
-      {"ann@example.c", false},               // last label of 1
-      {"ann@example.co", true},               // 2
-      {"ann@example.abcde", true},            // 5
-      {"ann@example.abcdef", false},          // 6
-      {"ann+tag@example.com", false},         // '+'
-      {".ann@example.com", false},            // starts with a dot
-      {"ann..lee@example.com", false},        // two dots in a row
-      {"ann.le-e@example.com", false},        // a hyphen after the first label
+      {"ann@example.c", false},         // last label of 1
+      {"ann@example.co", true},         // 2
+      {"ann@example.abcde", true},      // 5
+      {"ann@example.abcdef", false},    // 6
+      {"ann+tag@example.com", false},   // '+'
+      {".ann@example.com", false},      // starts with a dot
+      {"ann..lee@example.com", false},  // two dots in a row
+      {"ann.le-e@example.com", false},  // a hyphen after the first label
       {"ann@@example.com", false},
-      {"ann@example", false},                 // no dot in the domain
+      {"ann@example", false},  // no dot in the domain
       {"ann @example.com", false},
-      {"ann@exa-mple.com", false},            // '\w' only in the domain
-      {"\xc3\xa9mile@example.com", false},    // word characters are ASCII
+      {"ann@exa-mple.com", false},          // '\w' only in the domain
+      {"\xc3\xa9mile@example.com", false},  // word characters are ASCII
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(CashOutDialog::IsValidEmail(c.text), c.valid) << "\"" << c.text << "\"";
@@ -57,7 +57,8 @@ class CashRoutesTest : public qmtest::ProfileAndCashTest {
  protected:
   CashRoutesTest() {
     auto* events = probe->GetComponent<GameEventComponent>();
-    events->Listen<SceneEvents::OpenCashOutDialog>([this](const SceneEvents::OpenCashOutDialog& e) { forms.push_back(e.type); });
+    events->Listen<SceneEvents::OpenCashOutDialog>(
+        [this](const SceneEvents::OpenCashOutDialog& e) { forms.push_back(e.type); });
     events->Listen<SceneEvents::OpenPaypalCashTipsDialog>(
         [this](const SceneEvents::OpenPaypalCashTipsDialog&) { ++choosers; });
   }

@@ -28,11 +28,12 @@ class CashOutServerTest : public qmtest::ShopTest {
     auto& account = runtime->GetAccount();
     // The server takes no more progress than the account's age allows: let 800 levels' time pass.
     fx.now += 20 * 800;
-    auto reply = fx.Post("update_base_game_data",
-                         {{"userId", account.UserId()},
-                          {"clientId", "desktop"},
-                          {"authorCode", account.AuthorCode()},
-                          {"base_geme_data", {{"groupId", 0}, {"mainStackRecord", {{"level", 801}, {"maxClearLevel", 800}}}}}});
+    auto reply =
+        fx.Post("update_base_game_data",
+                {{"userId", account.UserId()},
+                 {"clientId", "desktop"},
+                 {"authorCode", account.AuthorCode()},
+                 {"base_geme_data", {{"groupId", 0}, {"mainStackRecord", {{"level", 801}, {"maxClearLevel", 800}}}}}});
     EXPECT_EQ(reply["code"], 0) << fx.lastText;
   }
   template <class T>
@@ -66,7 +67,8 @@ TEST_F(CashOutServerTest, ARequestTheServerTakesIsRecordedConfirmedAndEndsOnTheI
   EXPECT_EQ(record.email4gift, "ann@example.com");
   EXPECT_EQ(record.state, TransactionRecord::Processing);
   EXPECT_EQ(User().CashoutCent(), 2000);
-  EXPECT_NE(std::find(prompts.begin(), prompts.end(), LocalizationManager::Instance()->Translate("TID_CODE_CASH_OUT_PROCESSING")),
+  EXPECT_NE(std::find(prompts.begin(), prompts.end(),
+                      LocalizationManager::Instance()->Translate("TID_CODE_CASH_OUT_PROCESSING")),
             prompts.end());
   EXPECT_FALSE(form->IsTouchEnabled()) << "the form takes no second request";
 

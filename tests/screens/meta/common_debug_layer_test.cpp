@@ -75,7 +75,8 @@ class CommonDebugLayerTest : public qmtest::ProfileAndCashTest {
   }
   // A player's tap on a command of the column's far end, scrolled into view first.
   bool TapLowerCommand(const std::string& text) {
-    if (auto* scroll = Column()->GetComponentInParent<engine::ScrollRect>()) scroll->SetVerticalNormalizedPosition(0.0f);
+    if (auto* scroll = Column()->GetComponentInParent<engine::ScrollRect>())
+      scroll->SetVerticalNormalizedPosition(0.0f);
     Step();
     return Tap(Command(text));
   }
@@ -90,14 +91,35 @@ class CommonDebugLayerTest : public qmtest::ProfileAndCashTest {
 
 TEST_F(CommonDebugLayerTest, TheCommandsStandInTheirOrder) {
   ASSERT_NE(layer, nullptr);
-  const std::vector<std::string> want = {
-      "\u6e05\u7a7a\u6570\u636e", "\u6e05\u7a7aLog", "GetUDID", "ABTest++", "\u91d1\u5e01\u6e05\u96f6",
-      "\u52a01000\u91d1\u5e01", "DebugInfo", "\u6d4b\u8bd5\u673a\u5668\u4eba", "\u52a0\u901f", "\u51cf\u901f",
-      "\u52a01\u5929", "\u52a01\u5c0f\u65f6", "\u52a01\u5206\u949f", "\u63d2\u9875\u5e7f\u544a", "Banner",
-      "\u6fc0\u52b1\u89c6\u9891", "\u9690\u85cfUI", "\u663e\u793aUI", "\u4ec5\u9690\u85cfDebug",
-      "\u589e\u52a0\u53bb\u5e7f\u544a\u8ba1\u6570", "ActionTest", "OTA\u8d44\u6e90\u72b6\u6001", "Clean OTA",
-      "\u7edf\u8ba1\u4fe1\u606f", "UI\u7edf\u8ba1", "Stack\u89e3\u9501\u5168\u90e8",
-      "\u89e3\u9501\u5168\u90e8\u80cc\u666f\u56fe", "\u589e\u52a0\u4f53\u529b", "\u5207\u6362\u4e3b\u9898"};
+  const std::vector<std::string> want = {"\u6e05\u7a7a\u6570\u636e",
+                                         "\u6e05\u7a7aLog",
+                                         "GetUDID",
+                                         "ABTest++",
+                                         "\u91d1\u5e01\u6e05\u96f6",
+                                         "\u52a01000\u91d1\u5e01",
+                                         "DebugInfo",
+                                         "\u6d4b\u8bd5\u673a\u5668\u4eba",
+                                         "\u52a0\u901f",
+                                         "\u51cf\u901f",
+                                         "\u52a01\u5929",
+                                         "\u52a01\u5c0f\u65f6",
+                                         "\u52a01\u5206\u949f",
+                                         "\u63d2\u9875\u5e7f\u544a",
+                                         "Banner",
+                                         "\u6fc0\u52b1\u89c6\u9891",
+                                         "\u9690\u85cfUI",
+                                         "\u663e\u793aUI",
+                                         "\u4ec5\u9690\u85cfDebug",
+                                         "\u589e\u52a0\u53bb\u5e7f\u544a\u8ba1\u6570",
+                                         "ActionTest",
+                                         "OTA\u8d44\u6e90\u72b6\u6001",
+                                         "Clean OTA",
+                                         "\u7edf\u8ba1\u4fe1\u606f",
+                                         "UI\u7edf\u8ba1",
+                                         "Stack\u89e3\u9501\u5168\u90e8",
+                                         "\u89e3\u9501\u5168\u90e8\u80cc\u666f\u56fe",
+                                         "\u589e\u52a0\u4f53\u529b",
+                                         "\u5207\u6362\u4e3b\u9898"};
   EXPECT_EQ(Labels(), want);
 }
 
@@ -198,10 +220,14 @@ TEST_F(CommonDebugLayerTest, TheToggleCoversNoButtonOfTheScreensBelow) {
     std::unique_ptr<GameEvent> request;
     TabNavigationPage page;
   } screens[] = {
-      {MainDialog::TEMPLATE_NAME, SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false), TabNavigationPage::Hall},
-      {MainSkinDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainSkinDialog::Create(ShiftDir::None), TabNavigationPage::Skin},
-      {MainShopDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainShopDialog::Create(ShiftDir::None), TabNavigationPage::Shop},
-      {MainInfoDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None), TabNavigationPage::Info},
+      {MainDialog::TEMPLATE_NAME, SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false),
+       TabNavigationPage::Hall},
+      {MainSkinDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainSkinDialog::Create(ShiftDir::None),
+       TabNavigationPage::Skin},
+      {MainShopDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainShopDialog::Create(ShiftDir::None),
+       TabNavigationPage::Shop},
+      {MainInfoDialog::TEMPLATE_NAME, SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None),
+       TabNavigationPage::Info},
   };
   for (const auto& screen : screens) {
     UIManager::Instance()->ClearAllDialogs(false);

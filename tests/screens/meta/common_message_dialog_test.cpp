@@ -60,7 +60,7 @@ TEST_F(CommonMessageDialogTest, EachButtonAnswersOnceAfterTheBoxHasGone) {
     ASSERT_NE(box, nullptr);
     engine::Ref<CommonMessageDialog> ref(box);
     CommonMessageView* v = box->messageView();
-    engine::Button* button = std::string(c.button) == "confirm" ? v->confirmButton.Get()
+    engine::Button* button = std::string(c.button) == "confirm"  ? v->confirmButton.Get()
                              : std::string(c.button) == "cancel" ? v->cancelButton.Get()
                                                                  : v->closeButon.Get();
     ASSERT_TRUE(Tap(button));

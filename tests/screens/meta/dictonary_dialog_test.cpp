@@ -43,7 +43,8 @@ class DictonaryDialogTest : public qmtest::MetaScreenTest {
         return;
       }
       // Replies that name the word and carry no text to read.
-      if (word == "hollow") return res.set_content(R"({"code":0,"data":{"word":"hollow","df":[]}})", "application/json");
+      if (word == "hollow")
+        return res.set_content(R"({"code":0,"data":{"word":"hollow","df":[]}})", "application/json");
       if (word == "blank") {
         return res.set_content(R"({"code":0,"data":{"word":"blank","df":["", " \n\t", 7]}})", "application/json");
       }
@@ -67,7 +68,9 @@ class DictonaryDialogTest : public qmtest::MetaScreenTest {
     return d;
   }
   // Steps frames (replies arrive in real time) until the condition holds.
-  void WaitFor(const std::function<bool()>& done) { EXPECT_TRUE(qmtest::PollUntil(done, [this] { Step(); })); }
+  void WaitFor(const std::function<bool()>& done) {
+    EXPECT_TRUE(qmtest::PollUntil(done, [this] { Step(); }));
+  }
   static bool Loaded(DictionaryItemView* page) { return page && !page->waiting->activeInHierarchy(); }
   static DictionaryItemView* Page(DictonaryDialog* d, int index) {
     engine::ListViewItem* item = d->dictionaryView()->listView->GetShownItem(index);
@@ -108,7 +111,8 @@ TEST_F(DictonaryDialogTest, RefreshFillsAHandMadePageFromTheLoadedDefinition) {
   ASSERT_NE(d, nullptr);
   WaitFor([&] { return Loaded(d->dictionaryView()->itemView.Get()); });
   auto* page = engine::GameObject::Create("Page", d->gameObject()->transform());
-  auto* content = engine::GameObject::Create("Content", engine::GameObject::Create("Viewport", page->transform())->transform());
+  auto* content =
+      engine::GameObject::Create("Content", engine::GameObject::Create("Viewport", page->transform())->transform());
   engine::Text* text = content->AddComponent<engine::Text>();
   engine::GameObject* waiting = engine::GameObject::Create("Waiting", page->transform());
   d->ScrollViews.emplace_back(page);
@@ -189,7 +193,8 @@ TEST_F(DictonaryDialogTest, SwipesTurnOnePagePerDragAndVerticalDragsOnlyScroll) 
     return v->PagText->text();
   };
   EXPECT_EQ(swipe({c, {c.x + 40, c.y}, {c.x + 80, c.y}}), "3/3") << "80 units do not turn";
-  EXPECT_EQ(swipe({c, {c.x + 60, c.y}, {c.x + 120, c.y}, {c.x + 300, c.y}, {c.x + 500, c.y}}), "2/3") << "one page per drag";
+  EXPECT_EQ(swipe({c, {c.x + 60, c.y}, {c.x + 120, c.y}, {c.x + 300, c.y}, {c.x + 500, c.y}}), "2/3")
+      << "one page per drag";
   EXPECT_EQ(swipe({c, {c.x, c.y + 60}, {c.x, c.y + 120}, {c.x + 200, c.y + 120}}), "2/3") << "vertical first: no turn";
   EXPECT_EQ(swipe({c, {c.x - 60, c.y}, {c.x - 130, c.y}}), "3/3");
 }
@@ -219,9 +224,8 @@ TEST_F(DictonaryDialogTest, ExtraWordsListInUpperCaseAndOpenTheirDefinition) {
         EXPECT_EQ(e.type, DictionaryType::One);
         opened.push_back(e.words);
       }));
-  listeners.push_back(EventManager::Instance()->Listen<BIEvents::LogTapBtn>([&](const BIEvents::LogTapBtn& e) {
-    taps += e.reason == BIEvents::LogTapBtn::Reason::WORD_DIC ? 1 : 0;
-  }));
+  listeners.push_back(EventManager::Instance()->Listen<BIEvents::LogTapBtn>(
+      [&](const BIEvents::LogTapBtn& e) { taps += e.reason == BIEvents::LogTapBtn::Reason::WORD_DIC ? 1 : 0; }));
   ASSERT_TRUE(Tap(list->Items()[1]->button.Get()));
   EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"tide"}}));
   EXPECT_EQ(taps, 1);

@@ -35,7 +35,8 @@ TEST_F(InfoSettingsCashWindowTest, InfoTabSettingsAndCashOutFormAreDrawn) {
   qmtest::ShotWindow shots(qmtest::ShotWindow::FolderFromEnv("QM_SHOTS_DIR"), [this] { Step(2); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
-  auto* info = Open<MainInfoDialog>(MainInfoDialog::TEMPLATE_NAME, *SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None));
+  auto* info =
+      Open<MainInfoDialog>(MainInfoDialog::TEMPLATE_NAME, *SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None));
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->View()->nicknameText->text(), "Player");
   EXPECT_EQ(info->View()->userIdText->text(), "UID: -1");
@@ -69,7 +70,8 @@ TEST_F(InfoSettingsCashWindowTest, HistoryAndAvatarPickerAreDrawn) {
   Step(30);
 
   ASSERT_TRUE(TableManager::Instance().LoadOneTable("avatar", qmtest::ShippedTable("avatar")).ok);
-  auto* picker = Open<ProfilePhotoDialog>(ProfilePhotoDialog::TEMPLATE_NAME, *SceneEvents::OpenProfilePhotoDialog::Create());
+  auto* picker =
+      Open<ProfilePhotoDialog>(ProfilePhotoDialog::TEMPLATE_NAME, *SceneEvents::OpenProfilePhotoDialog::Create());
   ASSERT_NE(picker, nullptr);
   ASSERT_GE(picker->Photos.size(), 2u);
   ASSERT_TRUE(Tap(picker->Photos[1]->GetComponent<engine::Button>()));

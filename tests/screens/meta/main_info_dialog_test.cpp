@@ -21,16 +21,20 @@ class MainInfoDialogTest : public qmtest::ProfileAndCashTest {
  protected:
   MainInfoDialogTest() {
     auto* events = probe->GetComponent<GameEventComponent>();
-    events->Listen<SceneEvents::OpenCashOutDialog>([this](const SceneEvents::OpenCashOutDialog& e) { forms.push_back(e.type); });
+    events->Listen<SceneEvents::OpenCashOutDialog>(
+        [this](const SceneEvents::OpenCashOutDialog& e) { forms.push_back(e.type); });
     events->Listen<SceneEvents::OpenUserInfoDialog>([this](const SceneEvents::OpenUserInfoDialog&) { ++profiles; });
     events->Listen<SceneEvents::OpenCommonRuleDialog>(
         [this](const SceneEvents::OpenCommonRuleDialog& e) { rules.push_back(e.content); });
   }
   MainInfoDialog* OpenInfo() {
-    return Open<MainInfoDialog>(MainInfoDialog::TEMPLATE_NAME, *SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None));
+    return Open<MainInfoDialog>(MainInfoDialog::TEMPLATE_NAME,
+                                *SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None));
   }
   void LoadCurve() {
-    ASSERT_TRUE(TableManager::Instance().LoadOneTable("hb_reward", "1\t5\t0\t0\t-1\t0\t1999\t0\n2\t10\t0\t0\t-1\t0\t2000\t0\n").ok);
+    ASSERT_TRUE(TableManager::Instance()
+                    .LoadOneTable("hb_reward", "1\t5\t0\t0\t-1\t0\t1999\t0\n2\t10\t0\t0\t-1\t0\t2000\t0\n")
+                    .ok);
     HBManager::Instance()->RefreshHbCfg();
   }
   static bool On(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
@@ -104,7 +108,8 @@ TEST_F(MainInfoDialogTest, TheCashPanelWaitsForItsBalanceThenGatesTheRoutesAtThe
     EXPECT_EQ(On(v->amazonEffects), c.effect) << c.shown;
     Tap(v->cashOutWithAmazonButton.Get());
     EXPECT_EQ(forms, c.opens ? std::vector<int>{1} : std::vector<int>{}) << c.shown;
-    EXPECT_EQ(prompts, c.opens ? std::vector<std::string>{} : std::vector<std::string>{"Reach $20 to cash out."}) << c.shown;
+    EXPECT_EQ(prompts, c.opens ? std::vector<std::string>{} : std::vector<std::string>{"Reach $20 to cash out."})
+        << c.shown;
   }
   Tap(v->ruleButton.Get());
   ASSERT_EQ(rules.size(), 1u);

@@ -63,9 +63,10 @@ TEST_F(MainSkinDialogTest, OwnedEarnedAndLockedSkinsWithProgressOnTheFirstLocked
     bool usable, progress;
     std::string condition;
   };
-  for (const Case& c : {Case{0, true, false, ""}, Case{1, true, false, ""},
-                        Case{2, false, true, "Clear 50 levels to unlock"}, Case{3, false, false, Tr("TID_UI_BG_NOT_EARNABLE")},
-                        Case{4, true, false, ""}, Case{5, false, false, "Clear 90 levels to unlock"}}) {
+  for (const Case& c :
+       {Case{0, true, false, ""}, Case{1, true, false, ""}, Case{2, false, true, "Clear 50 levels to unlock"},
+        Case{3, false, false, Tr("TID_UI_BG_NOT_EARNABLE")}, Case{4, true, false, ""},
+        Case{5, false, false, "Clear 90 levels to unlock"}}) {
     SkinItemView* cell = Cell(d, c.index);
     ASSERT_NE(cell, nullptr) << c.index;
     EXPECT_EQ(cell->unlockGo->activeSelf(), c.usable) << c.index;

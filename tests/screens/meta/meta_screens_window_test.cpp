@@ -72,15 +72,15 @@ TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
 
   WordDictionaryManager::Instance()->TryCacheWordDF(
       {{"word", "quill"},
-       {"df", {"A pen made from a main wing or tail feather of a large bird.", "The hollow shaft of a feather.",
-               "One of the long sharp spines of a porcupine."}}});
+       {"df",
+        {"A pen made from a main wing or tail feather of a large bird.", "The hollow shaft of a feather.",
+         "One of the long sharp spines of a porcupine."}}});
   auto* dictionary = Push<DictonaryDialog>(DictonaryDialog::TEMPLATE_NAME);
   ASSERT_NE(dictionary, nullptr);
   dictionary->Init({"moor", "ink", "quill"}, DictionaryType::Multi);
   Step(60);
   ASSERT_TRUE(shots.Take("dictionary"));
 }
-
 
 TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
   qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("skins"), [this] { Step(); });
@@ -121,7 +121,8 @@ TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
   const engine::Rect frame = picture->rectTransform()->rect();
   for (float v : {0.1f, 0.5f, 0.9f}) {
     const int x = rendered.width() / 2, y = static_cast<int>(v * static_cast<float>(rendered.height()));
-    const engine::Color drawn = engine::UnpackColor(rendered.pixels()[static_cast<std::size_t>(y) * rendered.width() + x]);
+    const engine::Color drawn =
+        engine::UnpackColor(rendered.pixels()[static_cast<std::size_t>(y) * rendered.width() + x]);
     const engine::Color shown = shot.At(centre.x, centre.y + (v - 0.5f) * frame.height);
     EXPECT_TRUE(qmtest::ColorsNear(shown, drawn, 0.1f)) << "at " << v << " of the picture's height";
   }

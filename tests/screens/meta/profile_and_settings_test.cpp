@@ -98,7 +98,7 @@ TEST_F(ProfileAndSettingsTest, TheNicknameEditorStoresACheckedNameCutAtWholeChar
   EXPECT_TRUE(GameRuntime::Instance()->GetUserData().IsDefaultNickname());  // a blank name is not taken
 
   field->SetText("");
-  TypeAndReturn(field, "Zo\xc3\xab \xe6\x98\x9f\xe6\x98\x9f\xf0\x9f\x8c\x9f!!");  // 9 characters, 16 bytes
+  TypeAndReturn(field, "Zo\xc3\xab \xe6\x98\x9f\xe6\x98\x9f\xf0\x9f\x8c\x9f!!");     // 9 characters, 16 bytes
   EXPECT_EQ(field->text(), "Zo\xc3\xab \xe6\x98\x9f\xe6\x98\x9f\xf0\x9f\x8c\x9f!");  // the first 8, whole
   Tap(editor->View()->confirmButton.Get());
   Step(30);

@@ -29,7 +29,8 @@ class ProfilePhotoDialogTest : public qmtest::ProfileAndCashTest {
 };
 
 TEST_F(ProfilePhotoDialogTest, CellsAreCopiesOfTheHiddenCellAndATapMarksOnlyItsOwn) {
-  auto* dialog = Open<ProfilePhotoDialog>(ProfilePhotoDialog::TEMPLATE_NAME, *SceneEvents::OpenProfilePhotoDialog::Create());
+  auto* dialog =
+      Open<ProfilePhotoDialog>(ProfilePhotoDialog::TEMPLATE_NAME, *SceneEvents::OpenProfilePhotoDialog::Create());
   ASSERT_NE(dialog, nullptr);
   ProfilePhotoView* v = dialog->View();
   ASSERT_GE(listed, 3);

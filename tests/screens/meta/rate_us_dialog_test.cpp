@@ -13,9 +13,7 @@ namespace {
 
 class RateUsDialogTest : public qmtest::MetaScreenTest {
  protected:
-  RateUsDialogTest() {
-    engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
-  }
+  RateUsDialogTest() { engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>(); }
 
   RateUsDialog* Open() {
     auto* d = Push<RateUsDialog>(RateUsDialog::TEMPLATE_NAME);

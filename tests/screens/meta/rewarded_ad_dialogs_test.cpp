@@ -119,7 +119,8 @@ TEST_F(RewardedAdDialogsTest, EnergyVideoGrantsAllEnergyAtOnceThenFliesItsIcons)
   auto heard = EventManager::Instance()->Listen<GameEvents::OnGetEnergy>(
       [&](const GameEvents::OnGetEnergy& e) { from.push_back(e.from); });
   auto* dialog = Open<RewardedAdToEnergyDialog>(RewardedAdToEnergyDialog::TEMPLATE_NAME);
-  dialog->Init("map", [&] { ++waited; }, [&] { ++got; });
+  dialog->Init(
+      "map", [&] { ++waited; }, [&] { ++got; });
   dialog->OnWatchAdsButtonClick();
   Step(3);
   // Earned is granted: a kill now keeps the energy.

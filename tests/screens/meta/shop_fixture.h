@@ -45,9 +45,7 @@ class ShopTest : public CoreSceneTest {
   ShopTest() {
     MetaScreens::Register();
     UIDialogs::Register();
-    EXPECT_TRUE(TableManager::Instance()
-                    .LoadOneTable("iap_store", ShippedTable("iap_store"))
-                    .ok);
+    EXPECT_TRUE(TableManager::Instance().LoadOneTable("iap_store", ShippedTable("iap_store")).ok);
     EXPECT_TRUE(TableManager::Instance().LoadOneTable("game_config", ShippedTable("game_config")).ok);
     EXPECT_TRUE(TableManager::Instance().LoadOneTable("string", ShippedTable("string")).ok);
     Boot();
@@ -97,7 +95,9 @@ class ShopTest : public CoreSceneTest {
   }
 
   // Steps frames (with a little real time for the server's replies) until `done`.
-  bool StepUntil(const std::function<bool()>& done) { return PollUntil(done, [this] { Step(); }); }
+  bool StepUntil(const std::function<bool()>& done) {
+    return PollUntil(done, [this] { Step(); });
+  }
   // Lets the replies in flight arrive without the game clock running ahead.
   void Settle(int rounds = 20) {
     for (int i = 0; i < rounds; ++i) PollUntil([] { return false; }, [this] { Step(); }, 0.003);
@@ -107,15 +107,21 @@ class ShopTest : public CoreSceneTest {
   // A paid, undelivered order on the server for the logged-in player.
   void PaidOrderOnServer(const std::string& orderId, const std::string& prodId) {
     auto& account = runtime->GetAccount();
-    auto reply = fx.Post("create_order", {{"userId", account.UserId()}, {"clientId", "desktop"},
-                                          {"authorCode", account.AuthorCode()}, {"orderId", orderId},
-                                          {"prodId", prodId}, {"prodPrice", 0.99}, {"prodCount", "1"}});
+    auto reply = fx.Post("create_order", {{"userId", account.UserId()},
+                                          {"clientId", "desktop"},
+                                          {"authorCode", account.AuthorCode()},
+                                          {"orderId", orderId},
+                                          {"prodId", prodId},
+                                          {"prodPrice", 0.99},
+                                          {"prodCount", "1"}});
     ASSERT_EQ(reply["code"], 0) << fx.lastText;
   }
   int ServerOrderState(const std::string& orderId) {
     auto& account = runtime->GetAccount();
-    auto reply = fx.Post("get_order_data", {{"userId", account.UserId()}, {"clientId", "desktop"},
-                                            {"authorCode", account.AuthorCode()}, {"orderId", orderId}});
+    auto reply = fx.Post("get_order_data", {{"userId", account.UserId()},
+                                            {"clientId", "desktop"},
+                                            {"authorCode", account.AuthorCode()},
+                                            {"orderId", orderId}});
     return reply["code"] == 0 ? reply["data"]["state"].get<int>() : -1;
   }
   // The saved file read back as a new run would read it.

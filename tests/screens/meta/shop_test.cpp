@@ -36,9 +36,13 @@ class ShopDialogTest : public qmtest::ShopTest {
     return nullptr;
   }
   template <class D>
-  static ShopCoinsItemView* CoinRow(D* shop, std::size_t k) { return Nth<ShopCoinsItemView>(shop, k); }
+  static ShopCoinsItemView* CoinRow(D* shop, std::size_t k) {
+    return Nth<ShopCoinsItemView>(shop, k);
+  }
   template <class D>
-  static ShopBundleItemView* BundleRow(D* shop, std::size_t k) { return Nth<ShopBundleItemView>(shop, k); }
+  static ShopBundleItemView* BundleRow(D* shop, std::size_t k) {
+    return Nth<ShopBundleItemView>(shop, k);
+  }
   bool Logged(const std::string& part) {
     for (const auto& line : log.Lines()) {
       if (line.find(part) != std::string::npos) return true;
@@ -145,10 +149,13 @@ TEST_F(ShopDialogTest, TheShippedTableMakesItsRowsWithLabelsPricesTagsAndNoAdsMa
 
 TEST_F(ShopDialogTest, RowsOfEqualOrderKeepTheirTableOrderAndUnknownTypesMakeNoRow) {
   std::string table;
-  for (auto [id, order, type, coinsText] : {std::tuple{"1", "2", "coin", "10"}, {"2", "1", "coin", "20"},
-                                           {"3", "2", "coin", "30"}, {"4", "1", "gift", "40"}, {"5", "2", "coin", "50"}}) {
-    table += std::string(id) + "\tp" + id + "\tp" + id + "\tN" + id + "\t" + order + "\t0" + "\t0\t0\t0\t0\tTID_X\t" + type +
-             "\t0\tp\tp\t0.5\t" + coinsText + "\t0\t0\t0\t0\t0\n";
+  for (auto [id, order, type, coinsText] : {std::tuple{"1", "2", "coin", "10"},
+                                            {"2", "1", "coin", "20"},
+                                            {"3", "2", "coin", "30"},
+                                            {"4", "1", "gift", "40"},
+                                            {"5", "2", "coin", "50"}}) {
+    table += std::string(id) + "\tp" + id + "\tp" + id + "\tN" + id + "\t" + order + "\t0" + "\t0\t0\t0\t0\tTID_X\t" +
+             type + "\t0\tp\tp\t0.5\t" + coinsText + "\t0\t0\t0\t0\t0\n";
   }
   ASSERT_TRUE(TableManager::Instance().LoadOneTable("iap_store", table).ok);
   MainShopDialog* shop = OpenShop();
@@ -267,7 +274,9 @@ TEST_F(ShopDialogTest, ThePaySheetsCancelReportsAFailureAndLowersTheOverlay) {
 // dialog popped before its hint flights start.
 TEST_F(ShopDialogTest, EveryGoodIsGrantedAndSavedAtDeliveryWhateverTheFlights) {
   std::string table = qmtest::ShippedTable("iap_store");
-  table += "10\tp.nocoins\tp.nocoins\tNo Coins\t10\t0\t0\t0\t0\t0\tTID_UI_STORE_COINPACKAGE\tcoin\t0\tp\tp\t0.99\t0\t0\t0\t0\t0\t1\n";
+  table +=
+      "10\tp.nocoins\tp.nocoins\tNo "
+      "Coins\t10\t0\t0\t0\t0\t0\tTID_UI_STORE_COINPACKAGE\tcoin\t0\tp\tp\t0.99\t0\t0\t0\t0\t0\t1\n";
   table += "11\tp.nohints\tp.nohints\tNo Hints\t11\t0\t0\t0\t10\t0\tTID_X\tbundle\t0\tp\tp\t1.99\t100\t5\t0\t0\t0\t1\n";
   ASSERT_TRUE(TableManager::Instance().LoadOneTable("iap_store", table).ok);
   struct Case {

@@ -293,7 +293,8 @@ TEST_F(PuzzleScreenShellTest, AScreenClearsOnlyTheTutorialItStartedWhenItGoes) {
   ProbePuzzleDialog* guided = Push();
   Route(guided, 1);
   guided->guider = std::make_unique<Guider>();
-  guided->guider->CreateGuideStep("coin", [](GuideStep&) { GuideLayer::Show(); }, [](GuideStep&) {});
+  guided->guider->CreateGuideStep(
+      "coin", [](GuideStep&) { GuideLayer::Show(); }, [](GuideStep&) {});
   guided->guider->TriggerGuideBegin("coin");
   UIManager::Instance()->ClearAllDialogs(false);
   Step(2);
@@ -305,9 +306,9 @@ TEST(BasePuzzleDialogPraise, VoiceNamesFollowTheClampedPraiseLevel) {
     int encIndex;
     bool male;
     const char* voice;
-  } cases[] = {{-2, true, "e_m_good"},       {0, false, "e_f_good"},     {1, true, "e_m_good"},
-               {2, false, "e_f_great"},      {5, true, "e_m_amazing"},   {8, false, "e_f_incredible"},
-               {9, true, "e_m_incredible"},  {40, false, "e_f_incredible"}};
+  } cases[] = {{-2, true, "e_m_good"},      {0, false, "e_f_good"},       {1, true, "e_m_good"},
+               {2, false, "e_f_great"},     {5, true, "e_m_amazing"},     {8, false, "e_f_incredible"},
+               {9, true, "e_m_incredible"}, {40, false, "e_f_incredible"}};
   for (const Case& c : cases) {
     EXPECT_EQ(BasePuzzleDialog::EncourageVoiceName(c.encIndex, c.male), c.voice) << c.encIndex;
   }

@@ -90,8 +90,11 @@ TEST_F(FlyingViewsTest, TheBoosterBadgeShowsTheCountOverThePriceAndNothingForAFr
     int price, count;
     bool priceShown, countShown;
     const char* priceText;
-  } cases[] = {{100, 0, true, false, "100"}, {100, 3, false, true, "100"}, {0, 0, false, false, "0"},
-               {1500, 0, true, false, "1,500"}, {0, 2, false, true, "0"}};
+  } cases[] = {{100, 0, true, false, "100"},
+               {100, 3, false, true, "100"},
+               {0, 0, false, false, "0"},
+               {1500, 0, true, false, "1,500"},
+               {0, 2, false, true, "0"}};
   for (const Case& c : cases) {
     booster->RefreshView(c.price, c.count);
     EXPECT_EQ(booster->priceRoot->activeSelf(), c.priceShown) << c.price << "/" << c.count;

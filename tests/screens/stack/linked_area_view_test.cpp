@@ -97,8 +97,8 @@ TEST_F(LinkedAreaViewTest, TheBlockVariantKeepsItsBlocksAndCentresTheRow) {
   ASSERT_NE(blocks, nullptr);
   panel->SetChars(Chars(u"crane"));
   ASSERT_EQ(blocks->LetterViews().size(), 5u);
-  const auto firstThree = std::vector<engine::Ref<LinkedAreaLetterView>>(blocks->LetterViews().begin(),
-                                                                          blocks->LetterViews().begin() + 3);
+  const auto firstThree =
+      std::vector<engine::Ref<LinkedAreaLetterView>>(blocks->LetterViews().begin(), blocks->LetterViews().begin() + 3);
   const float w = blocks->LetterViews()[0]->rectTransfrom()->rect().width;
   EXPECT_FLOAT_EQ(BoardWidth(panel), 5 * w + 20);
   EXPECT_FLOAT_EQ(blocks->LetterViews()[0]->transform()->localPosition().x, -2 * w);

@@ -39,7 +39,8 @@ TEST_F(MainDialogTest, LevelButtonShowsTheCurrentLevelClampedAndEntersIt) {
     ASSERT_TRUE(hall);
     EXPECT_EQ(hall->View()->levelText->text(), "Level " + std::to_string(c.shown));
     EXPECT_FALSE(hall->View()->energyGo->activeSelf());
-    EXPECT_EQ(TopBarState(), TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW) << "no energy display without energy mode";
+    EXPECT_EQ(TopBarState(), TopFlags::SETTING_BTN_SHOW | TopFlags::SHOP_SHOW)
+        << "no energy display without energy mode";
     driver.TapOn(hall->View()->levelButton.Get());
     EXPECT_EQ(puzzleRequests, std::vector<int>{c.shown});
     Step(60);

@@ -29,7 +29,9 @@ class MainStackMapDialogTest : public qmtest::StackScreenTest {
     engine::ListViewItem* item = map->View()->listView2->GetShownItem(index);
     return item ? item->gameObject()->GetComponent<MapChapterItem>() : nullptr;
   }
-  static float Height(const engine::Component* c) { return c->gameObject()->transformAs<engine::RectTransform>()->rect().height; }
+  static float Height(const engine::Component* c) {
+    return c->gameObject()->transformAs<engine::RectTransform>()->rect().height;
+  }
   static bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
 };
 
@@ -135,12 +137,13 @@ TEST_F(MainStackMapDialogTest, ALevelNoSectionHoldsExpandsNothingAndFromLevelZer
 TEST_F(MainStackMapDialogTest, AChapterShowsAtMostFiveSectionsAndASectionAtMostTenLevels) {
   // One chapter of seven sections; its first section has 12 levels, its second 7.
   ASSERT_TRUE(TableManager::Instance().LoadOneTable("stack_chapter", "1\tChapter 1\t1\t7\n").ok);
-  ASSERT_TRUE(TableManager::Instance()
-                  .LoadOneTable("stack_section",
-                                "1\tS\t1\t12\t1\tcoin\t1\t20\n2\tS\t13\t19\t1\tcoin\t1\t20\n3\tS\t20\t29\t1\tcoin\t1\t20\n"
-                                "4\tS\t30\t39\t1\tcoin\t1\t20\n5\tS\t40\t49\t1\tcoin\t1\t20\n6\tS\t50\t59\t1\tcoin\t1\t20\n"
-                                "7\tS\t60\t69\t1\tcoin\t1\t20\n")
-                  .ok);
+  ASSERT_TRUE(
+      TableManager::Instance()
+          .LoadOneTable("stack_section",
+                        "1\tS\t1\t12\t1\tcoin\t1\t20\n2\tS\t13\t19\t1\tcoin\t1\t20\n3\tS\t20\t29\t1\tcoin\t1\t20\n"
+                        "4\tS\t30\t39\t1\tcoin\t1\t20\n5\tS\t40\t49\t1\tcoin\t1\t20\n6\tS\t50\t59\t1\tcoin\t1\t20\n"
+                        "7\tS\t60\t69\t1\tcoin\t1\t20\n")
+          .ok);
   runtime->SetStackMapData(StackMapBuilder::GenerateStackMapData(TableManager::Instance()));
   SetProgress(70);
   MainStackMapDialog* map = OpenMap(5);
@@ -309,7 +312,9 @@ TEST_F(MainStackMapDialogTest, ANodeShowsItsKindAndReportsTapsOnlyWhenUnlocked) 
   auto* go = engine::GameObject::CreateWith<engine::RectTransform>("Node", canvas->transform());
   go->transformAs<engine::RectTransform>()->SetSizeDelta({200, 200});
   auto* node = go->AddComponent<MapNodeView>();
-  auto part = [&](const char* name) { return engine::GameObject::CreateWith<engine::RectTransform>(name, go->transform()); };
+  auto part = [&](const char* name) {
+    return engine::GameObject::CreateWith<engine::RectTransform>(name, go->transform());
+  };
   node->levelGo = part("Level");
   node->sectionGo = part("Section");
   node->onGo = part("On");

@@ -39,10 +39,11 @@ class MainStackPuzzleDialogTest : public qmtest::ScreensTest {
  protected:
   MainStackPuzzleDialogTest()
       : ScreensTest({{STACK_HINT1_COST, 60}, {STACK_HINT2_COST, 90}, {STACK_HINT3_COST, 30}, {LEVEL_EXTRA_COIN, 5}}) {
-    BasePuzzleModel::SetWordLookup([](const std::string& w) { return w == "COD" || w == "TOG" || w == "DO" || w == "ACT"; });
+    BasePuzzleModel::SetWordLookup(
+        [](const std::string& w) { return w == "COD" || w == "TOG" || w == "DO" || w == "ACT"; });
     auto bus = EventManager::Instance();
-    listeners.push_back(bus->Listen<SceneEvents::SwitchToSettlementDialog>(
-        [this](const SceneEvents::SwitchToSettlementDialog& e) {
+    listeners.push_back(
+        bus->Listen<SceneEvents::SwitchToSettlementDialog>([this](const SceneEvents::SwitchToSettlementDialog& e) {
           settlements.push_back(e.firstPass);
           settledLevels.push_back(e.level);
         }));
@@ -52,11 +53,14 @@ class MainStackPuzzleDialogTest : public qmtest::ScreensTest {
   ~MainStackPuzzleDialogTest() override { BasePuzzleModel::SetWordLookup(nullptr); }
 
   // Row 0 reads CATS, row 1 DOG; column 0 reads CD, column 1 AO.
-  static Nivra::Json CatDog(int level = 1) { return qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, level); }
+  static Nivra::Json CatDog(int level = 1) {
+    return qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, level);
+  }
 
   // Opens the level the way scene routing does, resumed from this snapshot, and lets the blocks fall in.
   MainStackPuzzleDialog* Open(const Nivra::Json& snapshot, int level = 1, int squareColorIndex = 0) {
-    if (!snapshot.is_null()) EXPECT_TRUE(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(snapshot)));
+    if (!snapshot.is_null())
+      EXPECT_TRUE(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(snapshot)));
     auto* dialog = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
     EXPECT_NE(dialog, nullptr);
     if (!dialog) return nullptr;
@@ -148,8 +152,10 @@ TEST_F(MainStackPuzzleDialogTest, DragSelectsAStraightLineOfAdjacentBlocks) {
       {"up a column", {c00, c01}, "CD", AnswerDir::BottomToTop},
       {"down a column", {c21, c20}, "GT", AnswerDir::TopToBottom},
       // A diagonal drag follows the axis of its first clear move.
-      {"diagonal, mostly right", {c00, c00 + Vector2{pitch.x * 1.1f, pitch.x * 0.6f}, c11 + Vector2{pitch.x, 0}},
-       "CAT", AnswerDir::LeftToRight},
+      {"diagonal, mostly right",
+       {c00, c00 + Vector2{pitch.x * 1.1f, pitch.x * 0.6f}, c11 + Vector2{pitch.x, 0}},
+       "CAT",
+       AnswerDir::LeftToRight},
       {"bends up after going right", {c00, c10, c10 + Vector2{0, pitch.x * 2.5f}}, "CA", AnswerDir::LeftToRight},
       {"leaves the desk to the right", {c00, c30 + Vector2{pitch.x * 3, 0}}, "CATS", AnswerDir::LeftToRight},
       {"back onto the start", {c00, c20, c00}, "C", AnswerDir::NotDetermined},
@@ -425,17 +431,35 @@ TEST_F(MainStackPuzzleDialogTest, ALevelIsResumedFromItsSnapshotOnceAndSavedByTh
 TEST_F(MainStackPuzzleDialogTest, TheBarAndLevelButtonsWaitWhileBlocksMove) {
   int maps = 0, helps = 0;
   auto bus = EventManager::Instance();
-  listeners.push_back(bus->Listen<SceneEvents::SwitchToMapDialog>([&](const SceneEvents::SwitchToMapDialog&) { ++maps; }));
-  listeners.push_back(bus->Listen<SceneEvents::OpenHowToPlayDialog>([&](const SceneEvents::OpenHowToPlayDialog&) { ++helps; }));
+  listeners.push_back(
+      bus->Listen<SceneEvents::SwitchToMapDialog>([&](const SceneEvents::SwitchToMapDialog&) { ++maps; }));
+  listeners.push_back(
+      bus->Listen<SceneEvents::OpenHowToPlayDialog>([&](const SceneEvents::OpenHowToPlayDialog&) { ++helps; }));
   const struct {
     const char* what;
     std::function<void(MainStackPuzzleDialog*)> press;
     const int* count;
   } cases[] = {
-      {"back", [](MainStackPuzzleDialog* d) { EventManager::Instance()->Send(TopButtonEvents::BackButtonClick::Create(d->DialogName())); }, &hallSwitches},
-      {"help", [](MainStackPuzzleDialog* d) { EventManager::Instance()->Send(TopButtonEvents::HelpButtonClick::Create(d->DialogName())); }, &helps},
-      {"map", [](MainStackPuzzleDialog* d) { EventManager::Instance()->Send(TopButtonEvents::MapButtonClick::Create(d->DialogName())); }, &maps},
-      {"level button", [this](MainStackPuzzleDialog* d) { driver.Tap(qmtest::UIDriver::CenterOf(d->PuzzleView()->levelButton->gameObject())); }, &maps},
+      {"back",
+       [](MainStackPuzzleDialog* d) {
+         EventManager::Instance()->Send(TopButtonEvents::BackButtonClick::Create(d->DialogName()));
+       },
+       &hallSwitches},
+      {"help",
+       [](MainStackPuzzleDialog* d) {
+         EventManager::Instance()->Send(TopButtonEvents::HelpButtonClick::Create(d->DialogName()));
+       },
+       &helps},
+      {"map",
+       [](MainStackPuzzleDialog* d) {
+         EventManager::Instance()->Send(TopButtonEvents::MapButtonClick::Create(d->DialogName()));
+       },
+       &maps},
+      {"level button",
+       [this](MainStackPuzzleDialog* d) {
+         driver.Tap(qmtest::UIDriver::CenterOf(d->PuzzleView()->levelButton->gameObject()));
+       },
+       &maps},
   };
   for (const auto& c : cases) {
     UIManager::Instance()->ClearAllDialogs(false);

@@ -81,7 +81,8 @@ class SettlementTest : public qmtest::StackScreenTest {
   MainStackSettlementDialog* Clear(int level, bool firstPass) {
     record->PassLevel(level);
     record->UnlockTill(level + 1, 0);
-    auto* screen = UIManager::Instance()->PushDialog<MainStackSettlementDialog>(MainStackSettlementDialog::TEMPLATE_NAME);
+    auto* screen =
+        UIManager::Instance()->PushDialog<MainStackSettlementDialog>(MainStackSettlementDialog::TEMPLATE_NAME);
     EXPECT_NE(screen, nullptr);
     if (!screen) return nullptr;
     screen->OnSceneRouted(*SceneEvents::SwitchToSettlementDialog::Create(PuzzleType::MainStack, level, firstPass, 0));

@@ -81,8 +81,8 @@ TEST_F(PuzzleFrameWindowTest, ScreenshotShowsAFrameWithDeskAnswerRowsAndPreview)
   std::vector<StackLetterSelectView*> blocks;
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 5; ++col) {
-      StackLetterSelectView* block = StackLetterSelectView::Create(
-          0, deskRoot->transformAs<engine::RectTransform>(), {-300.0f + 150.0f * col, -255.0f + 170.0f * row, 0});
+      StackLetterSelectView* block = StackLetterSelectView::Create(0, deskRoot->transformAs<engine::RectTransform>(),
+                                                                   {-300.0f + 150.0f * col, -255.0f + 170.0f * row, 0});
       ASSERT_NE(block, nullptr);
       block->SetModel(LetterBlock::CreateFromChar(static_cast<char16_t>(desk[3 - row][col])));
       block->BeReleased();

@@ -219,7 +219,8 @@ TEST_F(StackBoardViewsTest, AFlyingLetterKeepsOnlyItsLastFlightAndARecycledOneNe
   fly->SetLetter(u'k');
   EXPECT_EQ(fly->letter->text(), "K");
   int first = 0, second = 0;
-  fly->FlyTo({100, 0, 0}, 0.3f, [&] { ++first; }, 0.5f);
+  fly->FlyTo(
+      {100, 0, 0}, 0.3f, [&] { ++first; }, 0.5f);
   fly->FlyTo({0, 300, 0}, 0.3f, [&] { ++second; });
   StepSeconds(0.4);
   EXPECT_EQ(first, 0);
@@ -227,7 +228,8 @@ TEST_F(StackBoardViewsTest, AFlyingLetterKeepsOnlyItsLastFlightAndARecycledOneNe
   EXPECT_NEAR(fly->transform()->position().y, 300, 0.01);
 
   int late = 0;
-  fly->FlyTo({0, 0, 0}, 0.3f, [&] { ++late; }, 2.0f);
+  fly->FlyTo(
+      {0, 0, 0}, 0.3f, [&] { ++late; }, 2.0f);
   Step(3);
   fly->Recycle();
   EXPECT_EQ(fly->transform()->localScale(), Vector3::One());

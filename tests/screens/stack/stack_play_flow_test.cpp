@@ -51,7 +51,8 @@ TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   SetProgress(3);
   // Level 3's desk as the puzzle screen resumes it: row 0 reads CATS, row 1 DOG.
   ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
-      PuzzleType::MainStack, *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 3))));
+      PuzzleType::MainStack,
+      *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 3))));
 
   EventManager::GlobalSend(SceneEvents::SwitchToGameHallDialog::Create(ShiftDir::None, false));
   Step(40);
@@ -98,7 +99,8 @@ TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
   EXPECT_EQ(data->Energy(), 3);
 
   // What is on disk says so.
-  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   Step();
   UserData stored;
   stored.Init(GameRuntime::GetUserDataFilePath());
@@ -118,8 +120,10 @@ TEST_F(StackPlayFlowTest, TheLastAnswerSavesTheUnlockAndTheClearsRewardsBeforeAn
   const int coins = data->Coin();
   const int skinProgress = data->GetSkinRecord().GetProgress();
   ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
-      PuzzleType::MainStack, *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 10))));
-  EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 10, engine::Color{1, 1, 1, 1}, 0));
+      PuzzleType::MainStack,
+      *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 10))));
+  EventManager::GlobalSend(
+      SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 10, engine::Color{1, 1, 1, 1}, 0));
   StepSeconds(3);
   MainStackPuzzleDialog* puzzle = Top<MainStackPuzzleDialog>();
   ASSERT_NE(puzzle, nullptr);
@@ -153,8 +157,10 @@ TEST_F(StackPlayFlowTest, AClearScreenAKillKeptFromThePlayerComesFirstAtTheNextE
   SetProgress(10);
   const int skinProgress = data->GetSkinRecord().GetProgress();
   ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
-      PuzzleType::MainStack, *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 10))));
-  EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 10, engine::Color{1, 1, 1, 1}, 0));
+      PuzzleType::MainStack,
+      *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 10))));
+  EventManager::GlobalSend(
+      SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 10, engine::Color{1, 1, 1, 1}, 0));
   StepSeconds(3);
   MainStackPuzzleDialog* puzzle = Top<MainStackPuzzleDialog>();
   ASSERT_NE(puzzle, nullptr);
@@ -167,7 +173,8 @@ TEST_F(StackPlayFlowTest, AClearScreenAKillKeptFromThePlayerComesFirstAtTheNextE
   LevelClearRewards::ForgetKeptForTesting();
   Step(2);
 
-  EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 11, engine::Color{1, 1, 1, 1}, 0));
+  EventManager::GlobalSend(
+      SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 11, engine::Color{1, 1, 1, 1}, 0));
   StepSeconds(1);
   MainStackSettlementDialog* owed = Top<MainStackSettlementDialog>();
   ASSERT_NE(owed, nullptr);

@@ -29,7 +29,8 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
 
   BasePuzzleModel::SetWordLookup([](const std::string&) { return false; });
-  const Nivra::Json level = qmtest::StackSnapshot({"PEAR", "FIG", "LIME", "PLUM"}, {"PFLP", "EIIL", "AGMU", "R", "EM"}, 5, 7);
+  const Nivra::Json level =
+      qmtest::StackSnapshot({"PEAR", "FIG", "LIME", "PLUM"}, {"PFLP", "EIIL", "AGMU", "R", "EM"}, 5, 7);
   ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainStack, *qmtest::StackLevel(level)));
   auto* d = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
   ASSERT_NE(d, nullptr);
@@ -39,7 +40,8 @@ TEST_F(StackPuzzleWindowTest, ScreenshotsMidDragAndMidCrush) {
   ASSERT_EQ(d->GetState(), BaseStackPuzzleDialog::State::Play);
 
   auto at = [&](int x, int y) {
-    return qmtest::UIDriver::CenterOf(d->GetLetterBlockView(d->PuzzleData()->GetDeskData().PeekLetterBlock(x, y))->gameObject());
+    return qmtest::UIDriver::CenterOf(
+        d->GetLetterBlockView(d->PuzzleData()->GetDeskData().PeekLetterBlock(x, y))->gameObject());
   };
   // PEAR along row 0, held.
   driver.Press(at(0, 0));
@@ -80,7 +82,8 @@ TEST_F(StackPuzzleWindowTest, Level1IsPlayedToItsClearInTheWindow) {
   listeners.push_back(EventManager::Instance()->Listen<SceneEvents::SwitchToSettlementDialog>(
       [&](const SceneEvents::SwitchToSettlementDialog&) { ++settlements; }));
 
-  EventManager::Instance()->Send(SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 1, engine::Color{1, 1, 1, 1}, 0));
+  EventManager::Instance()->Send(
+      SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 1, engine::Color{1, 1, 1, 1}, 0));
   shots.window().PollEvents();
   StepSeconds(3.0);
   auto* d = Top<MainStackPuzzleDialog>();
@@ -91,14 +94,16 @@ TEST_F(StackPuzzleWindowTest, Level1IsPlayedToItsClearInTheWindow) {
 
   engine::Ref<MainStackPuzzleDialog> screen(d);
   const std::size_t answers = d->PuzzleData()->GetDeskData().GetAnswersData().size();
-  for (std::size_t played = 0; played < answers && screen && screen->GetState() == BaseStackPuzzleDialog::State::Play; ++played) {
+  for (std::size_t played = 0; played < answers && screen && screen->GetState() == BaseStackPuzzleDialog::State::Play;
+       ++played) {
     StackPuzzleDeskData& desk = screen->PuzzleData()->GetDeskData();
     auto line = desk.FindOneLeftAnswer();
     ASSERT_TRUE(line);
     std::vector<engine::Vector2> points;
     for (int i = 0; i < line->count; ++i) {
       auto p = StackPuzzleDeskData::LinePos(*line, i);
-      points.push_back(qmtest::UIDriver::CenterOf(screen->GetLetterBlockView(desk.PeekLetterBlock(p.x, p.y))->gameObject()));
+      points.push_back(
+          qmtest::UIDriver::CenterOf(screen->GetLetterBlockView(desk.PeekLetterBlock(p.x, p.y))->gameObject()));
     }
     driver.Drag(points);
     shots.window().PollEvents();

@@ -44,7 +44,8 @@ class StackScreenTest : public CoreSceneTest {
     for (const char* folder : {"Sprites", "Textures", "Backgrounds", "Audio", "Resources"}) {
       const std::filesystem::path built = std::filesystem::path(QM_ASSETS_DIR) / folder;
       std::error_code ignored;
-      if (std::filesystem::exists(built)) std::filesystem::create_directory_symlink(built, streaming_.Path() / folder, ignored);
+      if (std::filesystem::exists(built))
+        std::filesystem::create_directory_symlink(built, streaming_.Path() / folder, ignored);
     }
     for (const char* table : {"game_config", "string", "stack_chapter", "stack_section", "level_bg_reward",
                               "background", "level_config_gp"}) {
@@ -117,7 +118,8 @@ class StackScreenTest : public CoreSceneTest {
     bundle.Add("main_stack_levels", Nivra::AssetBundle::EntryKind::Bytes, std::move(bytes));
     BinaryUtils::Bytes out;
     ASSERT_TRUE(AssetBundleFile::Write(bundle, out));
-    ASSERT_TRUE(engine::AtomicWriteFile(streaming_.Path() / PuzzleManager::BUNDLE_NAME, std::string(out.begin(), out.end())));
+    ASSERT_TRUE(
+        engine::AtomicWriteFile(streaming_.Path() / PuzzleManager::BUNDLE_NAME, std::string(out.begin(), out.end())));
     PuzzleManager::Instance()->Init(0, nullptr, nullptr);
     for (int i = 0; i < 20 && PuzzleManager::Instance()->IsLoading(); ++i) Step();
     ASSERT_EQ(PuzzleManager::Instance()->LevelCount(), static_cast<std::size_t>(count));

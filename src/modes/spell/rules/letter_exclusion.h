@@ -18,7 +18,8 @@ std::vector<Ptr> Candidates(const std::vector<Ptr>& letters, const std::vector<P
   }
   for (const Ptr& keep : kept) {
     if (!keep) continue;
-    auto it = std::find_if(candidates.begin(), candidates.end(), [&](const Ptr& c) { return charOf(*c) == charOf(*keep); });
+    auto it =
+        std::find_if(candidates.begin(), candidates.end(), [&](const Ptr& c) { return charOf(*c) == charOf(*keep); });
     if (it != candidates.end()) candidates.erase(it);
   }
   return candidates;
@@ -40,8 +41,8 @@ std::vector<Ptr> SelectRandom(const std::vector<Ptr>& letters, const std::vector
 
 // The listed tiles, in list order, that are still candidates (each at most once).
 template <class Ptr, class CharOf>
-std::vector<Ptr> SelectListed(const std::vector<Ptr>& letters, const std::vector<Ptr>& kept, const std::vector<Ptr>& listed,
-                              CharOf charOf) {
+std::vector<Ptr> SelectListed(const std::vector<Ptr>& letters, const std::vector<Ptr>& kept,
+                              const std::vector<Ptr>& listed, CharOf charOf) {
   std::vector<Ptr> candidates = Candidates(letters, kept, charOf);
   std::vector<Ptr> picked;
   for (const Ptr& wanted : listed) {

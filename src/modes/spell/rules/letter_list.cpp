@@ -54,7 +54,8 @@ std::vector<LetterPtr> LetterList::Exclude(const std::vector<LetterPtr>& subset,
   return taken;
 }
 
-std::vector<LetterPtr> LetterList::Exclude(const std::vector<LetterPtr>& subset, const std::vector<LetterPtr>& exclusionList) {
+std::vector<LetterPtr> LetterList::Exclude(const std::vector<LetterPtr>& subset,
+                                           const std::vector<LetterPtr>& exclusionList) {
   std::vector<LetterPtr> taken = LetterExclusion::SelectListed(letters, subset, exclusionList, CharOf);
   Remove(taken);
   return taken;

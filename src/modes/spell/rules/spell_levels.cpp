@@ -78,8 +78,8 @@ void Load() {
   std::string error;
   const std::optional<Nivra::Json> json = JsonText::Parse(*text, &error);
   if (!json || !json->is_object() || !json->contains("levels") || !(*json)["levels"].is_array()) {
-    engine::Log::Error(TAG, "level file " + path.string() + " does not read (" + (error.empty() ? "no level list" : error) +
-                                "): the mode has no levels");
+    engine::Log::Error(TAG, "level file " + path.string() + " does not read (" +
+                                (error.empty() ? "no level list" : error) + "): the mode has no levels");
     return;
   }
   std::vector<SentenceSpellBinaryLevelData> levels;

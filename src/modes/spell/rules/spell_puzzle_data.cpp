@@ -40,8 +40,8 @@ void SpellPuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const
   } else {
     for (int32_t position : blanks) {
       if (position < 0 || position >= length) {
-        engine::Log::Warning(kTag, "level " + std::to_string(levelId) + "-" + std::to_string(levelSmallId) + ": blank " +
-                                       std::to_string(position) + " lies outside \"" + target + "\"");
+        engine::Log::Warning(kTag, "level " + std::to_string(levelId) + "-" + std::to_string(levelSmallId) +
+                                       ": blank " + std::to_string(position) + " lies outside \"" + target + "\"");
         continue;
       }
       blanksFixedState[static_cast<size_t>(position)] = false;

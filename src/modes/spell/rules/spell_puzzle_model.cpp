@@ -44,7 +44,8 @@ void SpellPuzzleModel::Init(BasePuzzleData* data) {
 
   const std::u16string tiles = ToLetterUnits(spell->SelectLetters());
   selectLetters.reserve(tiles.size());
-  for (size_t i = 0; i < tiles.size(); ++i) selectLetters.push_back(std::make_shared<SpellLetterModel>(tiles[i], static_cast<int>(i)));
+  for (size_t i = 0; i < tiles.size(); ++i)
+    selectLetters.push_back(std::make_shared<SpellLetterModel>(tiles[i], static_cast<int>(i)));
 
   auto& exclusion = spell->ExclusionLettersIndex();
   const auto badExclusion = std::remove_if(exclusion.begin(), exclusion.end(), [&](int32_t index) {
@@ -213,8 +214,9 @@ int SpellPuzzleModel::GetBlankNoFixedCount() const {
 }
 
 int SpellPuzzleModel::GetSelectLetterNoExcludeCount() const {
-  return static_cast<int>(std::count_if(selectLetters.begin(), selectLetters.end(),
-                                        [](const SpellLetterModelPtr& l) { return l->GetState() != State::Exclusion; }));
+  return static_cast<int>(std::count_if(selectLetters.begin(), selectLetters.end(), [](const SpellLetterModelPtr& l) {
+    return l->GetState() != State::Exclusion;
+  }));
 }
 
 std::vector<SpellLetterModelPtr> SpellPuzzleModel::GetLettersNotExclusion() const {
@@ -228,7 +230,8 @@ std::vector<SpellLetterModelPtr> SpellPuzzleModel::GetLettersNotExclusion() cons
 std::vector<SpellLetterModelPtr> SpellPuzzleModel::GetBlankLetters() const {
   std::vector<SpellLetterModelPtr> letters;
   for (int i = 0; i < static_cast<int>(targetUnits.size()); ++i) {
-    if (!IsBlankFixed(i)) letters.push_back(std::make_shared<SpellLetterModel>(targetUnits[static_cast<size_t>(i)], -1));
+    if (!IsBlankFixed(i))
+      letters.push_back(std::make_shared<SpellLetterModel>(targetUnits[static_cast<size_t>(i)], -1));
   }
   return letters;
 }
@@ -275,7 +278,8 @@ std::vector<SpellLetterModelPtr> SpellPuzzleModel::ExcludeLetters(int exclusionC
   return excluded;
 }
 
-std::vector<SpellLetterModelPtr> SpellPuzzleModel::ExcludeLetters(const std::vector<SpellLetterModelPtr>& exclusionList) {
+std::vector<SpellLetterModelPtr> SpellPuzzleModel::ExcludeLetters(
+    const std::vector<SpellLetterModelPtr>& exclusionList) {
   std::vector<SpellLetterModelPtr> excluded = Exclude(GetLettersNotExclusion(), GetBlankLetters(), exclusionList);
   RecordExcluded(excluded);
   return excluded;
@@ -309,12 +313,9 @@ SpellResult SpellPuzzleModel::CheckResult() const {
 
 bool SpellPuzzleModel::CanUseHint(HintType hintType, int blankIndex) const {
   switch (hintType) {
-    case HintType::Hint1:
-      return GetSelectLetterNoExcludeCount() > GetBlankNoFixedCount() || CanHintBlank();
-    case HintType::Hint2:
-      return FindBlankCanHint(blankIndex) != -1;
-    default:
-      return false;
+    case HintType::Hint1: return GetSelectLetterNoExcludeCount() > GetBlankNoFixedCount() || CanHintBlank();
+    case HintType::Hint2: return FindBlankCanHint(blankIndex) != -1;
+    default: return false;
   }
 }
 
@@ -348,7 +349,8 @@ bool SpellPuzzleModel::CanHintExclude() const { return GetBlankNoFixedCount() < 
 SpellLetterModelPtr SpellPuzzleModel::FindLetterCanSpell(int blankIndex) const {
   if (!Inside(blankIndex)) return nullptr;
   for (const SpellLetterModelPtr& letter : selectLetters) {
-    if (letter->GetState() == State::Unselect && letter->Char() == targetUnits[static_cast<size_t>(blankIndex)]) return letter;
+    if (letter->GetState() == State::Unselect && letter->Char() == targetUnits[static_cast<size_t>(blankIndex)])
+      return letter;
   }
   return nullptr;
 }

@@ -53,4 +53,3 @@ bool ConnectPuzzleData::MendAnswerIndices() {
   }
   return mended;
 }
-

@@ -43,7 +43,8 @@ void ConnectPuzzleModel::Init(BasePuzzleData* data) {
     return;
   }
   if (!connect->IsLevelValid()) {
-    engine::Log::Error(kTag, "level " + std::to_string(connect->GetId()) + " cannot be played: " + connect->LevelError());
+    engine::Log::Error(kTag,
+                       "level " + std::to_string(connect->GetId()) + " cannot be played: " + connect->LevelError());
     return;
   }
   if (connect->MendAnswerIndices()) {
@@ -119,7 +120,8 @@ std::vector<LetterModelPtr> ConnectPuzzleModel::GetAnswerLetterModels(const Answ
   return row ? *row : Row{};
 }
 
-std::vector<ConnectPuzzleModel::AnswerData> ConnectPuzzleModel::GetPassPositionAnswers(const LetterModel& letterModel) const {
+std::vector<ConnectPuzzleModel::AnswerData> ConnectPuzzleModel::GetPassPositionAnswers(
+    const LetterModel& letterModel) const {
   ConnectPuzzleData* connect = PuzzleData();
   const int index = letterModel.AnswerIndex();
   if (connect == nullptr || index < 0 || index >= static_cast<int>(connect->Answers().size())) return {};
@@ -219,7 +221,8 @@ std::vector<std::pair<int, int>> ConnectPuzzleModel::GetLayout(int& rows) const 
   int next = 0;
   for (int size : SplitIntoColumns(count, 5, 10)) {
     int longest = 0;
-    for (int i = 0; i < size; ++i) longest = std::max(longest, connect->Answers()[static_cast<size_t>(next + i)].Length());
+    for (int i = 0; i < size; ++i)
+      longest = std::max(longest, connect->Answers()[static_cast<size_t>(next + i)].Length());
     next += size;
     columns.emplace_back(size, longest);
     rows = std::max(rows, size);
@@ -259,6 +262,7 @@ bool ConnectPuzzleModel::FindNextElementPosInMap(int& answerIndex, int& letterIn
     letterIndex = -1;
     return false;
   }
-  const AnswerData* chosen = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  const AnswerData* chosen =
+      candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
   return FindNextElementPosInAnswer(*chosen, answerIndex, letterIndex, -1);
 }

@@ -22,7 +22,14 @@ class ConnectPuzzleModel : public BasePuzzleModel {
 
   using AnswerData = ConnectPuzzleData::AnswerData;
 
-  enum class LinkResultType { Right = 0, Extra = 1, DuplicateExtra = 2, Error = 3, LengthError = 4, DuplicateSpelled = 5 };
+  enum class LinkResultType {
+    Right = 0,
+    Extra = 1,
+    DuplicateExtra = 2,
+    Error = 3,
+    LengthError = 4,
+    DuplicateSpelled = 5
+  };
 
   class LetterModel {
    public:
@@ -115,7 +122,8 @@ class ConnectPuzzleModel : public BasePuzzleModel {
   // Another split of a count into columns.
   static std::vector<int> GetColInfo(int total);
   // The first letter of the answer, neither filled nor hinted, at letterIndex > fromLetterIndex.
-  bool FindNextElementPosInAnswer(const AnswerData& answer, int& answerIndex, int& letterIndex, int fromLetterIndex) const;
+  bool FindNextElementPosInAnswer(const AnswerData& answer, int& answerIndex, int& letterIndex,
+                                  int fromLetterIndex) const;
   // The first such letter of a random unsolved answer other than currentAnswer.
   bool FindNextElementPosInMap(int& answerIndex, int& letterIndex, int currentAnswer) const;
 

@@ -91,7 +91,6 @@ std::string CrossPuzzleData::GridError() const {
   return {};
 }
 
-
 std::optional<CrossAnswerData> CrossPuzzleData::CoinAnswers() const {
   for (const CrossAnswerData& answer : answers) {
     if (answer.Coin() != 0) return answer;

@@ -21,7 +21,14 @@ class CrossPuzzleModel : public BasePuzzleModel {
 
   // The Cross mode's own hint numbering (values in this order, not in the order of the names).
   enum class HintType { Hint1 = 0, Hint3 = 1, Hint2 = 2 };
-  enum class LinkResultType { Right = 0, Extra = 1, DuplicateExtra = 2, Error = 3, LengthError = 4, DuplicateSpelled = 5 };
+  enum class LinkResultType {
+    Right = 0,
+    Extra = 1,
+    DuplicateExtra = 2,
+    Error = 3,
+    LengthError = 4,
+    DuplicateSpelled = 5
+  };
 
   // One cell of the grid. A hinted cell shows its letter but stays Empty until an answer through it
   // is spelled.

@@ -25,15 +25,9 @@ void ModeUserData::CountHintUse(PuzzleType puzzleType, HintType hint) {
   if (userData == nullptr) return;
   Statistics& statistics = userData->GetStatistics();
   switch (hint) {
-    case HintType::Hint1:
-      statistics.AddUsedHint1(puzzleType);
-      break;
-    case HintType::Hint2:
-      statistics.AddUsedHint2(puzzleType);
-      break;
-    case HintType::Hint3:
-      statistics.AddUsedHint3(puzzleType);
-      break;
+    case HintType::Hint1: statistics.AddUsedHint1(puzzleType); break;
+    case HintType::Hint2: statistics.AddUsedHint2(puzzleType); break;
+    case HintType::Hint3: statistics.AddUsedHint3(puzzleType); break;
   }
   userData->MarkDirty();
 }

@@ -33,7 +33,8 @@ ModeLevels* Mode(PuzzleType type) {
 void ReadOnce(PuzzleType type, ModeLevels& mode) {
   if (mode.read) return;
   mode.read = true;
-  const char* resource = type == PuzzleType::MainCross ? WordLinkLevels::CROSS_RESOURCE : WordLinkLevels::CONNECT_RESOURCE;
+  const char* resource =
+      type == PuzzleType::MainCross ? WordLinkLevels::CROSS_RESOURCE : WordLinkLevels::CONNECT_RESOURCE;
   const std::optional<std::string> text = engine::Resources::LoadText(resource);
   if (!text) {
     engine::Log::Warning(TAG, std::string("no level file ") + resource + "; the mode has no levels");
@@ -42,7 +43,8 @@ void ReadOnce(PuzzleType type, ModeLevels& mode) {
   std::string error;
   const std::optional<Nivra::Json> json = JsonText::Parse(*text, &error);
   if (!json || !json->is_object() || !json->contains("levels") || !(*json)["levels"].is_array()) {
-    engine::Log::Error(TAG, std::string("level file ") + resource + " does not read (" + error + "); the mode has no levels");
+    engine::Log::Error(
+        TAG, std::string("level file ") + resource + " does not read (" + error + "); the mode has no levels");
     return;
   }
   for (const Nivra::Json& level : (*json)["levels"]) mode.levels.push_back(level);
@@ -61,8 +63,8 @@ std::optional<Nivra::Json> WordLinkLevels::GetLevelJson(PuzzleType type, int lev
 std::unique_ptr<BasePuzzleData> WordLinkLevels::GetPuzzleData(PuzzleType type, int level, int smallLevel) {
   const std::optional<Nivra::Json> json = GetLevelJson(type, level);
   if (!json) {
-    engine::Log::Error(TAG, "no level " + std::to_string(level) + " of puzzle type " +
-                                std::to_string(static_cast<int>(type)));
+    engine::Log::Error(
+        TAG, "no level " + std::to_string(level) + " of puzzle type " + std::to_string(static_cast<int>(type)));
     return nullptr;
   }
   std::unique_ptr<BasePuzzleData> data;
