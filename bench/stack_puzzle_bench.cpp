@@ -98,6 +98,22 @@ class PuzzleScene {
     clock.Advance(1.0 / 60.0);
     engine::Engine::Get().Step(1.0 / 60.0);
   }
+  // Out along row 3 to column 6 and back: a drag's path, its first point pressed.
+  std::vector<engine::Vector2> PressDragPath() {
+    std::vector<engine::Vector2> path;
+    for (int x = 0; x < 7; ++x) path.push_back(At(x, 3));
+    for (int x = 5; x > 0; --x) path.push_back(At(x, 3));
+    driver.Press(path.front());
+    return path;
+  }
+  // The bottom row held from end to end: a crush up to its release, which happens at the point given back.
+  engine::Vector2 HoldBottomRow() {
+    std::vector<engine::Vector2> row;
+    for (int x = 0; x < 7; ++x) row.push_back(At(x, 0));
+    driver.Press(row.front());
+    driver.MoveTo(row.back());
+    return row.back();
+  }
   engine::Vector2 At(int x, int y) const {
     return qmtest::UIDriver::CenterOf(
         dialog->GetLetterBlockView(dialog->PuzzleData()->GetDeskData().PeekLetterBlock(x, y))->gameObject());
@@ -121,10 +137,7 @@ BENCHMARK(BM_StackPuzzleIdleFrame)->Unit(benchmark::kMicrosecond);
 // the line grows and shrinks, with its hover sounds and the preview. Goal: 5 % (0.8 ms).
 void BM_StackPuzzleDragFrame(benchmark::State& state) {
   PuzzleScene scene;
-  std::vector<engine::Vector2> path;
-  for (int x = 0; x < 7; ++x) path.push_back(scene.At(x, 3));
-  for (int x = 5; x > 0; --x) path.push_back(scene.At(x, 3));
-  scene.driver.Press(path.front());
+  const std::vector<engine::Vector2> path = scene.PressDragPath();
   std::size_t i = 1;
   for (auto _ : state) {
     scene.driver.MoveTo(path[i]);
@@ -143,12 +156,9 @@ void BM_StackPuzzleCrushFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     scene.Load();
-    std::vector<engine::Vector2> row;
-    for (int x = 0; x < 7; ++x) row.push_back(scene.At(x, 0));
-    scene.driver.Press(row.front());
-    scene.driver.MoveTo(row.back());
+    const engine::Vector2 end = scene.HoldBottomRow();
     state.ResumeTiming();
-    scene.driver.Release(row.back());
+    scene.driver.Release(end);
     scene.Frames(kFrames - 1);
   }
   state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
@@ -239,10 +249,7 @@ void BM_StackPuzzleWindowFrame(benchmark::State& state) {
   window.Draw();
   long frames = 0;
   if (state.range(0) == 0) {
-    std::vector<engine::Vector2> path;
-    for (int x = 0; x < 7; ++x) path.push_back(scene.At(x, 3));
-    for (int x = 5; x > 0; --x) path.push_back(scene.At(x, 3));
-    scene.driver.Press(path.front());
+    const std::vector<engine::Vector2> path = scene.PressDragPath();
     std::size_t i = 1;
     for (auto _ : state) {
       scene.driver.MoveTo(path[i]);
@@ -254,12 +261,9 @@ void BM_StackPuzzleWindowFrame(benchmark::State& state) {
     for (auto _ : state) {
       state.PauseTiming();
       scene.Load();
-      std::vector<engine::Vector2> row;
-      for (int x = 0; x < 7; ++x) row.push_back(scene.At(x, 0));
-      scene.driver.Press(row.front());
-      scene.driver.MoveTo(row.back());
+      const engine::Vector2 end = scene.HoldBottomRow();
       state.ResumeTiming();
-      scene.driver.Release(row.back());
+      scene.driver.Release(end);
       for (int f = 1; f < kFrames; ++f) frame();
       frames += kFrames;
     }
