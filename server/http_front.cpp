@@ -110,6 +110,7 @@ HttpFront::~HttpFront() {
     if (c->fd >= 0) ::close(c->fd);
     if (c->fileFd >= 0) ::close(c->fileFd);
   }
+  for (auto& [id, fd] : busyClosed_) ::close(fd);
   std::lock_guard lock(doneMutex_);
   for (Done& d : done_) {
     if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
@@ -210,7 +211,8 @@ void HttpFront::Close(std::uint64_t id, bool drop) {
     linger abort{1, 0};
     setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   }
-  ::close(c.fd);
+  if (c.state == Conn::State::Busy) busyClosed_.emplace(c.id, c.fd);
+  else ::close(c.fd);
   c.fd = -1;
   if (c.fileFd >= 0) ::close(c.fileFd);
   c.fileFd = -1;
@@ -237,6 +239,8 @@ void HttpFront::Run() {
   while (!stopping_.load()) {
     int n = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), kTickMs);
     if (n < 0 && errno != EINTR) break;
+    // A connection a worker handed back is ready for its next request before its events are read.
+    TakeDone();
     bool listenReady = false;
     for (int i = 0; i < n; ++i) {
       std::uint64_t id = events[i].data.u64;
@@ -299,6 +303,8 @@ void HttpFront::Run() {
     }
     done_.clear();
   }
+  for (auto& [id, fd] : busyClosed_) ::close(fd);
+  busyClosed_.clear();
   for (Done& d : held_) {
     if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
   }
@@ -609,8 +615,9 @@ void HttpFront::Dispatch(Conn& c) {
   c.state = Conn::State::Busy;
   Watch(c, 0);
   ++queued_;
-  std::uint64_t id = c.id;
-  pool_->enqueue([this, id, request = std::move(request)] {
+  // A request pipelined behind this one is already read: its turn comes from the loop.
+  const bool direct = c.in.empty();
+  pool_->enqueue([this, id = c.id, fd = c.fd, direct, request = std::move(request)] {
     FrontReply reply;
     try {
       reply = responder_(request);
@@ -618,14 +625,44 @@ void HttpFront::Dispatch(Conn& c) {
       reply = FrontReply();
     }
     if (request.lastOnConnection) reply.close = true;
-    {
-      std::lock_guard lock(doneMutex_);
-      done_.push_back({id, std::move(reply)});
-    }
-    --queued_;
-    std::uint64_t one = 1;
-    [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+    Finish(id, fd, direct, std::move(reply));
   });
+}
+
+void HttpFront::Finish(std::uint64_t id, int fd, bool direct, FrontReply reply) {
+  // The descriptor stays open until the loop has this Done, even if the connection was closed
+  // meanwhile (see busyClosed_), so it cannot name another connection here.
+  std::size_t sent = 0;
+  const bool mine = direct && reply.fileFd < 0 && !reply.bytes.empty() && reply.bytes.size() <= limits_.maxReplyBytes &&
+                    (reply.heldUntil == 0 || (holdMark_ && reply.heldUntil <= holdMark_()));
+  while (mine && sent < reply.bytes.size()) {
+    ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;  // the socket is full or gone: the loop goes on with it and finds out which
+  }
+  const bool whole = mine && sent == reply.bytes.size();
+  const bool handBack = whole && !reply.close;
+  {
+    std::lock_guard lock(doneMutex_);
+    if (handBack) {
+      // Watched again under the lock, so that the loop, seeing the next request, has this Done too.
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.u64 = id;
+      epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
+      done_.push_back({id, FrontReply(), sent, true});
+    } else {
+      done_.push_back({id, std::move(reply), sent, false});
+    }
+  }
+  --queued_;
+  if (handBack) return;
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
 }
 
 void HttpFront::TakeDone() {
@@ -636,6 +673,10 @@ void HttpFront::TakeDone() {
   }
   const std::uint64_t mark = holdMark_ && (!done.empty() || !held_.empty()) ? holdMark_() : 0;
   for (Done& d : done) {
+    if (auto closed = busyClosed_.find(d.id); closed != busyClosed_.end()) {
+      ::close(closed->second);
+      busyClosed_.erase(closed);
+    }
     if (d.reply.heldUntil > mark && holdMark_) {
       held_.push_back(std::move(d));
       continue;
@@ -658,12 +699,17 @@ void HttpFront::Deliver(Done& d) {
     return;
   }
   Conn& c = *it->second;
+  if (d.handedBack) {
+    c.state = Conn::State::Idle;
+    c.deadline = Clock::now() + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+    return;
+  }
   if (d.reply.bytes.empty() || d.reply.bytes.size() > limits_.maxReplyBytes) {
     if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
     return Refuse(c, 500, d.reply.bytes.empty() ? "no reply" : "reply too large");
   }
   if (c.peerDone) d.reply.close = true;
-  StartReply(c, std::move(d.reply));
+  StartReply(c, std::move(d.reply), d.sent);
 }
 
 // Past the bound on bytes waiting in all, the reader that has taken nothing for longest goes first.
@@ -680,11 +726,11 @@ void HttpFront::DropSlowestReaders() {
   }
 }
 
-void HttpFront::StartReply(Conn& c, FrontReply reply) {
+void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
   pending_ -= c.out.size() - c.outPos;
   c.out = std::move(reply.bytes);
-  c.outPos = 0;
-  pending_ += c.out.size();
+  c.outPos = sent;
+  pending_ += c.out.size() - sent;
   if (c.fileFd >= 0) ::close(c.fileFd);
   c.fileFd = reply.fileFd;
   c.fileOffset = reply.fileOffset;

@@ -58,8 +58,11 @@ struct FrontReply {
 
 // The accept side of the server. One thread reads every connection without blocking and holds it
 // until its request is whole (within the deadline and the size bounds), so a slow or idle peer costs
-// a buffer, never a worker; only whole requests reach the worker pool. Replies go back through the
-// same loop. Refusals (408, 413, 415, 431, 400, 503) are answered here and close the connection.
+// a buffer, never a worker; only whole requests reach the worker pool. The worker sends its reply
+// itself when the socket takes it whole at once; what it cannot (a file, a reply held for the disk,
+// a reader not keeping up, a request pipelined behind) goes back through the loop, which keeps the
+// bounds on slow readers. Refusals (408, 413, 415, 431, 400, 503) are answered here and close the
+// connection.
 class HttpFront {
  public:
   // Runs on a worker: the reply to a whole request (no bytes: the request could not be answered).
@@ -89,6 +92,8 @@ class HttpFront {
   struct Done {
     std::uint64_t id;
     FrontReply reply;
+    std::size_t sent = 0;     // bytes of the reply the worker sent itself
+    bool handedBack = false;  // the worker sent it whole and watches the connection for the next request
   };
 
   void Accept();
@@ -96,7 +101,10 @@ class HttpFront {
   void Advance(Conn& c);
   void Dispatch(Conn& c);
   void OnWritable(Conn& c);
-  void StartReply(Conn& c, FrontReply reply);
+  void StartReply(Conn& c, FrontReply reply, std::size_t sent = 0);
+  // On a worker: sends what of the reply the socket takes now, and when that is all of it hands
+  // the connection back to the loop without waking it; otherwise the loop is woken to go on.
+  void Finish(std::uint64_t id, int fd, bool direct, FrontReply reply);
   bool MakeRoom(const std::string& address);
   void DropSlowestReaders();
   void Refuse(Conn& c, int status, const char* reason);
@@ -128,6 +136,9 @@ class HttpFront {
   std::vector<Done> done_;
   std::function<std::uint64_t()> holdMark_;
   std::vector<Done> held_;  // replies waiting for the hold mark
+  // Descriptors of connections closed while a worker had their request: the worker may still send
+  // on one, so it is closed (and its number free for reuse) only once the worker's Done is in.
+  std::unordered_map<std::uint64_t, int> busyClosed_;
 };
 
 }  // namespace qmserver

@@ -120,6 +120,7 @@ CREATE TABLE IF NOT EXISTS orders (
   prod_count TEXT NOT NULL,
   state INTEGER NOT NULL,
   created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS orders_user ON orders (user_id, created);
 )sql";
 
 // Log frames (pages) past which the log is started over, the writers waiting for it.
@@ -687,11 +688,13 @@ ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRec
   return Added::Yes;
 }
 
+const char* const ServerStore::kOrdersOfUser =
+    "SELECT order_id, prod_id, platform_order, prod_price, prod_count, state FROM orders "
+    "WHERE user_id = ? ORDER BY created, rowid";
+
 std::vector<OrderRecord> ServerStore::Orders(std::int64_t userId) {
   Lease lease(*this);
-  Statement s(lease,
-              "SELECT order_id, prod_id, platform_order, prod_price, prod_count, state FROM orders "
-              "WHERE user_id = ? ORDER BY created, rowid");
+  Statement s(lease, kOrdersOfUser);
   s.Bind(1, userId);
   std::vector<OrderRecord> out;
   while (s.Step() == SQLITE_ROW) {
@@ -736,6 +739,16 @@ bool ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::in
   }
   if (!write.Commit()) return false;
   return true;
+}
+
+std::string ServerStore::QueryPlan(const char* sql) {
+  Lease lease(*this);
+  Statement s(lease.db(), (std::string("EXPLAIN QUERY PLAN ") + sql).c_str());
+  if (!s.ok()) return {};
+  std::string plan;
+  // The columns: id, parent, unused, detail.
+  while (s.Step() == SQLITE_ROW) plan += s.Text(3) + "\n";
+  return plan;
 }
 
 }  // namespace qmserver

@@ -134,10 +134,16 @@ class ServerStore {
                    const CashOutCaps& caps);
 
   // ---- orders ----
+  // A user's orders, oldest first, read by index (see QueryPlan).
+  static const char* const kOrdersOfUser;
   std::vector<OrderRecord> Orders(std::int64_t userId);
   std::optional<OrderRecord> Order(std::int64_t userId, const std::string& orderId);
   bool MarkOrder(std::int64_t userId, const std::string& orderId);
   bool CreateOrder(std::int64_t userId, const OrderRecord& order, std::int64_t now);
+
+  // SQLite's plan for a statement (EXPLAIN QUERY PLAN), a line a step, so a test can see that a
+  // query takes its rows by index rather than by scanning a table; "" when it cannot be planned.
+  std::string QueryPlan(const char* sql);
 
  private:
   // One database connection and the statements prepared on it, each kept for its next use.

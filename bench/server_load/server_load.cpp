@@ -1,7 +1,7 @@
 // qm_server_load: the game server program under attack beside well-behaved players, on loopback
 // only, bounded in count and time. Not part of the test run; run it by hand:
 //   qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N]
-//                  [--readers=N] [--bundle_mib=N] [--calls=NAME] [--benchmark_filter=...]
+//                  [--readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N] [--benchmark_filter=...]
 // Each run starts the server as a child process (so its memory is its own), seeds the players'
 // accounts, then runs for the given time: players, each from a loopback address of its own, keep
 // their connections alive and call the game's endpoints with pauses between calls, beside one of
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <zlib.h>
 
 #include <arpa/inet.h>
@@ -41,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server_load/minimal_server.h"
 #include "framework/body_cipher.h"
 #include "server/game_server.h"
 #include "server/server_store.h"
@@ -62,6 +64,7 @@ struct Settings {
   int readers = 2000;
   int bundleMiB = 8;
   std::string calls;  // the calls beside the minimal server whose names contain this ("" runs all)
+  int orders = 20;    // orders each player has made before the calls beside the minimal server
 } settings;
 
 std::string Sealed(const json& body) {
@@ -723,65 +726,14 @@ BENCHMARK(BM_200PlayersAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRealT
 
 // ---- beside a minimal server ----
 
-// The floor to measure against: cpp-httplib's own server with as many workers as ours, answering
-// each endpoint with a canned reply of the same size and doing nothing else. Runs in a child process.
-class MinimalServer {
- public:
-  bool Start(int workers) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return false;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(pipeFds[0]);
-      httplib::Server server;
-      server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
-      // The same connection settings as the game server's: no delayed small writes, 100 requests a connection.
-      server.set_tcp_nodelay(true);
-      server.set_keep_alive_max_count(100);
-      const std::string ok = "{\"code\":0,\"data\":null}";
-      std::string document = "{\"code\":0,\"timestamp\":1767225600,\"data\":" + SaveDocument(1).dump() + "}";
-      const std::string order =
-          "{\"code\":0,\"data\":{\"orderId\":\"o\",\"prodId\":\"coins_1\",\"platformOrder\":\"desktop-"
-          "0123456789abcdef0123456789abcdef\",\"prodPrice\":0.99,\"prodCount\":\"1\",\"state\":0}}";
-      server.Post(R"(/api/quillmoor/([a-z_]+))", [&](const httplib::Request& req, httplib::Response& res) {
-        const std::string& endpoint = req.matches[1];
-        res.set_content(endpoint == "get_base_game_data" ? document
-                        : endpoint == "create_order"     ? order
-                                                         : ok,
-                        "application/json; charset=UTF-8");
-      });
-      int port = server.bind_to_any_port("127.0.0.1");
-      [[maybe_unused]] auto n = ::write(pipeFds[1], &port, sizeof port);
-      ::close(pipeFds[1]);
-      server.listen_after_bind();
-      ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    bool got = ::read(pipeFds[0], &port_, sizeof port_) == sizeof port_;
-    ::close(pipeFds[0]);
-    return got && port_ > 0;
-  }
-  ~MinimalServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  int port() const { return port_; }
-
-  // A player's save some three hundred levels in (about 12 KB), as the load's players send.
-  static json SaveDocument(int version) {
-    json doc;
-    doc["version"] = version;
-    doc["coin"] = 100;
-    for (int i = 0; i < 300; ++i) doc["passedLevels"].push_back({{"level", i}, {"stars", 3}, {"time", 1767225600 + i}});
-    return doc;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
+// A player's save some three hundred levels in (about 12 KB), as the load's players send.
+json SaveDocument(int version) {
+  json doc;
+  doc["version"] = version;
+  doc["coin"] = 100;
+  for (int i = 0; i < 300; ++i) doc["passedLevels"].push_back({{"level", i}, {"stars", 3}, {"time", 1767225600 + i}});
+  return doc;
+}
 
 struct CallFigures {
   double perSecond = 0;
@@ -790,7 +742,7 @@ struct CallFigures {
 
 // `clients` kept-alive clients, each from an address of its own, calling one endpoint back to back
 // for `seconds`: calls a second and the 99th percentile in milliseconds.
-CallFigures Hammer(int port, int clients, int seconds, const std::string& endpoint,
+CallFigures Hammer(const char* server, int port, int clients, int seconds, const std::string& endpoint,
                    const std::function<std::string(int client, int call)>& body) {
   std::atomic<long> calls{0}, failures{0};
   std::mutex mutex;
@@ -827,23 +779,66 @@ CallFigures Hammer(int port, int clients, int seconds, const std::string& endpoi
   }
   for (auto& t : threads) t.join();
   if (failures > 0) {
-    std::printf("  %s: %ld of %ld calls failed, the first with %s\n", endpoint.c_str(), failures.load(), calls.load(),
-                firstFailure.c_str());
+    std::printf("  %s, %s: %ld of %ld calls failed, the first with %s\n", server, endpoint.c_str(), failures.load(),
+                calls.load(), firstFailure.c_str());
   }
   return {static_cast<double>(calls) / seconds, Percentile(latency, 0.99)};
 }
 
+// Copies a closed database (with its log, if any) to `to`.
+bool CopyDatabase(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec && std::filesystem::exists(from + "-wal")) {
+    std::filesystem::copy_file(from + "-wal", to + "-wal", std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  return !ec;
+}
+
+// Each client's account with `settings.orders` orders it has made before, written straight to the
+// database in one transaction.
+bool SeedOrders(const std::string& path, const std::vector<std::pair<std::int64_t, std::string>>& accounts) {
+  sqlite3* db = nullptr;
+  bool ok =
+      sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* insert = nullptr;
+  ok = ok && sqlite3_prepare_v2(db,
+                                "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, "
+                                "prod_count, state, created) VALUES (?, ?, 'coins_1', ?, 0.99, '1', ?, ?)",
+                                -1, &insert, nullptr) == SQLITE_OK;
+  for (const auto& [userId, code] : accounts) {
+    for (int n = 0; ok && n < settings.orders; ++n) {
+      const std::string id = "seed-" + std::to_string(userId) + "-" + std::to_string(n);
+      const std::string platform = "desktop-" + std::to_string(userId * 100000 + n);
+      sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert, 2, userId);
+      sqlite3_bind_text(insert, 3, platform.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(insert, 4, n % 2);
+      sqlite3_bind_int64(insert, 5, 1767225600 + n);
+      ok = sqlite3_step(insert) == SQLITE_DONE;
+      sqlite3_reset(insert);
+    }
+  }
+  sqlite3_finalize(insert);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+// Each call hammered on the game server, then on the minimal one (see minimal_server.h), each from
+// a copy of the same seeded database: the players' accounts, each with its orders.
 void BM_CallsBesideAMinimalServer(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
   const int workers = 8;  // the game server's own default
   const int seconds = std::max(3, settings.seconds / 4);
   char dirTemplate[] = "/tmp/qm-server-calls-XXXXXX";
   std::string dir = ::mkdtemp(dirTemplate);
+  const std::string seed = dir + "/seed.db";
   std::vector<std::pair<std::int64_t, std::string>> accounts;
   {
     qmserver::ServerStore store;
     std::string error;
-    if (!store.Open(dir + "/load.db", &error)) return state.SkipWithError(error.c_str());
+    if (!store.Open(seed, &error)) return state.SkipWithError(error.c_str());
     qmserver::ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
     for (int i = 0; i < clients; ++i) {
       std::int64_t id = 0;
@@ -854,6 +849,7 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
       }
     }
   }
+  if (!SeedOrders(seed, accounts)) return state.SkipWithError("the orders could not be seeded");
   auto identity = [&](int c) {
     return json{{"userId", accounts[static_cast<std::size_t>(c)].first},
                 {"clientId", "load"},
@@ -871,7 +867,7 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
       {"update_base_game_data",
        [&](int c, int i) {
          json save = identity(c);
-         save["base_geme_data"] = MinimalServer::SaveDocument(i + 1);
+         save["base_geme_data"] = SaveDocument(i + 1);
          return Sealed(save);
        }},
       {"get_base_game_data", [&](int c, int) { return sealedIdentity[static_cast<std::size_t>(c)]; }},
@@ -892,16 +888,26 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
   }
   std::vector<CallFigures> ours, floor;
   for (auto _ : state) {
-    ServerProcess server(dir);
+    std::filesystem::create_directories(dir + "/ours");
+    std::filesystem::create_directories(dir + "/minimal");
+    if (!CopyDatabase(seed, dir + "/ours/load.db") || !CopyDatabase(seed, dir + "/minimal/load.db")) {
+      return state.SkipWithError("the seeded database could not be copied");
+    }
+    ServerProcess server(dir + "/ours");
     if (!server.Start(dir)) return state.SkipWithError("the server did not start");
-    for (const Call& call : chosen) ours.push_back(Hammer(server.port(), clients, seconds, call.name, call.body));
+    for (const Call& call : chosen)
+      ours.push_back(Hammer("ours", server.port(), clients, seconds, call.name, call.body));
     server.Stop();
-    MinimalServer minimal;
-    if (!minimal.Start(workers)) return state.SkipWithError("the minimal server did not start");
-    for (const Call& call : chosen) floor.push_back(Hammer(minimal.port(), clients, seconds, call.name, call.body));
+    qmbench::MinimalServer minimal;
+    if (!minimal.Start(dir + "/minimal/load.db", workers, kKey)) {
+      return state.SkipWithError("the minimal server did not start");
+    }
+    for (const Call& call : chosen)
+      floor.push_back(Hammer("minimal", minimal.port(), clients, seconds, call.name, call.body));
   }
   std::filesystem::remove_all(dir);
-  std::printf("%d clients, %d workers, %d s a call:\n", clients, workers, seconds);
+  std::printf("%d clients, %d workers, %d s a call, %d orders a player to begin with:\n", clients, workers, seconds,
+              settings.orders);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     std::printf("  %-22s ours %8.0f/s p99 %6.1f ms | minimal %8.0f/s p99 %6.1f ms | %.2fx\n", chosen[i].name,
                 ours[i].perSecond, ours[i].p99, floor[i].perSecond, floor[i].p99,
@@ -932,7 +938,7 @@ void BM_StoreSave(benchmark::State& state) {
       users.push_back(id);
     }
   }
-  const std::string document = MinimalServer::SaveDocument(1).dump();
+  const std::string document = SaveDocument(1).dump();
   std::int64_t version = 0;
   for (auto _ : state) {
     qmserver::ServerStore::Upload upload;
@@ -967,7 +973,7 @@ void BM_AnswerSave(benchmark::State& state) {
   json save = {{"userId", std::stoll(login["data"]["userId"].get<std::string>())},
                {"clientId", "x"},
                {"authorCode", login["data"]["authorCode"]}};
-  save["base_geme_data"] = MinimalServer::SaveDocument(1);
+  save["base_geme_data"] = SaveDocument(1);
   const std::string body = Sealed(save);
   for (auto _ : state) {
     auto [status, text] = server.Answer("update_base_game_data", body, "127.0.0.1");
@@ -997,11 +1003,12 @@ int main(int argc, char** argv) {
     else if (const char* v = value("--readers")) settings.readers = std::clamp(std::atoi(v), 0, 5000);
     else if (const char* v = value("--bundle_mib")) settings.bundleMiB = std::clamp(std::atoi(v), 1, 64);
     else if (const char* v = value("--calls")) settings.calls = v;
+    else if (const char* v = value("--orders")) settings.orders = std::clamp(std::atoi(v), 0, 5000);
     else {
       std::fprintf(
           stderr,
           "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N] "
-          "[--readers=N] [--bundle_mib=N] [--calls=NAME]\n");
+          "[--readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N]\n");
       return 2;
     }
   }

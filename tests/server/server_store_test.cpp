@@ -117,4 +117,23 @@ TEST(ServerStore, TheLogStaysBoundedUnderSteadyWrites) {
   EXPECT_LT(std::filesystem::file_size(fx.dir.Path() / "store.db-wal"), written / 3);
 }
 
+// The order list reads one user's orders by index, already in order: scanning the table costs every
+// player's orders on each call, and a sort costs the user's own.
+TEST(ServerStore, TheOrderListReadsByIndexInOrder) {
+  StoreFixture fx(2);
+  ASSERT_TRUE(fx.ok);
+  // Created out of turn, two at each second (their rowid breaks the tie), beside another user's.
+  const std::vector<std::pair<std::string, std::int64_t>> made = {{"a", 1}, {"b", 0}, {"c", 1}, {"d", 0}};
+  for (const auto& [id, second] : made) {
+    ASSERT_TRUE(fx.store.CreateOrder(fx.ids[0], {id, "coins_1", "p", 0.99, "1", 0}, 1767225600 + second));
+    ASSERT_TRUE(fx.store.CreateOrder(fx.ids[1], {"other-" + id, "coins_1", "p", 0.99, "1", 0}, 1767225600));
+  }
+  const std::string plan = fx.store.QueryPlan(ServerStore::kOrdersOfUser);
+  EXPECT_NE(plan.find("USING INDEX orders_user"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+  std::vector<std::string> ids;
+  for (const auto& o : fx.store.Orders(fx.ids[0])) ids.push_back(o.orderId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"b", "d", "a", "c"}));
+}
+
 }  // namespace
