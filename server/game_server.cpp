@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -234,6 +235,75 @@ std::optional<FrontReply> GameServer::ServeBundleFile(const FrontRequest& reques
   return reply;
 }
 
+std::optional<FrontReply> GameServer::AnswerPlainPost(const FrontRequest& request) {
+  // The router reads the head a second time, matches the path with a regular expression and looks
+  // headers up without regard to case: most of a small call's time on a worker. The request line
+  // must be the router's pattern in its own letters, with nothing to decode.
+  constexpr std::string_view kMethod = "POST /api/", kVersion = " HTTP/1.1";
+  const std::string_view bytes(request.bytes);
+  const std::size_t headEnd = bytes.find("\r\n\r\n");
+  if (headEnd == std::string_view::npos) return std::nullopt;
+  const std::string_view head = bytes.substr(0, headEnd);
+  const std::string_view line = head.substr(0, head.find("\r\n"));
+  if (line.size() <= kMethod.size() + kVersion.size() || line.substr(0, kMethod.size()) != kMethod ||
+      line.substr(line.size() - kVersion.size()) != kVersion) {
+    return std::nullopt;
+  }
+  const std::string_view path = line.substr(5, line.size() - kVersion.size() - 5);  // "/api/..."
+  const std::string_view rest = path.substr(5);
+  const std::size_t slash = rest.find('/');
+  auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == rest.size() ||
+      !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(slash), word) ||
+      !std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(slash) + 1, rest.end(),
+                   [&](char c) { return word(c) || c == '/'; })) {
+    return std::nullopt;
+  }
+  const std::string endpoint(rest.substr(slash + 1));
+  // The time is plain text, which the router compresses for a peer that accepts it.
+  if (endpoint == "get_current_time") return std::nullopt;
+  // Headers that change how the router reads the request or frames its reply.
+  for (std::size_t at = line.size() + 2; at < head.size();) {
+    std::size_t end = std::min(head.find("\r\n", at), head.size());
+    std::string_view header = head.substr(at, end - at);
+    at = end + 2;
+    std::string_view name = header.substr(0, header.find(':'));
+    std::string_view value = engine::AsciiTrim(header.substr(std::min(header.size(), name.size() + 1)));
+    if (engine::AsciiEqualsIgnoreCase(name, "connection") || engine::AsciiEqualsIgnoreCase(name, "range") ||
+        (engine::AsciiEqualsIgnoreCase(name, "content-type") &&
+         engine::AsciiEqualsIgnoreCase(value.substr(0, 10), "multipart/"))) {
+      return std::nullopt;
+    }
+  }
+  currentPeer = request.peer;
+  Reply reply;
+  try {
+    reply = Handle(endpoint, std::string(bytes.substr(headEnd + 4)), request.peer);
+  } catch (const std::exception&) {
+    reply = Code(ReplyCode::ServerError, 500);
+  }
+  engine::Log::Info("Server",
+                    "POST " + std::string(path) + " " + std::to_string(reply.status) + " from " + request.peer);
+  // The head as the router writes it: its headers in their order, the connection's terms last.
+  const bool close = request.lastOnConnection;
+  FrontReply out;
+  out.close = close;
+  out.bytes.reserve(reply.text.size() + 160);
+  out.bytes += "HTTP/1.1 " + std::to_string(reply.status) + " " + StatusText(reply.status) + "\r\n";
+  if (close) out.bytes += "Connection: close\r\n";
+  out.bytes +=
+      "Content-Length: " + std::to_string(reply.text.size()) + "\r\nContent-Type: " + reply.contentType + "\r\n";
+  if (!close) {
+    out.bytes += "Keep-Alive: timeout=" + std::to_string(std::max(1, options_.keepAliveIdleMs / 1000)) +
+                 ", max=" + std::to_string(options_.keepAliveMaxCount) + "\r\n";
+  }
+  out.bytes += "\r\n";
+  out.bytes += reply.text;
+  return out;
+}
+
 std::string EscapeForLog(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
@@ -425,7 +495,8 @@ bool GameServer::Open(std::string* error) {
       limits,
       [this](const FrontRequest& request) {
         if (auto file = ServeBundleFile(request)) return std::move(*file);
-        FrontReply reply = router_->Respond(request);
+        auto plain = AnswerPlainPost(request);
+        FrontReply reply = plain ? std::move(*plain) : router_->Respond(request);
         // An order, a cash-out or a new account is acknowledged once it is on the disk; the worker
         // goes on meanwhile, and the flush is shared by every connection's writes.
         reply.heldUntil = store_.TakeOwed();

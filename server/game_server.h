@@ -78,6 +78,9 @@ class GameServer {
   // A GET or HEAD of a file under the bundle folder, answered straight from the file; nullopt for
   // any other request.
   std::optional<FrontReply> ServeBundleFile(const FrontRequest& request);
+  // A POST to an endpoint in its plainest form, answered as the router would answer it; nullopt
+  // for any other request, which the router takes.
+  std::optional<FrontReply> AnswerPlainPost(const FrontRequest& request);
   static Reply Code(ReplyCode code, int status = 200);
   static Reply Data(Json data, Json extra = Json::object());
   std::int64_t Now() const;

@@ -14,6 +14,9 @@
 
 namespace qmserver {
 
+// The reason phrase of a status line ("Not Found"); "Error" for a status the server does not answer with.
+const char* StatusText(int status);
+
 // What one peer may make the front hold, and for how long.
 struct FrontLimits {
   std::size_t maxBodyBytes = 1 << 20;       // after de-chunking; more is 413

@@ -594,3 +594,47 @@ TEST(JsonNesting, TopLevelValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Calls in their plainest form are answered without the library's router; every byte of those
+// replies is the router's own, kept-alive or last on their connection, beside the same calls that
+// a header sends through the router.
+TEST(GameServer, PlainCallsAreAnsweredAsTheRouterAnswersThem) {
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.keepAliveMaxCount = 2; });
+  ASSERT_TRUE(fx.ok);
+  auto guest = fx.NewGuest();
+  json save = ServerFixture::Identity(guest);
+  save["base_geme_data"] = {{"version", 3}, {"coin", 12}};
+  json order = ServerFixture::Identity(guest);
+  order.update({{"orderId", "o-1"}, {"prodId", "coins_1"}, {"prodPrice", 0.99}, {"prodCount", "1"}});
+  ASSERT_EQ(fx.Post("create_order", order)["code"], 0);
+  auto sealed = [](const json& body) {
+    return json{{"secret", *Nivra::BodyCipher::EncryptToBase64(body.dump(), ServerFixture::kKey, ServerFixture::kKey)}}
+        .dump();
+  };
+  const std::vector<std::pair<std::string, std::string>> calls = {
+      {"update_base_game_data", sealed(save)},
+      {"get_base_game_data", sealed(ServerFixture::Identity(guest))},
+      {"get_orders_data", sealed(ServerFixture::Identity(guest))},
+      {"get_orders_data", sealed({{"userId", guest.userId}, {"authorCode", "wrong"}})},
+      {"get_base_game_data", "{\"secret\":\"not base64\"}"},
+      {"no_such_call", sealed(ServerFixture::Identity(guest))},
+  };
+  for (const auto& [endpoint, body] : calls) {
+    auto twice = [&](const std::string& headers) {
+      const std::string request = "POST " + fx.Path(endpoint) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
+                                  "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                                  "\r\n\r\n" + body;
+      qmtest::RawConnection c(fx.server->port());
+      c.Send(request + request);
+      return c.ReadUntilClosed();
+    };
+    const std::string plain = twice("");
+    EXPECT_NE(plain.find("Keep-Alive: timeout="), std::string::npos) << plain;
+    EXPECT_NE(plain.find("Connection: close"), std::string::npos) << plain;
+    EXPECT_EQ(plain, twice("Connection: keep-alive\r\n")) << endpoint;
+  }
+}
+
+}  // namespace
