@@ -886,7 +886,7 @@ GameServer::Reply GameServer::GuestLogin(const Json& body, const std::string& pe
   ServerStore::GuestLimits limits{options_.guestsPerDevice, options_.guestDeviceWindowSeconds,
                                   options_.guestsPerAddress, options_.guestAddressRefillSeconds};
   std::int64_t created = 0;
-  switch (store_.CreateUser(fresh, *device, peer, Now(), limits, &created)) {
+  switch (store_.CreateUser(fresh, *device, PeerAddressKey(peer), Now(), limits, &created)) {
     case ServerStore::Created::Yes: return Data(Json{{"userId", std::to_string(created)}, {"authorCode", fresh}});
     case ServerStore::Created::Limited:
       engine::Log::Warning("Server", "guest account refused: too many lately from " + peer);

@@ -34,6 +34,8 @@ constexpr int kTickMs = 50;
 // The most of a file one connection sends per loop turn.
 constexpr std::size_t kFilePerTurn = 1u << 20;
 constexpr int kAcceptsPerTurn = 64;
+// A reply held in memory lets go of what its reader has taken once that is this much and half of it.
+constexpr std::size_t kCompactAfter = 64 * 1024;
 
 }  // namespace
 
@@ -71,6 +73,19 @@ bool IsTokenChar(char c) {
 
 }  // namespace
 
+std::string PeerAddressKey(const std::string& address) {
+  in6_addr a6{};
+  if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), &a6) != 1) return address;
+  char text[INET6_ADDRSTRLEN] = "";
+  if (IN6_IS_ADDR_V4MAPPED(&a6)) {
+    in_addr a4{};
+    std::memcpy(&a4, a6.s6_addr + 12, sizeof a4);
+    return inet_ntop(AF_INET, &a4, text, sizeof text) ? std::string(text) : address;
+  }
+  std::memset(a6.s6_addr + 8, 0, 8);
+  return inet_ntop(AF_INET6, &a6, text, sizeof text) ? std::string(text) + "/64" : address;
+}
+
 struct HttpFront::Conn {
   enum class State { Idle, Head, Body, Busy, Writing, Linger };
   std::uint64_t id = 0;
@@ -81,8 +96,10 @@ struct HttpFront::Conn {
   Clock::time_point deadline;
   Clock::time_point since;  // accepted, or the current request's first byte
   bool closed = false;
-  bool peerDone = false;  // the peer sent its end of stream
-  int served = 0;
+  bool peerDone = false;       // the peer sent its end of stream
+  int served = 0;              // whole requests taken
+  std::string key;             // PeerAddressKey of the peer
+  Clock::time_point lastDone;  // accepted, or the last reply sent whole
 
   std::string in;  // read and not yet taken
   std::size_t scan = 0;
@@ -228,11 +245,7 @@ void HttpFront::Close(std::uint64_t id, bool drop) {
   c.outPos = 0;
   --open_;
   closedIds_.push_back(c.id);
-  if (auto a = byAddress_.find(c.peer); a != byAddress_.end()) {
-    auto& ids = a->second;
-    ids.erase(std::remove(ids.begin(), ids.end(), c.id), ids.end());
-    if (ids.empty()) byAddress_.erase(a);
-  }
+  if (auto a = perAddress_.find(c.key); a != perAddress_.end() && --a->second <= 0) perAddress_.erase(a);
 }
 
 void HttpFront::Run() {
@@ -321,46 +334,41 @@ void HttpFront::Run() {
   running_.store(false);
 }
 
-// Closes one connection to make room for a new one from `address`: of the address that holds the
-// most connections (so one peer's crowd cannot push others off), first one that has finished, then
-// the oldest unfinished request, then the reply its reader has taken nothing of for longest. A
-// request with a worker is kept; only when the crowd has nothing else to give is another peer's
-// connection closed, in the same order.
-bool HttpFront::MakeRoom(const std::string& address) {
+// Closes one connection to make room for a new one, by what each has done rather than by whose it
+// is: a crowd spread over as many addresses as it has connections looks, address by address, like
+// the players. First one past its last reply; then the one that has held its slot longest without
+// sending a whole request (a player sends its request as soon as it connects, a slow crowd never
+// does); only then, when every peer has been answered before, the one longest without a reply
+// since, and last the reply its reader has taken nothing of for longest. A request with a worker is
+// kept.
+bool HttpFront::MakeRoom() {
   using State = Conn::State;
-  auto rank = [](const Conn& c) {
-    if (c.state == State::Linger) return 0;
-    if (c.state == State::Idle && c.served > 0) return 1;
-    if (c.state == State::Writing) return 3;
-    return 2;
-  };
-  auto age = [](const Conn& c) { return c.state == State::Writing ? c.lastSent : c.since; };
-  Conn* victim = nullptr;
-  auto consider = [&](Conn& c) {
-    if (c.closed || c.state == State::Busy) return;
-    if (!victim || rank(c) < rank(*victim) || (rank(c) == rank(*victim) && age(c) < age(*victim))) victim = &c;
-  };
-  // The crowd the newcomer would join counts it too.
-  const std::vector<std::uint64_t>* crowd = nullptr;
-  std::size_t most = 0;
-  for (auto& [peer, ids] : byAddress_) {
-    std::size_t n = ids.size() + (peer == address ? 1 : 0);
-    if (n > most) {
-      most = n;
-      crowd = &ids;
-    }
-  }
-  if (crowd) {
-    for (std::uint64_t id : *crowd) {
-      if (auto it = conns_.find(id); it != conns_.end()) consider(*it->second);
-    }
-  }
+  Conn* victim = Oldest(lingering_);
+  if (!victim) victim = Oldest(unproven_);
   if (!victim) {
-    for (auto& [id, c] : conns_) consider(*c);
+    auto rank = [](const Conn& c) { return c.state == State::Writing ? 1 : 0; };
+    auto age = [](const Conn& c) { return c.state == State::Writing ? c.lastSent : c.lastDone; };
+    for (auto& [id, c] : conns_) {
+      if (c->closed || c->state == State::Busy) continue;
+      if (!victim || rank(*c) < rank(*victim) || (rank(*c) == rank(*victim) && age(*c) < age(*victim))) {
+        victim = c.get();
+      }
+    }
   }
   if (!victim) return false;
   Close(victim->id, true);
   return true;
+}
+
+HttpFront::Conn* HttpFront::Oldest(std::deque<std::uint64_t>& queue) {
+  while (!queue.empty()) {
+    auto it = conns_.find(queue.front());
+    if (it != conns_.end() && !it->second->closed && (&queue != &unproven_ || it->second->served == 0)) {
+      return it->second.get();
+    }
+    queue.pop_front();
+  }
+  return nullptr;
 }
 
 void HttpFront::Accept() {
@@ -383,12 +391,12 @@ void HttpFront::Accept() {
       peerPort = ntohs(a->sin6_port);
     }
     std::string peer = host;
-    if (auto a = byAddress_.find(peer);
-        a != byAddress_.end() && static_cast<int>(a->second.size()) >= limits_.maxConnectionsPerAddress) {
+    std::string key = PeerAddressKey(peer);
+    if (auto a = perAddress_.find(key); a != perAddress_.end() && a->second >= limits_.maxConnectionsPerAddress) {
       ::close(fd);
       continue;
     }
-    if (open_ >= limits_.maxConnections && !MakeRoom(peer)) {
+    if (open_ >= limits_.maxConnections && !MakeRoom()) {
       ::close(fd);
       continue;
     }
@@ -401,8 +409,10 @@ void HttpFront::Accept() {
     c->id = ++nextId_;
     c->fd = fd;
     c->peer = std::move(peer);
+    c->key = std::move(key);
     c->peerPort = peerPort;
     c->since = Clock::now();
+    c->lastDone = c->since;
     c->deadline = c->since + std::chrono::milliseconds(limits_.keepAliveIdleMs);
     epoll_event ev{};
     ev.events = EPOLLIN;
@@ -412,7 +422,8 @@ void HttpFront::Accept() {
       continue;
     }
     ++open_;
-    byAddress_[c->peer].push_back(c->id);
+    ++perAddress_[c->key];
+    unproven_.push_back(c->id);
     conns_.emplace(c->id, std::move(c));
   }
 }
@@ -708,7 +719,8 @@ void HttpFront::Deliver(Done& d) {
   Conn& c = *it->second;
   if (d.handedBack) {
     c.state = Conn::State::Idle;
-    c.deadline = Clock::now() + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+    c.lastDone = Clock::now();
+    c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
     return;
   }
   if (d.reply.bytes.empty() || d.reply.bytes.size() > limits_.maxReplyBytes) {
@@ -770,7 +782,15 @@ void HttpFront::OnWritable(Conn& c) {
       progressed();
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Watch(c, EPOLLOUT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // What the reader has taken is let go as it goes: a crowd of slow readers then holds what it
+      // has yet to read (bounded in all), not every reply whole.
+      if (c.outPos >= kCompactAfter && 2 * c.outPos >= c.out.size()) {
+        c.out = c.out.substr(c.outPos);
+        c.outPos = 0;
+      }
+      return Watch(c, EPOLLOUT);
+    }
     if (n < 0 && errno == EINTR) continue;
     return Close(c.id);
   }
@@ -801,13 +821,15 @@ void HttpFront::OnWritable(Conn& c) {
     if (c.peerDone) return Close(c.id);
     ::shutdown(c.fd, SHUT_WR);
     c.state = Conn::State::Linger;
+    lingering_.push_back(c.id);
     c.in.clear();
     c.lingered = 0;
     c.deadline = Clock::now() + std::chrono::milliseconds(kLingerMs);
     return Watch(c, EPOLLIN);
   }
   c.state = Conn::State::Idle;
-  c.deadline = Clock::now() + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+  c.lastDone = Clock::now();
+  c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
   Watch(c, EPOLLIN);
   Advance(c);  // a request the peer sent behind the last one
 }
@@ -827,6 +849,10 @@ void HttpFront::Refuse(Conn& c, int status, const char* reason) {
 }
 
 void HttpFront::Sweep() {
+  // Unproven and lingering connections live a deadline at most, so trimming the queues' fronts
+  // keeps them as short as the connections of the last few seconds.
+  Oldest(unproven_);
+  Oldest(lingering_);
   auto now = Clock::now();
   std::vector<std::uint64_t> late;
   for (auto& [id, c] : conns_) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,8 +27,8 @@ struct FrontLimits {
   int keepAliveIdleMs = 5000;               // an idle kept-alive connection is closed after this
   int writeDeadlineMs = 10000;              // a reply the peer does not read in this time is dropped
   int keepAliveMaxCount = 100;              // requests one connection may carry
-  int maxConnections = 1024;                // open connections; when full, one of the address holding most is closed
-  int maxConnectionsPerAddress = 64;        // open connections of one peer address; more are closed at once
+  int maxConnections = 1024;                // open connections; when full, the one that has done least is closed
+  int maxConnectionsPerAddress = 64;        // open connections of one PeerAddressKey; more are closed at once
   std::size_t maxReplyBytes = 1 << 20;      // a reply held in memory for one connection; more is 500
   std::size_t maxPendingBytes = 32u << 20;  // reply bytes waiting for slow readers in all; past it the slowest goes
   int socketSendBuffer = 0;                 // the kernel's send buffer of each connection; 0 keeps the system's
@@ -35,6 +36,11 @@ struct FrontLimits {
   int workers = 8;
   int maxQueuedRequests = 1024;  // whole requests waiting for a worker; more is 503
 };
+
+// What the per-address limits count a peer by: an IPv4 address as it stands (an IPv4-mapped IPv6
+// one too), an IPv6 address by its /64 ("2001:db8:1:2::/64"), since one subscriber is handed a
+// whole /64 and could otherwise be as many peers as it likes. Text that is not an address stays as it is.
+std::string PeerAddressKey(const std::string& address);
 
 // One whole request as the front hands it on: the head with its framing normalised (a chunked body
 // arrives de-chunked with a Content-Length, "Expect" already answered) and the body.
@@ -108,7 +114,9 @@ class HttpFront {
   // On a worker: sends what of the reply the socket takes now, and when that is all of it hands
   // the connection back to the loop without waking it; otherwise the loop is woken to go on.
   void Finish(std::uint64_t id, int fd, bool direct, FrontReply reply);
-  bool MakeRoom(const std::string& address);
+  bool MakeRoom();
+  // The oldest connection of a queue that still belongs there (the stale entries before it dropped).
+  Conn* Oldest(std::deque<std::uint64_t>& queue);
   void DropSlowestReaders();
   void Refuse(Conn& c, int status, const char* reason);
   // `drop`: the peer is being pushed off (a crowd, a slow reader), and what it has not read goes.
@@ -130,9 +138,13 @@ class HttpFront {
   std::uint64_t nextId_ = 1;
   std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns_;
   int open_ = 0;
-  std::vector<std::uint64_t> closedIds_;                                   // closed this loop turn, erased at its end
-  std::unordered_map<std::string, std::vector<std::uint64_t>> byAddress_;  // open connections, oldest first
-  std::size_t pending_ = 0;                                                // reply bytes held for all connections
+  std::vector<std::uint64_t> closedIds_;             // closed this loop turn, erased at its end
+  std::unordered_map<std::string, int> perAddress_;  // open connections by PeerAddressKey
+  // Candidates to make room, oldest first; entries that no longer qualify are dropped as they surface.
+  std::deque<std::uint64_t> unproven_;   // connections that have not yet sent a whole request
+  std::deque<std::uint64_t> lingering_;  // connections past their last reply
+
+  std::size_t pending_ = 0;  // reply bytes held for all connections
   std::unique_ptr<httplib::ThreadPool> pool_;
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;

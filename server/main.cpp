@@ -1,6 +1,9 @@
 // qm-server: the game server. One command: qm-server --port P --db FILE (see ServerOptions).
 #include <csignal>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -15,6 +18,13 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Replies and uploads of hundreds of kilobytes are made on the workers and freed on the loop. The
+  // allocator would raise its own threshold after the first one and serve the rest from the
+  // workers' arenas, which keep what a crowd of slow readers once held long after it has gone; a
+  // fixed threshold maps each of them on its own and gives it back when it is freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = qmserver::ServerOptions::FromArgs(args, &error);

@@ -1,7 +1,8 @@
 // qm_server_load: the game server program under attack beside well-behaved players, on loopback
 // only, bounded in count and time. Not part of the test run; run it by hand:
 //   qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N]
-//                  [--readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N] [--benchmark_filter=...]
+//                  [--readers=N] [--save_readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N]
+//                  [--benchmark_filter=...]
 // Each run starts the server as a child process (so its memory is its own), seeds the players'
 // accounts, then runs for the given time: players, each from a loopback address of its own, keep
 // their connections alive and call the game's endpoints with pauses between calls, beside one of
@@ -9,9 +10,12 @@
 //     guest-account flood, junk requests, and the ways in of a cheat: fresh accounts claiming the
 //     whole curve and cashing out, a replayed old upload, a doubled envelope key, bundle paths that
 //     lead out of the folder, orders at prices no shop asks;
-//   - 10,000 slow connections from a hundred addresses, each trickling a request head;
-//   - 2,000 slow readers of the largest bundle (8 MiB), each taking a kilobyte a second;
-//   - nothing, for the players' latency on the machine as it is loaded at the time.
+//   - 10,000 slow connections from a hundred addresses, each trickling a request head, and the
+//     same crowd with an address for each connection;
+//   - 2,000 slow readers of the largest bundle (8 MiB), each taking a kilobyte a second, and 1,000
+//     of a 250 KB save, with the server's memory once they are gone;
+//   - nothing, for the players' latency on the machine as it is loaded at the time;
+// and 60 players who share one address (a household, a campus), each logging in as a guest first.
 // It reports the players' replies and latency percentiles, what the hostile peers got, and the
 // server's memory.
 #include <benchmark/benchmark.h>
@@ -62,6 +66,7 @@ struct Settings {
   int slow = 8;
   int crowd = 10000;
   int readers = 2000;
+  int saveReaders = 1000;
   int bundleMiB = 8;
   std::string calls;  // the calls beside the minimal server whose names contain this ("" runs all)
   int orders = 20;    // orders each player has made before the calls beside the minimal server
@@ -257,14 +262,23 @@ bool CodeIsZero(const httplib::Result& res) {
   return res && res->status == 200 && json::parse(res->body, nullptr, false).value("code", -1) == 0;
 }
 
-// Players: a kept-alive connection each from an address of its own, a call every 100-400 ms.
-void StartPlayers(int port, const std::vector<std::pair<std::int64_t, std::string>>& accounts, const Running& running,
-                  Tally& tally, std::vector<std::thread>& threads) {
-  for (std::size_t p = 0; p < accounts.size(); ++p) {
+// Who the players are: seeded accounts each from an address of its own, or new players who share
+// one address and log in as guests first.
+struct Players {
+  int count = settings.players;
+  std::string sharedAddress;  // "" gives each player an address of its own
+  bool guests = false;        // each logs in as a guest (retrying while refused) before playing
+};
+
+// Players: a kept-alive connection each, a call every 100-400 ms.
+void StartPlayers(int port, const Players& who, const std::vector<std::pair<std::int64_t, std::string>>& accounts,
+                  const Running& running, Tally& tally, std::vector<std::thread>& threads) {
+  const std::size_t count = who.guests ? static_cast<std::size_t>(who.count) : accounts.size();
+  for (std::size_t p = 0; p < count; ++p) {
     threads.emplace_back([&, p] {
       std::mt19937 rng(static_cast<unsigned>(p));
       httplib::Client client("127.0.0.1", port);
-      const std::string from = PeerAddress(1, static_cast<int>(p));
+      const std::string from = who.sharedAddress.empty() ? PeerAddress(1, static_cast<int>(p)) : who.sharedAddress;
       client.set_socket_options([from](int fd) {
         httplib::default_socket_options(fd);
         BindFrom(fd, from);
@@ -273,7 +287,30 @@ void StartPlayers(int port, const std::vector<std::pair<std::int64_t, std::strin
       client.set_tcp_nodelay(true);
       client.set_read_timeout(15, 0);
       client.set_connection_timeout(15, 0);
-      json identity = {{"userId", accounts[p].first}, {"clientId", "load"}, {"authorCode", accounts[p].second}};
+      json identity;
+      while (who.guests && identity.is_null() && running()) {
+        auto start = Clock::now();
+        auto res = client.Post("/api/quillmoor/guest_login", Sealed({{"deviceId", "player-" + std::to_string(p)}}),
+                               "application/json");
+        if (!res) {
+          ++tally.unanswered;
+        } else if (CodeIsZero(res)) {
+          ++tally.ok;
+          std::lock_guard lock(tally.mutex);
+          tally.latencyMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+          auto data = json::parse(res->body)["data"];
+          identity = {{"userId", std::stoll(data["userId"].get<std::string>())},
+                      {"clientId", "load"},
+                      {"authorCode", data["authorCode"]}};
+          break;
+        } else {
+          ++tally.failed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + rng() % 300));
+      }
+      if (!who.guests)
+        identity = {{"userId", accounts[p].first}, {"clientId", "load"}, {"authorCode", accounts[p].second}};
+      if (identity.is_null()) return;
       json save = identity;
       auto& doc = save["base_geme_data"];
       doc["coin"] = 100;
@@ -309,7 +346,8 @@ void StartPlayers(int port, const std::vector<std::pair<std::int64_t, std::strin
 
 // Seeds the players, starts the server, runs the players beside the attack for the set time, and
 // reports what both got and the server's memory.
-void RunBeside(benchmark::State& state, const Attack& attack, const std::function<void(Tally&)>& reportAttack) {
+void RunBeside(benchmark::State& state, const Attack& attack, const std::function<void(Tally&)>& reportAttack,
+               const Players& who = Players(), const std::function<void(qmserver::ServerStore&)>& seed = nullptr) {
   char dirTemplate[] = "/tmp/qm-server-load-XXXXXX";
   std::string dir = ::mkdtemp(dirTemplate);
   // The bundle folder: the largest bundle a skin may have, a file beside the folder, and a link out.
@@ -330,7 +368,7 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
     std::string error;
     if (!store.Open(dir + "/load.db", &error)) return state.SkipWithError(error.c_str());
     qmserver::ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
-    for (int i = 0; i < settings.players; ++i) {
+    for (int i = 0; i < (who.guests ? 0 : who.count); ++i) {
       std::int64_t id = 0;
       std::string code = "code-" + std::to_string(i) + "-0123456789abcdef0123456789";
       if (store.CreateUser(code, "seed-" + std::to_string(i), "seed", 1767225600, unlimited, &id) ==
@@ -338,6 +376,7 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
         accounts.emplace_back(id, code);
       }
     }
+    if (seed) seed(store);
   }
   ServerProcess server(dir);
   if (!server.Start(ota)) return state.SkipWithError("the server did not start");
@@ -349,7 +388,7 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
 
   for (auto _ : state) {
     std::vector<std::thread> threads;
-    StartPlayers(port, accounts, running, tally, threads);
+    StartPlayers(port, who, accounts, running, tally, threads);
     attack(port, running, tally, threads);
     while (running()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -358,6 +397,8 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
     }
     for (auto& t : threads) t.join();
   }
+  // The end figure is taken once the server has seen every peer go.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   double rssEnd = server.ResidentMiB();
   bool alive = server.Alive();
   server.Stop();
@@ -391,7 +432,9 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
   state.counters["p99_ms"] = Percentile(lat, 0.99);
   state.counters["max_ms"] = Percentile(lat, 1.0);
   state.counters["rss_peak_MiB"] = rssPeak;
-  std::printf("server %s after %d s with %zu players\n", alive ? "alive" : "GONE", settings.seconds, accounts.size());
+  std::printf("server %s after %d s with %zu players%s%s\n", alive ? "alive" : "GONE", settings.seconds,
+              who.guests ? static_cast<std::size_t>(who.count) : accounts.size(),
+              who.sharedAddress.empty() ? "" : " sharing the address ", who.sharedAddress.c_str());
   std::printf(
       "players: %d ok, %d failed, %d unanswered (%.2f %% success); latency ms p50 %.1f p90 %.1f p99 %.1f max %.1f\n",
       tally.ok.load(), tally.failed.load(), tally.unanswered.load(), calls ? 100.0 * tally.ok.load() / calls : 0.0,
@@ -670,14 +713,17 @@ bool StillOpen(int fd) {
   }
 }
 
-void SlowConnections(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
-  static const std::string head = "POST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nX-Slow: ";
-  Crowd(port, running, tally, threads, settings.crowd, 2, 100, 0, "", [](int fd, std::size_t& progress) {
-    if (!StillOpen(fd)) return false;
-    char c = progress < head.size() ? head[progress] : 'a';
-    ++progress;
-    return SendAll(fd, std::string_view(&c, 1));
-  });
+// The slow crowd from `addresses` loopback addresses, each connection trickling a request head.
+Attack SlowConnectionsFrom(int addresses) {
+  return [addresses](int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
+    static const std::string head = "POST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+    Crowd(port, running, tally, threads, settings.crowd, 2, addresses, 0, "", [](int fd, std::size_t& progress) {
+      if (!StillOpen(fd)) return false;
+      char c = progress < head.size() ? head[progress] : 'a';
+      ++progress;
+      return SendAll(fd, std::string_view(&c, 1));
+    });
+  };
 }
 
 void ReportCrowd(Tally& tally) {
@@ -686,9 +732,15 @@ void ReportCrowd(Tally& tally) {
 }
 
 void BM_TenThousandSlowConnectionsBeside200Players(benchmark::State& state) {
-  RunBeside(state, SlowConnections, ReportCrowd);
+  RunBeside(state, SlowConnectionsFrom(100), ReportCrowd);
 }
 BENCHMARK(BM_TenThousandSlowConnectionsBeside200Players)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One address for each connection of the crowd, so that no address holds more than a player does.
+void BM_TenThousandSlowConnectionsFromAsManyAddresses(benchmark::State& state) {
+  RunBeside(state, SlowConnectionsFrom(settings.crowd), ReportCrowd);
+}
+BENCHMARK(BM_TenThousandSlowConnectionsFromAsManyAddresses)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void SlowReaders(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
   const std::string request = "GET /nivra/quill_moor/assets/1/android/bg_large HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -716,6 +768,49 @@ void BM_TwoThousandSlowReadersOfTheLargestBundle(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoThousandSlowReadersOfTheLargestBundle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// Slow readers of a save near the stored bound (250 KB): unlike a bundle, its reply is held in the
+// server's memory while they read, and the end figure shows whether that memory is given back.
+void BM_ThousandSlowReadersOfALargeSave(benchmark::State& state) {
+  static json identity;
+  auto seed = [](qmserver::ServerStore& store) {
+    qmserver::ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
+    std::int64_t id = 0;
+    const std::string code = "large-save-0123456789abcdef0123456789";
+    store.CreateUser(code, "large-save", "seed", 1767225600, unlimited, &id);
+    const std::string document = json{{"version", 1}, {"blob", std::string(250 * 1000, 'a')}}.dump();
+    qmserver::ServerStore::Upload upload;
+    upload.version = 1;
+    store.SaveGameData(id, document, upload, 1767225600, qmserver::ServerStore::ProgressRule{});
+    identity = {{"userId", id}, {"clientId", "reader"}, {"authorCode", code}};
+  };
+  auto readers = [](int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
+    const std::string body = Sealed(identity);
+    const std::string request =
+        "POST /api/quillmoor/get_base_game_data HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n" + body;
+    const int addresses = (settings.saveReaders + 62) / 63;
+    Crowd(port, running, tally, threads, settings.saveReaders, 5, addresses, 4096, request,
+          [&tally](int fd, std::size_t&) {
+            char buf[1024];
+            ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) {
+              tally.readerBytes += n;
+              return true;
+            }
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+          });
+  };
+  RunBeside(
+      state, readers,
+      [](Tally& tally) {
+        std::printf("slow readers of a 250 KB save, %d at once: %ld connections made, %ld cut off, %.1f MiB read\n",
+                    settings.saveReaders, tally.crowdConnects.load(), tally.crowdCut.load(),
+                    static_cast<double>(tally.readerBytes.load()) / (1 << 20));
+      },
+      Players(), seed);
+}
+BENCHMARK(BM_ThousandSlowReadersOfALargeSave)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // The players with no attack beside them, in the same minutes as the runs above: what the machine's
 // own load costs their latency, to read the others' figures against.
 void BM_200PlayersAlone(benchmark::State& state) {
@@ -723,6 +818,18 @@ void BM_200PlayersAlone(benchmark::State& state) {
       state, [](int, const Running&, Tally&, std::vector<std::thread>&) {}, [](Tally&) {});
 }
 BENCHMARK(BM_200PlayersAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Sixty new players behind one address (a household, a campus), each logging in as a guest and
+// then playing, with nothing else beside them: every one of them should be served.
+void BM_SixtyPlayersSharingOneAddress(benchmark::State& state) {
+  Players who;
+  who.count = 60;
+  who.sharedAddress = PeerAddress(6, 0);
+  who.guests = true;
+  RunBeside(
+      state, [](int, const Running&, Tally&, std::vector<std::thread>&) {}, [](Tally&) {}, who);
+}
+BENCHMARK(BM_SixtyPlayersSharingOneAddress)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // ---- beside a minimal server ----
 
@@ -1001,6 +1108,7 @@ int main(int argc, char** argv) {
     else if (const char* v = value("--slow")) settings.slow = std::clamp(std::atoi(v), 0, 64);
     else if (const char* v = value("--crowd")) settings.crowd = std::clamp(std::atoi(v), 0, 15000);
     else if (const char* v = value("--readers")) settings.readers = std::clamp(std::atoi(v), 0, 5000);
+    else if (const char* v = value("--save_readers")) settings.saveReaders = std::clamp(std::atoi(v), 0, 5000);
     else if (const char* v = value("--bundle_mib")) settings.bundleMiB = std::clamp(std::atoi(v), 1, 64);
     else if (const char* v = value("--calls")) settings.calls = v;
     else if (const char* v = value("--orders")) settings.orders = std::clamp(std::atoi(v), 0, 5000);
@@ -1008,7 +1116,7 @@ int main(int argc, char** argv) {
       std::fprintf(
           stderr,
           "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N] "
-          "[--readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N]\n");
+          "[--readers=N] [--save_readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N]\n");
       return 2;
     }
   }

@@ -35,6 +35,21 @@ class HttpFrontTest : public ::testing::Test {
   ServerFixture fx;
 };
 
+// The per-address limits count an IPv6 peer by its /64, which one subscriber holds whole.
+TEST(HttpFront, PeerAddressKeyCountsIpv6ByItsSlash64) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"203.0.113.7", "203.0.113.7"},
+      {"::ffff:203.0.113.7", "203.0.113.7"},
+      {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"2001:0DB8:0001:0002:0:0:0:9", "2001:db8:1:2::/64"},
+      {"fe80::1", "fe80::/64"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& [address, key] : cases) EXPECT_EQ(qmserver::PeerAddressKey(address), key) << address;
+}
+
 // Two workers and a short deadline, so that a handful of peers would be enough to take every worker.
 void FewWorkers(qmserver::ServerOptions& o) {
   o.threads = 2;

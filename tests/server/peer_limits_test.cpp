@@ -68,6 +68,43 @@ TEST(PeerLimits, ACrowdFromOneAddressMakesRoomForOthers) {
   EXPECT_FALSE(late->ClosedByServer(std::chrono::milliseconds(50)));
 }
 
+// A crowd spread one connection to an address looks, address by address, like the players: a full
+// server makes room by what each connection has done, so the peers that never sent a whole request
+// go, oldest first, and players who have been answered keep their connections.
+TEST(PeerLimits, AFullServerClosesTheConnectionThatHasDoneLeast) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxConnections = 12;
+    o.requestDeadlineMs = 30000;
+    o.keepAliveIdleMs = 30000;
+  });
+  ASSERT_TRUE(fx.ok);
+  const int port = fx.server->port();
+  const std::string request = TimeRequest(fx);
+  auto from = [](int group, int n) { return "127.0." + std::to_string(group) + "." + std::to_string(n + 1); };
+  std::vector<std::unique_ptr<RawConnection>> players, crowd, late;
+  for (int i = 0; i < 9; ++i) {
+    players.push_back(std::make_unique<RawConnection>(port, from(1, i).c_str()));
+    ASSERT_TRUE(players.back()->Send(request));
+    ASSERT_EQ(StatusOf(players.back()->ReadReply()), 200) << i;
+  }
+  auto trickle = [&](std::vector<std::unique_ptr<RawConnection>>& into, int group, int n) {
+    into.push_back(std::make_unique<RawConnection>(port, from(group, n).c_str()));
+    EXPECT_TRUE(into.back()->ok() && into.back()->Send(request.substr(0, 12)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // accepted in this order
+  };
+  for (int i = 0; i < 3; ++i) trickle(crowd, 2, i);
+  // Full now; each newcomer of the crowd pushes off the crowd's oldest.
+  for (int i = 0; i < 3; ++i) trickle(late, 3, i);
+  for (std::size_t i = 0; i < crowd.size(); ++i) EXPECT_TRUE(crowd[i]->ClosedByServer()) << i;
+  for (std::size_t i = 0; i < late.size(); ++i)
+    EXPECT_FALSE(late[i]->ClosedByServer(std::chrono::milliseconds(50))) << i;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    ASSERT_TRUE(players[i]->Send(request)) << i;
+    EXPECT_EQ(StatusOf(players[i]->ReadReply()), 200) << "player " << i << " kept its connection";
+  }
+}
+
 // Replies that their readers leave unread are bounded in all: past the bound the reader that has
 // taken nothing for longest is dropped, and a player who reads still gets a whole reply.
 TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
