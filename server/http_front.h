@@ -28,7 +28,7 @@ struct FrontLimits {
   int writeDeadlineMs = 10000;              // a reply the peer does not read in this time is dropped
   int keepAliveMaxCount = 100;              // requests one connection may carry
   int maxConnections = 1024;                // open connections; when full, the one that has done least is closed
-  int maxConnectionsPerAddress = 64;        // open connections of one PeerAddressKey; more are closed at once
+  int maxConnectionsPerAddress = 128;       // open connections of one PeerAddressKey; more are closed at once
   std::size_t maxReplyBytes = 1 << 20;      // a reply held in memory for one connection; more is 500
   std::size_t maxPendingBytes = 32u << 20;  // reply bytes waiting for slow readers in all; past it the slowest goes
   int socketSendBuffer = 0;                 // the kernel's send buffer of each connection; 0 keeps the system's

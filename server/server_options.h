@@ -39,18 +39,20 @@ struct ServerOptions {
   std::size_t maxHeaderLines = 64;
   std::size_t maxHeadBytes = 16 * 1024;
   int maxConnections = 1024;
-  int maxConnectionsPerAddress = 64;
+  // Room for a household or a campus behind one address (a few dozen players, a connection or two
+  // each); a full server makes room by what connections have done, not by this.
+  int maxConnectionsPerAddress = 128;
   // Reply bytes waiting for slow readers, in all; past it the reader that took nothing for longest goes.
   std::size_t maxPendingReplyBytes = 32u << 20;
   // The kernel's send buffer of each connection (what a slow reader can leave there); 0 keeps the system's.
   int socketSendBuffer = 0;
   // A player's stored document; a real one is some ten kilobytes.
   std::size_t maxDocumentBytes = 256 * 1024;
-  // New guest accounts: at most this many per device id within its window; per address a burst,
-  // then one more each refill period.
+  // New guest accounts: at most this many per device id within its window; per address a burst (a
+  // few dozen new players behind one address all get in at once), then one more each refill period.
   int guestsPerDevice = 3;
   std::int64_t guestDeviceWindowSeconds = 24 * 3600;
-  int guestsPerAddress = 20;
+  int guestsPerAddress = 64;
   std::int64_t guestAddressRefillSeconds = 180;
   // Cloud progress may grow by one Stack level per this many seconds since the account was made,
   // plus the allowance; an upload claiming more is refused.

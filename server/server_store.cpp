@@ -138,13 +138,6 @@ constexpr AddedColumn kAddedColumns[] = {
     {"game_data", "version", "INTEGER NOT NULL DEFAULT 0"},
 };
 
-// Text of a payout account as it is compared: case and surrounding blanks do not make a new one.
-std::string AccountKey(const std::string& account) {
-  std::size_t begin = account.find_first_not_of(" \t");
-  std::size_t end = account.find_last_not_of(" \t");
-  return begin == std::string::npos ? std::string() : engine::AsciiLower(account.substr(begin, end - begin + 1));
-}
-
 // Steps a statement that returns no rows and makes it ready for its next use.
 bool RunOnce(sqlite3_stmt* statement) {
   if (!statement) return false;
@@ -662,15 +655,23 @@ ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRec
       "WHERE u.device_id = (SELECT device_id FROM users WHERE user_id = ?) AND c.time > ? AND c.state != 2",
       [&](Statement& s) { s.Bind(1, userId).Bind(2, since); });
   if (sameDevice >= caps.perDevice) return Added::Capped;
-  for (const std::string* account : {&r.ppAccount, &r.email4gift}) {
-    const std::string key = AccountKey(*account);
-    if (key.empty()) continue;
-    const std::int64_t sameAccount = count(
-        "SELECT COUNT(*) FROM cash_outs WHERE time > ? AND state != 2 AND "
-        "(lower(trim(pp_account)) = ?2 OR lower(trim(email4gift)) = ?2)",
-        [&](Statement& s) { s.Bind(1, since).Bind(2, key); });
-    if (sameAccount >= caps.perPayAccount) return Added::Capped;
+  // The stored texts stay as the player wrote them, so their canonical form is taken here; the
+  // window's cash-outs are read once for both of the record's accounts.
+  const std::string keys[] = {PayAccountKey(r.ppAccount), PayAccountKey(r.email4gift)};
+  std::int64_t same[] = {0, 0};
+  {
+    Statement s(write, "SELECT pp_account, email4gift FROM cash_outs WHERE time > ? AND state != 2");
+    s.Bind(1, since);
+    int rc = SQLITE_ROW;
+    while ((rc = s.Step()) == SQLITE_ROW) {
+      const std::string pp = PayAccountKey(s.Text(0)), gift = PayAccountKey(s.Text(1));
+      for (int k = 0; k < 2; ++k) {
+        if (!keys[k].empty() && (pp == keys[k] || gift == keys[k])) ++same[k];
+      }
+    }
+    if (rc != SQLITE_DONE) return Added::Failed;
   }
+  if (same[0] >= caps.perPayAccount || same[1] >= caps.perPayAccount) return Added::Capped;
   {
     Statement s(write,
                 "INSERT INTO cash_outs (user_id, cashout_type, amount, pp_account, email4gift, time, state) "
@@ -749,6 +750,21 @@ std::string ServerStore::QueryPlan(const char* sql) {
   // The columns: id, parent, unused, detail.
   while (s.Step() == SQLITE_ROW) plan += s.Text(3) + "\n";
   return plan;
+}
+
+std::string PayAccountKey(std::string_view account) {
+  std::string key;
+  for (char c : account) {
+    if (!engine::IsAsciiBlank(c)) key += engine::AsciiLower(c);
+  }
+  const std::size_t at = key.rfind('@');
+  if (at == std::string::npos) return key;
+  std::string domain = key.substr(at + 1);
+  while (!domain.empty() && domain.back() == '.') domain.pop_back();
+  std::string local = key.substr(0, at);
+  // A tag after '+' reaches the same mailbox; a name that is nothing but a tag stays as written.
+  if (const std::size_t plus = local.find('+'); plus != std::string::npos && plus > 0) local.resize(plus);
+  return local + "@" + domain;
 }
 
 }  // namespace qmserver

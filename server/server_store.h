@@ -77,7 +77,7 @@ class ServerStore {
   struct GuestLimits {
     int perDevice = 3;
     std::int64_t deviceWindow = 24 * 3600;
-    int addressBurst = 20;
+    int addressBurst = 64;
     std::int64_t addressRefillSeconds = 180;
   };
   enum class Created { Yes, Limited, Failed };
@@ -121,7 +121,7 @@ class ServerStore {
   // ---- cash-outs ----
   std::vector<CashOutRecord> CashOuts(std::int64_t userId);
   // At most this many cash-outs (failed ones aside) within the window for all accounts made on one
-  // device id, and for one payout account (PayPal address or gift e-mail, without regard to case).
+  // device id, and for one payout account (PayPal address or gift e-mail, by its PayAccountKey).
   struct CashOutCaps {
     int perDevice = 2;
     int perPayAccount = 2;
@@ -252,5 +252,10 @@ class ServerStore {
   std::mutex poolMutex_;
   std::condition_variable poolFreed_;
 };
+
+// A payout account as the caps compare it: without case or blanks, and for an e-mail address without
+// a trailing dot of the domain or a sub-address tag after '+', since each of those reaches the same
+// mailbox ("Same+1@X.com." is "same@x.com").
+std::string PayAccountKey(std::string_view account);
 
 }  // namespace qmserver

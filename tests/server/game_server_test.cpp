@@ -243,9 +243,9 @@ TEST_F(GameServerTest, CashOutsAreCappedPerDeviceAndPerPayoutAccount) {
   auto c = earner("device-c");
   auto d = earner("device-d");
   auto e = earner("device-e");
-  EXPECT_EQ(cashOut(c, 0, " Pay@Example.com", ""), 0);
-  EXPECT_EQ(cashOut(d, 0, "", "pay@example.com"), 0);
-  EXPECT_EQ(cashOut(e, 0, "PAY@example.com ", ""), capped);
+  EXPECT_EQ(cashOut(c, 0, " Pay+one@Example.com", ""), 0);
+  EXPECT_EQ(cashOut(d, 0, "", "pay@example.com."), 0);
+  EXPECT_EQ(cashOut(e, 0, "PAY+two@example .com ", ""), capped);
   EXPECT_EQ(cashOut(e, 0, "other@example.com", ""), 0);
   // The window passes and the device may cash out again.
   fx.now += 7 * 24 * 3600;
@@ -433,6 +433,20 @@ TEST_F(GameServerTest, StoredDocumentsAreBounded) {
   save["base_geme_data"] = {{"version", 2}, {"blob", std::string(300 * 1024, 'b')}};
   EXPECT_EQ(fx.Post("update_base_game_data", save)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest));
   EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["version"], 1);
+}
+
+// A household or a campus: sixty new players behind one address all get their accounts, and the
+// address's burst still ends.
+TEST(GameServerGuests, SixtyNewPlayersBehindOneAddressAllGetIn) {
+  ServerFixture fx;
+  ASSERT_TRUE(fx.ok);
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(fx.Post("guest_login", {{"deviceId", "campus-" + std::to_string(i)}})["code"], 0) << i;
+  }
+  int refused = 0;
+  for (int i = 60; i < 70; ++i)
+    refused += fx.Post("guest_login", {{"deviceId", "campus-" + std::to_string(i)}})["code"] != 0;
+  EXPECT_GT(refused, 0);
 }
 
 TEST(GameServerGuests, NewAccountsAreLimitedPerDeviceAndRefilledPerAddress) {

@@ -136,4 +136,24 @@ TEST(ServerStore, TheOrderListReadsByIndexInOrder) {
   EXPECT_EQ(ids, (std::vector<std::string>{"b", "d", "a", "c"}));
 }
 
+// Every way of writing one mailbox is one payout account to the caps.
+TEST(ServerStore, PayAccountKeyIsOneFormForOneMailbox) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"same@x.com", "same@x.com"},
+      {" Same@X.Com\t", "same@x.com"},
+      {"same+1@x.com", "same@x.com"},
+      {"same+a+b@x.com", "same@x.com"},
+      {"same@x.com.", "same@x.com"},
+      {"same@x.com..", "same@x.com"},
+      {"sa me @ x.com", "same@x.com"},
+      {"SAME+Tag@x.COM. ", "same@x.com"},
+      {"+tag@x.com", "+tag@x.com"},          // nothing but a tag: left as written
+      {"same@sub+x.com", "same@sub+x.com"},  // a '+' of the domain is no tag
+      {"a@b@x.com.", "a@b@x.com"},
+      {"Not An Address", "notanaddress"},
+      {" \t ", ""},
+  };
+  for (const auto& [account, key] : cases) EXPECT_EQ(qmserver::PayAccountKey(account), key) << account;
+}
+
 }  // namespace
