@@ -168,21 +168,24 @@ int RunWindow(engine::SdlWindow& window, const Options& o) {
   return 0;
 }
 
-// False when another copy of the game holds the data folder; said on stderr, in the log and, with a
+// False when the data folder is not ours alone: another copy holds it, or it cannot be locked (a
+// game that runs unlocked may save over another's progress). Said on stderr, in the log and, with a
 // display, in a message box.
 bool TakeDataFolder(const Options& o, std::unique_ptr<engine::DataFolderLock>& lock) {
   const std::filesystem::path& folder = engine::Storage::PersistentDataPath();
   std::string error;
+  std::string message;
   switch (engine::DataFolderLock::Acquire(folder, lock, &error)) {
     case engine::DataFolderLock::Result::Acquired: return true;
     case engine::DataFolderLock::Result::Unavailable:
-      // The lock only guards; a folder that cannot hold it still runs the game.
-      engine::Log::Warning("App", "the data folder cannot be locked: " + error);
-      return true;
-    case engine::DataFolderLock::Result::HeldElsewhere: break;
+      message = "Quillmoor cannot lock the data folder " + folder.string() + " (" + error +
+                "), so it cannot make sure no other copy uses it. Check the folder and start again.";
+      break;
+    case engine::DataFolderLock::Result::HeldElsewhere:
+      message = "Quillmoor is already running with the data folder " + folder.string() +
+                ". Close it before starting another.";
+      break;
   }
-  const std::string message =
-      "Quillmoor is already running with the data folder " + folder.string() + ". Close it before starting another.";
   std::fprintf(stderr, "quillmoor: %s\n", message.c_str());
   engine::Log::Error("App", message);
   if (o.mode != Mode::Headless && DisplayPresent()) {

@@ -215,10 +215,11 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 DataFolderLock::Result DataFolderLock::Acquire(const fs::path& folder, std::unique_ptr<DataFolderLock>& lock,
                                                std::string* error) {
   lock.reset();
-  const fs::path path = folder / FILE_NAME;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // The folder itself, not a file in it: a file can be deleted or made a folder under its holder,
+  // and the next copy would then lock a new one and run beside it.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = Errno(("open " + path.string()).c_str());
+    if (error) *error = Errno(("open " + folder.string()).c_str());
     return Result::Unavailable;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -226,7 +227,7 @@ DataFolderLock::Result DataFolderLock::Acquire(const fs::path& folder, std::uniq
     ::close(fd);
     if (why == EWOULDBLOCK) return Result::HeldElsewhere;
     errno = why;
-    if (error) *error = Errno(("lock " + path.string()).c_str());
+    if (error) *error = Errno(("lock " + folder.string()).c_str());
     return Result::Unavailable;
   }
   lock.reset(new DataFolderLock(fd));

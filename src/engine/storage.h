@@ -52,15 +52,14 @@ void SetAtomicWriteCrashHookForTesting(AtomicWriteCrashHook hook);
 using WriteRefusalHook = std::function<bool(const std::filesystem::path& target)>;
 void SetWriteRefusalHookForTesting(WriteRefusalHook hook);
 
-// One copy of the game per data folder: an advisory lock (flock) on DataFolderLock::FILE_NAME in
-// the folder, held while the object lives and released by the system however the process ends.
+// One copy of the game per data folder: an advisory lock (flock) on the folder itself, held while
+// the object lives and released by the system however the process ends.
 class DataFolderLock {
  public:
-  static constexpr const char* FILE_NAME = "instance.lock";
   enum class Result { Acquired, HeldElsewhere, Unavailable };
 
   // Takes the folder's lock. HeldElsewhere: another process (or another lock object) holds it.
-  // Unavailable: the lock file cannot be made (the reason in *error); nothing is held then.
+  // Unavailable: the folder cannot be opened or locked (the reason in *error); nothing is held then.
   static Result Acquire(const std::filesystem::path& folder, std::unique_ptr<DataFolderLock>& lock,
                         std::string* error = nullptr);
   ~DataFolderLock();

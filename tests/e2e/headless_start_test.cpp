@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "e2e/game_fixture.h"
@@ -57,6 +58,17 @@ TEST(SecondCopy, FindsTheDataFolderLockedAndExits) {
   first.reset();  // the first copy has quit
   const qmtest::ToolResult next = qmtest::RunTool(QM_GAME_EXE, args, scratch.Path());
   EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+// A data folder that cannot be locked is no reason to run unguarded: the game says so and leaves.
+TEST(SecondCopy, ADataFolderThatCannotBeLockedIsRefused) {
+  qmtest::TempDir scratch;
+  const std::filesystem::path notAFolder = scratch.Path() / "data";
+  std::ofstream(notAFolder) << "a file";
+  const qmtest::ToolResult run =
+      qmtest::RunTool(QM_GAME_EXE, "--headless --frames 1 --data " + notAFolder.string(), scratch.Path());
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_NE(run.err.find("cannot lock the data folder " + notAFolder.string()), std::string::npos) << run.err;
 }
 
 }  // namespace

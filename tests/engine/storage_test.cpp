@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
 #include <thread>
 
 #include "engine/preferences.h"
@@ -113,6 +117,36 @@ TEST(DataFolderLock, OneHolderAtATime) {
   std::string error;
   EXPECT_EQ(engine::DataFolderLock::Acquire(dir.Path() / "missing", first, &error), Result::Unavailable);
   EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+// Whatever lies in the folder, or is done to it while the first copy runs, a second copy finds
+// the folder held.
+TEST(DataFolderLock, NothingInTheFolderLetsASecondHolderIn) {
+  using Result = engine::DataFolderLock::Result;
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> before, during;
+  };
+  const auto nothing = [](const std::filesystem::path&) {};
+  const std::vector<Case> cases = {
+      {"an old lock file made a folder",
+       [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "instance.lock"); }, nothing},
+      {"an old lock file deleted", [](const std::filesystem::path& d) { std::ofstream(d / "instance.lock") << ""; },
+       [](const std::filesystem::path& d) { std::filesystem::remove(d / "instance.lock"); }},
+      {"every file deleted", nothing,
+       [](const std::filesystem::path& d) {
+         for (const auto& entry : std::filesystem::directory_iterator(d)) std::filesystem::remove_all(entry.path());
+       }},
+  };
+  for (const Case& c : cases) {
+    qmtest::TempDir dir;
+    c.before(dir.Path());
+    std::unique_ptr<engine::DataFolderLock> first, second;
+    ASSERT_EQ(engine::DataFolderLock::Acquire(dir.Path(), first), Result::Acquired) << c.name;
+    c.during(dir.Path());
+    EXPECT_EQ(engine::DataFolderLock::Acquire(dir.Path(), second), Result::HeldElsewhere) << c.name;
+    EXPECT_FALSE(second) << c.name;
+  }
 }
 
 TEST(Preferences, TypedValuesSurviveSaveAndReload) {
