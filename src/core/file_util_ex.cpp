@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <unordered_map>
 
@@ -119,6 +120,7 @@ void NoteSaved(const fs::path& path) {
 // The checksum closes the root object as its last member, so a game that does not know it reads
 // the file as before (the key names no member), and the reader can take it off again as text,
 // without writing the tree anew: ,"__checksum":"<32 hex digits>"} after the members.
+constexpr std::string_view kChecksumName = "\"__checksum";
 constexpr std::string_view kChecksumKey = "\"__checksum\":\"";
 constexpr std::size_t kChecksumDigits = 32;
 constexpr std::size_t kChecksumTail = kChecksumKey.size() + kChecksumDigits + 2;  // digits, then "}
@@ -137,18 +139,28 @@ void CloseWithChecksum(std::string& buffer, std::size_t from) {
   buffer.append(kChecksumKey).append(sum).append("\"}");
 }
 
-// Takes a checksum off the plain text and checks it; a text without one is taken as it stands, as
-// files written before the checksum are. False (with the reason) for a text that does not match.
+// Whether the text names a checksum member anywhere, whatever the case of its letters or what
+// follows the name: a member moved, renamed or padded is a changed file, not an older one.
+bool NamesAChecksum(std::string_view text) {
+  const auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+  return std::search(text.begin(), text.end(), kChecksumName.begin(), kChecksumName.end(), same) != text.end();
+}
+
+// Takes a checksum off the plain text and checks it; a text that names none is taken as it stands,
+// as files written before the checksum are. False (with the reason) for a text that does not match,
+// or whose checksum member is not exactly its closing member.
 bool StripChecksum(std::string_view text, std::string& plain, std::string* error) {
-  if (text.size() <= kChecksumTail || !text.ends_with("\"}")) {
+  const bool closed = text.size() > kChecksumTail && text.ends_with("\"}") &&
+                      text.substr(text.size() - kChecksumTail, kChecksumKey.size()) == kChecksumKey;
+  if (!closed) {
+    if (NamesAChecksum(text)) {
+      *error = "the checksum member does not close the saved object";
+      return false;
+    }
     plain.assign(text);
     return true;
   }
   const std::size_t tail = text.size() - kChecksumTail;
-  if (text.substr(tail, kChecksumKey.size()) != kChecksumKey) {
-    plain.assign(text);
-    return true;
-  }
   const std::string_view sum = text.substr(tail + kChecksumKey.size(), kChecksumDigits);
   const char before = text[tail - 1];
   if (before != ',' && before != '{') {

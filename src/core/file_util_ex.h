@@ -23,7 +23,8 @@
 // without being read again.
 //
 // An object root carries the checksum of its plain text as its last member ("__checksum"); a text
-// that does not match it reads as damaged, and one without it (older files) reads as it stands.
+// that does not match it, or whose checksum member is anything but exactly that closing member,
+// reads as damaged; only one that names no checksum member anywhere (older files) reads as it stands.
 class FileUtilEx {
  public:
   enum class EncodeType { UTF8 = 0, DEFAULT = 1, UTF8BOM = 2 };

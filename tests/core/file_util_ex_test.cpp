@@ -27,6 +27,22 @@ std::string Flip(std::string bytes, std::size_t at, int bit) {
   return bytes;
 }
 
+// A saved file's plain text, and back.
+std::string Unscrambled(const std::string& bytes) {
+  return *EncryptorDecryptor::EncryptDecryptUtf8(std::string_view(bytes).substr(3), EncryptorDecryptor::SaveMask());
+}
+std::string Scrambled(const std::string& plain) {
+  return "\xEF\xBB\xBF" + *EncryptorDecryptor::EncryptDecryptUtf8(plain, EncryptorDecryptor::SaveMask());
+}
+// The saved file with its plain text's first `from` replaced by `to`.
+std::string Replaced(const std::string& bytes, const std::string& from, const std::string& to) {
+  std::string plain = Unscrambled(bytes);
+  const std::size_t at = plain.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) plain.replace(at, from.size(), to);
+  return Scrambled(plain);
+}
+
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out += static_cast<char>(v);
@@ -180,6 +196,22 @@ TEST(FileUtilEx, DamagedFileFallsBackToTheBackup) {
       // Still JSON, still the same keys: only the checksum tells these apart from a good file.
       {"one bit of a value flipped", [](const std::string& b) { return Flip(b, b.find('\x05'), 0x01); }},
       {"one bit of the checksum flipped", [](const std::string& b) { return Flip(b, b.size() - 4, 0x01); }},
+      // A checksum member that is not exactly the closing one does not make the file an older one.
+      {"the checksum renamed and a digit changed",
+       [](const std::string& b) {
+         return Replaced(Replaced(b, "\"coins\":2", "\"coins\":9"), "__checksum", "__Checksum");
+       }},
+      {"the checksum followed by blanks and a digit changed",
+       [](const std::string& b) { return Replaced(Replaced(b, "\"coins\":2", "\"coins\":9"), "\"}", "\"  }"); }},
+      {"the checksum moved and a digit changed",
+       [](const std::string& b) {
+         const std::string plain = Unscrambled(b);
+         const std::size_t at = plain.find(",\"__checksum");
+         const std::string member = plain.substr(at + 1, plain.size() - at - 2);
+         return Scrambled("{" + member + ",\"coins\":9}");
+       }},
+      {"the checksum not a sum",
+       [](const std::string& b) { return Scrambled(R"({"coins":9,"__checksum":"not a sum"})"); }},
       {"too deep",
        [&](const std::string&) {
          return "\xEF\xBB\xBF" + *EncryptorDecryptor::EncryptDecryptUtf8(deep, EncryptorDecryptor::SaveMask());
@@ -228,16 +260,13 @@ TEST(FileUtilEx, BothFilesDamagedGiveNothingAndGoAside) {
   EXPECT_FALSE(report.mainDamaged || report.backupDamaged);
 }
 
-// Files written before the checksum read as they stand; a damaged checksum member is no checksum.
+// Files written before the checksum, which name none, read as they stand.
 TEST(FileUtilEx, FilesWithoutAChecksumStillRead) {
   qmtest::ScopedDataFolder folder;
   const auto path = DataFile("/userdata.dat");
-  const auto scrambled = [](const std::string& plain) {
-    return "\xEF\xBB\xBF" + *EncryptorDecryptor::EncryptDecryptUtf8(plain, EncryptorDecryptor::SaveMask());
-  };
-  for (const std::string plain : {R"({"coins":7})", R"({"coins":7,"__checksum":"not a sum"})", "{}", R"([1,2])"}) {
+  for (const std::string plain : {R"({"coins":7})", R"({"coins":7,"name":"checksum"})", "{}", R"([1,2])"}) {
     SCOPED_TRACE(plain);
-    ASSERT_TRUE(engine::AtomicWriteFile(path, scrambled(plain)));
+    ASSERT_TRUE(engine::AtomicWriteFile(path, Scrambled(plain)));
     FileUtilEx::ReadReport report;
     EXPECT_EQ(FileUtilEx::ReadJSON(path, true, &report), Json::parse(plain));
     EXPECT_EQ(report.source, FileUtilEx::ReadReport::Source::Main);
