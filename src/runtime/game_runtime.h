@@ -188,6 +188,9 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // Refills energy by whole steps of server time up to the cap, starts or stops the countdown, and
   // announces the energy value.
   void RefreshEnergy();
+  // Brings a last energy time that lies ahead of the server clock back to now (logged); true when it
+  // did. Runs as the data loads and on every refresh.
+  bool ClampEnergyTime();
   // The level gate: takes one energy unit. None left: opens the energy offer with `from` and returns
   // false (onCompleted is not called). Else onCompleted(flyEnergy) once the energy has flown (at once
   // when it does not fly or nobody flies it).

@@ -39,8 +39,20 @@ bool GameRuntime::IsEnergyMode() const {
   return row && row->IsEnergyMode() == 1;
 }
 
+bool GameRuntime::ClampEnergyTime() {
+  // A last time in the future (saved while the device clock ran ahead) would hold the refill off
+  // until the clock caught up again, and the countdown toward it would never end: the step
+  // restarts from now instead.
+  const UserData::DateTime now = ServerNowSeconds();
+  if (userData->GetLastEnergyTime() <= now) return false;
+  engine::Log::Warning(TAG, "last energy time lies in the future; the refill step restarts now");
+  userData->RecordEnergyTime(now);
+  return true;
+}
+
 void GameRuntime::RefreshEnergy() {
   UserData& data = *userData;
+  ClampEnergyTime();
   auto row = TableManager::Instance().GetGameConfigByID(1);
   if (!row) {
     engine::Log::Warning(TAG, "no tuning row 1; energy is not refilled");
@@ -53,12 +65,6 @@ void GameRuntime::RefreshEnergy() {
       } else if (step <= 0) {
         engine::Log::Warning(TAG, "energy refill step " + std::to_string(step) + " is not positive; no refill");
       } else {
-        // A last time in the future (saved while the device clock ran ahead) would hold the refill off
-        // until the clock caught up again: the step restarts from now instead.
-        if (data.GetLastEnergyTime() > ServerNowSeconds()) {
-          engine::Log::Warning(TAG, "last energy time lies in the future; the refill step restarts now");
-          data.RecordEnergyTime(ServerNowSeconds());
-        }
         // Double: at today's epoch values single precision is off by minutes.
         const double now = static_cast<double>(GetServerTimeUTC().ReadingMillis()) / 1000.0;
         const double elapsed = now - static_cast<double>(data.GetLastEnergyTime().time_since_epoch().count());

@@ -195,6 +195,8 @@ std::vector<GameRuntime::StartUpStep> GameRuntime::StartUpSteps(BuildMode mode, 
   });
   add("user data", 1, [this](const Step& task) {
     if (!logicsAttached_) userData->Init(GetUserDataFilePath());
+    // Offline nothing else refreshes the energy before a spend.
+    ClampEnergyTime();
     task->Done();
   });
   add("table manager", 1, [this](const Step& task) {

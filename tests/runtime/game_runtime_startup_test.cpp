@@ -317,6 +317,25 @@ TEST_F(StartUpTest, ADamagedSaveIsToldOnceInTheHall) {
   EXPECT_EQ(toasts[0], text->En());
 }
 
+// Offline nothing syncs or refreshes the energy before a spend: a refill time saved in the future
+// is brought back to now as the data loads, or its countdown would never end.
+TEST_F(StartUpTest, AFutureRefillTimeIsClampedAsTheDataLoadsOffline) {
+  const std::string path = engine::Storage::PersistentDataPath().string() + "/userdata.dat";
+  const UserData::DateTime future{std::chrono::seconds(4102444800)};  // 2100
+  {
+    UserData saved;
+    saved.GenNew();
+    saved.ConsumeEnergy(saved.Energy());
+    saved.SetIsEnergyInCD(true);
+    saved.RecordEnergyTime(future);
+    ASSERT_TRUE(saved.SaveToFile(path));
+  }
+  GameRuntime* runtime = Boot();
+  ASSERT_GT(StepToHall(), 0);
+  ASSERT_FALSE(runtime->IsRealServerTime());
+  EXPECT_LE(runtime->GetUserData().GetLastEnergyTime(), runtime->ServerNowSeconds());
+}
+
 // The built assets with one part damaged: links to everything else, copies of the tables and of
 // the level bundle, so the damage stays in the copy.
 class DamagedAssets {
