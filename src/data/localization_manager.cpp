@@ -26,7 +26,7 @@ std::vector<std::pair<std::string, int>> LanguageColumns() {
   return columns;
 }
 
-// What preparation does to a cell. Applying it to a cell already prepared changes nothing.
+// What preparation does to a cell, once: a second pass would change `a\\\"b` again.
 void UnescapeCell(std::string& cell) {
   ReplaceAll(cell, "\\\\n", "\n");
   ReplaceAll(cell, "\\\"", "\"");
@@ -68,9 +68,12 @@ engine::Task LocalizationManager::DoInit(std::function<void()> onFinish) {
   // The rows are shared with the table; a reload while this runs is not expected during start-up.
   const std::vector<TableString::EntryPtr> rows = Table().entries();
   for (const auto& row : rows) {
-    for (std::size_t col = TableStringDef::ID_EN; col < row->strCol.size(); ++col) {
-      std::string& cell = row->strCol[col];
-      if (!cell.empty()) UnescapeCell(cell);
+    if (!row->prepared) {
+      for (std::size_t col = TableStringDef::ID_EN; col < row->strCol.size(); ++col) {
+        std::string& cell = row->strCol[col];
+        if (!cell.empty()) UnescapeCell(cell);
+      }
+      row->prepared = true;
     }
     if (overBudget()) {
       co_await engine::NextFrame();
@@ -147,7 +150,7 @@ std::string LocalizationManager::Translate(const std::string& textCode) const {
   std::string text = row->strCol[static_cast<std::size_t>(_currentLangIndex)];
   if (text.empty()) return key;
   // A table reloaded after preparation holds raw cells again: they read as prepared ones do.
-  if (_isInited) UnescapeCell(text);
+  if (_isInited && !row->prepared) UnescapeCell(text);
   ReplaceAll(text, "\\n", "\n");
   return text;
 }

@@ -15,6 +15,7 @@ std::string StringTable(const std::string& chsAvailable) {
          "TID_TWO_LINES\tsplit\tFirst\\nSecond\t\n"
          "TID_ESCAPED\tescaped\tA\\\\nB \\\"quoted\\\"\t\n"
          "TID_EMPTY\tempty\t\t\n"
+         "TID_BACKSLASHES\tbackslashes before a quote\ta\\\\\\\"b\t\n"
          "TID_COINS\tcoins\t{0} coins\t{0} 金币\n"
          "TID_PRICE\tprice\t{0:N2} for {1}\t\n"
          "TID_BAD\tbad\t{1}\t\n";
@@ -63,9 +64,16 @@ TEST_F(LocalizationManagerTest, LineBreaksBeforeAndAfterPreparation) {
   EXPECT_EQ(m->Translate("TID_ESCAPED"), "A\nB \"quoted\"");
 }
 
-TEST_F(LocalizationManagerTest, ATableReloadedAfterPreparationReadsAsPrepared) {
+// Each cell is unescaped once, whether prepared in place, prepared twice, or reloaded raw after
+// preparation: backslashes before a quote lose only the one escaping the quote.
+TEST_F(LocalizationManagerTest, EveryCellIsUnescapedOnce) {
   LocalizationManager* m = Prepared();
+  EXPECT_EQ(m->Translate("TID_BACKSLASHES"), "a\\\\\"b");
+  m->Init();
+  Step(3);
+  EXPECT_EQ(m->Translate("TID_BACKSLASHES"), "a\\\\\"b") << "prepared again";
   ASSERT_TRUE(tables_.LoadOneTable("string", StringTable("0")).ok);
+  EXPECT_EQ(m->Translate("TID_BACKSLASHES"), "a\\\\\"b") << "reloaded raw";
   EXPECT_EQ(m->Translate("TID_ESCAPED"), "A\nB \"quoted\"");
   EXPECT_EQ(m->Translate("TID_TWO_LINES"), "First\nSecond");
 }

@@ -22,6 +22,9 @@ struct TableStringDef {
 
     // The row's cells as split.
     std::vector<std::string> strCol;
+    // The localizer has unescaped the cells in place; doing it again would change a cell where
+    // backslashes come before a quote.
+    bool prepared = false;
 
    private:
     std::string _id;
