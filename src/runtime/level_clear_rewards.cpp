@@ -1,10 +1,13 @@
 #include "runtime/level_clear_rewards.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string>
 
 #include "core/bi_events.h"
 #include "core/event_manager.h"
+#include "core/json_text.h"
 #include "data/puzzle_manager.h"
 #include "data/puzzle_record.h"
 #include "data/tables/table_manager.h"
@@ -57,7 +60,65 @@ void AdvanceSkin(UserData& data, LevelClearRewards& out) {
   out.bgComplete = true;
 }
 
+// The note of an owed clear screen, per mode; the Stack's name is the one older runs wrote.
+constexpr std::array<const char*, 4> PENDING_KEYS = {"pendingStackClearScreen", "pendingCrossClearScreen",
+                                                     "pendingConnectClearScreen", "pendingSpellClearScreen"};
+
+// Beside the level, what the owed screen's bars show: the values at the clear, since later clears
+// move the skin reward on. Section coins are kept as a count: the flight ends at today's balance.
+std::string RewardsKey(PuzzleType type) { return LevelClearRewards::PendingScreenKey(type) + "Rewards"; }
+
+std::string RewardsNote(const LevelClearRewards& r) {
+  Nivra::Json note = Nivra::Json::object();
+  if (r.section) {
+    note["section"] = {{"old", r.oldSectionProgress},
+                       {"new", r.newSectionProgress},
+                       {"complete", r.sectionComplete},
+                       {"coins", r.sectionCoinTo - r.sectionCoinFrom}};
+  }
+  if (r.bgEntry) {
+    note["bg"] = {
+        {"id", r.bgEntry->Id()}, {"old", r.oldBgProgress}, {"new", r.newBgProgress}, {"complete", r.bgComplete}};
+  }
+  return JsonText::Dump(note);
+}
+
+// The bars of a clear granted before a kill, from its note; none from a note without them (an
+// older run's) or one that does not read.
+void ReadRewardsNote(GameRuntime& runtime, LevelClearRewards& out) {
+  const std::optional<Nivra::Json> note = JsonText::Parse(engine::Preferences::GetString(RewardsKey(out.type)));
+  if (!note || !note->is_object()) return;
+  const auto number = [](const Nivra::Json& part, const char* key) {
+    const auto it = part.find(key);
+    return it != part.end() && it->is_number_integer() ? it->get<int>() : 0;
+  };
+  const auto flag = [](const Nivra::Json& part, const char* key) {
+    const auto it = part.find(key);
+    return it != part.end() && it->is_boolean() && it->get<bool>();
+  };
+  if (const auto section = note->find("section"); section != note->end() && section->is_object()) {
+    if (const MapData* map = runtime.GetMapData(out.type)) out.section = map->GetLevelData(out.level).sectionData;
+    out.oldSectionProgress = number(*section, "old");
+    out.newSectionProgress = number(*section, "new");
+    out.sectionComplete = flag(*section, "complete");
+    const int coins = std::max(0, number(*section, "coins"));
+    out.sectionCoinTo = runtime.GetUserData().Coin();
+    out.sectionCoinFrom = std::max(0, out.sectionCoinTo - coins);
+  }
+  if (const auto bg = note->find("bg"); bg != note->end() && bg->is_object()) {
+    out.bgEntry = TableManager::Instance().GetLevelBgRewardByID(number(*bg, "id"));
+    out.oldBgProgress = number(*bg, "old");
+    out.newBgProgress = number(*bg, "new");
+    out.bgComplete = flag(*bg, "complete");
+  }
+}
+
 }  // namespace
+
+std::string LevelClearRewards::PendingScreenKey(PuzzleType type) {
+  const auto index = static_cast<std::size_t>(type);
+  return index < PENDING_KEYS.size() ? PENDING_KEYS[index] : std::string();
+}
 
 const LevelClearRewards& LevelClearRewards::Grant(PuzzleType type, int level, bool firstPass) {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
@@ -70,29 +131,34 @@ const LevelClearRewards& LevelClearRewards::Grant(PuzzleType type, int level, bo
   kept->level = level;
   kept->firstPass = firstPass;
   Kept().runtime = engine::Ref<GameRuntime>(runtime);
-  if (!runtime || grantedBefore) return *kept;
-  if (firstPass && type == PuzzleType::MainStack) {
-    // Written before the caller's save of the clear: a kill between the two leaves a note the save
-    // does not back, which PendingScreen ignores.
-    engine::Preferences::SetInt(PENDING_SCREEN_KEY, level);
-    if (!engine::Preferences::Save()) engine::Log::Warning("Puzzle", "the clear screen's note waits for the disk");
+  if (!runtime) return *kept;
+  if (grantedBefore) {
+    ReadRewardsNote(*runtime, *kept);
+    return *kept;
   }
   UserData& data = runtime->GetUserData();
   if (PuzzleRecord* record = data.GetPuzzleRecord(type)) {
     PuzzleManager* puzzles = PuzzleManager::Instance();
     const int maxLevel = puzzles ? puzzles->GetMaxLevel(type) : 0;
-    record->UnlockTill(std::min(std::max(level + 1, 1), maxLevel), 0);
+    record->UnlockTill(std::clamp(level + 1, 1, std::max(1, maxLevel)), 0);
   }
-  if (firstPass) {
-    AdvanceSection(data, runtime->GetMapData(type), *kept);
-    AdvanceSkin(data, *kept);
-  }
+  if (!firstPass) return *kept;
+  AdvanceSection(data, runtime->GetMapData(type), *kept);
+  AdvanceSkin(data, *kept);
+  const std::string key = PendingScreenKey(type);
+  if (key.empty()) return *kept;
+  // Written before the caller's save of the clear: a kill between the two leaves a note the save
+  // does not back, which PendingScreen ignores.
+  engine::Preferences::SetInt(key, level);
+  engine::Preferences::SetString(RewardsKey(type), RewardsNote(*kept));
+  if (!engine::Preferences::Save()) engine::Log::Warning("Puzzle", "the clear screen's note waits for the disk");
   return *kept;
 }
 
 std::optional<int> LevelClearRewards::PendingScreen(PuzzleType type) {
-  if (type != PuzzleType::MainStack || !engine::Preferences::HasKey(PENDING_SCREEN_KEY)) return std::nullopt;
-  const int level = engine::Preferences::GetInt(PENDING_SCREEN_KEY);
+  const std::string key = PendingScreenKey(type);
+  if (key.empty() || !engine::Preferences::HasKey(key)) return std::nullopt;
+  const int level = engine::Preferences::GetInt(key);
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   const PuzzleRecord* record = runtime ? runtime->GetUserData().GetPuzzleRecord(type) : nullptr;
   if (!record) return std::nullopt;
@@ -106,8 +172,10 @@ std::optional<int> LevelClearRewards::PendingScreen(PuzzleType type) {
 }
 
 void LevelClearRewards::ScreenShown(PuzzleType type) {
-  if (type != PuzzleType::MainStack || !engine::Preferences::HasKey(PENDING_SCREEN_KEY)) return;
-  engine::Preferences::DeleteKey(PENDING_SCREEN_KEY);
+  const std::string key = PendingScreenKey(type);
+  if (key.empty() || !engine::Preferences::HasKey(key)) return;
+  engine::Preferences::DeleteKey(key);
+  engine::Preferences::DeleteKey(RewardsKey(type));
   (void)engine::Preferences::Save();  // a note left behind only shows the screen once more
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "data/map_data.h"
 #include "data/base_puzzle_data.h"
@@ -36,12 +37,13 @@ struct LevelClearRewards {
   // granted now when the clear was not granted before.
   static LevelClearRewards Take(PuzzleType type, int level, bool firstPass);
 
-  // ---- a first Stack clear whose screen a kill kept from the player ------------------------------
-  // The clear screen's offers (the cash-reward step, rate-us) come at the end of its sequence. A
-  // first Stack clear is noted in the preferences before its save and forgotten once its screen has
-  // made the offers or was left, so a run killed in between shows that screen at the next entry
-  // into a level, granting nothing again.
-  static constexpr const char* PENDING_SCREEN_KEY = "pendingStackClearScreen";
+  // ---- a first clear whose screen a kill kept from the player ------------------------------------
+  // The clear screen's offers (the cash-reward step, rate-us) and its bars come in its sequence. A
+  // first clear is noted in the preferences (the level under PendingScreenKey, with the rewards the
+  // bars show) before its save and forgotten once its screen has made the offers or was left, so a
+  // run killed in between shows that screen, with the bars of that clear, at the next entry into a
+  // level of its mode, granting nothing again.
+  static std::string PendingScreenKey(PuzzleType type);
   // The level whose clear screen is still owed, when the save holds that clear; a note the save does
   // not back is dropped.
   static std::optional<int> PendingScreen(PuzzleType type);

@@ -169,7 +169,7 @@ void ListenMap(EventRegistrar h, const Route&) {
 
 void ListenSettlement(EventRegistrar h, const Route&) {
   h->Listen<SwitchToSettlementDialog>([](const SwitchToSettlementDialog& e) {
-    // A clear that granted itself when it happened (the Stack level) is not granted again here.
+    // A clear grants itself when it happens, in every mode: it is not granted again here.
     if (RecordOf(e.puzzleType)) {
       LevelClearRewards::Grant(e.puzzleType, e.level, e.firstPass);
       RecordChanged(e.puzzleType);

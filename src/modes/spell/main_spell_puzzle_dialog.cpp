@@ -12,6 +12,7 @@
 #include "core/top_button_events.h"
 #include "core/ui_events.h"
 #include "core/ui_manager.h"
+#include "core/user_data_events.h"
 #include "data/localization_manager.h"
 #include "data/puzzle_manager.h"
 #include "data/tables/table_manager.h"
@@ -25,6 +26,7 @@
 #include "modes/spell/blank_view.h"
 #include "modes/spell/rules/spell_levels.h"
 #include "runtime/game_runtime.h"
+#include "runtime/level_clear_rewards.h"
 #include "ui/common_top_layer.h"
 
 namespace {
@@ -385,10 +387,7 @@ void MainSpellPuzzleDialog::OnAllSmallLevelClear() {
   // Recorded, paid and saved before anything is shown, so a run that ends now loses nothing.
   EventManager::GlobalSend(
       BIEvents::LogSpellPassLevel::Create(level, static_cast<int>(totalCostTime), totalCostHint1, totalCostHint2));
-  PuzzleRecord& record = SpellLevels::Record();
-  firstPass = record.PassLevel(level);
-  record.UnlockTill(std::clamp(level + 1, 1, std::max(1, SpellLevels::GetMaxLevel())), 0);
-  SaveSpellRecord();
+  firstPass = SpellLevels::Record().PassLevel(level);
   SpellPuzzleData* data = PuzzleData();
   const int words = data ? static_cast<int>(data->ExtraFound().size()) : 0;
   auto row = TableManager::Instance().GetGameConfigByID(1);
@@ -398,8 +397,14 @@ void MainSpellPuzzleDialog::OnAllSmallLevelClear() {
     extraCoinsFrom_ = user.Coin();
     extraCoinsTo_ = user.AddCoin(coins, "extra");
     EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
-    user.MarkDirty();
   }
+  // The next level's unlock and the clear's rewards go with the pass, as the Stack level's do; after
+  // the extra coins, so the section's flight starts from the balance the first one ends at.
+  LevelClearRewards::Grant(PuzzleType::MainSpell, level, firstPass);
+  SaveSpellRecord();
+  if (runtime) runtime->GetUserData().MarkDirty();
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
 
   PlaySound("e_level_clear");
   engine::Ref<MainSpellPuzzleDialog> self(this);

@@ -25,6 +25,7 @@
 #include "runtime/ad_manager.h"
 #include "runtime/feature_manager.h"
 #include "runtime/game_runtime.h"
+#include "runtime/level_clear_rewards.h"
 #include "runtime/grant_ledger.h"
 #include "runtime/hint_payment.h"
 #include "ui/common_top_layer.h"
@@ -64,12 +65,6 @@ void WordLinkPuzzleDialog::BookLevelClear() {
   const PuzzleType type = puzzleData->GetPuzzleType();
   PuzzleRecord* record = WordLinkLevels::GetRecord(type);
   clearFirstPass = record && record->PassLevel(level);
-  // The pass is written before the board is dropped: a kill between the two keeps a board that is
-  // only resumed on this level, never a lost clear. A refused write stays due in the file layer.
-  if (clearFirstPass && !WordLinkLevels::SaveRecord(type)) {
-    engine::Log::Warning(TAG, "the record of level " + std::to_string(level) + " waits for the disk");
-  }
-  PuzzleManager::Instance()->ClearSnapshot(type);
   const int words = static_cast<int>(puzzleData->ExtraFound().size());
   auto row = TableManager::Instance().GetGameConfigByID(1);
   const int coins = words * (row ? row->LevelExtraCoinGp() : 0);
@@ -81,6 +76,16 @@ void WordLinkPuzzleDialog::BookLevelClear() {
     clearCoinsTo = runtime->GetUserData().AddCoin(coins, "extra");
     EventManager::GlobalSend(BIEvents::LogCoinGet::Create(coins, BIEvents::LogCoinGet::Reason::EXTRA_WORD));
   }
+  // The next level's unlock and the clear's rewards go with the pass, as the Stack level's do: a
+  // kill before the clear screen neither locks the next level nor loses what that screen shows.
+  // After the extra coins, so the section's flight starts from the balance the first one ends at.
+  LevelClearRewards::Grant(type, level, clearFirstPass);
+  // The record is written before the board is dropped: a kill between the two keeps a board that is
+  // only resumed on this level, never a lost clear. A refused write stays due in the file layer.
+  if (!WordLinkLevels::SaveRecord(type)) {
+    engine::Log::Warning(TAG, "the record of level " + std::to_string(level) + " waits for the disk");
+  }
+  PuzzleManager::Instance()->ClearSnapshot(type);
   EventManager::GlobalSend(
       UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   GrantLedger::Note("word-link clear");

@@ -125,6 +125,10 @@ TEST_F(WordLinkShellsTest, ASectionsLastLevelPaysTheSectionOnceAndAReplayPaysNot
   EXPECT_TRUE(clear->canOpenBoxReward);
   // Paid when the clear is recorded, not when the box opens.
   EXPECT_EQ(data->Coin(), coins + SECTION_COINS);
+  // Left once its sequence has made its offers: the screen is owed no more.
+  StepSeconds(8.0);
+  ASSERT_TRUE(clear->EnterAnimFinished());
+  EXPECT_EQ(data->Coin(), coins + SECTION_COINS);
 
   UIManager::Instance()->ClearAllDialogs(false);
   Enter(PuzzleType::MainCross, 10);

@@ -180,11 +180,19 @@ TEST_F(StackPlayFlowTest, AClearScreenAKillKeptFromThePlayerComesFirstAtTheNextE
   ASSERT_NE(owed, nullptr);
   EXPECT_EQ(owed->level, 10);
   EXPECT_TRUE(owed->firstPass) << "the first clear's screen, with its offers";
+  // The bars of the clear it stands for: section 1 completed by level 10, the skin one step on.
+  ASSERT_NE(owed->boxRewardSection, nullptr);
+  EXPECT_EQ(owed->oldBoxRewardProgress, 9);
+  EXPECT_EQ(owed->newBoxRewardProgress, 10);
+  EXPECT_TRUE(owed->canOpenBoxReward);
+  ASSERT_NE(owed->bgRewardEntry, nullptr);
+  EXPECT_EQ(owed->oldBgRewardProgress, skinProgress);
+  EXPECT_EQ(owed->newBgRewardProgress, skinProgress + 1);
   StepSeconds(7);
   EXPECT_TRUE(owed->EnterAnimFinished());
   EXPECT_EQ(data->Coin(), coins) << "nothing granted twice";
   EXPECT_EQ(data->GetSkinRecord().GetProgress(), skinProgress + 1);
-  EXPECT_FALSE(engine::Preferences::HasKey(LevelClearRewards::PENDING_SCREEN_KEY));
+  EXPECT_FALSE(engine::Preferences::HasKey(LevelClearRewards::PendingScreenKey(PuzzleType::MainStack)));
   driver.TapOn(owed->View()->continueButton.Get());
   StepSeconds(3);
   MainStackPuzzleDialog* next = Top<MainStackPuzzleDialog>();

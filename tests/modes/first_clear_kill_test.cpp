@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/scene_events.h"
+#include "core/singleton.h"
+#include "data/base_puzzle_model.h"
+#include "data/puzzle_mode_sources.h"
+#include "data/stack_map_builder.h"
+#include "engine/preferences.h"
+#include "modes/spell/main_spell_puzzle_dialog.h"
+#include "modes/spell/main_spell_shells.h"
+#include "modes/spell/rules/spell_levels.h"
+#include "modes/spell/spell_letter_views.h"
+#include "modes/spell/spell_screens.h"
+#include "modes/wordlink/main_connect_puzzle_dialog.h"
+#include "modes/wordlink/main_cross_puzzle_dialog.h"
+#include "modes/wordlink/rules/word_link_levels.h"
+#include "modes/wordlink/select_area_view.h"
+#include "modes/wordlink/word_link_screens.h"
+#include "modes/wordlink/word_link_shells.h"
+#include "runtime/level_clear_rewards.h"
+#include "runtime/scene_logic.h"
+#include "runtime/user_data_logic.h"
+#include "screens/screens_fixture.h"
+
+namespace {
+
+using Json = Nivra::Json;
+
+// Eleven levels of each dormant mode, one answer board repeated; no cell pays coins, so a clear of
+// the tenth level (the last of the first section) pays only that section's coins.
+constexpr int LEVELS = 11;
+constexpr int CLEARED = 10;
+constexpr int SECTION_COINS = 20;  // the shipped first Stack section's, which the mode maps take
+
+std::vector<Json> Copies(const Json& level) { return std::vector<Json>(LEVELS, level); }
+
+std::vector<SentenceSpellBinaryLevelData> SpellLevelsOf() {
+  SpellBinaryLevelData small;
+  small.target = "one";
+  small.total = 3;
+  SentenceSpellBinaryLevelData level;
+  level.type = 1;
+  level.symbol = "Old saying";
+  level.sentence = "Just ##one## more.";
+  level.smallLevels = {small};
+  return std::vector<SentenceSpellBinaryLevelData>(LEVELS, level);
+}
+
+// What a level-clear screen shows.
+struct Shown {
+  int level = 0;
+  bool firstPass = false;
+  bool sectionBar = false;
+  int sectionFrom = 0, sectionTo = 0;
+  bool sectionOpens = false;
+  bool skinBar = false;
+  int skinFrom = 0, skinTo = 0;
+};
+template <class D>
+std::optional<Shown> ShownBy(GameDialogBase* top) {
+  auto* d = dynamic_cast<D*>(top);
+  if (!d) return std::nullopt;
+  return Shown{d->level,
+               d->firstPass,
+               d->boxRewardSection != nullptr,
+               d->oldBoxRewardProgress,
+               d->newBoxRewardProgress,
+               d->canOpenBoxReward,
+               d->bgRewardEntry != nullptr,
+               d->oldBgRewardProgress,
+               d->newBgRewardProgress};
+}
+
+// Every dormant mode through the real scene routing, over the shipped map and reward tables, with
+// the player data written by the game's own saver; a "kill" tears the whole game down and starts it
+// again on the same data folder.
+class FirstClearKillTest : public qmtest::ScreensTest {
+ protected:
+  FirstClearKillTest() { Launch(); }
+  ~FirstClearKillTest() override {
+    BasePuzzleModel::SetWordLookup(nullptr);
+    WordLinkLevels::Reset();
+    SpellLevels::Reset();
+    // The tables are the process's: later tests start without them, as before.
+    for (const char* table : TABLES) TableManager::Instance().LoadOneTable(table, "");
+  }
+  static constexpr const char* TABLES[] = {"stack_chapter", "stack_section", "level_bg_reward", "background"};
+
+  void Launch() {
+    for (const char* table : TABLES)
+      ASSERT_TRUE(TableManager::Instance().LoadOneTable(table, qmtest::ShippedTable(table)).ok) << table;
+    WordLinkLevels::Reset();
+    SpellLevels::Reset();
+    WordLinkScreens::Register();
+    SpellScreens::Register();
+    WordLinkLevels::SetLevels(
+        PuzzleType::MainCross,
+        Copies(
+            Json{{"letters", "CATOW"}, {"w", 3}, {"h", 3}, {"answers", {"0:0:0:CAT:0", "0:0:1:COW:0", "2:0:1:TO:0"}}}));
+    WordLinkLevels::SetLevels(PuzzleType::MainConnect,
+                              Copies(Json{{"letters", "tone"}, {"answers", {"one:0", "ton:0", "note:0"}}}));
+    SpellLevels::SetLevels(SpellLevelsOf());
+    BasePuzzleModel::SetWordLookup([](const std::string& w) {
+      static const std::set<std::string> words = {"CAT", "COW", "TO", "ONE", "TON", "NOTE", "one"};
+      return words.count(w) != 0;
+    });
+    runtime->SetStackMapData(StackMapBuilder::GenerateStackMapData(TableManager::Instance()));
+    runtime->AddLogic<SceneLogic>();
+    runtime->AddLogic<UserDataLogic>();
+    Step(2);
+  }
+
+  // The game killed and started again: nothing of the run stays in memory but what is on disk.
+  void Relaunch() {
+    listeners.clear();
+    engine::Engine::Get().Reset();
+    SingletonRegistry::ResetAllForTesting();
+    engine::Preferences::Reload();
+    LoadTuning({{ENERGY_CAP, 5}, {ENERGY_STEP, 60}});
+    LoadStrings();
+    runtime = GameRuntime::Instance();
+    data = &runtime->GetUserData();
+    data->Init(GameRuntime::GetUserDataFilePath());
+    UIManager::Instance();
+    PuzzleManager::Instance();
+    StackScreens::Register();
+    MetaScreens::Register();
+    Launch();
+  }
+
+  static PuzzleRecord* Record(PuzzleType type) { return PuzzleModeSources::Record(type); }
+
+  void Enter(PuzzleType type, int level) {
+    EventManager::GlobalSend(SceneEvents::SwitchToPuzzleDialog::Create(type, level, engine::Color{1, 1, 1, 1}, 0));
+    StepSeconds(1.5);
+  }
+
+  // A drag over these wheel letters (by their place in the level's letters).
+  void Drag(SelectAreaView* wheel, const std::vector<int>& letters) {
+    std::vector<engine::Vector2> points;
+    const auto views = wheel->LetterViews();
+    for (int i : letters)
+      points.push_back(qmtest::UIDriver::CenterOf(views.at(static_cast<std::size_t>(i))->gameObject()));
+    driver.Drag(points);
+  }
+  void Type(MainSpellPuzzleDialog* d, const std::u16string& letters) {
+    for (char16_t ch : letters) {
+      SpellLetterSelectView* tile = nullptr;
+      for (const auto& ref : d->selectViews) {
+        SpellLetterSelectView* t = ref.Get();
+        if (t && t->CanSelect() && t->IsShown() && t->GetLetter() && t->GetLetter()->Char() == ch) {
+          tile = t;
+          break;
+        }
+      }
+      ASSERT_NE(tile, nullptr) << "no free tile " << static_cast<char>(ch);
+      driver.Tap(qmtest::UIDriver::CenterOf(tile->face->gameObject()));
+    }
+  }
+
+  struct Mode {
+    const char* name;
+    PuzzleType type;
+    // Plays the entered level up to its last answer, which is given the moment the function returns.
+    std::function<void()> playToTheLastAnswer;
+    std::function<void()> giveTheLastAnswer;
+    std::optional<Shown> (*shown)(GameDialogBase*);
+  };
+  std::vector<Mode> Modes() {
+    enum { C, A, T, O, W };
+    enum { t, o, n, e };
+    return {
+        {"cross", PuzzleType::MainCross,
+         [this] {
+           auto* d = Top<MainCrossPuzzleDialog>();
+           ASSERT_NE(d, nullptr);
+           Drag(d->PuzzleView()->selectAreaView.Get(), {C, A, T});
+           StepSeconds(1.5);
+           Drag(d->PuzzleView()->selectAreaView.Get(), {T, O});
+           StepSeconds(1.5);
+         },
+         [this] {
+           auto* d = Top<MainCrossPuzzleDialog>();
+           ASSERT_NE(d, nullptr);
+           Drag(d->PuzzleView()->selectAreaView.Get(), {C, O, W});
+         },
+         &ShownBy<MainCrossSettlementDialog>},
+        {"connect", PuzzleType::MainConnect,
+         [this] {
+           auto* d = Top<MainConnectPuzzleDialog>();
+           ASSERT_NE(d, nullptr);
+           Drag(d->PuzzleView()->selectAreaView.Get(), {o, n, e});
+           StepSeconds(1.2);
+           Drag(d->PuzzleView()->selectAreaView.Get(), {t, o, n});
+           StepSeconds(1.2);
+         },
+         [this] {
+           auto* d = Top<MainConnectPuzzleDialog>();
+           ASSERT_NE(d, nullptr);
+           Drag(d->PuzzleView()->selectAreaView.Get(), {n, o, t, e});
+         },
+         &ShownBy<MainConnectSettlementDialog>},
+        {"spell", PuzzleType::MainSpell, [] {},
+         [this] {
+           auto* d = Top<MainSpellPuzzleDialog>();
+           ASSERT_NE(d, nullptr);
+           Type(d, u"one");
+           // The last blank is checked, then cleared.
+           StepSeconds(1.6);
+         },
+         &ShownBy<MainSpellSettlementDialog>},
+    };
+  }
+};
+
+// A dormant mode's first clear grants the next level's unlock, the section's coins and the skin step
+// with the pass, as the Stack level does: a kill before its clear screen loses none of them, the
+// screen then owed shows that clear's bars, and nothing is granted twice.
+TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsGrantedOnce) {
+  for (const Mode& mode : Modes()) {
+    SCOPED_TRACE(mode.name);
+    PuzzleRecord* record = Record(mode.type);
+    ASSERT_NE(record, nullptr);
+    record->SetMaxLevel(CLEARED);
+    record->SetMaxClearLevel(CLEARED - 1);
+    record->SetLevel(CLEARED);
+    ASSERT_TRUE(PuzzleModeSources::SaveRecord(mode.type));
+    const int coins = data->Coin();
+    const int skin = data->GetSkinRecord().GetProgress();
+    const int skinReward = data->GetSkinRecord().GetRewardId();
+
+    Enter(mode.type, CLEARED);
+    mode.playToTheLastAnswer();
+    mode.giveTheLastAnswer();
+    ASSERT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "killed before the clear screen";
+    Relaunch();
+
+    record = Record(mode.type);
+    EXPECT_EQ(record->MaxClearLevel(), CLEARED);
+    EXPECT_EQ(record->MaxLevel(), CLEARED + 1) << "the next level is unlocked with the pass";
+    EXPECT_EQ(data->Coin(), coins + SECTION_COINS) << "the section's coins";
+    EXPECT_EQ(data->GetSkinRecord().GetRewardId(), skinReward);
+    EXPECT_EQ(data->GetSkinRecord().GetProgress(), skin + 1) << "the skin step";
+
+    // The next entry into the mode shows the clear screen owed, with the bars of that clear.
+    Enter(mode.type, CLEARED + 1);
+    const std::optional<Shown> owed = mode.shown(UIManager::Instance()->GetTop());
+    ASSERT_TRUE(owed.has_value());
+    EXPECT_EQ(owed->level, CLEARED);
+    EXPECT_TRUE(owed->firstPass);
+    EXPECT_TRUE(owed->sectionBar);
+    EXPECT_EQ(owed->sectionFrom, CLEARED - 1);
+    EXPECT_EQ(owed->sectionTo, CLEARED);
+    EXPECT_TRUE(owed->sectionOpens);
+    EXPECT_TRUE(owed->skinBar);
+    EXPECT_EQ(owed->skinFrom, skin);
+    EXPECT_EQ(owed->skinTo, skin + 1);
+    StepSeconds(10);
+    EXPECT_EQ(data->Coin(), coins + SECTION_COINS) << "granted once";
+    EXPECT_EQ(data->GetSkinRecord().GetProgress(), skin + 1) << "granted once";
+    EXPECT_FALSE(engine::Preferences::HasKey(LevelClearRewards::PendingScreenKey(mode.type)));
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
+}
+
+// Without a kill the clear screen comes through the level-clear request, which grants nothing again.
+TEST_F(FirstClearKillTest, TheClearScreenAfterTheClearGrantsNothingMore) {
+  for (const Mode& mode : Modes()) {
+    SCOPED_TRACE(mode.name);
+    PuzzleRecord* record = Record(mode.type);
+    record->SetMaxLevel(CLEARED);
+    record->SetMaxClearLevel(CLEARED - 1);
+    record->SetLevel(CLEARED);
+    const int coins = data->Coin();
+    const int skin = data->GetSkinRecord().GetProgress();
+    Enter(mode.type, CLEARED);
+    mode.playToTheLastAnswer();
+    mode.giveTheLastAnswer();
+    StepSeconds(8);
+    const std::optional<Shown> shown = mode.shown(UIManager::Instance()->GetTop());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(shown->sectionOpens);
+    EXPECT_EQ(shown->skinTo, skin + 1);
+    StepSeconds(10);
+    EXPECT_EQ(data->Coin(), coins + SECTION_COINS);
+    EXPECT_EQ(data->GetSkinRecord().GetProgress(), skin + 1);
+    EXPECT_EQ(record->MaxLevel(), CLEARED + 1);
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
+}
+
+}  // namespace
