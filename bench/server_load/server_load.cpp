@@ -742,11 +742,9 @@ void BM_TenThousandSlowConnectionsFromAsManyAddresses(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandSlowConnectionsFromAsManyAddresses)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-void SlowReaders(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
-  const std::string request = "GET /nivra/quill_moor/assets/1/android/bg_large HTTP/1.1\r\nHost: x\r\n\r\n";
-  // Sixty-three to an address, below the server's per-address cap, so that all of them are let in.
-  const int addresses = (settings.readers + 62) / 63;
-  Crowd(port, running, tally, threads, settings.readers, 3, addresses, 4096, request, [&tally](int fd, std::size_t&) {
+// A slow reader's second: a kilobyte of what the server sent, while it keeps the connection open.
+std::function<bool(int fd, std::size_t&)> ReadAKilobyte(Tally& tally) {
+  return [&tally](int fd, std::size_t&) {
     char buf[1024];
     ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) {
@@ -754,7 +752,14 @@ void SlowReaders(int port, const Running& running, Tally& tally, std::vector<std
       return true;
     }
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  });
+  };
+}
+
+void SlowReaders(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads) {
+  const std::string request = "GET /nivra/quill_moor/assets/1/android/bg_large HTTP/1.1\r\nHost: x\r\n\r\n";
+  // Sixty-three to an address, below the server's per-address cap, so that all of them are let in.
+  const int addresses = (settings.readers + 62) / 63;
+  Crowd(port, running, tally, threads, settings.readers, 3, addresses, 4096, request, ReadAKilobyte(tally));
 }
 
 void ReportReaders(Tally& tally) {
@@ -789,16 +794,7 @@ void BM_ThousandSlowReadersOfALargeSave(benchmark::State& state) {
         "POST /api/quillmoor/get_base_game_data HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
         "\r\n\r\n" + body;
     const int addresses = (settings.saveReaders + 62) / 63;
-    Crowd(port, running, tally, threads, settings.saveReaders, 5, addresses, 4096, request,
-          [&tally](int fd, std::size_t&) {
-            char buf[1024];
-            ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-            if (n > 0) {
-              tally.readerBytes += n;
-              return true;
-            }
-            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-          });
+    Crowd(port, running, tally, threads, settings.saveReaders, 5, addresses, 4096, request, ReadAKilobyte(tally));
   };
   RunBeside(
       state, readers,
