@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/ascii.h"
@@ -46,10 +47,28 @@ const std::string* TextField(const Json& body, const char* key, std::size_t maxL
   return s.size() <= maxLen ? &s : nullptr;
 }
 
+// Whether a parsed number is an integer that 64 signed bits hold (the parser keeps one past them
+// unsigned, which would read back negative).
+template <class Json>
+bool IsInt64(const Json& value) {
+  return value.is_number_integer() &&
+         (!value.is_number_unsigned() ||
+          value.template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+}
+
+// Whether a parsed number lies outside what 64 signed bits hold, however it was written.
+template <class Json>
+bool PastInt64(const Json& value) {
+  if (value.is_number_integer()) return !IsInt64(value);
+  if (!value.is_number_float()) return false;
+  const double d = value.template get<double>();
+  return !(d >= -9223372036854775808.0 && d < 9223372036854775808.0);
+}
+
 template <class Json>
 std::optional<std::int64_t> IntField(const Json& body, const char* key) {
   auto it = body.find(key);
-  if (it == body.end() || !it->is_number_integer()) return std::nullopt;
+  if (it == body.end() || !IsInt64(*it)) return std::nullopt;
   return it->template get<std::int64_t>();
 }
 
@@ -627,12 +646,14 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
     // What the scan was not sure of (escapes in the judged keys, numbers past 64 bits, anything
     // malformed) the parser reads, with the same rules: the rest is checked, not built.
     std::string top;
+    int documents = 0;  // top-level keys that read as the document's, however they are written
     Json request = Json::parse(
         *plain,
-        [&top](int depth, Json::parse_event_t event, Json& parsed) {
+        [&top, &documents](int depth, Json::parse_event_t event, Json& parsed) {
           if (event != Json::parse_event_t::key) return true;
           const std::string& key = parsed.get_ref<const std::string&>();
           if (depth == 1) top = key;
+          if (depth == 1 && key == "base_geme_data") ++documents;
           return depth != 2 || top != "base_geme_data" || key == "version" || key == "groupId" ||
                  key == "mainStackRecord";
         },
@@ -643,13 +664,18 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
     if (const std::string* code = TextField(request, "authorCode", std::string::npos)) upload.authorCode = *code;
     if (auto it = request.find("base_geme_data"); it != request.end() && it->is_object()) {
       upload.documentIsObject = true;
-      upload.document = TopLevelValue(*plain, "base_geme_data");
+      // The text stored must be the one judged: the key written once and as it stands, so that the
+      // text found is the object the parser kept.
+      if (documents == 1) upload.document = TopLevelValue(*plain, "base_geme_data");
       if (auto version = it->find("version"); version != it->end()) {
-        upload.version = version->is_number_integer() ? UploadFields::Version::Integer : UploadFields::Version::Other;
-        if (version->is_number_integer()) upload.versionValue = version->get<std::int64_t>();
+        upload.version = IsInt64(*version) ? UploadFields::Version::Integer : UploadFields::Version::Other;
+        if (upload.version == UploadFields::Version::Integer) upload.versionValue = version->get<std::int64_t>();
       }
       upload.groupId = IntField(*it, "groupId");
       if (auto record = it->find("mainStackRecord"); record != it->end() && record->is_object()) {
+        if (auto level = record->find("maxClearLevel"); level != record->end() && PastInt64(*level)) {
+          return Code(ReplyCode::BadRequest);
+        }
         upload.clearedLevel = IntField(*record, "maxClearLevel");
       }
     }
@@ -717,8 +743,10 @@ GameServer::Reply GameServer::UpdateBaseGameData(const UploadFields& fields) {
   if (fields.version == UploadFields::Version::Other) return Code(ReplyCode::BadRequest);
   if (fields.version == UploadFields::Version::Integer) upload.version = fields.versionValue;
   if (fields.clearedLevel) upload.clearedLevel = std::max<std::int64_t>(-1, *fields.clearedLevel);
-  if (fields.groupId && curves_.count(static_cast<int>(*fields.groupId)))
+  if (fields.groupId && *fields.groupId >= INT_MIN && *fields.groupId <= INT_MAX &&
+      curves_.count(static_cast<int>(*fields.groupId))) {
     upload.groupId = static_cast<int>(*fields.groupId);
+  }
   if (fields.document->size() > options_.maxDocumentBytes) return Code(ReplyCode::BadRequest);
   const std::string_view document = *fields.document;
   std::int64_t allowed = 0;
@@ -727,7 +755,8 @@ GameServer::Reply GameServer::UpdateBaseGameData(const UploadFields& fields) {
     case ServerStore::Saved::Yes: return Data(nullptr);
     case ServerStore::Saved::Stale:
       engine::Log::Warning("Server", "upload of user " + std::to_string(*user) + " refused: version " +
-                                         std::to_string(upload.version) + " is below the stored one");
+                                         std::to_string(upload.version) +
+                                         " is below the stored one, or equal to it with another document");
       return Code(ReplyCode::StaleSave);
     case ServerStore::Saved::Jump:
       engine::Log::Warning("Server", "upload of user " + std::to_string(*user) + " refused: it claims level " +

@@ -579,7 +579,8 @@ ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, std::string_vi
     Statement s(write,
                 "INSERT INTO game_data (user_id, data, updated, version) VALUES (?, ?, ?, ?) "
                 "ON CONFLICT(user_id) DO UPDATE SET data = excluded.data, updated = excluded.updated, "
-                "version = excluded.version WHERE excluded.version >= game_data.version");
+                "version = excluded.version WHERE excluded.version > game_data.version OR "
+                "(excluded.version = game_data.version AND excluded.data = game_data.data)");
     s.Bind(1, userId).BindView(2, json).Bind(3, now).Bind(4, upload.version);
     if (s.Step() != SQLITE_DONE) return Saved::Failed;
     if (sqlite3_changes(db) != 1) return Saved::Stale;

@@ -102,7 +102,8 @@ class ServerStore {
     std::int64_t allowanceLevels = 10;
   };
   enum class Saved { Yes, Stale, Jump, Failed };
-  // Stores the document unless its version is below the stored one (Stale) or its cleared level
+  // Stores the document unless its version is below the stored one, or equal to it with another
+  // document (Stale: a retry of the same upload is kept), or its cleared level
   // is more than the account's age allows (Jump; *allowed is the bound). The highest level the
   // server has accepted for the account is kept beside it.
   Saved SaveGameData(std::int64_t userId, std::string_view json, const Upload& upload, std::int64_t now,

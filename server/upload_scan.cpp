@@ -270,6 +270,12 @@ class Scanner {
       auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
       if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(d)) return false;
     }
+    if (meaning == Meaning::ClearedLevel && !integer) {
+      // A level written as a fraction counts for nothing, but one past 64 bits is refused: the parser decides.
+      double d = 0;
+      const auto read = std::from_chars(token.data(), token.data() + token.size(), d);
+      return read.ec == std::errc() && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+    }
     if (meaning == Meaning::Other || meaning == Meaning::Document || meaning == Meaning::Record ||
         meaning == Meaning::AuthorCode || !integer) {
       return true;

@@ -2,7 +2,7 @@
 // the endpoint, one flag byte, then the body. By default the body is the plain JSON the client would
 // seal: the harness seals it in the envelope and, when it is an object and the flag asks, signs it
 // as a known guest so the fuzzer reaches past the identity check. With the raw flag the body is
-// posted as it stands.
+// posted as it stands. A signed upload that is taken must be stored as the document judged.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,6 +38,7 @@ struct Server {
   std::unique_ptr<qmserver::GameServer> server;
   std::int64_t userId = 0;
   std::string authorCode;
+  std::int64_t version = 0;  // of the last upload taken
   int served = 0;
 
   Server() {
@@ -80,13 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = data[1];
   std::string body(qmfuzz::Text(data + 2, size - 2));
 
+  const bool upload = std::string_view(endpoint) == "update_base_game_data";
+  nlohmann::json judged;  // the document a signed upload carries, as the parser reads the request
   if (!(flags & kRaw)) {
     if (flags & kSign) {
       auto json = nlohmann::json::parse(body, nullptr, false);
       if (json.is_object()) {
-        json["userId"] = host->userId;
-        json["authorCode"] = host->authorCode;
-        body = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        // The identity is added at the end of the text as it stands (the last of a repeated key
+        // counts), so that repeated and escaped keys reach the server as the fuzzer wrote them.
+        const std::size_t close = body.find_last_of('}');
+        body.insert(close, std::string(json.empty() ? "" : ",") + "\"userId\":" + std::to_string(host->userId) +
+                               ",\"authorCode\":\"" + host->authorCode + "\"");
+        if (upload && json.contains("base_geme_data")) judged = json["base_geme_data"];
       }
     }
     body = Seal(body);
@@ -94,9 +100,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto [status, text] = host->server->Answer(endpoint, body, "127.0.0.1");
   if (status >= 500) qmfuzz::Fail("server error " + std::to_string(status) + ": " + text);
   // Every reply but the time's is a JSON object with a numeric code.
+  nlohmann::json reply;
   if (std::string_view(endpoint) != "get_current_time" || status != 200) {
-    auto reply = nlohmann::json::parse(text, nullptr, false);
+    reply = nlohmann::json::parse(text, nullptr, false);
     if (!reply.is_object() || !reply["code"].is_number_integer()) qmfuzz::Fail("reply is not a coded object: " + text);
+  }
+  // An upload taken is stored as the document it was judged by, and its counter never goes back.
+  if (upload && !judged.is_null() && reply["code"] == 0) {
+    const std::string identity = nlohmann::json{{"userId", host->userId}, {"authorCode", host->authorCode}}.dump();
+    auto [readStatus, readText] = host->server->Answer("get_base_game_data", Seal(identity), "127.0.0.1");
+    auto stored = nlohmann::json::parse(readText, nullptr, false);
+    if (!stored.is_object() || stored["data"] != judged) {
+      qmfuzz::Fail("the stored document is not the one judged: " + readText);
+    }
+    const auto version = judged.value("version", nlohmann::json(0));
+    if (version.is_number_integer()) {
+      const std::int64_t value = version.get<std::int64_t>();
+      if (value < host->version) qmfuzz::Fail("the stored counter went back to " + std::to_string(value));
+      host->version = value;
+    }
   }
   return 0;
 }

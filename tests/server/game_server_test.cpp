@@ -201,8 +201,9 @@ TEST_F(GameServerTest, AReplayedOlderUploadIsRefused) {
   for (const auto& line : log.Lines())
     logged = logged || line.find("version 10 is below the stored one") != std::string::npos;
   EXPECT_TRUE(logged);
-  // The same change counter again (a retried upload) and newer ones are taken.
-  EXPECT_EQ(upload(500, 3), 0);
+  // The same upload again (a retry) and newer ones are taken; the same counter with another document is not.
+  EXPECT_EQ(upload(500, 2), 0);
+  EXPECT_EQ(upload(500, 3), static_cast<int>(qmserver::ReplyCode::StaleSave));
   EXPECT_EQ(upload(501, 4), 0);
   // The document written twice in one request: which one would be stored is not clear, so neither is.
   std::string twice = ServerFixture::Identity(g).dump();
@@ -216,6 +217,59 @@ TEST_F(GameServerTest, AReplayedOlderUploadIsRefused) {
   mistyped["base_geme_data"] = {{"version", "9999"}};
   EXPECT_EQ(fx.Post("update_base_game_data", mistyped)["code"], static_cast<int>(qmserver::ReplyCode::BadRequest));
   EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["coin"], 4);
+}
+
+// However an upload is read (the one-pass scan or, for escapes and long numbers, the parser), the
+// document stored is the one judged, and a number the server cannot hold is not read as another.
+TEST_F(GameServerTest, AnUploadIsStoredAsItWasJudged) {
+  auto g = fx.NewGuest();
+  const json identity = ServerFixture::Identity(g);
+  auto post = [&](const std::string& fields) {
+    std::string text = identity.dump();
+    text.insert(text.size() - 1, "," + fields);
+    auto reply = fx.PostRaw(
+        "update_base_game_data",
+        json{{"secret", *Nivra::BodyCipher::EncryptToBase64(text, ServerFixture::kKey, ServerFixture::kKey)}}.dump());
+    return reply ? json::parse(reply->body, nullptr, false)["code"] : json();
+  };
+  const int bad = static_cast<int>(qmserver::ReplyCode::BadRequest);
+  const int stale = static_cast<int>(qmserver::ReplyCode::StaleSave);
+  ASSERT_EQ(post(R"("base_geme_data":{"version":10,"coin":1})"), 0);
+  struct Case {
+    const char* fields;
+    int code;
+    json stored;  // the document stored afterwards
+  };
+  const json ten = {{"version", 10}, {"coin", 1}};
+  const Case cases[] = {
+      // The document key written twice, once with an escape, or only with one.
+      {R"("base_geme_data":{"version":3000,"coin":99999},"base_geme_dat\u0061":{"version":11,"coin":5})", bad, ten},
+      {R"("base_geme_dat\u0061":{"version":11,"coin":5},"base_geme_data":{"version":3000,"coin":99999})", bad, ten},
+      {R"("base_geme_dat\u0061":{"version":11,"coin":5})", bad, ten},
+      {R"("base_geme_data":{"version":11},"base_geme_data":{"version":12})", bad, ten},
+      // Versions and levels past 64 signed bits, however written.
+      {R"("base_geme_data":{"version":18446744073709551615})", bad, ten},
+      {R"("base_geme_data":{"version":9223372036854775808})", bad, ten},
+      {R"("base_geme_data":{"version":-18446744073709551616})", bad, ten},
+      {R"("base_geme_data":{"version":11,"mainStackRecord":{"maxClearLevel":18446744073709551615}})", bad, ten},
+      {R"("base_geme_data":{"version":11,"mainStackRecord":{"maxClearLevel":9223372036854775808}})", bad, ten},
+      {R"("base_geme_data":{"version":11,"mainStackRecord":{"maxClearLevel":1e30}})", bad, ten},
+      // None of them moved the stored counter: an older upload is still stale.
+      {R"("base_geme_data":{"version":5,"coin":7})", stale, ten},
+      // The stored counter with another document is stale; the same document again is a harmless retry.
+      {R"("base_geme_data":{"version":10,"coin":2})", stale, ten},
+      {R"("base_geme_data":{"version":10,"coin":1})", 0, ten},
+      // An escape inside the document takes the parser's way and is kept as written.
+      {R"("base_geme_data":{"versio\u006e":11,"coin":3})", 0, {{"version", 11}, {"coin", 3}}},
+      {R"("authorC\u006fde":"x","base_geme_data":{"version":12,"coin":4})", 2, {{"version", 11}, {"coin", 3}}},
+      {R"("base_geme_data":{"version":9223372036854775807,"coin":4},"us\u0065r":1)",
+       0,
+       {{"version", 9223372036854775807}, {"coin", 4}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(post(c.fields), c.code) << c.fields;
+    EXPECT_EQ(fx.Post("get_base_game_data", identity)["data"], c.stored) << c.fields;
+  }
 }
 
 TEST_F(GameServerTest, CashOutsAreCappedPerDeviceAndPerPayoutAccount) {

@@ -133,6 +133,9 @@ TEST(UploadScan, LeavesToTheParserWhatItCannotBeSureOf) {
       R"({"base_geme_data":{"vers\u0069on":"x"}})",
       R"({"userId":9223372036854775808})",
       R"({"base_geme_data":{"version":-9223372036854775809}})",
+      // A level past 64 bits written as a fraction or with an exponent.
+      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":1e30}}})",
+      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":-9300000000000000000.5}}})",
   };
   for (const std::string& text : cases) EXPECT_FALSE(qmserver::ScanUpload(text, 64)) << text;
 
