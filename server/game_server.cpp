@@ -442,6 +442,7 @@ bool GameServer::Open(std::string* error) {
     if (error) *error = "the body key and vector must be 16 characters";
     return false;
   }
+  if (options_.fileSync) store_.SetFileSync(options_.fileSync);
   // One connection for each worker, so readers never queue behind one another.
   if (!store_.Open(options_.dbPath, error, options_.threads)) return false;
   dictionary_.Load({options_.dictionaryPath, options_.wordListPath, options_.wordNetPath});
@@ -519,6 +520,7 @@ bool GameServer::Open(std::string* error) {
         // An order, a cash-out or a new account is acknowledged once it is on the disk; the worker
         // goes on meanwhile, and the flush is shared by every connection's writes.
         reply.heldUntil = store_.TakeOwed();
+        if (reply.heldUntil) reply.failedBytes = StatusReply(200, "OK", ReplyCode::ServerError, reply.close).bytes;
         return reply;
       },
       [](int status, const std::string& peer, const char* reason) {
@@ -526,7 +528,7 @@ bool GameServer::Open(std::string* error) {
                                         " from " + peer + ": " + reason);
       },
       RefusalBody());
-  front_->HoldRepliesUntil([this] { return store_.FlushedTo(); });
+  front_->HoldRepliesUntil([this] { return store_.FlushedTo(); }, [this] { return store_.LostTo(); });
   store_.DeferFlushes([front = front_.get()] { front->Wake(); });
   std::string bindError;
   port_ = front_->Bind(options_.host, options_.port, &bindError);
@@ -610,7 +612,7 @@ std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) con
 std::pair<int, std::string> GameServer::Answer(const std::string& endpoint, const std::string& body,
                                                const std::string& peer) {
   Reply reply = Handle(endpoint, body, peer);
-  store_.WaitFlushed(store_.TakeOwed());
+  if (!store_.WaitFlushed(store_.TakeOwed())) reply = Code(ReplyCode::ServerError);
   return {reply.status, std::move(reply.text)};
 }
 
@@ -896,8 +898,12 @@ GameServer::Reply GameServer::MarkOrder(const Json& body) {
   if (!user) return failure;
   const std::string* orderId = TextField(body, "orderId");
   if (!orderId) return Code(ReplyCode::BadRequest);
-  if (!store_.MarkOrder(*user, *orderId)) return Code(ReplyCode::NotFound);
-  return Data(nullptr);
+  switch (store_.MarkOrder(*user, *orderId)) {
+    case ServerStore::Marked::Yes: return Data(nullptr);
+    case ServerStore::Marked::Missing: return Code(ReplyCode::NotFound);
+    case ServerStore::Marked::Failed: break;
+  }
+  return Code(ReplyCode::ServerError);
 }
 
 // The desktop stand-in of the account platform: a device that still holds a valid identity gets it
@@ -946,8 +952,12 @@ GameServer::Reply GameServer::CreateOrder(const Json& body) {
   o.prodCount = *count;
   o.prodPrice = price->get<double>();
   o.platformOrder = "desktop-" + RandomCode();
-  if (!store_.CreateOrder(*user, o, Now())) return Code(ReplyCode::Conflict);
-  return Data(OrderJson(o));
+  switch (store_.CreateOrder(*user, o, Now())) {
+    case ServerStore::Ordered::Yes: return Data(OrderJson(o));
+    case ServerStore::Ordered::Taken: return Code(ReplyCode::Conflict);
+    case ServerStore::Ordered::Failed: break;
+  }
+  return Code(ReplyCode::ServerError);
 }
 
 }  // namespace qmserver

@@ -28,7 +28,7 @@ enum class ReplyCode : int {
   BadRequest = 1,    // a missing or mistyped field
   Unauthorized = 2,  // unknown user or wrong authorization code
   NotFound = 3,
-  Conflict = 4,  // a stale cash-out index
+  Conflict = 4,  // a stale cash-out index, an order id taken already
   ServerError = 5,
   BadEnvelope = 6,     // not {"secret": ...}, not Base64, wrong key, or not a JSON object inside
   RateLimited = 7,     // too many new accounts from one device or address lately

@@ -702,9 +702,16 @@ void HttpFront::TakeDone() {
     Deliver(d);
   }
   if (!held_.empty()) {
-    auto waiting =
-        std::partition(held_.begin(), held_.end(), [mark](const Done& d) { return d.reply.heldUntil > mark; });
-    for (auto it = waiting; it != held_.end(); ++it) Deliver(*it);
+    // Read after the mark: what is past the mark and not lost still waits.
+    const std::uint64_t lost = lostMark_ ? lostMark_() : 0;
+    auto waiting = std::partition(held_.begin(), held_.end(), [mark, lost](const Done& d) {
+      return d.reply.heldUntil > mark && d.reply.heldUntil > lost;
+    });
+    for (auto it = waiting; it != held_.end(); ++it) {
+      // Lost: never the acknowledgement (without a failure reply of its own, the front's 500).
+      if (it->reply.heldUntil > mark) it->reply.bytes = std::move(it->reply.failedBytes);
+      Deliver(*it);
+    }
     held_.erase(waiting, held_.end());
   }
   if (pending_ > limits_.maxPendingBytes) DropSlowestReaders();

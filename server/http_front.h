@@ -63,6 +63,8 @@ struct FrontReply {
   // Sent only once the hold mark (see HoldRepliesUntil) has reached this: what the reply
   // acknowledges must be on the disk first. 0 sends it at once.
   std::uint64_t heldUntil = 0;
+  // Sent in place of `bytes` when what the hold waits for is lost (see HoldRepliesUntil).
+  std::string failedBytes;
 };
 
 // The accept side of the server. One thread reads every connection without blocking and holds it
@@ -86,9 +88,13 @@ class HttpFront {
 
   // Binds and listens; the port (a free one for 0), or -1 with *error.
   int Bind(const std::string& host, int port, std::string* error);
-  // Where replies that wait (FrontReply::heldUntil) read how far they may go; set before Run.
-  // Wake is called, from any thread, when the mark has moved.
-  void HoldRepliesUntil(std::function<std::uint64_t()> mark) { holdMark_ = std::move(mark); }
+  // Where replies that wait (FrontReply::heldUntil) read how far they may go, and how far what
+  // they wait for is lost (they go as their failedBytes); set before Run. Wake is called, from any
+  // thread, when either has moved.
+  void HoldRepliesUntil(std::function<std::uint64_t()> mark, std::function<std::uint64_t()> lost = {}) {
+    holdMark_ = std::move(mark);
+    lostMark_ = std::move(lost);
+  }
   void Wake();
   // Serves until Stop (blocking). Stop may be called from any thread or a signal handler.
   void Run();
@@ -150,6 +156,7 @@ class HttpFront {
   std::mutex doneMutex_;
   std::vector<Done> done_;
   std::function<std::uint64_t()> holdMark_;
+  std::function<std::uint64_t()> lostMark_;
   std::vector<Done> held_;  // replies waiting for the hold mark
   // Descriptors of connections closed while a worker had their request: the worker may still send
   // on one, so it is closed (and its number free for reuse) only once the worker's Done is in.

@@ -65,6 +65,8 @@ struct ServerOptions {
   std::int64_t cashOutCapWindowSeconds = 7 * 24 * 3600;
   // Unix seconds; the system clock unless a test sets it.
   std::function<std::int64_t()> clock;
+  // How the store flushes a file to the disk: fdatasync unless a test stands in a failing disk.
+  std::function<int(int fd)> fileSync;
 
   // "--port P --db FILE --host H --settings FILE --dictionary FILE --words FILE --wordnet DIR --tables DIR
   // --ota DIR"; nullopt (and *error) on a bad

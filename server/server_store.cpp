@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -196,6 +198,8 @@ thread_local Owed owed;
 }  // namespace
 
 ServerStore::Write::Write(ServerStore& store, bool durable) : store_(store), durable_(durable) {
+  // After a failed flush nothing more goes into the log until the store has recovered.
+  if (store_.broken_.load() && !store_.Recover()) return;
   ++store_.inLine_;
   turn_ = std::unique_lock(store_.writeTurn_);
   --store_.inLine_;
@@ -247,18 +251,15 @@ bool ServerStore::Write::Commit() {
     if (std::find(failed.begin(), failed.end(), batch) != failed.end()) return false;
   }
   if (!durable_) return true;
-  if (!store_.deferred_.load()) {
-    store_.FlushTo(batch);
-    return true;
-  }
+  if (!store_.deferred_.load()) return store_.FlushTo(batch);
   {
     std::unique_lock lock(store_.flushMutex_);
     if (store_.flushedTo_ >= batch) return true;
+    if (store_.broken_.load()) return false;
     if (!store_.flushing_) {
       // No flush under way: this call leads one at once rather than hand it on to the store's thread.
       lock.unlock();
-      store_.FlushTo(batch);
-      return true;
+      return store_.FlushTo(batch);
     }
     store_.wanted_ = std::max(store_.wanted_, batch);
   }
@@ -299,8 +300,17 @@ std::uint64_t ServerStore::TakeOwed() {
   return commit;
 }
 
-void ServerStore::WaitFlushed(std::uint64_t commit) {
-  if (commit) FlushTo(commit);
+bool ServerStore::WaitFlushed(std::uint64_t commit) { return commit == 0 || FlushTo(commit); }
+
+void ServerStore::SetFileSync(FileSync sync) { sync_ = std::move(sync); }
+
+int ServerStore::SyncFile(int fd) const { return sync_ ? sync_(fd) : ::fdatasync(fd); }
+
+void ServerStore::LimitPages(std::int64_t pages) {
+  std::lock_guard turn(writeTurn_);
+  CommitBatch();
+  const std::string pragma = "PRAGMA max_page_count = " + std::to_string(pages > 0 ? pages : 4294967294LL);
+  Exec(writer_->db, pragma.c_str(), nullptr);
 }
 
 void ServerStore::DeferFlushes(std::function<void()> flushed) {
@@ -327,8 +337,9 @@ void ServerStore::EndDeferredFlushes() {
 void ServerStore::Flushes() {
   std::unique_lock lock(flushMutex_);
   for (;;) {
-    flushWanted_.wait(lock, [this] { return flusherStopping_ || wanted_ > flushedTo_; });
-    if (wanted_ <= flushedTo_) return;  // stopping with nothing owed
+    // After a failed flush what is owed is lost (LostTo) until a write has the store recover.
+    flushWanted_.wait(lock, [this] { return flusherStopping_ || (wanted_ > flushedTo_ && !broken_.load()); });
+    if (wanted_ <= flushedTo_ || broken_.load()) return;  // stopping with nothing to flush
     const std::uint64_t target = wanted_;
     lock.unlock();
     FlushTo(target);  // which tells, whoever flushes
@@ -338,9 +349,13 @@ void ServerStore::Flushes() {
 
 // Group commit: the first writer to find the log unflushed flushes it for every commit made so far;
 // those that come while it flushes wait for it and then, if theirs came too late, for the next.
-void ServerStore::FlushTo(std::uint64_t commit) {
+// A failed flush proves nothing of what the log held since the last good one, nor does a later good
+// one (the kernel may have dropped the pages it could not write): from then on nothing past the
+// last good flush counts as on the disk until the store has recovered.
+bool ServerStore::FlushTo(std::uint64_t commit) {
   std::unique_lock lock(flushMutex_);
   while (flushedTo_ < commit) {
+    if (broken_.load()) return false;
     if (flushing_) {
       flushed_.wait(lock);
       continue;
@@ -349,16 +364,81 @@ void ServerStore::FlushTo(std::uint64_t commit) {
     const std::uint64_t target = committed_.load();
     lock.unlock();
     if (logFd_ < 0) logFd_ = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
-    if (logFd_ < 0 || ::fdatasync(logFd_) != 0) {
-      engine::Log::Error("Server", "the database log " + path_ + "-wal could not be flushed to the disk");
-    }
+    const bool synced = logFd_ >= 0 && SyncFile(logFd_) == 0;
+    const int failure = synced ? 0 : errno;
     lock.lock();
     flushing_ = false;
-    flushedTo_ = std::max(flushedTo_, target);
-    flushedMark_.store(flushedTo_);
+    if (synced) {
+      flushedTo_ = std::max(flushedTo_, target);
+      flushedMark_.store(flushedTo_);
+    } else {
+      broken_.store(true);
+      engine::Log::Error("Server", "the database log " + path_ + "-wal could not be flushed to the disk (" +
+                                       std::strerror(failure) +
+                                       "): what it took since the last flush is answered as failed, and no write "
+                                       "is taken until the database has been reopened and its log recovered");
+    }
     flushed_.notify_all();
     if (deferred_.load() && onFlushed_) onFlushed_();
   }
+  return true;
+}
+
+bool ServerStore::Recover() {
+  std::lock_guard recovering(recoverMutex_);
+  if (!broken_.load()) return true;
+  std::lock_guard checkpointing(checkpointUse_);
+  std::unique_lock turn(writeTurn_);
+  // An open batch ends first; its durable writers hear that it is not on the disk.
+  CommitBatch();
+  std::unique_lock pool(poolMutex_);
+  poolFreed_.wait(pool, [this] { return free_.size() == all_.size(); });
+  // Every connection closes without a checkpoint: the view of the log they share may hold pages
+  // the disk never got. Once none is open, the next to open rebuilds it from the log file itself,
+  // whose checksums end it at the first frame that did not arrive whole.
+  for (const auto& connection : all_) sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_db_config(writer_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_db_config(checkpointDb_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  free_.clear();
+  all_.clear();
+  writer_.reset();
+  sqlite3_close(checkpointDb_);
+  checkpointDb_ = nullptr;
+  {
+    std::lock_guard flush(flushMutex_);
+    if (logFd_ >= 0) ::close(logFd_);
+    logFd_ = -1;
+  }
+  std::string error;
+  if (!OpenConnections(&error)) {
+    // Without connections the store can answer nothing at all.
+    engine::Log::Error("Server", "the database " + path_ + " could not be reopened after a failed flush (" + error +
+                                     "); the server stops and must be restarted");
+    std::abort();
+  }
+  for (const auto& connection : all_) free_.push_back(connection.get());
+  pool.unlock();
+  poolFreed_.notify_all();
+  // What the log file holds goes into the database, and both are flushed: then every commit the
+  // connections see again is on the disk.
+  bool ok = sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+  for (const std::string& file : {path_, path_ + "-wal"}) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = ok && fd >= 0 && SyncFile(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+  if (!ok) {
+    engine::Log::Error("Server", "the database " + path_ + " still cannot be flushed to the disk; no write is taken");
+    return false;
+  }
+  std::lock_guard flush(flushMutex_);
+  flushedTo_ = std::max(flushedTo_, committed_.load());
+  flushedMark_.store(flushedTo_);
+  broken_.store(false);
+  flushed_.notify_all();
+  if (deferred_.load() && onFlushed_) onFlushed_();
+  engine::Log::Info("Server", "the database " + path_ + " was reopened and its log recovered; writes are taken again");
+  return true;
 }
 
 void ServerStore::Checkpoints() {
@@ -371,6 +451,7 @@ void ServerStore::Checkpoints() {
     if (committed_.load() == seen && logFrames_.load() <= kLogFramesBeforeRestart) continue;
     seen = committed_.load();
     lock.unlock();
+    std::unique_lock using_(checkpointUse_);
     int logged = 0;
     sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, nullptr);
     // Under a steady stream of writes a checkpoint beside them never catches up, and the log is
@@ -384,6 +465,7 @@ void ServerStore::Checkpoints() {
       sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     }
     logFrames_.store(0);
+    using_.unlock();
     lock.lock();
   }
 }
@@ -423,8 +505,17 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
     return false;
   }
   path_ = path;
+  connections_ = std::max(1, connections);
+  if (!OpenConnections(error)) return false;
+  for (const auto& connection : all_) free_.push_back(connection.get());
+  checkpointer_ = std::thread([this] { Checkpoints(); });
+  return true;
+}
+
+bool ServerStore::OpenConnections(std::string* error) {
+  const std::string& path = path_;
   // The readers' connections, then the writers' one.
-  for (int i = 0; i <= std::max(1, connections); ++i) {
+  for (int i = 0; i <= connections_; ++i) {
     sqlite3* db = nullptr;
     // Each connection is used by one thread at a time (the pool sees to it).
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -479,8 +570,6 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
         return SQLITE_OK;
       },
       this);
-  for (const auto& connection : all_) free_.push_back(connection.get());
-  checkpointer_ = std::thread([this] { Checkpoints(); });
   return true;
 }
 
@@ -488,8 +577,8 @@ ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, cons
                                              const std::string& address, std::int64_t now, const GuestLimits& limits,
                                              std::int64_t* userId) {
   Write write(*this, true);
-  sqlite3* db = write.db();
   if (!write.ok()) return Created::Failed;
+  sqlite3* db = write.db();
   {
     Statement s(write, "SELECT COUNT(*) FROM guest_creations WHERE device_id = ? AND time > ?");
     s.Bind(1, deviceId).Bind(2, now - limits.deviceWindow);
@@ -561,8 +650,8 @@ std::optional<std::string> ServerStore::GetGameData(std::int64_t userId) {
 ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, std::string_view json, const Upload& upload,
                                              std::int64_t now, const ProgressRule& rule, std::int64_t* allowed) {
   Write write(*this, false);
-  sqlite3* db = write.db();
   if (!write.ok()) return Saved::Failed;
+  sqlite3* db = write.db();
   std::int64_t seen = -1;
   {
     Statement s(write, "SELECT created, cleared_level FROM users WHERE user_id = ?");
@@ -715,21 +804,22 @@ std::optional<OrderRecord> ServerStore::Order(std::int64_t userId, const std::st
   return OrderRecord{s.Text(0), s.Text(1), s.Text(2), s.Real(3), s.Text(4), static_cast<int>(s.Int(5))};
 }
 
-bool ServerStore::MarkOrder(std::int64_t userId, const std::string& orderId) {
+ServerStore::Marked ServerStore::MarkOrder(std::int64_t userId, const std::string& orderId) {
   Write write(*this, true);
-  if (!write.ok()) return false;
+  if (!write.ok()) return Marked::Failed;
   {
     Statement s(write, "UPDATE orders SET state = 1 WHERE user_id = ? AND order_id = ?");
     s.Bind(1, userId).Bind(2, orderId);
-    if (s.Step() != SQLITE_DONE || sqlite3_changes(write.db()) != 1) return false;
+    if (s.Step() != SQLITE_DONE) return Marked::Failed;
+    if (sqlite3_changes(write.db()) != 1) return Marked::Missing;
   }
-  if (!write.Commit()) return false;
-  return true;
+  if (!write.Commit()) return Marked::Failed;
+  return Marked::Yes;
 }
 
-bool ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::int64_t now) {
+ServerStore::Ordered ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::int64_t now) {
   Write write(*this, true);
-  if (!write.ok()) return false;
+  if (!write.ok()) return Ordered::Failed;
   {
     Statement s(
         write,
@@ -737,10 +827,12 @@ bool ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::in
         "VALUES (?, ?, ?, ?, ?, ?, 0, ?)");
     s.Bind(1, o.orderId).Bind(2, userId).Bind(3, o.prodId).Bind(4, o.platformOrder).Bind(5, o.prodPrice);
     s.Bind(6, o.prodCount).Bind(7, now);
-    if (s.Step() != SQLITE_DONE) return false;
+    const int rc = s.Step();
+    if (rc == SQLITE_CONSTRAINT) return Ordered::Taken;
+    if (rc != SQLITE_DONE) return Ordered::Failed;
   }
-  if (!write.Commit()) return false;
-  return true;
+  if (!write.Commit()) return Ordered::Failed;
+  return Ordered::Yes;
 }
 
 std::string ServerStore::QueryPlan(const char* sql) {

@@ -67,8 +67,20 @@ class ServerStore {
   // The commit this thread's calls owe since the last TakeOwed (0: none).
   std::uint64_t TakeOwed();
   std::uint64_t FlushedTo() const { return flushedMark_.load(); }
-  // Returns once the log holds `commit` on the disk (0 returns at once).
-  void WaitFlushed(std::uint64_t commit);
+  // Commits past FlushedTo up to this one may not be on the disk: a flush failed, and after it the
+  // kernel may have dropped what it held of them (0: none). Their acknowledgements are errors.
+  std::uint64_t LostTo() const { return broken_.load() ? committed_.load() : 0; }
+  // Returns once the log holds `commit` on the disk (0 returns at once); false when a flush failed.
+  bool WaitFlushed(std::uint64_t commit);
+
+  // How a file is flushed to the disk: fdatasync, unless a test stands in a failing disk. After a
+  // failed flush the store takes no write until it has closed every connection, reopened the
+  // database (rebuilding its view of the log from what the log file holds) and copied the log into
+  // the database and flushed both; the next write tries that first.
+  using FileSync = std::function<int(int fd)>;
+  void SetFileSync(FileSync sync);
+  // Bounds the database to this many pages (0: only the disk bounds it), as a nearly full disk does.
+  void LimitPages(std::int64_t pages);
 
   // ---- accounts ----
   // How many new accounts one device id may make within its window, and the token bucket of an
@@ -139,8 +151,11 @@ class ServerStore {
   static const char* const kOrdersOfUser;
   std::vector<OrderRecord> Orders(std::int64_t userId);
   std::optional<OrderRecord> Order(std::int64_t userId, const std::string& orderId);
-  bool MarkOrder(std::int64_t userId, const std::string& orderId);
-  bool CreateOrder(std::int64_t userId, const OrderRecord& order, std::int64_t now);
+  enum class Marked { Yes, Missing, Failed };
+  Marked MarkOrder(std::int64_t userId, const std::string& orderId);
+  enum class Ordered { Yes, Taken, Failed };
+  // Records a paid order unless its id is taken already.
+  Ordered CreateOrder(std::int64_t userId, const OrderRecord& order, std::int64_t now);
 
   // SQLite's plan for a statement (EXPLAIN QUERY PLAN), a line a step, so a test can see that a
   // query takes its rows by index rather than by scanning a table; "" when it cannot be planned.
@@ -209,14 +224,27 @@ class ServerStore {
   // With the writers' turn held: commits the open batch (if any) and tells its writers.
   bool CommitBatch();
   static bool Exec(sqlite3* db, const char* sql, std::string* error);
-  // Returns once the log holds commit `commit` on the disk.
-  void FlushTo(std::uint64_t commit);
+  // Opens the connections and the schema (Open and Recover).
+  bool OpenConnections(std::string* error);
+  // Returns once the log holds commit `commit` on the disk; false when a flush failed since.
+  bool FlushTo(std::uint64_t commit);
+  int SyncFile(int fd) const;
+  // After a failed flush: every connection closed and opened again, the log read afresh, copied
+  // into the database and flushed; false while the disk still fails.
+  bool Recover();
   // The deferred flushes' thread: flushes whatever is owed, then tells.
   void Flushes();
   // Copies the log into the database now and then on a connection of its own, beside the writers
   // rather than in the middle of one of their turns.
   void Checkpoints();
   std::string path_;
+  int connections_ = 1;
+  FileSync sync_;
+  // A flush failed and the store has not recovered: no write is taken.
+  std::atomic<bool> broken_{false};
+  std::mutex recoverMutex_;
+  // Held while the checkpoints' connection is in use, so that a recovery can close it.
+  std::mutex checkpointUse_;
   sqlite3* checkpointDb_ = nullptr;
   std::thread checkpointer_;
   std::mutex checkpointMutex_;

@@ -375,7 +375,7 @@ TEST_F(GameServerTest, OrdersAreSeenAndMarkedOnlyByTheirUser) {
   ASSERT_EQ(all["data"].size(), 1u);
   EXPECT_EQ(all["data"][0]["state"], 1);
   // A second order with the same id is refused rather than overwriting the first.
-  EXPECT_NE(fx.Post("create_order", create)["code"], 0);
+  EXPECT_EQ(fx.Post("create_order", create)["code"], static_cast<int>(qmserver::ReplyCode::Conflict));
   // Prices no shop asks are refused.
   for (json price : {json(-5), json(0), json(1e308), json("0.99"), json(nullptr)}) {
     json odd = create;

@@ -70,12 +70,20 @@ class ServerFixture {
     o.bodyIv = key;
     o.clock = [this] { return now.load(); };
     if (tune) tune(o);
-    server = std::make_unique<qmserver::GameServer>(o);
+    options = o;
+    Restart();
+  }
+  ~ServerFixture() { server->Stop(); }
+
+  // Stops the server (if it runs) and starts a new one on the same database.
+  void Restart() {
+    if (server) server->Stop();
+    server.reset();
+    server = std::make_unique<qmserver::GameServer>(options);
     std::string error;
     ok = server->Open(&error);
     if (ok) server->Start();
   }
-  ~ServerFixture() { server->Stop(); }
 
   std::string Path(const std::string& endpoint) const { return "/api/quillmoor/" + endpoint; }
 
@@ -110,6 +118,7 @@ class ServerFixture {
 
   std::atomic<std::int64_t> now{kNow};
   TempDir dir;
+  qmserver::ServerOptions options;
   std::unique_ptr<qmserver::GameServer> server;
   bool ok = false;
   int lastStatus = 0;

@@ -39,7 +39,7 @@ TEST(ServerStore, AFailedChangeInABatchLeavesTheOthers) {
   StoreFixture fx(8);
   ASSERT_TRUE(fx.ok);
   qmserver::OrderRecord taken{"taken", "coins_1", "p", 0.99, "1", 0};
-  ASSERT_TRUE(fx.store.CreateOrder(fx.ids[0], taken, 1767225600));
+  ASSERT_EQ(fx.store.CreateOrder(fx.ids[0], taken, 1767225600), ServerStore::Ordered::Yes);
   std::atomic<int> kept{0}, refused{0}, counted{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
@@ -47,7 +47,9 @@ TEST(ServerStore, AFailedChangeInABatchLeavesTheOthers) {
       for (int i = 0; i < 40; ++i) {
         qmserver::OrderRecord o{
             i % 10 == 0 ? "taken" : "o-" + std::to_string(t) + "-" + std::to_string(i), "coins_1", "p", 0.99, "1", 0};
-        (fx.store.CreateOrder(fx.ids[static_cast<std::size_t>(t)], o, 1767225600) ? kept : refused)++;
+        (fx.store.CreateOrder(fx.ids[static_cast<std::size_t>(t)], o, 1767225600) == ServerStore::Ordered::Yes
+             ? kept
+             : refused)++;
         if (fx.store.AddCount(fx.ids[static_cast<std::size_t>(t)], "rv") > 0) ++counted;
       }
     });
@@ -75,7 +77,7 @@ TEST(ServerStore, DeferredFlushesOweTheCommitUntilItIsOnTheDisk) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 30; ++i) {
         qmserver::OrderRecord o{"o-" + std::to_string(t) + "-" + std::to_string(i), "coins_1", "p", 0.99, "1", 0};
-        ASSERT_TRUE(fx.store.CreateOrder(fx.ids[static_cast<std::size_t>(t)], o, 1767225600));
+        ASSERT_EQ(fx.store.CreateOrder(fx.ids[static_cast<std::size_t>(t)], o, 1767225600), ServerStore::Ordered::Yes);
         const std::uint64_t owed = fx.store.TakeOwed();
         EXPECT_EQ(fx.store.TakeOwed(), 0u) << "taken once";
         if (owed == 0) continue;
@@ -91,6 +93,26 @@ TEST(ServerStore, DeferredFlushesOweTheCommitUntilItIsOnTheDisk) {
   // A cloud save is not made to wait for the disk.
   ASSERT_EQ(fx.store.SaveGameData(fx.ids[0], "{}", {}, 1767225600, {}), ServerStore::Saved::Yes);
   EXPECT_EQ(fx.store.TakeOwed(), 0u);
+}
+
+// A full disk under orders: an order that finds no room fails (it is not a taken id) and is not
+// kept, and orders are taken again once there is room.
+TEST(ServerStore, OrdersThatFindNoRoomFailAndAreTakenOnceThereIsRoom) {
+  StoreFixture fx(1);
+  ASSERT_TRUE(fx.ok);
+  fx.store.LimitPages(1);  // no page more than the database has now
+  const std::string bulky(2000, 'p');
+  auto order = [&](int i) { return qmserver::OrderRecord{"o-" + std::to_string(i), "coins_1", bulky, 0.99, "1", 0}; };
+  int made = 0;
+  ServerStore::Ordered last = ServerStore::Ordered::Yes;
+  while (made < 1000 && (last = fx.store.CreateOrder(fx.ids[0], order(made), 1767225600)) == ServerStore::Ordered::Yes)
+    ++made;
+  ASSERT_EQ(last, ServerStore::Ordered::Failed);
+  EXPECT_EQ(fx.store.Orders(fx.ids[0]).size(), static_cast<std::size_t>(made));
+  EXPECT_EQ(fx.store.CreateOrder(fx.ids[0], order(0), 1767225600), ServerStore::Ordered::Taken);
+  fx.store.LimitPages(0);
+  EXPECT_EQ(fx.store.CreateOrder(fx.ids[0], order(made), 1767225600), ServerStore::Ordered::Yes);
+  EXPECT_EQ(fx.store.Orders(fx.ids[0]).size(), static_cast<std::size_t>(made) + 1);
 }
 
 // Under a steady stream of saves the log is copied into the database and started over, so it stays

@@ -1,0 +1,153 @@
+// What the server acknowledges is on the disk: a flush that fails turns the replies waiting for it
+// into errors, the store takes no write until it has recovered, and a restart finds everything it
+// acknowledged.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using qmtest::ServerFixture;
+
+constexpr int kServerError = static_cast<int>(qmserver::ReplyCode::ServerError);
+
+// A disk whose flushes fail (EIO) while `failing` is set; the first failing flush can be held until
+// the test lets it go, so that other writes come in while it is under way.
+class FailingDisk {
+ public:
+  int Sync(int fd) {
+    std::unique_lock lock(mutex_);
+    if (!failing_) return ::fdatasync(fd);
+    if (hold_) {
+      held_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return !hold_; });
+    }
+    errno = EIO;
+    return -1;
+  }
+  void Fail(bool failing, bool holdFirst = false) {
+    std::lock_guard lock(mutex_);
+    failing_ = failing;
+    hold_ = holdFirst;
+    held_ = false;
+  }
+  bool WaitHeld() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return held_; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    hold_ = false;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool failing_ = false;
+  bool hold_ = false;
+  bool held_ = false;
+};
+
+json Order(const ServerFixture::Guest& g, const std::string& id) {
+  json order = ServerFixture::Identity(g);
+  order.update({{"orderId", id}, {"prodId", "coins_1"}, {"prodPrice", 0.99}, {"prodCount", "1"}});
+  return order;
+}
+
+std::set<std::string> OrderIds(ServerFixture& fx, const ServerFixture::Guest& g) {
+  std::set<std::string> ids;
+  auto reply = fx.Post("get_orders_data", ServerFixture::Identity(g));
+  for (const auto& o : reply["data"]) ids.insert(o["orderId"].get<std::string>());
+  return ids;
+}
+
+bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& text) {
+  for (const auto& line : log.Lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost) {
+  qmtest::ThreadSafeLogRecorder log;
+  FailingDisk disk;
+  ServerFixture fx(ServerFixture::kKey,
+                   [&disk](qmserver::ServerOptions& o) { o.fileSync = [&disk](int fd) { return disk.Sync(fd); }; });
+  ASSERT_TRUE(fx.ok);
+  const auto g = fx.NewGuest("device-a");
+  std::set<std::string> acknowledged;
+  for (const char* id : {"before-1", "before-2"}) {
+    ASSERT_EQ(fx.Post("create_order", Order(g, id))["code"], 0);
+    acknowledged.insert(id);
+  }
+
+  // One order's flush fails while it is under way; the orders and the new account that come
+  // meanwhile wait for the next flush, and every one of them hears of the failure.
+  disk.Fail(true, true);
+  std::vector<std::thread> clients;
+  std::vector<int> codes(6, -1);
+  auto post = [&](std::size_t slot, const std::string& endpoint, const json& body) {
+    clients.emplace_back([&fx, &codes, slot, endpoint, body] {
+      // Each client on its own connection, as separate players are.
+      httplib::Client c("127.0.0.1", fx.server->port());
+      c.set_read_timeout(30, 0);
+      const std::string plain = body.dump();
+      const std::string secret = *Nivra::BodyCipher::EncryptToBase64(plain, ServerFixture::kKey, ServerFixture::kKey);
+      auto res = c.Post(fx.Path(endpoint).c_str(), json{{"secret", secret}}.dump(), "application/json");
+      auto reply = res ? json::parse(res->body, nullptr, false) : json();
+      codes[slot] = reply.is_object() && reply["code"].is_number_integer() ? reply["code"].get<int>() : -2;
+    });
+  };
+  post(0, "create_order", Order(g, "leads-the-flush"));
+  ASSERT_TRUE(disk.WaitHeld());
+  for (std::size_t i = 1; i < 5; ++i) post(i, "create_order", Order(g, "held-" + std::to_string(i)));
+  // Their changes are committed (readers see them) before the flush they wait for fails.
+  for (int wait = 0; wait < 2000 && OrderIds(fx, g).size() < 7; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(OrderIds(fx, g).size(), 7u);
+  post(5, "guest_login", json{{"deviceId", "device-b"}});
+  disk.Release();
+  for (auto& c : clients) c.join();
+  for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], kServerError) << "reply " << i;
+  EXPECT_TRUE(Logged(log, "could not be flushed to the disk"));
+
+  // While the disk still fails, no write is taken, durable or not.
+  disk.Fail(true);
+  EXPECT_EQ(fx.Post("create_order", Order(g, "while-failing"))["code"], kServerError);
+  EXPECT_EQ(fx.Post("guest_login", {{"deviceId", "device-c"}})["code"], kServerError);
+  EXPECT_EQ(fx.Post("add_rv_count", ServerFixture::Identity(g))["code"], kServerError);
+  json save = ServerFixture::Identity(g);
+  save["base_geme_data"] = {{"version", 1}};
+  EXPECT_EQ(fx.Post("update_base_game_data", save)["code"], kServerError);
+
+  // Once the disk is well the store recovers and takes writes again.
+  disk.Fail(false);
+  ASSERT_EQ(fx.Post("create_order", Order(g, "after-1"))["code"], 0);
+  acknowledged.insert("after-1");
+  EXPECT_TRUE(Logged(log, "reopened and its log recovered"));
+  const auto later = fx.NewGuest("device-d");
+  ASSERT_EQ(fx.Post("create_order", Order(later, "after-2"))["code"], 0);
+  EXPECT_EQ(fx.Post("add_rv_count", ServerFixture::Identity(g))["code"], 0);
+
+  fx.Restart();
+  ASSERT_TRUE(fx.ok);
+  const auto kept = OrderIds(fx, g);
+  for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
+  EXPECT_EQ(OrderIds(fx, later), std::set<std::string>{"after-2"});
+}
+
+}  // namespace
