@@ -528,7 +528,7 @@ bool GameServer::Open(std::string* error) {
                                         " from " + peer + ": " + reason);
       },
       RefusalBody());
-  front_->HoldRepliesUntil([this] { return store_.FlushedTo(); }, [this] { return store_.LostTo(); });
+  front_->HoldRepliesUntil([this] { return store_.FlushedTo(); }, [this] { return store_.Lost(); });
   store_.DeferFlushes([front = front_.get()] { front->Wake(); });
   std::string bindError;
   port_ = front_->Bind(options_.host, options_.port, &bindError);

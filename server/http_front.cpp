@@ -702,14 +702,14 @@ void HttpFront::TakeDone() {
     Deliver(d);
   }
   if (!held_.empty()) {
-    // Read after the mark: what is past the mark and not lost still waits.
-    const std::uint64_t lost = lostMark_ ? lostMark_() : 0;
-    auto waiting = std::partition(held_.begin(), held_.end(), [mark, lost](const Done& d) {
-      return d.reply.heldUntil > mark && d.reply.heldUntil > lost;
-    });
+    // Read after the mark: a lost reply goes as a failure even when the mark has passed it.
+    const LostSpan lost = lostMark_ ? lostMark_() : LostSpan{0, 0};
+    auto isLost = [lost](const Done& d) { return d.reply.heldUntil > lost.first && d.reply.heldUntil <= lost.second; };
+    auto waiting = std::partition(held_.begin(), held_.end(),
+                                  [mark, &isLost](const Done& d) { return d.reply.heldUntil > mark && !isLost(d); });
     for (auto it = waiting; it != held_.end(); ++it) {
-      // Lost: never the acknowledgement (without a failure reply of its own, the front's 500).
-      if (it->reply.heldUntil > mark) it->reply.bytes = std::move(it->reply.failedBytes);
+      // Never the acknowledgement (without a failure reply of its own, the front's 500).
+      if (isLost(*it)) it->reply.bytes = std::move(it->reply.failedBytes);
       Deliver(*it);
     }
     held_.erase(waiting, held_.end());

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qmserver {
@@ -88,10 +89,11 @@ class HttpFront {
 
   // Binds and listens; the port (a free one for 0), or -1 with *error.
   int Bind(const std::string& host, int port, std::string* error);
-  // Where replies that wait (FrontReply::heldUntil) read how far they may go, and how far what
-  // they wait for is lost (they go as their failedBytes); set before Run. Wake is called, from any
-  // thread, when either has moved.
-  void HoldRepliesUntil(std::function<std::uint64_t()> mark, std::function<std::uint64_t()> lost = {}) {
+  // Where replies that wait (FrontReply::heldUntil) read how far they may go, and the span (after
+  // first, up to second) where what they wait for is lost: those go as their failedBytes. Set
+  // before Run; Wake is called, from any thread, when either has moved.
+  using LostSpan = std::pair<std::uint64_t, std::uint64_t>;
+  void HoldRepliesUntil(std::function<std::uint64_t()> mark, std::function<LostSpan()> lost = {}) {
     holdMark_ = std::move(mark);
     lostMark_ = std::move(lost);
   }
@@ -156,7 +158,7 @@ class HttpFront {
   std::mutex doneMutex_;
   std::vector<Done> done_;
   std::function<std::uint64_t()> holdMark_;
-  std::function<std::uint64_t()> lostMark_;
+  std::function<LostSpan()> lostMark_;
   std::vector<Done> held_;  // replies waiting for the hold mark
   // Descriptors of connections closed while a worker had their request: the worker may still send
   // on one, so it is closed (and its number free for reuse) only once the worker's Done is in.

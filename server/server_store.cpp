@@ -254,8 +254,8 @@ bool ServerStore::Write::Commit() {
   if (!store_.deferred_.load()) return store_.FlushTo(batch);
   {
     std::unique_lock lock(store_.flushMutex_);
+    if (store_.IsLost(batch)) return false;
     if (store_.flushedTo_ >= batch) return true;
-    if (store_.broken_.load()) return false;
     if (!store_.flushing_) {
       // No flush under way: this call leads one at once rather than hand it on to the store's thread.
       lock.unlock();
@@ -354,8 +354,8 @@ void ServerStore::Flushes() {
 // last good flush counts as on the disk until the store has recovered.
 bool ServerStore::FlushTo(std::uint64_t commit) {
   std::unique_lock lock(flushMutex_);
-  while (flushedTo_ < commit) {
-    if (broken_.load()) return false;
+  // While the store is broken every commit past the last good flush is lost.
+  while (!IsLost(commit) && flushedTo_ < commit) {
     if (flushing_) {
       flushed_.wait(lock);
       continue;
@@ -372,6 +372,7 @@ bool ServerStore::FlushTo(std::uint64_t commit) {
       flushedTo_ = std::max(flushedTo_, target);
       flushedMark_.store(flushedTo_);
     } else {
+      lostAfter_.store(flushedTo_);
       broken_.store(true);
       engine::Log::Error("Server", "the database log " + path_ + "-wal could not be flushed to the disk (" +
                                        std::strerror(failure) +
@@ -381,7 +382,7 @@ bool ServerStore::FlushTo(std::uint64_t commit) {
     flushed_.notify_all();
     if (deferred_.load() && onFlushed_) onFlushed_();
   }
-  return true;
+  return !IsLost(commit);
 }
 
 bool ServerStore::Recover() {
@@ -432,6 +433,7 @@ bool ServerStore::Recover() {
     return false;
   }
   std::lock_guard flush(flushMutex_);
+  lostTo_.store(committed_.load());
   flushedTo_ = std::max(flushedTo_, committed_.load());
   flushedMark_.store(flushedTo_);
   broken_.store(false);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -67,9 +68,13 @@ class ServerStore {
   // The commit this thread's calls owe since the last TakeOwed (0: none).
   std::uint64_t TakeOwed();
   std::uint64_t FlushedTo() const { return flushedMark_.load(); }
-  // Commits past FlushedTo up to this one may not be on the disk: a flush failed, and after it the
-  // kernel may have dropped what it held of them (0: none). Their acknowledgements are errors.
-  std::uint64_t LostTo() const { return broken_.load() ? committed_.load() : 0; }
+  // The commits after `first` up to `second` may not be on the disk: a flush of them failed, and the
+  // kernel may have dropped what it held of them. Their acknowledgements are errors, even once the
+  // store has recovered (it cannot tell which of them the log file kept).
+  std::pair<std::uint64_t, std::uint64_t> Lost() const {
+    const std::uint64_t after = lostAfter_.load();
+    return {after, broken_.load() ? committed_.load() : lostTo_.load()};
+  }
   // Returns once the log holds `commit` on the disk (0 returns at once); false when a flush failed.
   bool WaitFlushed(std::uint64_t commit);
 
@@ -242,6 +247,12 @@ class ServerStore {
   FileSync sync_;
   // A flush failed and the store has not recovered: no write is taken.
   std::atomic<bool> broken_{false};
+  std::atomic<std::uint64_t> lostAfter_{0};  // see Lost
+  std::atomic<std::uint64_t> lostTo_{0};     // while not broken
+  bool IsLost(std::uint64_t commit) const {
+    auto [after, to] = Lost();
+    return commit > after && commit <= to;
+  }
   std::mutex recoverMutex_;
   // Held while the checkpoints' connection is in use, so that a recovery can close it.
   std::mutex checkpointUse_;
