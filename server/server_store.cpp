@@ -385,6 +385,12 @@ bool ServerStore::FlushTo(std::uint64_t commit) {
   return !IsLost(commit);
 }
 
+void ServerStore::KeepLogOnClose() {
+  for (const auto& connection : all_) sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (writer_) sqlite3_db_config(writer_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (checkpointDb_) sqlite3_db_config(checkpointDb_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 bool ServerStore::Recover() {
   std::lock_guard recovering(recoverMutex_);
   if (!broken_.load()) return true;
@@ -397,9 +403,7 @@ bool ServerStore::Recover() {
   // Every connection closes without a checkpoint: the view of the log they share may hold pages
   // the disk never got. Once none is open, the next to open rebuilds it from the log file itself,
   // whose checksums end it at the first frame that did not arrive whole.
-  for (const auto& connection : all_) sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_db_config(writer_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_db_config(checkpointDb_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  KeepLogOnClose();
   free_.clear();
   all_.clear();
   writer_.reset();
@@ -454,6 +458,13 @@ void ServerStore::Checkpoints() {
     seen = committed_.load();
     lock.unlock();
     std::unique_lock using_(checkpointUse_);
+    // After a failed flush the log's pages are not copied on the old view of it (the recovery reads it afresh).
+    if (broken_.load()) {
+      logFrames_.store(0);
+      using_.unlock();
+      lock.lock();
+      continue;
+    }
     int logged = 0;
     sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, nullptr);
     // Under a steady stream of writes a checkpoint beside them never catches up, and the log is
@@ -480,6 +491,8 @@ ServerStore::~ServerStore() {
   }
   checkpointWake_.notify_all();
   if (checkpointer_.joinable()) checkpointer_.join();
+  // Broken: the next start recovers from the log file rather than this view of it.
+  if (broken_.load()) KeepLogOnClose();
   if (checkpointDb_) sqlite3_close(checkpointDb_);
   if (writer_) {
     std::lock_guard turn(writeTurn_);

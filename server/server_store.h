@@ -237,6 +237,8 @@ class ServerStore {
   // After a failed flush: every connection closed and opened again, the log read afresh, copied
   // into the database and flushed; false while the disk still fails.
   bool Recover();
+  // The last connection to close leaves the log as it is instead of copying it into the database.
+  void KeepLogOnClose();
   // The deferred flushes' thread: flushes whatever is owed, then tells.
   void Flushes();
   // Copies the log into the database now and then on a connection of its own, beside the writers

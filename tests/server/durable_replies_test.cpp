@@ -145,9 +145,20 @@ TEST(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost
 
   fx.Restart();
   ASSERT_TRUE(fx.ok);
-  const auto kept = OrderIds(fx, g);
+  auto kept = OrderIds(fx, g);
   for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
   EXPECT_EQ(OrderIds(fx, later), std::set<std::string>{"after-2"});
+
+  // A server stopped before it could recover leaves the log to the next start, which finds
+  // everything acknowledged too.
+  disk.Fail(true);
+  EXPECT_EQ(fx.Post("create_order", Order(g, "before-the-stop"))["code"], kServerError);
+  fx.Restart();
+  ASSERT_TRUE(fx.ok);
+  disk.Fail(false);
+  kept = OrderIds(fx, g);
+  for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
+  EXPECT_EQ(fx.Post("create_order", Order(g, "after-the-stop"))["code"], 0);
 }
 
 }  // namespace
