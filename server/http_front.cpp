@@ -651,8 +651,9 @@ void HttpFront::Finish(std::uint64_t id, int fd, bool direct, FrontReply reply) 
   // The descriptor stays open until the loop has this Done, even if the connection was closed
   // meanwhile (see busyClosed_), so it cannot name another connection here.
   std::size_t sent = 0;
-  const bool mine = direct && reply.fileFd < 0 && !reply.bytes.empty() && reply.bytes.size() <= limits_.maxReplyBytes &&
-                    (reply.heldUntil == 0 || (holdMark_ && reply.heldUntil <= holdMark_()));
+  const bool mine =
+      direct && reply.fileFd < 0 && !reply.bytes.empty() && reply.bytes.size() <= limits_.maxReplyBytes &&
+      (reply.heldUntil == 0 || (holdMark_ && reply.heldUntil <= holdMark_() && !IsLost(LostNow(), reply.heldUntil)));
   while (mine && sent < reply.bytes.size()) {
     ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
@@ -683,6 +684,8 @@ void HttpFront::Finish(std::uint64_t id, int fd, bool direct, FrontReply reply) 
   [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
 }
 
+HttpFront::LostSpan HttpFront::LostNow() const { return lostMark_ ? lostMark_() : LostSpan{0, 0}; }
+
 void HttpFront::TakeDone() {
   std::vector<Done> done;
   {
@@ -690,26 +693,27 @@ void HttpFront::TakeDone() {
     done.swap(done_);
   }
   const std::uint64_t mark = holdMark_ && (!done.empty() || !held_.empty()) ? holdMark_() : 0;
+  // Read after the mark: a lost reply goes as a failure even when the mark has passed it.
+  const LostSpan lost = LostNow();
   for (Done& d : done) {
     if (auto closed = busyClosed_.find(d.id); closed != busyClosed_.end()) {
       ::close(closed->second);
       busyClosed_.erase(closed);
     }
-    if (d.reply.heldUntil > mark && holdMark_) {
+    // A reply the worker began to send was judged then.
+    if (holdMark_ && d.sent == 0 && (d.reply.heldUntil > mark || IsLost(lost, d.reply.heldUntil))) {
       held_.push_back(std::move(d));
       continue;
     }
     Deliver(d);
   }
   if (!held_.empty()) {
-    // Read after the mark: a lost reply goes as a failure even when the mark has passed it.
-    const LostSpan lost = lostMark_ ? lostMark_() : LostSpan{0, 0};
-    auto isLost = [lost](const Done& d) { return d.reply.heldUntil > lost.first && d.reply.heldUntil <= lost.second; };
-    auto waiting = std::partition(held_.begin(), held_.end(),
-                                  [mark, &isLost](const Done& d) { return d.reply.heldUntil > mark && !isLost(d); });
+    auto waiting = std::partition(held_.begin(), held_.end(), [mark, lost](const Done& d) {
+      return d.reply.heldUntil > mark && !IsLost(lost, d.reply.heldUntil);
+    });
     for (auto it = waiting; it != held_.end(); ++it) {
       // Never the acknowledgement (without a failure reply of its own, the front's 500).
-      if (isLost(*it)) it->reply.bytes = std::move(it->reply.failedBytes);
+      if (IsLost(lost, it->reply.heldUntil)) it->reply.bytes = std::move(it->reply.failedBytes);
       Deliver(*it);
     }
     held_.erase(waiting, held_.end());

@@ -131,6 +131,10 @@ class HttpFront {
   void Close(std::uint64_t id, bool drop = false);
   void Watch(Conn& c, std::uint32_t events);
   void TakeDone();
+  LostSpan LostNow() const;
+  static bool IsLost(const LostSpan& span, std::uint64_t heldUntil) {
+    return heldUntil > span.first && heldUntil <= span.second;
+  }
   void Deliver(Done& done);
   void Sweep();
 

@@ -147,8 +147,10 @@ TEST(ServerStore, TheOrderListReadsByIndexInOrder) {
   // Created out of turn, two at each second (their rowid breaks the tie), beside another user's.
   const std::vector<std::pair<std::string, std::int64_t>> made = {{"a", 1}, {"b", 0}, {"c", 1}, {"d", 0}};
   for (const auto& [id, second] : made) {
-    ASSERT_TRUE(fx.store.CreateOrder(fx.ids[0], {id, "coins_1", "p", 0.99, "1", 0}, 1767225600 + second));
-    ASSERT_TRUE(fx.store.CreateOrder(fx.ids[1], {"other-" + id, "coins_1", "p", 0.99, "1", 0}, 1767225600));
+    ASSERT_EQ(fx.store.CreateOrder(fx.ids[0], {id, "coins_1", "p", 0.99, "1", 0}, 1767225600 + second),
+              ServerStore::Ordered::Yes);
+    ASSERT_EQ(fx.store.CreateOrder(fx.ids[1], {"other-" + id, "coins_1", "p", 0.99, "1", 0}, 1767225600),
+              ServerStore::Ordered::Yes);
   }
   const std::string plan = fx.store.QueryPlan(ServerStore::kOrdersOfUser);
   EXPECT_NE(plan.find("USING INDEX orders_user"), std::string::npos) << plan;
