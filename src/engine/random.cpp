@@ -1,5 +1,6 @@
 #include "engine/random.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/engine.h"
@@ -10,6 +11,7 @@ namespace {
 class DefaultSource final : public IRandomSource {
  public:
   explicit DefaultSource(std::uint32_t seed) : engine_(seed) {}
+  void Seed(std::uint32_t seed) { engine_.seed(seed); }
   int RangeInt(int minInclusive, int maxExclusive) override {
     std::uniform_int_distribution<long long> dist(minInclusive, static_cast<long long>(maxExclusive) - 1);
     return static_cast<int>(dist(engine_));
@@ -22,7 +24,7 @@ class DefaultSource final : public IRandomSource {
   }
 
  private:
-  std::mt19937 engine_;
+  Mt19937 engine_;
 };
 
 std::uint32_t TimeSeed() {
@@ -36,6 +38,35 @@ struct RandomState final : EngineService {
 std::unique_ptr<IRandomSource>& Source() { return Engine::Get().service<RandomState>(ServiceId::Random).source; }
 
 }  // namespace
+
+// The state of words 0..end-1 twisted (end at most N), seeding first the words they read: word j
+// reads words j+1 and j+M, and past N - M the words of this round already twisted.
+void Mt19937::TwistTo(int end) {
+  for (const int need = std::min(end + M, N); seeded_ < need; ++seeded_) {
+    const std::uint32_t prev = state_[seeded_ - 1];
+    state_[seeded_] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<std::uint32_t>(seeded_);
+  }
+  for (int j = twisted_; j < end; ++j) {
+    const std::uint32_t y = (state_[j] & 0x80000000u) | (state_[j + 1 < N ? j + 1 : 0] & 0x7FFFFFFFu);
+    state_[j] = state_[j + M < N ? j + M : j + M - N] ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+  }
+  twisted_ = end;
+}
+
+Mt19937::result_type Mt19937::operator()() {
+  if (next_ == N) {
+    next_ = 0;
+    twisted_ = 0;
+  }
+  // A few words at a time: most levels ask for a few dozen.
+  if (next_ == twisted_) TwistTo(std::min(next_ + 16, N));
+  std::uint32_t z = state_[next_++];
+  z ^= z >> 11;
+  z ^= (z << 7) & 0x9D2C5680u;
+  z ^= (z << 15) & 0xEFC60000u;
+  z ^= z >> 18;
+  return z;
+}
 
 std::unique_ptr<EngineService> MakeRandomService() { return std::make_unique<RandomState>(); }
 
@@ -51,7 +82,15 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 float Random::Value() { return Range(0.0f, 1.0f); }
 
-void Random::InitState(std::uint32_t seed) { Source() = std::make_unique<DefaultSource>(seed); }
+void Random::InitState(std::uint32_t seed) {
+  // The default source is seeded where it stands: the level check seeds it for every level.
+  auto& source = Source();
+  if (auto* current = dynamic_cast<DefaultSource*>(source.get())) {
+    current->Seed(seed);
+  } else {
+    source = std::make_unique<DefaultSource>(seed);
+  }
+}
 
 void Random::SetSource(std::unique_ptr<IRandomSource> source) {
   Source() = source ? std::move(source) : std::make_unique<DefaultSource>(TimeSeed());

@@ -31,6 +31,38 @@ class Random {
   static void SetSource(std::unique_ptr<IRandomSource> source);
 };
 
+// std::mt19937's numbers, word for word, with its state made as the numbers are asked for: a
+// level seeds both generators and draws a few dozen numbers, which read only the head of the
+// seeded state, while seeding and twisting it whole was a tenth of laying out and playing a level.
+class Mt19937 {
+ public:
+  using result_type = std::uint_fast32_t;
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return 0xFFFFFFFFu; }
+
+  explicit Mt19937(std::uint32_t seed = 5489u) { Restart(seed); }
+  void seed(std::uint32_t value) { Restart(value); }
+  result_type operator()();
+
+ private:
+  static constexpr int N = 624;
+  static constexpr int M = 397;
+  void Restart(std::uint32_t value) {
+    state_[0] = value;
+    seeded_ = 1;
+    twisted_ = 0;
+    next_ = 0;
+  }
+  void TwistTo(int end);
+
+  std::uint32_t state_[N];
+  // Words 0..seeded_-1 hold the seeded state (once every word is seeded they stay so); words
+  // 0..twisted_-1 of this round are twisted, and next_ is the next one handed out.
+  int seeded_ = 0;
+  int twisted_ = 0;
+  int next_ = 0;
+};
+
 // A generator owned by the helper that uses it (the C#-style System.Random of the helpers).
 class PrivateRandom {
  public:
@@ -46,7 +78,7 @@ class PrivateRandom {
   void Seed(std::uint32_t seed);
 
  private:
-  std::mt19937 engine_;
+  Mt19937 engine_;
 };
 
 }  // namespace engine
