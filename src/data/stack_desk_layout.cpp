@@ -42,9 +42,11 @@ void StackDeskLayout::InsertAllAnswers(const std::vector<std::string>& answers, 
   LayingOrder order = SplitAnswers(count, freeNum);
   int vCount = (count + 1) / 2;
   int hCount = count - vCount;
-  std::vector<InsertablePosition> vPos;
-  std::vector<InsertablePosition> hPos;
-  std::vector<LetterBlockPtr> tiles;
+  // Working room kept from layout to layout (the content check lays out thousands of levels);
+  // every answer refills it.
+  thread_local std::vector<InsertablePosition> vPos;
+  thread_local std::vector<InsertablePosition> hPos;
+  thread_local std::vector<LetterBlockPtr> tiles;
 
   auto lay = [&](int index, bool isFree) {
     const std::string& answer = answers[index];
@@ -71,6 +73,8 @@ void StackDeskLayout::InsertAllAnswers(const std::vector<std::string>& answers, 
 
   for (int index : order.ordinary) lay(index, false);
   for (int index : order.freeGroup) lay(index, true);
+  // The room keeps its size, not the tiles: they belong to the desk.
+  tiles.clear();
 }
 
 StackDeskLayout::LayingOrder StackDeskLayout::SplitAnswers(int count, int freeNum) {

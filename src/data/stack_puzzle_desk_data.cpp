@@ -16,24 +16,52 @@ constexpr const char* kTag = "StackDesk";
 using AnswerDir = StackPuzzleDeskData::AnswerDir;
 
 // The judging block: five 32-bit numbers (columns, rows, answers, where the grid starts, the bytes
-// of a slot), then for each answer a 16-bit byte count, its spelled mark (one byte) and its text,
-// then the letter grid, column after column, at one byte a slot while every letter fits in one and
-// two otherwise. A text too long for the count is marked kLongText, left out and compared in full.
-constexpr std::size_t kHeaderBytes = 20;
-constexpr std::uint16_t kLongText = 0xFFFF;
+// of a slot) and padding to 24 bytes; each answer's first eight bytes as one number (Head); one
+// mark an answer (its byte count up to 8, kLongText for a longer text, which is compared in full,
+// and kSpelled added once spelled); then the letter grid, column after column, at one byte a slot
+// while every letter fits in one and two otherwise. An answer of a few letters is then decided
+// by one comparison of its number and one of its mark.
+constexpr std::size_t kHeaderBytes = 24;
+constexpr std::uint8_t kLongText = 0x7F;
+constexpr std::uint8_t kSpelled = 0x80;
+
+// The first eight bytes of a text as a number, zero past its end.
+std::uint64_t Head(const char* text, std::size_t size) {
+  std::uint64_t head = 0;
+  const std::size_t n = std::min<std::size_t>(size, 8);
+  for (std::size_t i = 0; i < n; ++i) head |= std::uint64_t{static_cast<std::uint8_t>(text[i])} << (8 * i);
+  return head;
+}
+
+// Where a line starts in a grid of cols x rows laid column after column, and the step from slot to
+// slot; false when the line has no slot or one off the grid. A straight line with both ends on the
+// grid lies on it whole, so its slots need no check each (the ends in 64 bits: a count may be
+// anything).
+bool LineCells(int cols, int rows, const StackPuzzleDeskData::AnswerPosition& position, std::ptrdiff_t& first,
+               std::ptrdiff_t& stride) {
+  if (position.count <= 0) return false;
+  std::int64_t dx = 0, dy = 0;
+  switch (position.dir) {
+    case AnswerDir::LeftToRight: dx = 1, stride = rows; break;
+    case AnswerDir::RightToLeft: dx = -1, stride = -static_cast<std::ptrdiff_t>(rows); break;
+    case AnswerDir::BottomToTop: dy = 1, stride = 1; break;
+    case AnswerDir::TopToBottom: dy = -1, stride = -1; break;
+    case AnswerDir::NotDetermined: return false;
+  }
+  const std::int64_t lastX = position.x + dx * (position.count - 1);
+  const std::int64_t lastY = position.y + dy * (position.count - 1);
+  if (position.x < 0 || position.y < 0 || position.x >= cols || position.y >= rows || lastX < 0 || lastY < 0 ||
+      lastX >= cols || lastY >= rows) {
+    return false;
+  }
+  first = static_cast<std::ptrdiff_t>(position.x) * rows + position.y;
+  return true;
+}
 
 std::int32_t ReadI32(const std::uint8_t* at) {
   std::int32_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
-}
-
-// Answers are a few letters long: a loop the compiler keeps inline beats a call to memcmp.
-bool SameBytes(const std::uint8_t* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != static_cast<std::uint8_t>(b[i])) return false;
-  }
-  return true;
 }
 
 void WriteI32(std::uint8_t* at, std::size_t value) {
@@ -353,11 +381,8 @@ void StackPuzzleDeskData::BuildJudgeBlock() const {
     for (const LetterBlockPtr& tile : col) wide = wide || (tile && tile->Char > 0xFF);
   }
   const std::size_t cellBytes = wide ? sizeof(char16_t) : 1;
-  std::size_t gridStart = kHeaderBytes;
-  for (const AnswerData& a : answersData) {
-    gridStart += sizeof(std::uint16_t) + 1;
-    if (a.Answer().size() < kLongText) gridStart += a.Answer().size();
-  }
+  const std::size_t marksStart = kHeaderBytes + sizeof(std::uint64_t) * answersData.size();
+  const std::size_t gridStart = marksStart + answersData.size();
   const std::size_t size = gridStart + cols * rows * cellBytes;
   std::uint8_t* block = nullptr;
   if (size <= JUDGE_INLINE_BYTES) {
@@ -374,17 +399,12 @@ void StackPuzzleDeskData::BuildJudgeBlock() const {
   WriteI32(block + 8, answersData.size());
   WriteI32(block + 12, gridStart);
   WriteI32(block + 16, cellBytes);
-  std::uint8_t* text = block + kHeaderBytes;
-  for (const AnswerData& a : answersData) {
-    const std::string& answer = a.Answer();
-    const std::uint16_t bytes = answer.size() < kLongText ? static_cast<std::uint16_t>(answer.size()) : kLongText;
-    std::memcpy(text, &bytes, sizeof bytes);
-    text += sizeof bytes;
-    *text++ = a.IsSpelled() ? 1 : 0;
-    if (bytes != kLongText) {
-      std::memcpy(text, answer.data(), bytes);
-      text += bytes;
-    }
+  for (std::size_t i = 0; i < answersData.size(); ++i) {
+    const std::string& answer = answersData[i].Answer();
+    const std::uint64_t head = Head(answer.data(), answer.size());
+    std::memcpy(block + kHeaderBytes + i * sizeof head, &head, sizeof head);
+    const auto bytes = static_cast<std::uint8_t>(answer.size() <= 8 ? answer.size() : kLongText);
+    block[marksStart + i] = static_cast<std::uint8_t>(bytes | (answersData[i].IsSpelled() ? kSpelled : 0));
   }
   std::uint8_t* grid = block + gridStart;
   for (std::size_t x = 0; x < cols; ++x) {
@@ -420,23 +440,27 @@ StackPuzzleDeskData::GridView StackPuzzleDeskData::Grid() const {
   return {block + ReadI32(block + 12), ReadI32(block), ReadI32(block + 4), ReadI32(block + 16) != 1};
 }
 
-char16_t StackPuzzleDeskData::GridView::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= cols || y >= rows) return u'\0';
-  return Cell(static_cast<std::ptrdiff_t>(x) * rows + y);
-}
-
 bool StackPuzzleDeskData::AppendLine(const AnswerPosition& position, std::string& word) const {
-  if (position.dir == AnswerDir::NotDetermined || position.count <= 0) return false;
   const GridView grid = Grid();
-  for (int i = 0; i < position.count; ++i) {
-    GridPos p = LinePos(position, i);
-    const char16_t c = grid.At(p.x, p.y);
+  std::ptrdiff_t cell = 0, stride = 0;
+  if (!LineCells(grid.cols, grid.rows, position, cell, stride)) return false;
+  // One letter a byte while they are ASCII, written in place; a wider letter takes the rest.
+  const std::size_t start = word.size();
+  word.resize(start + static_cast<std::size_t>(position.count));
+  char* const out = word.data() + start;
+  for (int i = 0; i < position.count; ++i, cell += stride) {
+    const char16_t c = grid.Cell(cell);
     if (c == u'\0') return false;
-    if (c < 0x80) {
-      word.push_back(static_cast<char>(c));
-    } else {
-      AppendLetterUnit(word, c);
+    if (c >= 0x80) {
+      word.resize(start + static_cast<std::size_t>(i));
+      for (; i < position.count; ++i, cell += stride) {
+        const char16_t rest = grid.Cell(cell);
+        if (rest == u'\0') return false;
+        AppendLetterUnit(word, rest);
+      }
+      return true;
     }
+    out[i] = static_cast<char>(c);
   }
   return true;
 }
@@ -449,24 +473,44 @@ std::string StackPuzzleDeskData::GetWord(const AnswerPosition& position) const {
 
 int StackPuzzleDeskData::ReadLeftAnswer(const AnswerPosition& position, std::string& word) const {
   word.clear();
-  if (!AppendLine(position, word)) {
-    word.clear();
-    return -1;
-  }
-  const std::uint8_t* block = JudgeBlock();
-  const int count = ReadI32(block + 8);
-  const std::uint8_t* text = block + kHeaderBytes;
-  for (int i = 0; i < count; ++i) {
-    std::uint16_t bytes = 0;
-    std::memcpy(&bytes, text, sizeof bytes);
-    const bool spelled = text[sizeof bytes] != 0;
-    text += sizeof bytes + 1;
-    if (bytes == kLongText) {
-      if (!spelled && answersData[i].Answer() == word) return i;
-      continue;
+  const GridView grid = Grid();
+  const std::uint8_t* block = JudgeBytes();
+  // A line of up to eight one-byte letters (every shipped answer) is read once into its number,
+  // which decides the answer, and the word is made from it in one go; the rest reads the text.
+  std::uint64_t head = 0;
+  std::ptrdiff_t cell = 0, stride = 0;
+  if (!LineCells(grid.cols, grid.rows, position, cell, stride)) return -1;
+  bool read = false;
+  if (!grid.wide && position.count <= 8) {
+    char letters[8];
+    read = true;
+    for (int i = 0; i < position.count && read; ++i, cell += stride) {
+      const std::uint8_t c = grid.cells[cell];
+      if (c == 0) return -1;
+      read = c < 0x80;
+      letters[i] = static_cast<char>(c);
+      head |= std::uint64_t{c} << (8 * i);
     }
-    if (!spelled && bytes == word.size() && SameBytes(text, word.data(), bytes)) return i;
-    text += bytes;
+    if (read) word.assign(letters, static_cast<std::size_t>(position.count));
+  }
+  if (!read) {
+    if (!AppendLine(position, word)) {
+      word.clear();
+      return -1;
+    }
+    head = Head(word.data(), word.size());
+  }
+  const int count = ReadI32(block + 8);
+  const std::size_t size = word.size();
+  // The mark an unspelled answer of this text would have.
+  const auto mark = static_cast<std::uint8_t>(size <= 8 ? size : kLongText);
+  const std::uint8_t* heads = block + kHeaderBytes;
+  const std::uint8_t* marks = heads + sizeof(std::uint64_t) * static_cast<std::size_t>(count);
+  for (int i = 0; i < count; ++i) {
+    std::uint64_t answerHead = 0;
+    std::memcpy(&answerHead, heads + sizeof answerHead * static_cast<std::size_t>(i), sizeof answerHead);
+    if (answerHead != head || marks[i] != mark) continue;
+    if (mark != kLongText || answersData[i].Answer() == word) return i;
   }
   return -1;
 }

@@ -24,7 +24,8 @@ class WordsDFA;
 //
 // Tiles are shared objects (see LetterBlock); every operation that reports tiles reports the
 // objects themselves, so the screen's tile-to-view map stays valid through falls and reshuffles.
-class StackPuzzleDeskData {
+// Aligned to a cache line: judging reads the head of the desk and nothing else of it.
+class alignas(64) StackPuzzleDeskData {
  public:
   enum class InsertDir { Undefined = 0, Horizontal = 1, Vertical = 2 };
   enum class AnswerDir { NotDetermined = 0, LeftToRight = 1, RightToLeft = 2, TopToBottom = 3, BottomToTop = 4 };
@@ -274,7 +275,6 @@ class StackPuzzleDeskData {
     int cols = 0;
     int rows = 0;
     bool wide = false;
-    char16_t At(int x, int y) const;
     // The slot at x * rows + y.
     char16_t Cell(std::ptrdiff_t cell) const {
       if (!wide) return cells[cell];
@@ -302,16 +302,17 @@ class StackPuzzleDeskData {
   // line reads only this block: the desk's size, a flat letter grid (column after column) and the
   // answers' texts and spelled marks, packed in a few adjacent cache lines at the head of the desk
   // (a larger desk's on the heap), so a level's judgement costs one trip to memory however many
-  // levels are held.
+  // levels are held. The answers' list sits between the marks and the block (judging checks its
+  // length), so the marks, the list and the block's head share the desk's first cache line.
   mutable bool judgeBlockStale = true;
   mutable std::uint32_t judgeBlockSize = 0;
   mutable std::uint64_t judgeBlockChanges = 0;
+  std::vector<AnswerData> answersData;
   mutable std::array<std::uint8_t, JUDGE_INLINE_BYTES> judgeInline{};
   mutable std::vector<std::uint8_t> judgeHeap;
 
   int maxCols = 0;
   std::vector<Column> stackList;
-  std::vector<AnswerData> answersData;
   HintData hintData;
 
   std::uint64_t tilesVersion = 0;

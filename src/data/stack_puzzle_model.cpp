@@ -30,6 +30,9 @@ StackPuzzleModel::LinkResult StackPuzzleModel::CheckResult(const AnswerPosition&
   result.answerPosition = answerPosition;
   StackPuzzleData* data = PuzzleData();
   if (data == nullptr) return result;
+  // The found words are looked through once the line is read: their entries are fetched
+  // meanwhile, as a level's data is cold in memory when the player's levels are many.
+  __builtin_prefetch(data->WordFound().data());
   const int answer = data->GetDeskData().ReadLeftAnswer(answerPosition, result.word);
   const std::string& word = result.word;
   if (answer >= 0) {

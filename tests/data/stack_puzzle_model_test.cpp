@@ -176,6 +176,42 @@ TEST_F(StackPuzzleModelTest, LargeDesksAndLongAnswersAreJudgedAlike) {
   EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 1, 0, 3}).type, Type::Right);
 }
 
+// Judging decides most answers by their first eight letters and their length: answers that share
+// those, or differ only past them, must still be told apart, and a line whose far end lies off the
+// desk (however long it claims to be) reads nothing.
+TEST_F(StackPuzzleModelTest, AnswersAlikeInTheirFirstEightLettersAreToldApart) {
+  // Row 0 reads ABCDEFGHIJ, row 1 ABCDEFGHIK, row 2 ABCDEFGH.
+  std::vector<std::string> columns;
+  for (char c = 'A'; c <= 'H'; ++c) columns.push_back(std::string(3, c));
+  columns.push_back("II");
+  columns.push_back("JK");
+  Bind(StackSnapshot({"ABCDEFGH", "ABCDEFGHIK", "ABCDEFGHIJ"}, columns, 10));
+  struct Case {
+    AnswerPosition line;
+    Type type;
+    const char* word;
+  };
+  for (const Case& c : {Case{{AnswerDir::LeftToRight, 0, 0, 10}, Type::Right, "ABCDEFGHIJ"},
+                        Case{{AnswerDir::LeftToRight, 0, 1, 10}, Type::Right, "ABCDEFGHIK"},
+                        Case{{AnswerDir::LeftToRight, 0, 2, 8}, Type::Right, "ABCDEFGH"},
+                        Case{{AnswerDir::LeftToRight, 0, 0, 9}, Type::Error, "ABCDEFGHI"},
+                        Case{{AnswerDir::LeftToRight, 0, 0, 7}, Type::Error, "ABCDEFG"},
+                        Case{{AnswerDir::LeftToRight, 0, 0, 0x7FFFFFFF}, Type::LengthError, ""},
+                        Case{{AnswerDir::RightToLeft, 9, 0, 0x7FFFFFFF}, Type::LengthError, ""},
+                        Case{{AnswerDir::BottomToTop, 0, -1, 3}, Type::LengthError, ""},
+                        Case{{AnswerDir::TopToBottom, 0, 2, 4}, Type::LengthError, ""}}) {
+    const auto r = model.CheckResult(c.line);
+    EXPECT_EQ(r.type, c.type) << c.word;
+    EXPECT_EQ(r.word, c.word);
+  }
+  StackPuzzleDeskData& desk = data->GetDeskData();
+  std::string word;
+  EXPECT_EQ(desk.ReadLeftAnswer({AnswerDir::LeftToRight, 0, 0, 10}, word), 2) << "the answer of that text";
+  desk.GetAnswersData()[2].BeSpelled();
+  EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 0, 10}).type, Type::Error) << "once spelled";
+  EXPECT_EQ(model.CheckResult({AnswerDir::LeftToRight, 0, 1, 10}).type, Type::Right);
+}
+
 // Letters beyond ASCII: judged by the same UTF-8 text as the answer.
 TEST_F(StackPuzzleModelTest, LettersBeyondAsciiAreJudgedByTheirText) {
   Bind(StackSnapshot({"\u00c9T\u00c9", "\u4e2d\u6587\u5b57"}, {"\u00c9\u4e2d", "T\u6587", "\u00c9\u5b57"}, 5, 1, 0,
