@@ -95,17 +95,72 @@ class TextWriter {
   std::size_t at_;
 };
 
+// Whether any of the eight bytes is one a string's text escapes or is not ASCII (the classic
+// "has a byte below n" tests, exact for the word as a whole).
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+inline bool AnySpecial(std::uint64_t w) {
+  const std::uint64_t quote = w ^ (kOnes * '"');
+  const std::uint64_t slash = w ^ (kOnes * '\\');
+  return (((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | w) & kHighs;
+}
+
+template <typename Word>
+Word Load(const unsigned char* at) {
+  Word w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// Most texts are short keys and values of plain ASCII: eight bytes are looked at a time, and the
+// end by loads that overlap what was looked at (a short copy into a padded word stalled the load).
+bool IsPlainAscii(const unsigned char* bytes, std::size_t size) {
+  if (size >= 8) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      if (AnySpecial(Load<std::uint64_t>(bytes + i))) return false;
+    }
+    return !AnySpecial(Load<std::uint64_t>(bytes + size - 8));
+  }
+  if (size >= 4) {
+    const auto w = Load<std::uint32_t>(bytes) | std::uint64_t{Load<std::uint32_t>(bytes + size - 4)} << 32;
+    return !AnySpecial(w);
+  }
+  std::uint64_t w = kOnes * 'a';
+  for (std::size_t i = 0; i < size; ++i) w = (w << 8) | bytes[i];
+  return !AnySpecial(w);
+}
+
+// A short text copied by a few loads and stores that may overlap, not a call.
+void CopyText(char* to, const unsigned char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    const auto head = Load<std::uint64_t>(from);
+    const auto tail = Load<std::uint64_t>(from + size - 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    const auto head = Load<std::uint32_t>(from);
+    const auto tail = Load<std::uint32_t>(from + size - 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) to[i] = static_cast<char>(from[i]);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 // `lead` (a separator) goes before the text and `trail` after it, unless they are 0: one room
 // asked for all of it.
 void WriteString(const std::string& text, TextWriter& out, char lead = 0, char trail = 0) {
   const std::size_t size = text.size();
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-  // One look over the whole text first (the compiler does it many bytes at a time): most texts
-  // need no escape and are copied as they are.
+  // One look over the whole text first: most texts need no escape and are copied as they are.
   bool escape = false, wide = false;
-  for (std::size_t i = 0; i < size; ++i) {
-    escape |= (bytes[i] < 0x20) | (bytes[i] == '"') | (bytes[i] == '\\');
-    wide |= bytes[i] >= 0x80;
+  if (!IsPlainAscii(bytes, size)) {
+    for (std::size_t i = 0; i < size; ++i) {
+      escape |= (bytes[i] < 0x20) | (bytes[i] == '"') | (bytes[i] == '\\');
+      wide |= bytes[i] >= 0x80;
+    }
   }
   // Rare: text that is not UTF-8 goes to the library, which writes U+FFFD where it must.
   if (wide && !engine::IsValidUtf8(text)) {
@@ -120,7 +175,7 @@ void WriteString(const std::string& text, TextWriter& out, char lead = 0, char t
   if (lead) *p++ = lead;
   *p++ = '"';
   if (!escape) {
-    std::memcpy(p, bytes, size);
+    CopyText(p, bytes, size);
     p += size;
   } else {
     for (std::size_t i = 0; i < size; ++i) {
@@ -159,6 +214,14 @@ void WriteInteger(Number value, TextWriter& out, char lead = 0) {
   char* const first = out.Room(25);
   char* p = first;
   if (lead) *p++ = lead;
+  // Most numbers a save holds are small counts and flags: one or two digits go without the
+  // general conversion (a negative number casts far above 100).
+  if (const auto small = static_cast<std::uint64_t>(value); small < 100) {
+    if (small >= 10) *p++ = static_cast<char>('0' + small / 10);
+    *p++ = static_cast<char>('0' + small % 10);
+    out.Wrote(static_cast<std::size_t>(p - first));
+    return;
+  }
   out.Wrote(static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - first));
 }
 

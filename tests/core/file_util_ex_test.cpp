@@ -358,6 +358,7 @@ TEST(JsonText, WritesTheLibrarysTextByteForByte) {
                             -0.0,
                             1.0,
                             -3.0,
+                            12.0,
                             750.0,
                             4.99,
                             0.1,
@@ -377,6 +378,12 @@ TEST(JsonText, WritesTheLibrarysTextByteForByte) {
                               false,
                               0,
                               -1,
+                              7,
+                              10,
+                              99,
+                              100,
+                              -99,
+                              std::uint64_t{42},
                               std::numeric_limits<std::int64_t>::min(),
                               std::numeric_limits<std::int64_t>::max(),
                               std::numeric_limits<std::uint64_t>::max(),
@@ -400,7 +407,7 @@ TEST(JsonText, WritesTheLibrarysTextByteForByte) {
   const char alphabet[] = {'a',    'z',    '"',    '\\',   '\n',   '\x01', '\x1F', '\x7F', '\xC3',
                            '\xA9', '\xE6', '\x99', '\xB4', '\xF0', '\x9F', '\x98', '\x80', '\xFF'};
   for (int round = 0; round < 3000; ++round) {
-    std::string text(random() % 24, ' ');
+    std::string text(random() % 40, ' ');
     for (char& c : text) c = random() % 3 ? 'm' : alphabet[random() % sizeof alphabet];
     const Json value = {{text, text}};
     ASSERT_EQ(JsonText::Dump(value), library(value)) << library(value);
