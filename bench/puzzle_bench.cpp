@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -198,6 +199,66 @@ void BM_JudgeLineRoundRobin3000(benchmark::State& state) {
   if (right != static_cast<int>(state.iterations())) state.SkipWithError("a read answer was not judged right");
 }
 BENCHMARK(BM_JudgeLineRoundRobin3000);
+
+// The baseline of the one above: the same levels' letters and answers copied into one flat array
+// of fixed records, and the same lines read and compared with a plain scan (no objects, no
+// checks, no found words): the cost of the memory a judgement must read.
+void BM_JudgeLineFlatScan3000(benchmark::State& state) {
+  ShippedBundle shipped;
+  LaidOutLevels laid;
+  struct Flat {
+    std::uint8_t cols = 0, rows = 0, count = 0;
+    std::uint8_t sizes[32] = {};
+    char answers[32][8] = {};
+    char grid[512] = {};
+  };
+  struct Line {
+    int dir, x, y, count;
+  };
+  std::vector<Flat> flats;
+  std::vector<Line> lines;
+  for (const auto& level : laid.levels) {
+    const auto& desk = level.data->GetDeskData();
+    Flat f;
+    f.cols = static_cast<std::uint8_t>(desk.Cols());
+    f.rows = static_cast<std::uint8_t>(desk.Rows());
+    for (const auto& a : desk.GetAnswersData()) {
+      if (f.count == 32 || a.Answer().size() > 8) continue;
+      f.sizes[f.count] = static_cast<std::uint8_t>(a.Answer().size());
+      std::memcpy(f.answers[f.count++], a.Answer().data(), a.Answer().size());
+    }
+    if (f.cols * f.rows > 512 || level.line.count > 8) continue;
+    for (int x = 0; x < f.cols; ++x)
+      for (int y = 0; y < f.rows; ++y) {
+        const LetterBlock* tile = desk.PeekLetterBlock(x, y);
+        f.grid[x * f.rows + y] = tile ? static_cast<char>(tile->Char) : '\0';
+      }
+    flats.push_back(f);
+    lines.push_back({static_cast<int>(level.line.dir), level.line.x, level.line.y, level.line.count});
+  }
+  if (flats.size() != 3000) {
+    state.SkipWithError("the shipped levels did not all fit the flat records");
+    return;
+  }
+  static constexpr int kDx[] = {0, 1, -1, 0, 0}, kDy[] = {0, 0, 0, -1, 1};
+  std::size_t i = 0;
+  int right = 0;
+  for (auto _ : state) {
+    const Flat& f = flats[i];
+    const Line& l = lines[i];
+    char word[8];
+    for (int n = 0; n < l.count; ++n) word[n] = f.grid[(l.x + kDx[l.dir] * n) * f.rows + l.y + kDy[l.dir] * n];
+    for (int a = 0; a < f.count; ++a) {
+      if (f.sizes[a] == l.count && std::memcmp(f.answers[a], word, static_cast<std::size_t>(l.count)) == 0) {
+        ++right;
+        break;
+      }
+    }
+    if (++i == flats.size()) i = 0;
+  }
+  if (right != static_cast<int>(state.iterations())) state.SkipWithError("a read answer was not found");
+}
+BENCHMARK(BM_JudgeLineFlatScan3000);
 
 // The shipped levels' records, loaded once through the puzzle manager.
 std::vector<const StackBinaryLevelData*> ShippedRecords() {
