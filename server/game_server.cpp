@@ -866,9 +866,34 @@ GameServer::Reply GameServer::GetWordDf(const Json& body) {
   return Data(Json{{"word", *word}, {"df", *definitions}});
 }
 
-GameServer::Json GameServer::OrderJson(const OrderRecord& o) {
-  return Json{{"orderId", o.orderId},     {"prodId", o.prodId},       {"platformOrder", o.platformOrder},
-              {"prodPrice", o.prodPrice}, {"prodCount", o.prodCount}, {"state", o.state}};
+// Written as text, each value as the JSON writer writes it: a list of a player's orders built as a
+// tree of objects spent most of its time making and freeing the tree.
+void GameServer::AppendOrderText(std::string& out, const OrderRecord& o) {
+  out += "{\"orderId\":";
+  out += Json(o.orderId).dump();
+  out += ",\"prodId\":";
+  out += Json(o.prodId).dump();
+  out += ",\"platformOrder\":";
+  out += Json(o.platformOrder).dump();
+  out += ",\"prodPrice\":";
+  out += Json(o.prodPrice).dump();
+  out += ",\"prodCount\":";
+  out += Json(o.prodCount).dump();
+  out += ",\"state\":";
+  out += std::to_string(o.state);
+  out += '}';
+}
+
+GameServer::Reply GameServer::OrderReply(const std::vector<OrderRecord>& orders, bool list) {
+  Reply r;
+  r.text.reserve(32 + orders.size() * 160);
+  r.text = list ? "{\"code\":0,\"data\":[" : "{\"code\":0,\"data\":";
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    if (i > 0) r.text += ',';
+    AppendOrderText(r.text, orders[i]);
+  }
+  r.text += list ? "]}" : "}";
+  return r;
 }
 
 // The order endpoints, like every other, answer only the user whose code the request carries.
@@ -876,9 +901,7 @@ GameServer::Reply GameServer::GetOrdersData(const Json& body) {
   Reply failure;
   auto user = UserOf(body, failure);
   if (!user) return failure;
-  Json list = Json::array();
-  for (const auto& o : store_.Orders(*user)) list.push_back(OrderJson(o));
-  return Data(std::move(list));
+  return OrderReply(store_.Orders(*user), true);
 }
 
 GameServer::Reply GameServer::GetOrderData(const Json& body) {
@@ -889,7 +912,7 @@ GameServer::Reply GameServer::GetOrderData(const Json& body) {
   if (!orderId) return Code(ReplyCode::BadRequest);
   auto order = store_.Order(*user, *orderId);
   if (!order) return Code(ReplyCode::NotFound);
-  return Data(OrderJson(*order));
+  return OrderReply({*order}, false);
 }
 
 GameServer::Reply GameServer::MarkOrder(const Json& body) {
@@ -953,7 +976,7 @@ GameServer::Reply GameServer::CreateOrder(const Json& body) {
   o.prodPrice = price->get<double>();
   o.platformOrder = "desktop-" + RandomCode();
   switch (store_.CreateOrder(*user, o, Now())) {
-    case ServerStore::Ordered::Yes: return Data(OrderJson(o));
+    case ServerStore::Ordered::Yes: return OrderReply({o}, false);
     case ServerStore::Ordered::Taken: return Code(ReplyCode::Conflict);
     case ServerStore::Ordered::Failed: break;
   }

@@ -107,7 +107,9 @@ class GameServer {
   std::int64_t EarnedCent(std::int64_t userId);
 
   static Json CashOutsJson(const std::vector<CashOutRecord>& records);
-  static Json OrderJson(const OrderRecord& order);
+  static void AppendOrderText(std::string& out, const OrderRecord& order);
+  // {"code": 0, "data": the orders as a list, or the one order as itself}.
+  static Reply OrderReply(const std::vector<OrderRecord>& orders, bool list);
 
   ServerOptions options_;
   ServerStore store_;

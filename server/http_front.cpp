@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <thread>
 
 namespace qmserver {
 
@@ -85,6 +87,81 @@ std::string PeerAddressKey(const std::string& address) {
   std::memset(a6.s6_addr + 8, 0, 8);
   return inet_ntop(AF_INET6, &a6, text, sizeof text) ? std::string(text) + "/64" : address;
 }
+
+// The worker pool. A worker that runs out of work keeps looking a moment before it sleeps, and a
+// request is handed to a sleeping worker only when no looking one is left to take it, so that under
+// steady load a call costs the loop's wake-up alone.
+class HttpFront::Workers {
+ public:
+  Workers(int count, int spinMicros) : spin_(std::chrono::microseconds(std::max(0, spinMicros))) {
+    for (int i = 0; i < std::max(1, count); ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~Workers() { Shutdown(); }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  void Enqueue(std::function<void()> job) {
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      queued_.store(jobs_.size(), std::memory_order_release);
+      wake = sleeping_ > 0 && jobs_.size() > looking_;
+    }
+    if (wake) wakeUp_.notify_one();
+  }
+
+  // The jobs already queued are run first.
+  void Shutdown() {
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_) return;
+      stop_ = true;
+    }
+    wakeUp_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (!jobs_.empty()) {
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        queued_.store(jobs_.size(), std::memory_order_release);
+        lock.unlock();
+        job();
+        job = nullptr;  // what the job held goes before the worker looks again
+        lock.lock();
+        continue;
+      }
+      if (stop_) return;
+      if (spin_.count() > 0) {
+        ++looking_;
+        lock.unlock();
+        const auto until = Clock::now() + spin_;
+        while (queued_.load(std::memory_order_acquire) == 0 && Clock::now() < until) std::this_thread::yield();
+        lock.lock();
+        --looking_;
+        if (!jobs_.empty() || stop_) continue;
+      }
+      ++sleeping_;
+      wakeUp_.wait(lock, [this] { return !jobs_.empty() || stop_; });
+      --sleeping_;
+    }
+  }
+
+  const std::chrono::microseconds spin_;
+  std::mutex mutex_;
+  std::condition_variable wakeUp_;
+  std::deque<std::function<void()>> jobs_;
+  std::atomic<std::size_t> queued_{0};  // jobs_.size(), for the workers looking without the lock
+  std::size_t looking_ = 0;
+  int sleeping_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
 
 struct HttpFront::Conn {
   enum class State { Idle, Head, Body, Busy, Writing, Linger };
@@ -250,7 +327,7 @@ void HttpFront::Close(std::uint64_t id, bool drop) {
 
 void HttpFront::Run() {
   if (listenFd_ < 0) return;
-  pool_ = std::make_unique<httplib::ThreadPool>(static_cast<std::size_t>(std::max(1, limits_.workers)));
+  pool_ = std::make_unique<Workers>(limits_.workers, limits_.workerSpinMicros);
   running_.store(true);
   auto lastSweep = Clock::now();
   Clock::time_point acceptPausedUntil{};
@@ -314,7 +391,7 @@ void HttpFront::Run() {
   conns_.clear();
   closedIds_.clear();
   // Requests already with a worker finish; their replies have nowhere to go and are dropped.
-  pool_->shutdown();
+  pool_->Shutdown();
   pool_.reset();
   {
     std::lock_guard lock(doneMutex_);
@@ -635,7 +712,7 @@ void HttpFront::Dispatch(Conn& c) {
   ++queued_;
   // A request pipelined behind this one is already read: its turn comes from the loop.
   const bool direct = c.in.empty();
-  pool_->enqueue([this, id = c.id, fd = c.fd, direct, request = std::move(request)] {
+  pool_->Enqueue([this, id = c.id, fd = c.fd, direct, request = std::move(request)] {
     FrontReply reply;
     try {
       reply = responder_(request);

@@ -35,6 +35,9 @@ struct FrontLimits {
   int socketSendBuffer = 0;                 // the kernel's send buffer of each connection; 0 keeps the system's
   int fileSendBuffer = 64 * 1024;           // the same while a file streams: what a slow reader can leave in the kernel
   int workers = 8;
+  // A worker out of work looks for the next request this long before it sleeps: under load the next
+  // one comes within microseconds, and waking a sleeping worker costs a context switch every call.
+  int workerSpinMicros = 50;
   int maxQueuedRequests = 1024;  // whole requests waiting for a worker; more is 503
 };
 
@@ -106,6 +109,7 @@ class HttpFront {
  private:
   using Clock = std::chrono::steady_clock;
   struct Conn;
+  class Workers;
   struct Done {
     std::uint64_t id;
     FrontReply reply;
@@ -157,7 +161,7 @@ class HttpFront {
   std::deque<std::uint64_t> lingering_;  // connections past their last reply
 
   std::size_t pending_ = 0;  // reply bytes held for all connections
-  std::unique_ptr<httplib::ThreadPool> pool_;
+  std::unique_ptr<Workers> pool_;
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;
   std::vector<Done> done_;

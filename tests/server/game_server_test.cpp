@@ -386,6 +386,34 @@ TEST_F(GameServerTest, OrdersAreSeenAndMarkedOnlyByTheirUser) {
   EXPECT_EQ(fx.Post("get_orders_data", ServerFixture::Identity(a))["data"].size(), 1u);
 }
 
+// The order replies are written as text: whatever an order's fields hold, a client reads them back
+// as they were sent, in the list and one by one.
+TEST_F(GameServerTest, OrdersWithAwkwardTextReadBackAsSent) {
+  auto a = fx.NewGuest("a");
+  const std::vector<std::pair<std::string, double>> orders = {
+      {"quote\" back\\ slash/", 0.99}, {"tab\t line\n nul\x01 del\x7f", 1e-7}, {"\u00e9\u4e2d\U0001F600", 12345.678}};
+  json list = json::array();
+  for (const auto& [id, price] : orders) {
+    json create = ServerFixture::Identity(a);
+    create.update({{"orderId", id}, {"prodId", "p" + id}, {"prodPrice", price}, {"prodCount", "1" + id}});
+    auto made = fx.Post("create_order", create);
+    ASSERT_EQ(made["code"], 0) << id;
+    EXPECT_EQ(made["data"]["orderId"], id);
+    json one = ServerFixture::Identity(a);
+    one["orderId"] = id;
+    auto got = fx.Post("get_order_data", one);
+    ASSERT_EQ(got["code"], 0) << id;
+    EXPECT_EQ(got["data"], made["data"]);
+    EXPECT_EQ(got["data"]["prodId"], "p" + id);
+    EXPECT_EQ(got["data"]["prodCount"], "1" + id);
+    EXPECT_DOUBLE_EQ(got["data"]["prodPrice"].get<double>(), price);
+    list.push_back(got["data"]);
+  }
+  auto all = fx.Post("get_orders_data", ServerFixture::Identity(a));
+  ASSERT_EQ(all["code"], 0);
+  EXPECT_EQ(all["data"], list);
+}
+
 TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
   auto g = fx.NewGuest();
   auto wrong = fx.Post("get_base_game_data", ServerFixture::Identity(g), "0000000000000000");
