@@ -66,7 +66,8 @@ constexpr const char* kBuiltInStyle = R"({
     "button": {"font": "display", "size": 52, "color": "white", "outline": "ink"},
     "body": {"font": "text", "size": 40, "color": "ink"},
     "caption": {"font": "text", "size": 32, "color": "inkSoft"},
-    "counter": {"font": "textBold", "size": 44, "color": "white", "outline": "ink"}},
+    "counter": {"font": "textBold", "size": 44, "color": "white", "outline": "ink"},
+    "badge": {"font": "textBold", "size": 32, "color": "night"}},
   "radii": {"block": 30, "cell": 18, "button": 44, "panel": 56, "pill": 40}
 })";
 
@@ -154,8 +155,9 @@ void Theme::Reload() {
     if (value.contains("outline") && value["outline"].is_string()) {
       style.hasOutline = true;
       style.outline = paletteColour(value["outline"].get<std::string>());
-      // A ring of about a sixteenth of the size reads at every size the styles use.
-      style.outlineWidth = value.value("outlineWidth", std::max(2.0f, static_cast<float>(style.size) / 16.0f));
+      // A ring of about a sixteenth of the size reads at every size the styles use; never under 3.5
+      // units, which is still a whole pixel in the smallest canvas a window fits (1000 x 600).
+      style.outlineWidth = value.value("outlineWidth", std::max(3.5f, static_cast<float>(style.size) / 16.0f));
     }
     if (value.contains("shadow") && value["shadow"].is_string()) {
       style.hasShadow = true;

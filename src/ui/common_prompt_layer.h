@@ -102,6 +102,11 @@ class CommonPromptLayer : public FloatLayerBase {
 
  private:
   engine::Task CheckTaskPrompts();
+  // How far below the top edge the toast's strip reaches once in place: its card then lands on the
+  // highest place under the top where it covers no text, button or small picture of the screens
+  // below, also those a pop-up hides for now (they show again when it closes); failing that, none
+  // of what shows now; failing that, the least of it.
+  float ToastDepth() const;
   engine::Task PlayFlyCoinAnim(int num, engine::Vector3 from, engine::Vector3 to, float flyTime,
                                std::function<void(int)> onFlyEnd, std::function<void()> onComplete, int repeat,
                                bool explode);

@@ -27,14 +27,11 @@ GameObject* CommonPromptLayerTemplate::Build(engine::Transform* parent) {
   GameObject* root = kit::Stretch("Common_Prompt_Layer", parent);
   root->SetActive(false);
 
-  // The toast: a strip hung from the top edge, its card in the lower part so that it lands under the top
-  // bar and under a tab page's title band, never on the title; the layer moves the strip above the
-  // edge and back.
+  // The toast: a strip hung from the top edge with its card at its foot; the layer sizes the strip at each
+  // toast so that the card lands where it covers nothing of the screen, and moves it above the edge and
+  // back.
   GameObject* toast = kit::Band("PromptText", root->transform(), 1.0f, 0.0f, 480);
-  GameObject* toastPanel = kit::Stretch("Panel", toast->transform(), 0);
-  auto* toastPanelRt = toastPanel->transformAs<engine::RectTransform>();
-  toastPanelRt->SetOffsetMin({70, 10});
-  toastPanelRt->SetOffsetMax({-70, -355});
+  GameObject* toastPanel = kit::Pinned("Panel", toast->transform(), {0.5f, 0}, {0, 10}, {940, 115});
   kit::Sprite(toastPanel, "panel");
   GameObject* toastText = kit::Stretch("Label", toastPanel->transform(), 22);
   engine::Text* label = kit::Label(toastText, "body", "", "ink");

@@ -62,6 +62,7 @@ void MainWaitingDialog::SetUp(const std::string& tid, bool showAnim, bool showCl
     }
   }
   if (engine::GameObject* spinner = anim.Get()) spinner->SetActive(showAnim);
+  if (engine::GameObject* back = card.Get()) back->SetActive(showAnim || !tid.empty());
 }
 
 void MainWaitingDialog::CleanUp() {

@@ -38,6 +38,8 @@ class MainWaitingDialog : public FloatLayerBase {
   engine::Ref<engine::Text> message;
   engine::Ref<engine::Button> closeBtn;
   engine::Ref<engine::GameObject> anim;
+  // The card the spinner and the message stand on; shown while either shows.
+  engine::Ref<engine::GameObject> card;
 
  protected:
   void Update() override;

@@ -30,7 +30,11 @@ GameObject* MainWaitingDialogTemplate::Build(engine::Transform* parent) {
   // The dimmed background takes every touch: nothing under the overlay can be pressed.
   kit::Fill(root, "ink", 0.55f, true);
 
-  GameObject* spinner = Rect("Anim", root->transform(), {0, 60}, {180, 180});
+  // The spinner and the message stand on a card of their own, above the middle of the screen: never
+  // dots over the shaded screen's titles and prices, and clear of a store's pay sheet at the foot.
+  GameObject* card = Rect("Card", root->transform(), {0, 120}, {640, 460});
+  kit::Sprite(card, "panel");
+  GameObject* spinner = Rect("Anim", card->transform(), {0, 60}, {180, 180});
   for (int i = 0; i < kSpinnerDots; ++i) {
     const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kSpinnerDots;
     const float size = 18.0f + 2.5f * static_cast<float>(i);
@@ -39,8 +43,8 @@ GameObject* MainWaitingDialogTemplate::Build(engine::Transform* parent) {
     kit::Fill(dot, "sun", 0.35f + 0.65f * static_cast<float>(i) / (kSpinnerDots - 1));
   }
 
-  GameObject* messageObj = Rect("Message", root->transform(), {0, -110}, {900, 90});
-  engine::Text* message = kit::Label(messageObj, "body", "", "cream");
+  GameObject* messageObj = Rect("Message", card->transform(), {0, -130}, {560, 90});
+  engine::Text* message = kit::Label(messageObj, "body", "", "ink");
 
   engine::Button* close = kit::IconButton("CloseBtn", root->transform(), {0, 0}, 110, "icon_close");
   auto* closeRt = close->gameObject()->transformAs<engine::RectTransform>();
@@ -51,5 +55,6 @@ GameObject* MainWaitingDialogTemplate::Build(engine::Transform* parent) {
   dialog->message = message;
   dialog->closeBtn = close;
   dialog->anim = spinner;
+  dialog->card = card;
   return root;
 }

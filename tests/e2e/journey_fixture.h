@@ -77,6 +77,27 @@ class ShownDesk {
     return std::nullopt;
   }
 
+  // Every straight run of `least` blocks or more (across or down, either way): its letters and its
+  // block centres.
+  std::vector<std::pair<std::string, std::vector<Vector2>>> Runs(std::size_t least) const {
+    static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+    std::vector<std::pair<std::string, std::vector<Vector2>>> runs;
+    for (const auto& [cell, first] : cells_) {
+      for (const auto& d : dirs) {
+        std::string word;
+        std::vector<Vector2> points;
+        for (int i = 0;; ++i) {
+          auto it = cells_.find({cell.first + d[0] * i, cell.second + d[1] * i});
+          if (it == cells_.end()) break;
+          word += blocks_[it->second].letter;
+          points.push_back(blocks_[it->second].at);
+          if (points.size() >= least) runs.push_back({word, points});
+        }
+      }
+    }
+    return runs;
+  }
+
   // Rows top to bottom, "." where no block stands: what a failure shows.
   std::string Dump() const {
     std::ostringstream out;

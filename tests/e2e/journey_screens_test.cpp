@@ -65,4 +65,41 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
   if (!missing_.empty()) GTEST_SKIP() << "not built, so not written:" << MissingList();
 }
 
+// In the window of each shape a player may give it, the screens that pop-ups and toasts lie over, held
+// to the same checks: the hall and the puzzle with a pop-up over each, the tab pages, and toasts
+// over a pop-up, over the hall once it has gone, and over the info page. Written to
+// QM_SCREENS_DIR/<width>x<height>/ or the build's shot folder.
+class PopUpScreensTest : public JourneyScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(PopUpScreensTest, PopUpsAndToastsCoverNothingInAWindowOfThisShape) {
+  const auto [width, height] = GetParam();
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const char* out = std::getenv("QM_SCREENS_DIR");
+  dir_ =
+      (out && *out ? std::filesystem::path(out) : std::filesystem::path(qmtest::ShotWindow::ShotsFolder("journey"))) /
+      size;
+  qmtest::LogRecorder log;
+  shots_ = std::make_unique<qmtest::ShotWindow>(dir_.string(), [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(*shots_);
+  shots_->window().Resize(width, height);
+  qmtest::ServerFixture server(qmtest::ServerFixture::kKey,
+                               [](qmserver::ServerOptions& o) { o.otaPath = QM_BINARY_DIR "/ota"; });
+  ASSERT_TRUE(server.ok);
+  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
+  Boot();
+  ASSERT_GT(StepToHall(), 0) << Where();
+  // The first frame drawn at a new window size may come out blank under Xvfb; it is not looked at.
+  qmtest::WindowCapture first;
+  ASSERT_TRUE(first.Take(shots_->window()));
+  ASSERT_NO_FATAL_FAILURE(WalkPopUps([this](const std::string& name) { Shot(name); }, size));
+  for (const auto& [level, line] : log.Lines()) EXPECT_NE(level, engine::LogLevel::Error) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, PopUpScreensTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{432, 768}, std::pair{1000, 600},
+                                           std::pair{1920, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 }  // namespace

@@ -85,6 +85,15 @@ class KeyScreensWalk : public JourneyFixture {
         // The store's sheet over the shop and its waiting mark.
         StepSeconds(0.5);
         ASSERT_NO_FATAL_FAILURE(at("12-pay-sheet"));
+        // Cancelled once first: what the shop says of it stays clear of its bundles' titles.
+        ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Cancel")) << Where();
+        if (StepUntil(ToastShows, 3.0)) {
+          StepSeconds(CommonPromptLayer::TOAST_IN + 0.2);
+          ASSERT_NO_FATAL_FAILURE(at("12b-payment-cancelled"));
+        }
+        ASSERT_TRUE(StepUntil([&] { return Reachable("PayButton") != nullptr; })) << Where();
+        driver.Tap(UIDriver::CenterOf(Reachable("PayButton")));
+        ASSERT_TRUE(StepUntil(PaySheetShows)) << Where() << ": no pay sheet the second time";
         ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Buy")) << Where();
       }
       ASSERT_TRUE(StepUntil(paid, 20.0)) << Where() << ": the coins did not arrive";
@@ -151,6 +160,66 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_NO_FATAL_FAILURE(ClearASection(at));
   }
 
+  // From the hall, in the window as it now is, the screens most in the way of a toast or a pop-up, each
+  // named `prefix` and what it shows: the hall; the cash balance over it, then with the toast its
+  // gift card button brings below the cash-out threshold; the hall once the pop-up is closed and the
+  // toast still shows; the three tab pages, the info page with the same toast; the puzzle and the
+  // cash balance over it. Ends back on the hall.
+  void WalkPopUps(const AtScreen& at, const std::string& prefix) {
+    constexpr const char* kCash = "Cash_Balance_Dialog";
+    Begin(prefix + " hall");
+    ASSERT_TRUE(Show(kHall)) << Where();
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-hall"));
+
+    Begin(prefix + " cash balance over the hall");
+    ASSERT_TRUE(TapButton("CashButton")) << Where();
+    ASSERT_TRUE(Show(kCash)) << Where();
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-hall-cash-balance"));
+    ASSERT_TRUE(TapButton("GiftCardButton")) << Where();
+    ASSERT_NO_FATAL_FAILURE(WaitForToast());
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-hall-cash-balance-toast"));
+    ASSERT_TRUE(TapButton("CloseButton")) << Where();
+    ASSERT_TRUE(WaitFor(kHall)) << Where();
+    StepSeconds(0.3);
+    ASSERT_TRUE(ToastShows()) << Where() << ": the toast went before the hall was looked at";
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-hall-toast"));
+    // Its slide out over the top bar is not looked at.
+    ASSERT_TRUE(StepUntil([] { return !ToastShows(); })) << Where();
+
+    const struct {
+      const char* name;
+      const char* tab;
+      const char* dialog;
+    } tabs[] = {{"-shop", "ShopTab", kShop}, {"-skins", "SkinTab", kSkins}, {"-info", "InfoTab", "Main_Info_Dialog"}};
+    for (const auto& t : tabs) {
+      Begin(prefix + " tab " + t.tab);
+      ASSERT_TRUE(TapTab(t.tab)) << Where();
+      ASSERT_TRUE(Show(t.dialog)) << Where();
+      ASSERT_NO_FATAL_FAILURE(at(prefix + t.name));
+    }
+    Begin(prefix + " toast on the info page");
+    ASSERT_TRUE(TapButton("GiftCardButton")) << Where();
+    ASSERT_NO_FATAL_FAILURE(WaitForToast());
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-info-toast"));
+    ASSERT_TRUE(TapTab("HallTab")) << Where();
+
+    EnterFromHall();
+    Begin(prefix + " puzzle");
+    ASSERT_TRUE(Show(kPuzzle)) << Where();
+    StepSeconds(2.0);
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-puzzle"));
+    Begin(prefix + " cash balance over the puzzle");
+    ASSERT_TRUE(TapButton("CashButton")) << Where();
+    ASSERT_TRUE(Show(kCash)) << Where();
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-puzzle-cash-balance"));
+    ASSERT_TRUE(TapButton("CloseButton")) << Where();
+    ASSERT_TRUE(WaitFor(kPuzzle)) << Where();
+    Begin(prefix + " back to the hall");
+    ASSERT_TRUE(StepUntil([&] { return TopBarButton("BackSlot") != nullptr; })) << Where();
+    driver.Tap(UIDriver::CenterOf(TopBarButton("BackSlot")));
+    ASSERT_TRUE(WaitFor(kHall)) << Where();
+  }
+
   // "name (dialog)" of every screen the walk could not show; empty when it showed them all.
   std::string MissingList() const {
     std::string list;
@@ -184,16 +253,7 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_TRUE(Show("Main_Skin_Display_Dialog")) << Where();
     ASSERT_TRUE(TapButton("ConfirmButton")) << Where();
     ASSERT_TRUE(Show(kSkins)) << Where();
-    auto toast = [] {
-      for (CommonPromptLayer* layer : engine::FindObjectsOfType<CommonPromptLayer>()) {
-        if (layer->promptTextRoot && layer->promptTextRoot->gameObject()->activeInHierarchy()) return true;
-      }
-      return false;
-    };
-    ASSERT_TRUE(StepUntil(toast)) << Where() << ": no toast";
-    // Slid in and held.
-    StepSeconds(CommonPromptLayer::TOAST_IN + 0.2);
-    ASSERT_TRUE(toast()) << Where();
+    ASSERT_NO_FATAL_FAILURE(WaitForToast());
     ASSERT_NO_FATAL_FAILURE(at("11-skin-in-use"));
   }
 
@@ -212,6 +272,12 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_TRUE(TapButton("ContinueButton")) << Where();
     ASSERT_NO_FATAL_FAILURE(OpenMap());
     ASSERT_NO_FATAL_FAILURE(EnterFromMap(last));
+    // A word of the word list that is no answer: the extra-word button's badge counts it.
+    Begin("puzzle with an extra word");
+    ASSERT_TRUE(WaitFor(kPuzzle)) << Where();
+    StepSeconds(2.0);
+    ASSERT_NO_FATAL_FAILURE(DragAnExtraWord(last));
+    ASSERT_NO_FATAL_FAILURE(at("13a-puzzle-extra-word"));
     ASSERT_NO_FATAL_FAILURE(PlayLevel(last));
     Begin("level clear of a section");
     // A cash reward the level brings may come first: closed as a player would.
@@ -239,6 +305,42 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_NO_FATAL_FAILURE(at("14-section-clear"));
   }
 
+  // Drags the first run of blocks on the desk of `level` that spells a word of the word list and no
+  // answer, and waits for its letters to reach the extra-word button.
+  void DragAnExtraWord(int level) {
+    const auto* data = PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, level);
+    ASSERT_NE(data, nullptr);
+    std::vector<std::string> answers;
+    for (const std::string& a : data->answers) answers.push_back(Upper(a));
+    const ShownDesk desk = ReadDesk();
+    for (const auto& [word, points] : desk.Runs(3)) {
+      if (std::find(answers.begin(), answers.end(), Upper(word)) != answers.end()) continue;
+      if (!PuzzleManager::Instance()->IsInWordSet(Upper(word))) continue;
+      driver.Drag(points);
+      ASSERT_TRUE(StepUntil([&] {
+        auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(Top());
+        BaseStackPuzzleView* view = puzzle ? puzzle->PuzzleView() : nullptr;
+        return view && view->extraWordCountText && view->extraWordCountText->gameObject()->activeInHierarchy();
+      })) << Where()
+          << ": \"" << word << "\" was not counted as an extra word";
+      StepSeconds(1.0);
+      return;
+    }
+    FAIL() << Where() << ": no extra word on the desk:\n" << desk.Dump();
+  }
+
+  static bool ToastShows() {
+    for (CommonPromptLayer* layer : engine::FindObjectsOfType<CommonPromptLayer>()) {
+      if (layer->promptTextRoot && layer->promptTextRoot->gameObject()->activeInHierarchy()) return true;
+    }
+    return false;
+  }
+  // A toast has come and slid into its place.
+  void WaitForToast() {
+    ASSERT_TRUE(StepUntil(ToastShows)) << Where() << ": no toast";
+    StepSeconds(CommonPromptLayer::TOAST_IN + 0.2);
+    ASSERT_TRUE(ToastShows()) << Where();
+  }
   void Missing(const std::string& name, const char* dialog) { missing_.push_back(name + " (" + dialog + ")"); }
   // Waits for the dialog and settles its opening clips; false when it does not come.
   bool Show(const char* dialog, double seconds = 10.0) {

@@ -81,7 +81,12 @@ struct Seen {
   const engine::Text* text = nullptr;  // a label's
   std::string sprite;                  // a mark's picture, when it has one
   Rect box;                            // world units
+  float area = 0;                      // before its mask cut it, world units
+  int layer = 0;                       // the sorting order of its canvas
+  // The first opaque backdrop drawn later over its centre, and the first see-through one (a shade):
+  // under the one it is gone, under the other it still shows, dimmed.
   const engine::GameObject* hiddenBy = nullptr;
+  const engine::GameObject* dimmedBy = nullptr;
   // A label's own backdrop: the draw order of the last mark above it in the tree that holds it.
   std::optional<std::size_t> backdrop;
 };
@@ -121,10 +126,21 @@ bool MarkSized(const Rect& box) {
   return box.width * box.height <= 1080.0f * 1920.0f * unit * unit * 0.1f;
 }
 
-// The draw list's labels, buttons and marks; those that a backdrop drawn later hides are left out,
-// or kept with what hides them when `keepHidden`. A button or a mark over something is not a
-// hiding: it is an overlap, for the pair check to name.
-std::vector<Seen> VisibleItems(bool keepHidden = false) {
+// Up to a fiftieth of the canvas: a badge, an icon, a lock, a pill; not a thumbnail or a card, even
+// one a list's mask cuts down.
+bool SmallMark(float area) {
+  const float unit = WorldPerCanvasUnit();
+  return area <= 1080.0f * 1920.0f * unit * unit * 0.02f;
+}
+
+// What a backdrop drawn later does to what it covers.
+enum class Cover { Hides, Dims };
+
+// The draw list's labels, buttons and marks. Those that a backdrop drawn later hides are left out,
+// or kept with what hides them when `keepHidden`; with `Cover::Hides` that is any backdrop that is
+// not nearly clear, with `Cover::Dims` only an opaque one, and a shade's dimming is noted beside.
+// A button or a mark over something is not a hiding: it is an overlap, for the pair check to name.
+std::vector<Seen> VisibleItems(Cover shade, bool keepHidden = false) {
   const std::vector<engine::DrawEntry> list = engine::UISystem::BuildDrawList();
   std::vector<Seen> items;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -134,6 +150,7 @@ std::vector<Seen> VisibleItems(bool keepHidden = false) {
     Seen seen;
     seen.order = i;
     seen.object = g->gameObject();
+    seen.layer = list[i].sortingOrder;
     const auto* text = dynamic_cast<const engine::Text*>(g);
     if (text) {
       seen.text = text;
@@ -150,22 +167,31 @@ std::vector<Seen> VisibleItems(bool keepHidden = false) {
       box = picture;
     }
     if (!box) continue;
+    seen.area = box->width * box->height;
     if (list[i].clip) box = Intersect(*box, *list[i].clip);
-    if (!box || box->width < 2.0f || box->height < 2.0f) continue;
+    // A badge's single digit is a few pixels wide in a small window: only what shows nothing is left out.
+    if (!box || box->width < 0.5f || box->height < 0.5f) continue;
     seen.box = *box;
     items.push_back(std::move(seen));
   }
-  // Hidden: the centre lies under a later backdrop that is not see-through and not part of it.
+  // Under a later backdrop that is not part of it: an opaque one hides the centre, a shade dims it.
+  constexpr float kOpaque = 0.9f;
   for (Seen& s : items) {
     const Vector2 centre = s.box.center();
     for (std::size_t j = s.order + 1; j < list.size() && !s.hiddenBy; ++j) {
       const engine::Graphic* g = list[j].graphic;
-      if (dynamic_cast<const engine::Text*>(g) || g->drawColor().a < 0.3f || !g->rectTransform()) continue;
+      const float alpha = g->drawColor().a;
+      if (dynamic_cast<const engine::Text*>(g) || alpha < 0.3f || !g->rectTransform()) continue;
       if (IsBelow(g->gameObject(), s.object)) continue;
       std::optional<Rect> r = PictureBox(*g);
       if (MarkSized(*r)) continue;
       if (list[j].clip) r = Intersect(*r, *list[j].clip);
-      if (r && Contains(*r, centre)) s.hiddenBy = g->gameObject();
+      if (!r || !Contains(*r, centre)) continue;
+      if (alpha >= kOpaque || shade == Cover::Hides) {
+        s.hiddenBy = g->gameObject();
+      } else if (!s.dimmedBy) {
+        s.dimmedBy = g->gameObject();
+      }
     }
   }
   if (!keepHidden) std::erase_if(items, [](const Seen& s) { return s.hiddenBy != nullptr; });
@@ -189,8 +215,8 @@ std::string Name(const Seen& s) {
 }
 
 // Whether two crossing things are in each other's way. Labels and buttons always are. A mark is a
-// picture, and two pictures never are (a badge on an avatar, an icon on its panel, a toast over a
-// thumbnail), nor is a mark laid over a button's face; a label on its own backdrop counts as that
+// picture, and two pictures of one layer never are (a badge on an avatar, an icon on its panel), nor
+// is a mark laid over a button's face; a label on its own backdrop counts as that
 // backdrop (a toast's text). Otherwise the one drawn later decides: a mark laid over a label covers
 // it (a toast or a pill over a title); a label on a picture that holds it whole sits on it (a pill's
 // number, a title on its ribbon), and a smaller button centred inside a picture sits on it;
@@ -200,6 +226,10 @@ bool InTheWay(const Seen& a, const Seen& b, float slack) {
   const Seen& over = a.order < b.order ? b : a;
   // A label on its own backdrop laid over the other thing: the backdrop is what lies on it.
   const bool onItsBackdrop = over.kind == Kind::Label && over.backdrop && *over.backdrop > under.order;
+  // A picture of a layer above the screen (a toast's strip, a spinner) was never laid out with the
+  // screen's pictures: it covers the badge, the icon or the lock it lands on (a thumbnail or a card
+  // still shows round it).
+  if (over.kind == Kind::Mark && under.kind == Kind::Mark && over.layer > under.layer) return SmallMark(under.area);
   if (over.kind == Kind::Mark || onItsBackdrop) return under.kind == Kind::Label;
   if (under.kind != Kind::Mark) return true;
   if (over.kind == Kind::Label) return !Holds(under.box, over.box, slack);
@@ -215,7 +245,8 @@ float ContrastRatio(engine::Color a, engine::Color b) {
 }
 
 std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window) {
-  std::vector<Seen> labels = VisibleItems();
+  // A label under a shade is read on the screen before the shade came.
+  std::vector<Seen> labels = VisibleItems(Cover::Hides);
   std::erase_if(labels, [](const Seen& s) { return s.kind != Kind::Label; });
   if (labels.empty()) return {};
 
@@ -274,15 +305,20 @@ std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window) {
       outline.a *= s.text->drawColor().a;
       ratio = std::max(ratio, ContrastRatio(over(outline), beneath));
     }
+    // Large print is large on the screen it is read on: a caption of 32 canvas units is 13 pixels in
+    // a 432 x 768 window, and needs the full ratio.
     const int size = s.text->resizeTextForBestFit() ? s.text->fontSizeUsedForBestFit() : s.text->fontSize();
-    const float needed = size >= 24 ? 3.0f : 4.5f;
+    const engine::Vector3 up = s.text->transform()->LocalToWorld().Vector({0, 1, 0});
+    const float pixels = static_cast<float>(size) * std::hypot(up.x, up.y);
+    const float needed = pixels >= 24.0f ? 3.0f : 4.5f;
     if (ratio + 1e-3f < needed) low.push_back({s.object->Path(), s.text->text(), ratio, needed});
   }
   return low;
 }
 
 std::vector<Overlap> Overlaps(const engine::GameObject* front) {
-  std::vector<Seen> items = VisibleItems(front != nullptr);
+  // What a shade dims still shows: a spinner or a toast over it is in the way.
+  std::vector<Seen> items = VisibleItems(Cover::Dims, front != nullptr);
   std::vector<Overlap> found;
   const float unit = WorldPerCanvasUnit();
   const float slack = 4.0f * unit;
@@ -291,6 +327,8 @@ std::vector<Overlap> Overlaps(const engine::GameObject* front) {
   // an overlay over the whole canvas (a waiting shade) is meant to hold it back.
   for (const Seen& s : items) {
     if (!s.hiddenBy || !IsBelow(s.object, front) || IsBelow(s.hiddenBy, front)) continue;
+    // A waiting overlay's shade holds the whole screen back, its card with it.
+    if (s.dimmedBy && !IsBelow(s.dimmedBy, front)) continue;
     const auto* rt = s.hiddenBy->transformAs<engine::RectTransform>();
     if (rt && rt->worldRect().width * rt->worldRect().height >= canvas.width * canvas.height * 0.9f) continue;
     found.push_back({Name(s), "under " + s.hiddenBy->Path()});

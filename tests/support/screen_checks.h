@@ -15,8 +15,10 @@ namespace qmtest {
 
 // What a player reads on a drawn frame, checked from the scene as it stands: every label against
 // the surface under it, and every label and button against each other. Only what can be seen
-// counts: a label, a button or a mark under an opaque or dimming backdrop drawn later (a pop-up's
-// panel, its shade) is left out, and so is one clipped away by its mask.
+// counts: a label, a button or a mark under an opaque backdrop drawn later (a pop-up's panel, its
+// blurred frame) is left out, and so is one clipped away by its mask. Under a see-through shade a
+// label's contrast was read before the shade came, but what the shade's layer lays over it (a
+// waiting spinner) is still in its way.
 
 // The contrast ratio of two colours (1 to 21), from their relative luminance.
 float ContrastRatio(engine::Color a, engine::Color b);
@@ -27,8 +29,8 @@ struct LabelContrast {
   float ratio = 0;
   float needed = 0;
 };
-// The labels whose ink falls short of 4.5:1 against the colour drawn beneath them (3:1 at 24
-// canvas units and more). Beneath is read from a frame of `window` drawn with every text made
+// The labels whose ink falls short of 4.5:1 against the colour drawn beneath them (3:1 for letters
+// of 24 pixels and more on the window's screen). Beneath is read from a frame of `window` drawn with every text made
 // clear for the moment; an outlined label counts the better of its fill and its outline.
 std::vector<LabelContrast> LowContrastLabels(engine::SdlWindow& window);
 
@@ -39,10 +41,10 @@ struct Overlap {
 // Pairs of visible labels, buttons and marks (pictures up to a tenth of the canvas: locks, icons,
 // pills, toasts, spinners) whose rectangles (a label's: the ink of its letters) cross by more than a
 // few canvas units, leaving out a thing inside another one it belongs to, the parts of one button,
-// and a label, button or mark laid on a picture that holds it (a pill's number, an icon on its
-// panel); those that stick out of the canvas; and, given the screen in `front`, its things that a
-// larger picture of another layer (a bar above it) hides. Each is named by its path, a label's
-// text and a mark's sprite.
+// and a label, button or mark laid on a picture of its own layer that holds it (a pill's number, an
+// icon on its panel; a toast over a badge is named); those that stick out of the canvas; and, given the screen in
+// `front`, its things that a larger picture of another layer (a bar above it) hides. Each is named by its path, a
+// label's text and a mark's sprite.
 std::vector<Overlap> Overlaps(const engine::GameObject* front = nullptr);
 
 // "path \"text\" 2.1:1 (needs 4.5)" lines, and "a / b" lines.

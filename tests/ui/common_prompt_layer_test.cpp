@@ -13,13 +13,17 @@
 #include "engine/animation/animation.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "runtime/reusable_game_object_manager.h"
 #include "runtime/reusable_game_object_type.h"
 #include "support/core_scene_test.h"
 #include "support/log_recorder.h"
+#include "support/ui_objects.h"
 #include "ui/ui_dialogs.h"
 
 namespace {
@@ -90,6 +94,45 @@ TEST_F(CommonPromptLayerTest, ANewToastReplacesTheRunningOneAndShowsItsTextAsTyp
   StepSeconds(3.9);
   EXPECT_TRUE(ToastShown());
   StepSeconds(0.2);
+  EXPECT_FALSE(ToastShown());
+}
+
+// A tab page's title and a button under the top edge, a found word that a pop-up's panel hides for
+// now, and the pop-up's own line on its panel: the toast's card lands in the first gap from the top
+// that holds none of them, the hidden word included (it shows again when the pop-up closes).
+TEST_F(CommonPromptLayerTest, TheToastLandsInTheHighestGapThatCoversNothingOfTheScreensBelow) {
+  ASSERT_NE(layer, nullptr);
+  auto label = [](const char* name, engine::Transform* parent, const char* text, float y) {
+    engine::Text* t = qmtest::MakeRect(name, parent, {600, 60}, {0, y})->gameObject()->AddComponent<engine::Text>();
+    t->SetFontSize(40);
+    t->SetText(text);
+    return t;
+  };
+  engine::GameObject* screen = engine::Canvas::CreateCanvasObject("Screen", 100);
+  engine::Text* title = label("Title", screen->transform(), "Backgrounds", 840);
+  engine::Image* face = qmtest::MakeImage("Button", screen->transform(), {500, 120}, {0, 700});
+  face->gameObject()->AddComponent<engine::Button>()->SetTargetGraphic(face);
+  engine::Text* found = label("Found", screen->transform(), "MEADOW", 540);
+  engine::GameObject* popUp = engine::Canvas::CreateCanvasObject("PopUp", 200);
+  qmtest::MakeImage("Panel", popUp->transform(), {900, 1100}, {0, 100});
+  engine::Text* line = label("Line", popUp->transform(), "Reach $10 to cash out.", 300);
+  Step();
+
+  Send(UIEvents::ShowPromptText::Create("Reach $10 to cash out."));
+  StepSeconds(1.0);
+  const engine::Rect card =
+      layer->promptLabel->transform()->parent()->gameObject()->transformAs<engine::RectTransform>()->worldRect();
+  for (const engine::Rect& kept :
+       {title->rectTransform()->worldRect(), face->rectTransform()->worldRect(), line->rectTransform()->worldRect()}) {
+    EXPECT_FALSE(card.Overlaps(kept)) << card.yMin() << ".." << card.yMax();
+  }
+  // The word's letters are lower than its box: the card may reach into the box, not down to the ink.
+  const engine::Rect word = found->rectTransform()->worldRect();
+  EXPECT_LT(card.yMax(), word.yMax());
+  EXPECT_GT(card.yMax(), word.yMin() - 30);
+  EXPECT_GT(card.yMin(), line->rectTransform()->worldRect().yMax() - 15);
+  // Still slid in from above the edge, and gone after its time.
+  StepSeconds(3.1);
   EXPECT_FALSE(ToastShown());
 }
 

@@ -17,7 +17,9 @@
 #include "ui/common_top_layer.h"
 #include "ui/tab_navigation_layer.h"
 #include "ui/ui_dialogs.h"
+#include "support/screen_checks.h"
 #include "support/shot_window.h"
+#include "support/ui_driver.h"
 
 namespace {
 
@@ -83,11 +85,19 @@ TEST_F(ShellWindowTest, ScreenshotsOfTheBarsOverABackgroundAndOfAToast) {
   StepSeconds(1);
   qmtest::WindowCapture toast;
   ASSERT_TRUE(shots.Take("toast", toast));
-  // The toast's card lands under the top bar and a tab page's title band, in the panel colour.
+  // The toast's card lands just under the top bar, in the panel colour, over none of its buttons.
   const engine::Color card = kit::Theme::Get().color("cream");
+  engine::GameObject* prompt = engine::GameObject::Find("Common_Prompt_Layer");
+  ASSERT_NE(prompt, nullptr);
+  engine::Transform* panel = prompt->transform()->Find("PromptText/Panel");
+  ASSERT_NE(panel, nullptr);
+  const float y = qmtest::UIDriver::CenterOf(panel->gameObject()).y;
+  EXPECT_GT(y, 600.0f);
   int cardPixels = 0;
-  for (float x = -400; x <= 400; x += 20) cardPixels += qmtest::ColorsNear(toast.At(x, 548), card, 0.1f) ? 1 : 0;
+  for (float x = -400; x <= 400; x += 20) cardPixels += qmtest::ColorsNear(toast.At(x, y), card, 0.1f) ? 1 : 0;
   EXPECT_GT(cardPixels, 10);
+  const auto overlaps = qmtest::Overlaps();
+  EXPECT_TRUE(overlaps.empty()) << qmtest::Describe(overlaps);
 }
 
 }  // namespace

@@ -146,8 +146,7 @@ GameObject* SpellScreenTemplates::BuildPuzzle(engine::Transform* parent) {
   engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, -250}, "icon_booster", "Bonus");
   GameObject* badge = Rect("Badge", extra->transform(), {40, 40}, {60, 60});
   kit::Sprite(badge, "button_round_pink");
-  engine::Text* extraCount = kit::Label(Rect("Count", badge->transform(), {0, 2}, {54, 50}), "counter", "0");
-  extraCount->SetFontSize(32);
+  engine::Text* extraCount = kit::Label(Rect("Count", badge->transform(), {0, 2}, {54, 50}), "badge", "0");
   auto* shake = ClipPlayer(extra->gameObject());
   auto shakeClip = kit::Clip("extra_shake", 0.4f);
   shakeClip->RotationZ("", {{0.0f, 0.0f}, {0.1f, 12.0f}, {0.2f, -12.0f}, {0.3f, 8.0f}, {0.4f, 0.0f}});

@@ -42,7 +42,7 @@ GameObject* BuildShared(const std::string& name, engine::Transform* parent,
   engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, WHEEL_Y - 10}, "icon_booster");
   GameObject* badge = Rect("Badge", extra->gameObject()->transform(), {44, 44}, {64, 64});
   kit::Sprite(badge, "button_round_pink");
-  engine::Text* extraCount = kit::Label(Rect("Count", badge->transform(), {0, 2}, {60, 56}), "caption", "0", "cream");
+  engine::Text* extraCount = kit::Label(Rect("Count", badge->transform(), {0, 2}, {60, 56}), "badge", "0");
   auto* shake = extra->gameObject()->AddComponent<engine::Animation>();
   shake->playAutomatically = false;
   auto clip = kit::Clip("extra_shake", 0.4f);

@@ -69,6 +69,8 @@ engine::Vector3 GiftBoxRewardView::GetCoinPosition() const {
 }
 
 void GiftBoxRewardView::SetCoinNum(int num) {
+  // The coin shows with its amount, never alone.
+  if (coinTrans) coinTrans->gameObject()->SetActive(true);
   if (numText) numText->SetText(LocalizationManager::Instance()->Translate("TID_CODE_PLUS_NUM", num));
 }
 

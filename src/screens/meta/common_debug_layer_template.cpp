@@ -50,7 +50,7 @@ GameObject* CommonDebugLayerTemplate::Build(engine::Transform* parent) {
   // tab, below the puzzle desk and outside every pop-up, so it covers no screen's button. Made
   // last, it lies over the open panel too.
   GameObject* toggleGo = kit::Pinned("DebugButton", root->transform(), {0, 0}, TOGGLE_POSITION, TOGGLE_SIZE);
-  kit::Fill(toggleGo, "grape", 0.9f, true);
+  kit::Fill(toggleGo, "grapeDark", 0.9f, true);
   engine::Button* toggle = kit::Button(toggleGo);
   kit::Label(Rect("Text", toggleGo->transform(), {0, 0}, {TOGGLE_SIZE.x, TOGGLE_SIZE.y - 16}), "caption", "D\nB\nG",
              "white");

@@ -38,11 +38,12 @@ SkinItemView* BuildCell(engine::Transform* parent, int col) {
   engine::Text* name = kit::Label(kit::Pinned("Name", unlock->transform(), {0.5f, 0}, {0, 24}, {290, 90}), "body", "");
 
   GameObject* locked = kit::Stretch("Locked", root->transform());
-  kit::Fill(kit::Pinned("Shade", locked->transform(), {0.5f, 1}, {0, -22}, kThumb), "slateDark", 0.9f);
+  // Nearly opaque, so that the white caption reads whatever the picture under it.
+  kit::Fill(kit::Pinned("Shade", locked->transform(), {0.5f, 1}, {0, -22}, kThumb), "slateDark", 0.95f);
   kit::Sprite(Rect("Lock", locked->transform(), {0, 110}, {120, 120}), "icon_lock")->SetPreserveAspect(true);
   engine::Text* lockedName = kit::Label(Rect("LockedName", locked->transform(), {0, 10}, {260, 60}), "counter", "");
   engine::Text* condition =
-      kit::Label(Rect("Condition", locked->transform(), {0, -50}, {250, 110}), "caption", "", "cream");
+      kit::Label(Rect("Condition", locked->transform(), {0, -50}, {250, 110}), "caption", "", "white");
   condition->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   GameObject* bar = Rect("Progress", locked->transform(), {0, -130}, {240, 30});
   kit::Sprite(bar, "progress_track");

@@ -94,7 +94,7 @@ GameObject* BuildBundleItem(Transform* parent) {
 
   GameObject* ribbon = kit::Pinned("Extra", root->transform(), {1, 1}, {-16, -22}, {280, 92});
   kit::Sprite(ribbon, "ribbon");
-  view->extraText = kit::Label(Rect("Text", ribbon->transform(), {0, 4}, {220, 60}), "counter", "0% BONUS");
+  view->extraText = kit::Label(Rect("Text", ribbon->transform(), {0, 4}, {220, 60}), "badge", "0% BONUS");
   view->extraText->SetFontSize(34);
 
   GameObject* goods = Rect("Goods", root->transform(), {0, 36}, {940, 150});

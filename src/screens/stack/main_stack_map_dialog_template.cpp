@@ -114,7 +114,7 @@ GameObject* MainStackMapDialogTemplate::BuildChapterItem(engine::Transform* pare
   engine::Text* name = kit::Label(Rect("Name", header->transform(), {-230, 0}, {440, 60}), "counter", "CHAPTER 1",
                                   "cream", engine::TextAnchor::MiddleLeft);
   engine::Text* range = kit::Label(Rect("Range", header->transform(), {200, 0}, {300, 56}), "counter", "1 - 50",
-                                   "sunLight", engine::TextAnchor::MiddleRight);
+                                   "goldLight", engine::TextAnchor::MiddleRight);
   // The marks sit beside the header, outside its button, so a locked chapter still shows its lock.
   GameObject* passed = Rect("Passed", root->transform(), {0, 0}, {56, 56});
   GameObject* lock = Rect("Lock", root->transform(), {0, 0}, {52, 52});

@@ -40,10 +40,10 @@ engine::Button* SideButton(const std::string& name, engine::Transform* parent, V
 }
 
 // A count badge at a button's upper right; its text is the badge's only child.
-engine::Text* Badge(engine::Button* button, const std::string& colour) {
+engine::Text* Badge(engine::Button* button) {
   GameObject* badge = Rect("Badge", button->gameObject()->transform(), {42, 42}, {64, 64});
   kit::Sprite(badge, "button_round_pink");
-  return kit::Label(Rect("Count", badge->transform(), {0, 2}, {60, 56}), "caption", "0", colour);
+  return kit::Label(Rect("Count", badge->transform(), {0, 2}, {60, 56}), "badge", "0");
 }
 
 }  // namespace
@@ -62,10 +62,10 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   // readable over any skin.
   GameObject* sentence = Rect("Sentence", root->transform(), {0, SENTENCE_Y}, {540, 70});
   engine::Text* sentenceText = kit::Label(sentence, "body", "", "cream");
-  sentenceText->SetOutline(kit::Theme::Get().color("ink"), 3.0f);
+  sentenceText->SetOutline(kit::Theme::Get().color("ink"), 3.5f);
   GameObject* ready = Rect("ReadySentence", root->transform(), {0, SENTENCE_Y}, {540, 70});
   engine::Text* readyText = kit::Label(ready, "body", "", "cream");
-  readyText->SetOutline(kit::Theme::Get().color("ink"), 3.0f);
+  readyText->SetOutline(kit::Theme::Get().color("ink"), 3.5f);
   ready->SetActive(false);
 
   // The theme's frame behind the answer rows; the layout fits it around the rows it places.
@@ -85,7 +85,7 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   engine::Text* levelText =
       kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4}, {160, 80}), "counter", "");
   engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, 575}, "icon_booster");
-  engine::Text* extraCount = Badge(extra, "cream");
+  engine::Text* extraCount = Badge(extra);
   auto* shake = extra->gameObject()->AddComponent<engine::Animation>();
   shake->playAutomatically = false;
   auto clip = kit::Clip("extra_shake", 0.4f);

@@ -87,6 +87,7 @@ GiftBoxRewardView* GiftBar(engine::Transform* parent, Vector3 at) {
   GameObject* coin = Rect("Coin", bar->transform(), {-340, -54}, {130, 44});
   kit::Sprite(Rect("Icon", coin->transform(), {-36, 0}, {40, 40}), "icon_coin")->SetPreserveAspect(true);
   engine::Text* num = kit::Label(Rect("Num", coin->transform(), {16, 0}, {80, 40}), "counter", "");
+  coin->SetActive(false);
   view->boxGo = box;
   view->coinTrans = coin->transform();
   view->numText = num;

@@ -304,8 +304,7 @@ BoosterView* PuzzleFrameTemplates::BoosterButton(std::string name, Transform* pa
 
   GameObject* count = Rect("Count", root->transform(), {diameter * 0.36f, diameter * 0.36f}, {60, 60});
   kit::Sprite(count, "button_round_pink");
-  engine::Text* countText = kit::Label(Rect("Text", count->transform(), {0, 2}, {50, 46}), "counter", "0");
-  countText->SetFontSize(32);
+  engine::Text* countText = kit::Label(Rect("Text", count->transform(), {0, 2}, {50, 46}), "badge", "0");
   count->SetActive(false);
 
   auto* remind = ClipPlayer(root);

@@ -79,6 +79,32 @@ TEST_F(ScreenChecksTest, PicturesInTheWayAreNamedAndBackdropsAreNot) {
          Label("Text", root, "Level 3", {520, 96});
        },
        nullptr},
+      {"a check badge under a toast of a higher layer",
+       [](Transform* root) {
+         MakeImage("Card", root, {320, 580}, {0, 400});
+         MakeImage("InUse", root, {96, 96}, {120, 650});
+         GameObject* layer = Canvas::CreateCanvasObject("Prompt", 10);
+         MakeImage("Toast", layer->transform(), {940, 115}, {0, 660});
+       },
+       "Root/InUse [fill] / Prompt/Toast [fill]"},
+      {"a spinner over a price a see-through shade dims",
+       [](Transform* root) {
+         MakeImage("Pill", root, {260, 80}, {0, 60});
+         Label("More", root, "17% More", {240, 60}, {0, 60});
+         GameObject* layer = Canvas::CreateCanvasObject("Waiting", 10);
+         MakeImage("Shade", layer->transform(), {1080, 1920})->SetColor(Color(0, 0, 0, 0.55f));
+         MakeImage("Dot", layer->transform(), {30, 30}, {-40, 60});
+       },
+       "Root/More \"17% More\" / Waiting/Dot [fill]"},
+      {"a spinner on its own card over the price",
+       [](Transform* root) {
+         Label("More", root, "17% More", {240, 60}, {0, 60});
+         GameObject* layer = Canvas::CreateCanvasObject("Waiting", 10);
+         MakeImage("Shade", layer->transform(), {1080, 1920})->SetColor(Color(0, 0, 0, 0.55f));
+         Image* card = MakeImage("Card", layer->transform(), {640, 460}, {0, 120});
+         MakeImage("Dot", card->transform(), {30, 30}, {-40, -60});
+       },
+       nullptr},
       {"a lock under a pop-up's panel",
        [](Transform* root) {
          MakeImage("Lock", root, {52, 52});
