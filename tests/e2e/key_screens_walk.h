@@ -152,6 +152,13 @@ class KeyScreensWalk : public JourneyFixture {
       Begin("level clear");
       ASSERT_TRUE(Show(kLevelClear, 15.0)) << Where();
       StepSeconds(2.0);
+      // The section's box stays shut on its first level: no coin shows without its amount.
+      auto* clear = dynamic_cast<MainStackSettlementDialog*>(Top());
+      ASSERT_NE(clear, nullptr);
+      const GiftBoxRewardView* gift = clear->View() ? clear->View()->giftBoxRewardView.Get() : nullptr;
+      ASSERT_NE(gift, nullptr);
+      EXPECT_FALSE(gift->coinTrans->gameObject()->activeInHierarchy() && gift->numText->text().empty())
+          << Where() << ": a coin without an amount under the gift box";
       ASSERT_NO_FATAL_FAILURE(at("08-level-clear"));
     } else {
       Missing("08-level-clear", kLevelClear);
