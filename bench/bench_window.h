@@ -14,12 +14,12 @@
 
 namespace qmbench {
 
-// The game's window at 540 x 960 on the benchmark's virtual display, without vsync (the frame's own
-// cost, not the wait for the display). There SDL draws through GL on Mesa's software rasteriser,
-// whose threads count in the process's CPU.
+// The game's window on the benchmark's virtual display, 540 x 960 unless told, without vsync (the
+// frame's own cost, not the wait for the display). There SDL draws through GL on Mesa's software
+// rasteriser, whose threads count in the process's CPU.
 class BenchWindow {
  public:
-  BenchWindow() {
+  explicit BenchWindow(int width = 540, int height = 960) {
     if (!display_.ok()) {
       why_ = "no virtual display: " + display_.why();
       return;
@@ -27,6 +27,8 @@ class BenchWindow {
     env_ = std::make_unique<qmtest::ScopedDisplayEnv>(display_.name());
     engine::SdlWindow::Options options;
     options.vsync = false;
+    options.width = width;
+    options.height = height;
     window_ = engine::SdlWindow::Open(options, &why_);
   }
   ~BenchWindow() {
@@ -47,6 +49,25 @@ class BenchWindow {
   std::unique_ptr<engine::SdlWindow> window_;
   std::string why_;
 };
+
+// The window a frame benchmark's shape argument names: 0 the canvas's own shape, 1 a window wider
+// than the canvas (bars beside it), 2 one taller than it (bars above and below).
+inline BenchWindow* OpenShaped(std::unique_ptr<BenchWindow>& holder, long shape) {
+  if (shape == 1) {
+    holder = std::make_unique<BenchWindow>(1000, 600);
+  } else if (shape == 2) {
+    holder = std::make_unique<BenchWindow>(400, 960);
+  } else {
+    holder = std::make_unique<BenchWindow>();
+  }
+  return holder.get();
+}
+
+// "opengl 1000x600": the renderer and the shape a run was measured in.
+inline std::string WindowLabel(const engine::SdlWindow& window) {
+  return window.rendererName() + " " + std::to_string(window.metrics().drawableWidth) + "x" +
+         std::to_string(window.metrics().drawableHeight);
+}
 
 // A frame's graphics drawn again with nothing but SDL calls: clear, then for each graphic (and
 // texture) its clip and one SDL_RenderGeometry, as a plain SDL program draws each sprite or label
@@ -100,7 +121,7 @@ void RunBareFrames(State& state, engine::SdlWindow& window, const std::vector<en
   }
   state.counters["drawCalls"] = static_cast<double>(frame.size());
   state.counters["overdraw"] = Overdraw(frame, window.metrics().drawableWidth, window.metrics().drawableHeight);
-  state.SetLabel(window.rendererName());
+  state.SetLabel(WindowLabel(window));
 }
 
 }  // namespace qmbench

@@ -13,6 +13,20 @@ Component::~Component() {
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
+void Component::Restep() const {
+  if (registryIndex_ >= 0) Engine::Get().Restep(this);
+}
+
+void Component::Update() {
+  needsUpdate_ = false;
+  Restep();
+}
+
+void Component::LateUpdate() {
+  needsLateUpdate_ = false;
+  Restep();
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroying_ && gameObject_ && gameObject_->activeInHierarchy();
 }
@@ -23,9 +37,11 @@ void Component::SetEnabled(bool enabled) {
   if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_ || destroying_) return;
   if (enabled && !enableNotified_) {
     enableNotified_ = true;
+    Restep();
     OnEnable();
   } else if (!enabled && enableNotified_) {
     enableNotified_ = false;
+    Restep();
     OnDisable();
   }
 }

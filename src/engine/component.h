@@ -67,8 +67,8 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() { needsUpdate_ = false; }
-  virtual void LateUpdate() { needsLateUpdate_ = false; }
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -102,6 +102,10 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class Scene;
+
+  // Tells the engine what the frame now owes this component (its enable, start or update state
+  // changed).
+  void Restep() const;
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

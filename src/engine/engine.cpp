@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -95,12 +96,32 @@ int Engine::frameCount() const { return Time::frameCount(); }
 void Engine::RegisterComponent(Component* c) {
   c->registryIndex_ = static_cast<int>(registry_.size());
   registry_.push_back(c);
+  stepping_.push_back(0);
+  Restep(c);
+}
+
+void Engine::Restep(const Component* c) {
+  if (c->registryIndex_ < 0 || c->registryIndex_ >= static_cast<int>(stepping_.size())) return;
+  std::uint8_t owed = 0;
+  if (c->awoken_ && c->enableNotified_ && !c->destroying_) {
+    if (!c->started_) {
+      owed = kStepStart;
+    } else {
+      owed = static_cast<std::uint8_t>((c->needsUpdate_ ? kStepUpdate : 0) | (c->needsLateUpdate_ ? kStepLate : 0));
+    }
+  }
+  stepping_[static_cast<std::size_t>(c->registryIndex_)] = owed;
+}
+
+int Engine::steppingCount() const {
+  return static_cast<int>(std::count_if(stepping_.begin(), stepping_.end(), [](std::uint8_t s) { return s != 0; }));
 }
 
 void Engine::UnregisterComponent(Component* c) {
   if (c->registryIndex_ < 0 || exiting_) return;
   if (c->registryIndex_ < static_cast<int>(registry_.size()) && registry_[c->registryIndex_] == c) {
     registry_[c->registryIndex_] = nullptr;
+    stepping_[static_cast<std::size_t>(c->registryIndex_)] = 0;
     ++registryHoles_;
   }
   c->registryIndex_ = -1;
@@ -112,10 +133,12 @@ void Engine::CompactRegistry() {
   for (size_t i = 0; i < registry_.size(); ++i) {
     if (Component* c = registry_[i]) {
       c->registryIndex_ = static_cast<int>(keep);
+      stepping_[keep] = stepping_[i];
       registry_[keep++] = c;
     }
   }
   registry_.resize(keep);
+  stepping_.resize(keep);
   registryHoles_ = 0;
 }
 
@@ -181,37 +204,52 @@ void Engine::Step(double deltaSeconds) {
   inFrame_ = false;
 }
 
-void Engine::RunStarts() {
+// The walks visit the slots marked for them, in registry order, and still check each component
+// they reach: a mark is set for every component that may be due, and read as the walk gets to it, so
+// a component switched off, on or destroyed by an earlier one in the same walk is treated as it is.
+template <class F>
+void Engine::Walk(std::uint8_t mark, F&& step) {
   ++iterating_;
-  const size_t n = registry_.size();  // components added meanwhile start next frame
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = registry_[i];
-    if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->Start();
+  const size_t n = registry_.size();  // components added meanwhile wait for the next frame
+  size_t i = 0;
+  while (i < n) {
+    // Eight slots at a time where none is marked: most components are owed nothing.
+    if (i + 8 <= n) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, stepping_.data() + i, sizeof word);
+      if ((word & (0x0101010101010101ull * mark)) == 0) {
+        i += 8;
+        continue;
+      }
     }
+    if (stepping_[i] & mark) {
+      if (Component* c = registry_[i]) step(c);
+    }
+    ++i;
   }
   --iterating_;
+}
+
+void Engine::RunStarts() {
+  Walk(kStepStart, [this](Component* c) {
+    if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      Restep(c);
+      c->Start();
+    }
+  });
 }
 
 void Engine::RunUpdates() {
-  ++iterating_;
-  const size_t n = registry_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = registry_[i];
-    if (c && c->needsUpdate_ && c->started_ && c->isActiveAndEnabled()) c->Update();
-  }
-  --iterating_;
+  Walk(kStepUpdate, [](Component* c) {
+    if (c->needsUpdate_ && c->started_ && c->isActiveAndEnabled()) c->Update();
+  });
 }
 
 void Engine::RunLateUpdates() {
-  ++iterating_;
-  const size_t n = registry_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = registry_[i];
-    if (c && c->needsLateUpdate_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-  }
-  --iterating_;
+  Walk(kStepLate, [](Component* c) {
+    if (c->needsLateUpdate_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  });
 }
 
 void Engine::FlushDestroys() {
@@ -273,6 +311,7 @@ void Engine::Reset() {
   LayoutRebuilder::Clear();
   handlers_.clear();
   registry_.clear();
+  stepping_.clear();
   registryHoles_ = 0;
   paused_ = false;
   quitRequested_ = false;

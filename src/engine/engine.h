@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -64,6 +65,9 @@ class Engine {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   int frameCount() const;
   bool inFrame() const { return inFrame_; }
+  // Components alive in the scene, and how many of them a frame steps (Start, Update, LateUpdate).
+  int componentCount() const { return static_cast<int>(registry_.size()) - registryHoles_; }
+  int steppingCount() const;
 
   TaskScheduler& tasks() { return *tasks_; }
 
@@ -85,7 +89,12 @@ class Engine {
   static Engine* instance_;
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
+  // Marks what a frame still owes `c` (a Start, Updates, LateUpdates) from its state; called on
+  // every change of that state.
+  void Restep(const Component* c);
   void RunPhase(FramePhase phase);
+  template <class F>
+  void Walk(std::uint8_t mark, F&& step);
   void RunStarts();
   void RunUpdates();
   void RunLateUpdates();
@@ -103,6 +112,11 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> registry_;
+  // Per registry slot, what a frame owes that component while it is awake and enabled (kStepStart,
+  // kStepUpdate, kStepLate): the walks read these bytes and reach only the components they mark, in
+  // registry order, instead of asking every component whether it is active.
+  std::vector<std::uint8_t> stepping_;
+  static constexpr std::uint8_t kStepStart = 1, kStepUpdate = 2, kStepLate = 4;
   int registryHoles_ = 0;
   int iterating_ = 0;
   std::vector<std::unique_ptr<Handler>> handlers_;

@@ -89,6 +89,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   c->Awake();
   if (ref && c->enabled_ && !c->enableNotified_ && activeInHierarchy_) {
     c->enableNotified_ = true;
+    c->Restep();
     c->OnEnable();
   }
 }
@@ -186,6 +187,7 @@ void GameObject::NotifyActivated() {
     }
     if (c->enabled_ && !c->enableNotified_ && activeInHierarchy_) {
       c->enableNotified_ = true;
+      c->Restep();
       c->OnEnable();
     }
   }
@@ -198,6 +200,7 @@ void GameObject::NotifyDeactivated() {
     if (!c) continue;
     if (c->enableNotified_) {
       c->enableNotified_ = false;
+      c->Restep();
       c->OnDisable();
     }
     if (ref) TaskScheduler::Get().StopAll(c);
@@ -208,9 +211,11 @@ void GameObject::TearDownComponent(Component* c) {
   if (c->destroying_) return;
   if (c->enableNotified_) {
     c->enableNotified_ = false;
+    c->Restep();
     c->OnDisable();
   }
   c->destroying_ = true;
+  c->Restep();
   TaskScheduler::Get().StopAll(c);
   if (c->awoken_) c->OnDestroy();
   TaskScheduler::Get().StopAll(c);  // OnDestroy may have started one

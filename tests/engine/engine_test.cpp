@@ -193,6 +193,43 @@ TEST_F(FrameOrderTest, ObjectActivatedMidUpdateGetsStartBeforeItsFirstUpdate) {
   engine::Engine::Get().Reset();  // while the log the probes write to is still here
 }
 
+// What one component does to others in the middle of the frame's walk holds at once for the rest
+// of that walk: a later one switched off is not stepped, a later one switched back on is, an earlier
+// one switched on waits for the next walk (LateUpdate, that same frame); twenty plain components in
+// between, which step nothing, change none of that and are not stepped at all.
+TEST_F(FrameOrderTest, ChangesDuringTheWalkHoldForTheRestOfIt) {
+  std::vector<std::string> log;
+  auto* early = GameObject::Create("early")->AddComponent<Probe>(&log, "early");
+  auto* trigger = GameObject::Create("trigger")->AddComponent<Probe>(&log, "trigger");
+  struct Plain : Component {};
+  for (int i = 0; i < 20; ++i) GameObject::Create("plain")->AddComponent<Plain>();
+  GameObject* offGo = GameObject::Create("off");
+  auto* off = offGo->AddComponent<Probe>(&log, "off");
+  auto* back = GameObject::Create("back")->AddComponent<Probe>(&log, "back");
+  Step(2);
+  const int plainAndIdle = Engine::Get().componentCount() - Engine::Get().steppingCount();
+  EXPECT_GE(plainAndIdle, 20) << "components that step nothing are left out of the walks";
+  back->SetEnabled(false);
+  early->SetEnabled(false);
+  log.clear();
+  trigger->onUpdate = [&] {
+    offGo->SetActive(false);
+    back->SetEnabled(true);
+    early->SetEnabled(true);
+  };
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"trigger:Update", "back:Update", "early:LateUpdate", "trigger:LateUpdate",
+                                           "back:LateUpdate"}));
+  log.clear();
+  trigger->onUpdate = [&] { offGo->SetActive(true); };
+  Step();
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"early:Update", "trigger:Update", "off:Update", "back:Update", "early:LateUpdate",
+                                      "trigger:LateUpdate", "off:LateUpdate", "back:LateUpdate"}));
+  EXPECT_TRUE(off->isActiveAndEnabled());
+  engine::Engine::Get().Reset();  // while the log the probes write to is still here
+}
+
 Task AtEndOfFrame(Probe* probe, std::function<void()> then) {
   co_await engine::WaitForEndOfFrame();
   probe->Add("endOfFrame");
