@@ -230,9 +230,11 @@ BENCHMARK(BM_BareSdlSoftwareRenderer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::k
 // Whole window frames of the puzzle, process CPU (the rasteriser's threads included): arg 0 a drag
 // (one pointer move along row 3 a frame, out to column 6 and back, the line growing and shrinking),
 // arg 1 a crush (the bottom row released, the letters flying and 42 blocks falling for 0.5 s; the
-// level rebuilt outside the timing). Each frame: events, the engine's step, draw and present.
+// level rebuilt outside the timing). Each frame: events, the engine's step, draw and present. The
+// second arg is the window's shape (qmbench::OpenShaped: 0 the canvas's, 1 wider than it).
 void BM_StackPuzzleWindowFrame(benchmark::State& state) {
-  qmbench::BenchWindow stage;
+  std::unique_ptr<qmbench::BenchWindow> holder;
+  qmbench::BenchWindow& stage = *qmbench::OpenShaped(holder, state.range(1));
   if (!stage.ok()) {
     state.SkipWithError(stage.why().c_str());
     return;
@@ -271,15 +273,19 @@ void BM_StackPuzzleWindowFrame(benchmark::State& state) {
   state.counters["frame_ms"] = benchmark::Counter(static_cast<double>(frames) / 1000.0,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["drawCalls"] = window.lastDrawCalls();
-  state.SetLabel(window.rendererName());
+  state.SetLabel(qmbench::WindowLabel(window));
 }
-BENCHMARK(BM_StackPuzzleWindowFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StackPuzzleWindowFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The baseline of the window frames: the quads of a mid-drag (arg 0) and a mid-crush (arg 1) frame,
 // recorded from our painter, drawn in the same window with a bare SDL call for each graphic and
-// presented.
+// presented; the second arg the window's shape, as above.
 void BM_BareSdlWindowFrame(benchmark::State& state) {
-  qmbench::BenchWindow stage;
+  std::unique_ptr<qmbench::BenchWindow> holder;
+  qmbench::BenchWindow& stage = *qmbench::OpenShaped(holder, state.range(1));
   if (!stage.ok()) {
     state.SkipWithError(stage.why().c_str());
     return;
@@ -290,6 +296,6 @@ void BM_BareSdlWindowFrame(benchmark::State& state) {
   Pose(scene, state.range(0) == 0 ? 1 : 2);
   qmbench::RunBareFrames(state, window, qmbench::RecordFrame(window));
 }
-BENCHMARK(BM_BareSdlWindowFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlWindowFrame)->ArgsProduct({{0, 1}, {0, 1}})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

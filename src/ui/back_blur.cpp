@@ -9,8 +9,11 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render/graphics.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/sdl_offscreen.h"
+#include "engine/render/sdl_painter.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
@@ -47,8 +50,12 @@ void BackBlur::LateUpdate() {
 
 void BackBlur::CaptureFrameBelow() {
   if (!engine::Graphics::Backend().drawsPixels()) return;
-  const int width = std::max(1, engine::Screen::width() / kCaptureDivisor);
-  const int height = std::max(1, engine::Screen::height() / kCaptureDivisor);
+  // The image spans the pop-up, that is the fitted canvas: the copy is of that part of the screen
+  // alone, never of the bars beside it, so it lines up at every window shape.
+  const engine::Rect area = engine::CanvasScaler::FittedArea(
+      engine::Vector2(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())));
+  const int width = std::max(1, static_cast<int>(std::lround(area.width / kCaptureDivisor)));
+  const int height = std::max(1, static_cast<int>(std::lround(area.height / kCaptureDivisor)));
   // The pop-up must not be in its own background: its group goes transparent for the one draw.
   // While its template is being built the pop-up has no dialog yet: it is the blur's parent then.
   GameDialogBase* dialog = GetComponentInParent<GameDialogBase>();
@@ -61,7 +68,9 @@ void BackBlur::CaptureFrameBelow() {
   group->SetAlpha(0.0f);
   engine::SdlOffscreen offscreen;
   if (offscreen.Resize(width, height)) {
-    offscreen.DrawFrame(engine::Color(0, 0, 0, 1));
+    // The copy is smeared anyway: its pictures may go to the renderer as small as its scale allows.
+    offscreen.painter().SetShrinkPictures(true);
+    offscreen.DrawFrame(engine::Color(0, 0, 0, 1), area);
     frame_ = offscreen.ReadPixels();
     frameWidth_ = width;
     frameHeight_ = height;
@@ -87,31 +96,5 @@ void BackBlur::SetSize(float value, bool checkEqual) {
 
 std::vector<std::uint32_t> BackBlur::Shrink(const std::vector<std::uint32_t>& rgba, int width, int height, int factor,
                                             int* outWidth, int* outHeight) {
-  factor = std::max(1, factor);
-  const int w = std::max(1, (width + factor - 1) / factor);
-  const int h = std::max(1, (height + factor - 1) / factor);
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  if (width > 0 && height > 0 && rgba.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    for (int by = 0; by < h; ++by) {
-      for (int bx = 0; bx < w; ++bx) {
-        std::uint64_t sum[4] = {0, 0, 0, 0};
-        int count = 0;
-        for (int y = by * factor; y < std::min(height, (by + 1) * factor); ++y) {
-          for (int x = bx * factor; x < std::min(width, (bx + 1) * factor); ++x) {
-            const std::uint32_t p =
-                rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-            for (int c = 0; c < 4; ++c) sum[c] += (p >> (24 - 8 * c)) & 0xFFu;
-            ++count;
-          }
-        }
-        std::uint32_t p = 0;
-        for (int c = 0; c < 4; ++c)
-          p |= static_cast<std::uint32_t>(sum[c] / static_cast<std::uint64_t>(count)) << (24 - 8 * c);
-        out[static_cast<std::size_t>(by) * static_cast<std::size_t>(w) + static_cast<std::size_t>(bx)] = p;
-      }
-    }
-  }
-  if (outWidth) *outWidth = w;
-  if (outHeight) *outHeight = h;
-  return out;
+  return engine::ImageCodec::Shrink(rgba, width, height, factor, outWidth, outHeight);
 }

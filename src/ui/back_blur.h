@@ -36,8 +36,8 @@ class BackBlur final : public engine::Component {
   // dims, that draws only once it holds a picture (so a run without pixels shows nothing).
   static void AddBehind(engine::GameObject* popupRoot);
 
-  // The mean of each `factor` x `factor` block of an RGBA picture (row 0 at the bottom); the edge
-  // blocks take what is left. Factor below 1 counts as 1.
+  // The mean of each `factor` x `factor` block of an RGBA picture (row 0 at the bottom), as
+  // engine::ImageCodec::Shrink takes it; the edge blocks take what is left. Factor below 1 counts as 1.
   static std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& rgba, int width, int height, int factor,
                                            int* outWidth, int* outHeight);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@
 namespace {
 
 // The game in windows of four shapes: the hall and a puzzle are fitted whole inside each (the
-// smaller ratio wins), the rest is the plain bar colour, nothing of the puzzle lies outside the
-// canvas, and the skin shows behind the puzzle where the canvas has no item, lined up with it, in
-// every frame after a resize (not only the first one drawn). The frames go to shots/window_sizes/
+// smaller ratio wins), the rest shows the skin going on past the canvas (never the flat clear
+// colour), nothing of the puzzle lies outside the canvas, and the skin shows behind the puzzle where
+// the canvas has no item, lined up with it, in every frame after a resize (not only the first one
+// drawn). The frames go to shots/window_sizes/
 // in the build folder to be looked at.
 class WindowSizesTest : public qmtest::JourneyFixture {
  protected:
@@ -107,15 +109,35 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
     auto pixel = [&](int x, int y) {
       return engine::UnpackColor(shot.pixels[static_cast<std::size_t>(y) * shot.width + x]);
     };
-    // Beside or above the canvas: the bars; inside it, by its corners: the game.
-    if (area.xMin() >= 2) {
-      EXPECT_TRUE(qmtest::ColorsNear(pixel(0, size.height / 2), bars, 0.02f));
-      EXPECT_TRUE(qmtest::ColorsNear(pixel(size.width - 1, size.height / 2), bars, 0.02f));
+    // Beside or above the canvas: the skin goes on, mirrored at the canvas's edge; inside it, by
+    // its corners: the game.
+    const float k = area.width / 1080.0f;
+    auto skinMirrored = [&](float x, float y) {
+      if (x < area.xMin()) x = 2 * area.xMin() - x;
+      if (x > area.xMax()) x = 2 * area.xMax() - x;
+      if (y < area.yMin()) y = 2 * area.yMin() - y;
+      if (y > area.yMax()) y = 2 * area.yMax() - y;
+      return skinAt(std::clamp((x - area.xMin()) / k - 540.0f, -539.0f, 539.0f),
+                    std::clamp((y - area.yMin()) / k - 960.0f, -959.0f, 959.0f));
+    };
+    std::vector<std::pair<int, int>> beside;
+    for (int i = 1; i <= 9; ++i) {
+      if (area.xMin() >= 8) {
+        beside.emplace_back(static_cast<int>(area.xMin() * i / 10), size.height * i / 10);
+        beside.emplace_back(size.width - 1 - static_cast<int>(area.xMin() * i / 10), size.height * i / 10);
+      }
+      if (area.yMin() >= 8) {
+        beside.emplace_back(size.width * i / 10, static_cast<int>(area.yMin() * i / 10));
+        beside.emplace_back(size.width * i / 10, size.height - 1 - static_cast<int>(area.yMin() * i / 10));
+      }
     }
-    if (area.yMin() >= 2) {
-      EXPECT_TRUE(qmtest::ColorsNear(pixel(size.width / 2, 0), bars, 0.02f));
-      EXPECT_TRUE(qmtest::ColorsNear(pixel(size.width / 2, size.height - 1), bars, 0.02f));
+    std::size_t skinBeside = 0;
+    for (const auto& [x, y] : beside) {
+      EXPECT_FALSE(qmtest::ColorsNear(pixel(x, y), bars, 0.02f)) << x << "," << y << " shows the flat bar colour";
+      skinBeside += qmtest::ColorsNear(pixel(x, y), skinMirrored(x + 0.5f, y + 0.5f), 0.1f) ? 1 : 0;
     }
+    EXPECT_GE(skinBeside * 10, beside.size() * 9)
+        << skinBeside << " of " << beside.size() << " points beside show the skin";
     EXPECT_FALSE(
         qmtest::ColorsNear(pixel(static_cast<int>(area.xMin()) + 3, static_cast<int>(area.yMax()) - 3), bars, 0.02f));
     EXPECT_FALSE(
@@ -129,6 +151,101 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
     EXPECT_GE(skinShown * 20, sky.size() * 19) << skinShown << " of " << sky.size() << " free points show the skin";
     // Every label and button of the puzzle lies inside the canvas.
     for (const auto& o : qmtest::Overlaps()) EXPECT_NE(o.second, "(off the canvas)") << o.first;
+  }
+}
+
+// A pop-up's blurred backdrop spans the fitted canvas exactly at every window shape, opened there or
+// carried through a resize: away from the pop-up's panel, each point of the canvas shows the hall
+// that was there, dimmed by one factor and smeared, never black and never another part of the hall.
+TEST_F(WindowSizesTest, PopupBackdropCoversTheFittedCanvasAtEveryShape) {
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("window_sizes"), [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
+  qmtest::ServerFixture server(qmtest::ServerFixture::kKey,
+                               [](qmserver::ServerOptions& o) { o.otaPath = QM_BINARY_DIR "/ota"; });
+  ASSERT_TRUE(server.ok);
+  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
+  Boot();
+  ASSERT_GT(StepToHall(), 0) << Where();
+  StepSeconds(3.0);  // the hall's opening animations are over
+
+  // The mean colour of the hall around a canvas point, over about a block of the blur.
+  auto smeared = [](const qmtest::WindowCapture& shot, engine::Vector2 p) {
+    float r = 0, g = 0, b = 0;
+    int n = 0;
+    for (float dy = -30; dy <= 30; dy += 10) {
+      for (float dx = -30; dx <= 30; dx += 10) {
+        const engine::Color c = shot.At(p.x + dx, p.y + dy);
+        r += c.r;
+        g += c.g;
+        b += c.b;
+        ++n;
+      }
+    }
+    return engine::Color(r / static_cast<float>(n), g / static_cast<float>(n), b / static_cast<float>(n), 1.0f);
+  };
+  auto openSettings = [&] {
+    EXPECT_TRUE(StepUntil([&] { return TopBarButton("SettingSlot") != nullptr; })) << Where();
+    driver.Tap(qmtest::UIDriver::CenterOf(TopBarButton("SettingSlot")));
+    EXPECT_TRUE(WaitFor("Main_Setting_Dialog")) << Where();
+    StepSeconds(1.0);
+  };
+  // Away from the panel and below the top bar, the pop-up's frame is the hall's dimmed by one
+  // factor (fitted over every point), point by point.
+  auto backdropMatches = [&](const qmtest::WindowCapture& hall, const qmtest::WindowCapture& popup) {
+    GameObject* panel = Top() ? Top()->gameObject()->FindChild("Panel") : nullptr;
+    ASSERT_NE(panel, nullptr) << Where();
+    const engine::Rect world = panel->transformAs<engine::RectTransform>()->worldRect();
+    const engine::Vector2 a = qmtest::UIDriver::ScreenToCanvas(engine::Screen::WorldToScreen(world.min()));
+    const engine::Vector2 b = qmtest::UIDriver::ScreenToCanvas(engine::Screen::WorldToScreen(world.max()));
+    std::vector<std::pair<engine::Color, engine::Color>> samples;
+    for (float y = -900; y <= 700; y += 50) {
+      for (float x = -500; x <= 500; x += 50) {
+        if (x > a.x - 60 && x < b.x + 60 && y > a.y - 60 && y < b.y + 60) continue;
+        samples.emplace_back(smeared(hall, {x, y}), popup.At(x, y));
+      }
+    }
+    ASSERT_GE(samples.size(), 40u);
+    double hh = 0, ph = 0;
+    for (const auto& [h, p] : samples) {
+      hh += h.r * h.r + h.g * h.g + h.b * h.b;
+      ph += p.r * h.r + p.g * h.g + p.b * h.b;
+    }
+    const float shade = hh > 0 ? static_cast<float>(ph / hh) : 0.0f;
+    EXPECT_GT(shade, 0.15f);
+    EXPECT_LT(shade, 0.9f);
+    std::size_t near = 0;
+    for (const auto& [h, p] : samples) near += qmtest::ColorsNear(p, h * engine::Color(shade, shade, shade, 1), 0.1f);
+    EXPECT_GE(near * 10, samples.size() * 9) << near << " of " << samples.size() << " points show the hall behind";
+  };
+
+  const struct { int width, height; } sizes[] = {{540, 960}, {432, 768}, {1000, 600}, {1920, 1080}, {400, 960}};
+  std::map<std::string, qmtest::WindowCapture> halls;
+  for (const auto& size : sizes) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(name);
+    shots.window().Resize(size.width, size.height);
+    StepSeconds(0.5);
+    ASSERT_TRUE(shots.Take("hall-" + name, halls[name]));
+    openSettings();
+    qmtest::WindowCapture popup;
+    ASSERT_TRUE(shots.Take("settings-" + name, popup));
+    ASSERT_NO_FATAL_FAILURE(backdropMatches(halls[name], popup));
+    driver.PressBack();
+    ASSERT_TRUE(StepUntil([&] { return TopName() == qmtest::kHall; })) << Where();
+    StepSeconds(0.5);
+  }
+  // Opened in one shape, then the window changes shape under it.
+  shots.window().Resize(540, 960);
+  StepSeconds(0.5);
+  openSettings();
+  for (const char* name : {"1000x600", "400x960"}) {
+    SCOPED_TRACE(std::string("resized to ") + name);
+    const auto& hall = halls[name];
+    shots.window().Resize(hall.width, hall.height);
+    StepSeconds(0.5);
+    qmtest::WindowCapture popup;
+    ASSERT_TRUE(shots.Take(std::string("settings-resized-") + name, popup));
+    ASSERT_NO_FATAL_FAILURE(backdropMatches(hall, popup));
   }
 }
 

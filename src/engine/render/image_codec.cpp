@@ -1,5 +1,6 @@
 #include "engine/render/image_codec.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/log.h"
@@ -158,6 +159,46 @@ std::shared_ptr<Sprite> ImageCodec::LoadSprite(const std::string& path) {
     return nullptr;
   }
   return Sprite::FromPixels(std::filesystem::path(path).stem().string(), img.width, img.height, std::move(img.pixels));
+}
+
+std::vector<std::uint32_t> ImageCodec::Shrink(const std::vector<std::uint32_t>& rgba, int width, int height, int factor,
+                                              int* outWidth, int* outHeight) {
+  factor = std::max(1, factor);
+  const int w = std::max(1, (width + factor - 1) / factor);
+  const int h = std::max(1, (height + factor - 1) / factor);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  if (width > 0 && height > 0 && rgba.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    for (int by = 0; by < h; ++by) {
+      for (int bx = 0; bx < w; ++bx) {
+        std::uint64_t plain[3] = {0, 0, 0}, weighted[3] = {0, 0, 0}, alpha = 0;
+        std::uint64_t count = 0;
+        for (int y = by * factor; y < std::min(height, (by + 1) * factor); ++y) {
+          const std::uint32_t* row = rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+          for (int x = bx * factor; x < std::min(width, (bx + 1) * factor); ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint64_t a = p & 0xFFu;
+            for (int c = 0; c < 3; ++c) {
+              const std::uint64_t v = (p >> (24 - 8 * c)) & 0xFFu;
+              plain[c] += v;
+              weighted[c] += v * a;
+            }
+            alpha += a;
+            ++count;
+          }
+        }
+        std::uint32_t p = static_cast<std::uint32_t>(alpha / count);
+        for (int c = 0; c < 3; ++c) {
+          // A block with no ink at all keeps its plain mean colour.
+          const std::uint64_t v = alpha > 0 ? weighted[c] / alpha : plain[c] / count;
+          p |= static_cast<std::uint32_t>(v) << (24 - 8 * c);
+        }
+        out[static_cast<std::size_t>(by) * static_cast<std::size_t>(w) + static_cast<std::size_t>(bx)] = p;
+      }
+    }
+  }
+  if (outWidth) *outWidth = w;
+  if (outHeight) *outHeight = h;
+  return out;
 }
 
 bool ImageCodec::WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {

@@ -29,6 +29,11 @@ class ImageCodec {
   static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
   // Writes the pixels as a PNG file through the atomic writer; false with a log line on failure.
   static bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
+  // The picture `factor` times smaller each way: the mean of each factor x factor block (the edge
+  // blocks take what is left), its colour weighted by alpha so that transparent pixels lend a block
+  // no colour of theirs. Factor below 1 counts as 1 (a copy).
+  static std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& rgba, int width, int height, int factor,
+                                           int* outWidth, int* outHeight);
 };
 
 }  // namespace engine

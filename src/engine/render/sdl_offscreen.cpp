@@ -44,6 +44,12 @@ void SdlOffscreen::DrawFrame(Color clearColor) {
   SDL_RenderFlush(renderer_);
 }
 
+void SdlOffscreen::DrawFrame(Color clearColor, const Rect& screenArea) {
+  if (!painter_) return;
+  painter_->DrawFrame(surface_->w, surface_->h, clearColor, screenArea);
+  SDL_RenderFlush(renderer_);
+}
+
 std::vector<std::uint32_t> SdlOffscreen::ReadPixels() const {
   if (!surface_) return {};
   SDL_RenderFlush(renderer_);

@@ -31,6 +31,8 @@ class SdlOffscreen {
   SdlPainter& painter() { return *painter_; }
   // A whole frame as the window would draw it.
   void DrawFrame(Color clearColor);
+  // A frame of `screenArea` of the screen alone (screen pixels, y up) stretched over the picture.
+  void DrawFrame(Color clearColor, const Rect& screenArea);
   // 0xRRGGBBAA, row 0 at the bottom.
   std::vector<std::uint32_t> ReadPixels() const;
   void WritePixels(const std::vector<std::uint32_t>& rgba);

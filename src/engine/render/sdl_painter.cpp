@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
@@ -35,16 +36,36 @@ SDL_Color ToSdl(Color c) {
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
-// World -> output pixels (y down) for the screen stretched over an output of width x height.
-Affine ScreenView(int width, int height) {
+// World -> output pixels (y down) for `area` of the screen (screen pixels, y up) stretched over an
+// output of width x height.
+Affine ScreenView(int width, int height, const Rect& area) {
   Affine a;
-  float kx = static_cast<float>(width) / static_cast<float>(Screen::width());
-  float ky = static_cast<float>(height) / static_cast<float>(Screen::height());
+  float kx = static_cast<float>(width) / area.width;
+  float ky = static_cast<float>(height) / area.height;
   a.m00 = kx;
   a.m11 = -ky;
-  a.tx = Screen::width() * 0.5f * kx;
-  a.ty = height - Screen::height() * 0.5f * ky;
+  a.tx = (Screen::width() * 0.5f - area.x) * kx;
+  a.ty = height - (Screen::height() * 0.5f - area.y) * ky;
   return a;
+}
+
+Rect WholeScreen() { return Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); }
+
+std::optional<SDL_Rect> Intersect(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+  if (!a) return b;
+  if (!b) return a;
+  SDL_Rect r{};
+  if (!SDL_IntersectRect(&*a, &*b, &r)) return SDL_Rect{a->x, a->y, 0, 0};
+  return r;
+}
+
+// The whole output pixels (y down) a span of the output (pixels, y up) covers: a pixel belongs to
+// the side that holds its centre, so spans that meet share no pixel and leave none out.
+SDL_Rect WholePixels(const Rect& r, int height) {
+  const int x0 = static_cast<int>(std::lround(r.xMin())), x1 = static_cast<int>(std::lround(r.xMax()));
+  const int y0 = static_cast<int>(std::lround(height - r.yMax())),
+            y1 = static_cast<int>(std::lround(height - r.yMin()));
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // World -> output pixels (y down) for `camera` with its height spanning `viewHeight` pixels, centred
@@ -135,7 +156,26 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(re
   }
 }
 
+int SdlPainter::PictureShrinkFor(float scale) {
+  int factor = 1;
+  while (factor < 4 && scale * static_cast<float>(factor * 2) <= 1.0f + 1e-3f) factor *= 2;
+  return factor;
+}
+
 SDL_Texture* SdlPainter::Upload(int w, int h, const std::vector<std::uint32_t>& pixels) {
+  // Small pictures (icons, slices, glyph-sized art) stay whole: they cost little and show their
+  // edges sharp at any scale.
+  constexpr int kShrinkFrom = 256 * 256;
+  if (pictureShrink_ > 1 && w * h >= kShrinkFrom) {
+    int sw = 0, sh = 0;
+    const std::vector<std::uint32_t> shrunk = ImageCodec::Shrink(pixels, w, h, pictureShrink_, &sw, &sh);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, sw, sh);
+    if (!t) return nullptr;
+    UploadRows(t, sw, sh, shrunk, textureFormat_ == SDL_PIXELFORMAT_ABGR8888);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+  }
   SDL_Texture* t = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
   UploadRows(t, w, h, pixels, textureFormat_ == SDL_PIXELFORMAT_ABGR8888);
@@ -152,6 +192,17 @@ SdlPainter::~SdlPainter() {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   }
   for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
+}
+
+void SdlPainter::DropPictures() {
+  for (auto& [key, entry] : sprites_) {
+    if (entry.ownsTexture) SDL_DestroyTexture(entry.texture);
+  }
+  sprites_.clear();
+  for (auto& [key, entry] : pages_) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  }
+  pages_.clear();
 }
 
 void SdlPainter::Sweep() {
@@ -245,11 +296,15 @@ const SdlPainter::SpriteTexture* SdlPainter::TextureFor(const std::shared_ptr<Sp
     entry.texture = PageTexture(page, region.pictureWidth, region.pictureHeight);
     entry.ownsTexture = false;
     // Texel centres at the region's edges: linear filtering never reaches the padding around it.
-    const float w = static_cast<float>(region.pictureWidth), h = static_cast<float>(region.pictureHeight);
-    entry.u0 = (static_cast<float>(region.x) + 0.5f) / w;
-    entry.u1 = (static_cast<float>(region.x + region.width) - 0.5f) / w;
-    entry.v0 = (static_cast<float>(region.y) + 0.5f) / h;
-    entry.v1 = (static_cast<float>(region.y + region.height) - 0.5f) / h;
+    // The page's texture may be a shrunk copy: the region is found in its texels.
+    int tw = region.pictureWidth, th = region.pictureHeight;
+    if (entry.texture) SDL_QueryTexture(entry.texture, nullptr, nullptr, &tw, &th);
+    const float w = static_cast<float>(tw), h = static_cast<float>(th);
+    const float kx = w / static_cast<float>(region.pictureWidth), ky = h / static_cast<float>(region.pictureHeight);
+    entry.u0 = (static_cast<float>(region.x) * kx + 0.5f) / w;
+    entry.u1 = (static_cast<float>(region.x + region.width) * kx - 0.5f) / w;
+    entry.v0 = (static_cast<float>(region.y) * ky + 0.5f) / h;
+    entry.v1 = (static_cast<float>(region.y + region.height) * ky - 0.5f) / h;
   } else {
     const int w = static_cast<int>(sprite->size().x), h = static_cast<int>(sprite->size().y);
     const auto& src = sprite->pixels();
@@ -417,7 +472,7 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
   newRecord_ = true;
   GameObject* go = graphic.gameObject();
   if (auto* mask = go->GetComponent<Mask>(); mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic()) return;
-  std::optional<SDL_Rect> clip = ClipToOutput(worldClip, view);
+  std::optional<SDL_Rect> clip = Intersect(ClipToOutput(worldClip, view), bounds_);
   if (clip && (clip->w <= 0 || clip->h <= 0)) return;
   Color tint = Color::White();
   if (CanvasRenderer* cr = graphic.canvasRenderer()) tint = cr->GetColor();
@@ -491,20 +546,23 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
   (void)height;
 }
 
-void SdlPainter::DrawCanvases(int width, int height) {
+void SdlPainter::DrawCanvases(int width, int height) { DrawCanvases(width, height, WholeScreen()); }
+
+void SdlPainter::DrawCanvases(int width, int height, const Rect& screenArea) {
   glyphs_.BeginFrame();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  const Affine view = ScreenView(width, height);
+  const Affine view = ScreenView(width, height, screenArea);
   for (const DrawEntry& e : UISystem::BuildDrawList()) DrawGraphic(*e.graphic, view, e.clip, height);
   Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlPainter::DrawCamera(const Camera& camera, int width, int height) {
-  DrawCamera(camera, width, height, static_cast<float>(height));
+  DrawCamera(camera, width, height, static_cast<float>(height), {Placement{}});
 }
 
-void SdlPainter::DrawCamera(const Camera& camera, int width, int height, float viewHeight) {
+void SdlPainter::DrawCamera(const Camera& camera, int width, int height, float viewHeight,
+                            const std::vector<Placement>& placements) {
   glyphs_.BeginFrame();
   // Untextured meshes blend by the renderer's draw mode, which whoever drew last may have changed.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -517,30 +575,74 @@ void SdlPainter::DrawCamera(const Camera& camera, int width, int height, float v
   std::vector<std::pair<int, Component*>> items;
   for (const auto& root : Engine::Get().roots()) CollectWorld(root.get(), camera.cullingMask(), false, items);
   std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  const Affine view = CameraView(camera, width, height, viewHeight);
-  for (auto& [order, c] : items) {
-    if (auto* g = dynamic_cast<Graphic*>(c)) {
-      DrawGraphic(*g, view, std::nullopt, height);
-      continue;
+  const Affine camView = CameraView(camera, width, height, viewHeight);
+  for (const Placement& placement : placements) {
+    const Affine view = placement.place * camView;
+    bounds_ = placement.clip;
+    for (auto& [order, c] : items) {
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        DrawGraphic(*g, view, std::nullopt, height);
+        continue;
+      }
+      auto* r = static_cast<SpriteRenderer*>(c);
+      if (!r->sprite()) continue;
+      Rect b = r->localBounds();
+      const Affine m = view * r->transform()->LocalToWorld();
+      SDL_Color col = ToSdl(r->color());
+      float u0 = r->flipX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
+      float v0 = r->flipY() ? 1.0f : 0.0f, v1 = 1.0f - v0;
+      const SpriteTexture* place = TextureFor(r->sprite());
+      auto corner = [&](float x, float y, float u, float v) {
+        Vector3 p = m.Point(Vector3(x, y, 0));
+        return SDL_Vertex{{p.x, p.y}, col, place ? place->Map(u, v) : SDL_FPoint{u, v}};
+      };
+      SDL_Vertex quad[4] = {corner(b.xMin(), b.yMax(), u0, v0), corner(b.xMax(), b.yMax(), u1, v0),
+                            corner(b.xMax(), b.yMin(), u1, v1), corner(b.xMin(), b.yMin(), u0, v1)};
+      newRecord_ = true;
+      AddQuads(place ? place->texture : nullptr, bounds_, quad, 4);
     }
-    auto* r = static_cast<SpriteRenderer*>(c);
-    if (!r->sprite()) continue;
-    Rect b = r->localBounds();
-    const Affine m = view * r->transform()->LocalToWorld();
-    SDL_Color col = ToSdl(r->color());
-    float u0 = r->flipX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
-    float v0 = r->flipY() ? 1.0f : 0.0f, v1 = 1.0f - v0;
-    const SpriteTexture* place = TextureFor(r->sprite());
-    auto corner = [&](float x, float y, float u, float v) {
-      Vector3 p = m.Point(Vector3(x, y, 0));
-      return SDL_Vertex{{p.x, p.y}, col, place ? place->Map(u, v) : SDL_FPoint{u, v}};
-    };
-    SDL_Vertex quad[4] = {corner(b.xMin(), b.yMax(), u0, v0), corner(b.xMax(), b.yMax(), u1, v0),
-                          corner(b.xMax(), b.yMin(), u1, v1), corner(b.xMin(), b.yMin(), u0, v1)};
-    newRecord_ = true;
-    AddQuads(place ? place->texture : nullptr, std::nullopt, quad, 4);
   }
+  bounds_.reset();
   Flush();
+}
+
+std::vector<SdlPainter::Placement> SdlPainter::BesideCanvas(int width, int height, const Rect& fitted) {
+  // Copies of the world's view beside the canvas, each the mirror image of its neighbour nearer the
+  // canvas: the background runs on past the canvas's edges without a seam, at the canvas's scale.
+  std::vector<Placement> out;
+  const SDL_Rect canvas = WholePixels(fitted, height);
+  const bool wide = canvas.x > 0 || canvas.x + canvas.w < width;
+  const bool tall = canvas.y > 0 || canvas.y + canvas.h < height;
+  if (!wide && !tall) return out;
+  const float span = wide ? fitted.width : fitted.height;
+  const float first = wide ? fitted.xMin() : height - fitted.yMax();  // y down
+  const float centre = (wide ? width : height) * 0.5f;
+  const int extent = wide ? width : height;
+  for (int side : {-1, 1}) {
+    for (int i = side;; i += side) {
+      const float from = first + static_cast<float>(i) * span, to = from + span;
+      if (to <= 0.0f || from >= static_cast<float>(extent)) break;
+      const int a = std::max(0, static_cast<int>(std::lround(from)));
+      const int b = std::min(extent, static_cast<int>(std::lround(to)));
+      if (b <= a) continue;
+      // Odd copies are mirrored about their own centre; every copy moves by whole canvases.
+      const bool mirrored = i % 2 != 0;
+      const float s = mirrored ? -1.0f : 1.0f;
+      const float d = mirrored ? 2.0f * centre + static_cast<float>(i) * span : static_cast<float>(i) * span;
+      Placement p;
+      if (wide) {
+        p.place.m00 = s;
+        p.place.tx = d;
+        p.clip = SDL_Rect{a, 0, b - a, height};
+      } else {
+        p.place.m11 = s;
+        p.place.ty = d;
+        p.clip = SDL_Rect{0, a, width, b - a};
+      }
+      out.push_back(p);
+    }
+  }
+  return out;
 }
 
 void SdlPainter::NoteFreed(std::size_t pixels) {
@@ -548,6 +650,10 @@ void SdlPainter::NoteFreed(std::size_t pixels) {
 }
 
 void SdlPainter::DrawFrame(int width, int height, Color clearColor) {
+  DrawFrame(width, height, clearColor, WholeScreen());
+}
+
+void SdlPainter::DrawFrame(int width, int height, Color clearColor, const Rect& screenArea) {
   drawCalls_ = 0;
   // Pictures of megabytes decoded for the last frame's new textures, and what the driver used to
   // take them in, were freed; the allocator would keep that memory for good for requests that never
@@ -569,11 +675,23 @@ void SdlPainter::DrawFrame(int width, int height, Color clearColor) {
     SDL_RenderClear(renderer_);
   }
   // The world behind the canvases spans the canvas fitted inside the output, as the canvases do, so
-  // the background lines up with them in a window of any shape (the bars cover the rest).
-  const float fittedHeight =
-      CanvasScaler::FittedArea(Vector2(static_cast<float>(width), static_cast<float>(height))).height;
-  for (Camera* cam : cameras) DrawCamera(*cam, width, height, fittedHeight);
-  DrawCanvases(width, height);
+  // the background lines up with them in a window of any shape; beside the canvas it goes on.
+  const Rect fitted = CanvasScaler::FittedArea(Vector2(static_cast<float>(width), static_cast<float>(height)));
+  const int shrink = shrinkPictures_ ? PictureShrinkFor(fitted.height / CanvasScaler::kDefaultReference.y) : 1;
+  if (shrink != pictureShrink_) {
+    DropPictures();
+    pictureShrink_ = shrink;
+  }
+  std::vector<Placement> placements{Placement{}};
+  for (const Placement& p : BesideCanvas(width, height, fitted)) placements.push_back(p);
+  // With copies beside it, the view itself stays on the canvas: no pixel is filled twice.
+  if (placements.size() > 1) placements.front().clip = WholePixels(fitted, height);
+  for (Camera* cam : cameras) DrawCamera(*cam, width, height, fitted.height, placements);
+  // The canvases stay inside their own area: a screen sliding in, or anything else off the canvas,
+  // never shows over the background beside it.
+  if (placements.size() > 1) bounds_ = WholePixels(fitted, height);
+  DrawCanvases(width, height, screenArea);
+  bounds_.reset();
 }
 
 }  // namespace engine

@@ -34,10 +34,16 @@ class SdlPainter {
   SdlPainter& operator=(const SdlPainter&) = delete;
 
   // A whole frame of `width` x `height` output pixels: cleared to `clearColor`, the display cameras
-  // (those without a target) by depth, then the canvases over them.
+  // (those without a target) by depth, then the canvases over them. Where the output is not of the
+  // canvas's shape, the world's view goes on beside the fitted canvas (mirrored copies, so the
+  // background has no seam) and the canvases are kept inside it.
   void DrawFrame(int width, int height, Color clearColor);
-  // The canvases' draw list, the screen stretched over the output.
+  // The same showing only `screenArea` of the screen (screen pixels, y up) over the output: a
+  // picture of the fitted canvas alone.
+  void DrawFrame(int width, int height, Color clearColor, const Rect& screenArea);
+  // The canvases' draw list, the screen (or `screenArea` of it) stretched over the output.
   void DrawCanvases(int width, int height);
+  void DrawCanvases(int width, int height, const Rect& screenArea);
   // What `camera` sees over the whole output, clearing first by its clear flags.
   void DrawCamera(const Camera& camera, int width, int height);
 
@@ -58,6 +64,17 @@ class SdlPainter {
   SDL_Renderer* renderer() const { return renderer_; }
   const GlyphCache& glyphs() const { return glyphs_; }
 
+  // While on, big pictures (atlas pages, backgrounds) go to their textures shrunk by the largest
+  // power of two that the fitted canvas's scale still shows at one texel a pixel or more (2 at half
+  // the reference size): a window holds a quarter of their texels or less, and the minified picture
+  // is a box-filtered one. A change of window that changes the factor sends them again. The game's
+  // window turns it on; pictures drawn offscreen stay whole.
+  void SetShrinkPictures(bool on) { shrinkPictures_ = on; }
+  // The factor the pictures went to their textures with in the last frame.
+  int pictureShrink() const { return pictureShrink_; }
+  // The factor for a canvas fitted at `scale` of its reference size.
+  static int PictureShrinkFor(float scale);
+
  private:
   struct PlacedGlyph {
     SDL_Texture* page = nullptr;
@@ -66,8 +83,17 @@ class SdlPainter {
   // A text's shadow and outline: copies of its glyphs in their colours, under the glyphs.
   void DrawTextEffects(const Text& text, const std::vector<PlacedGlyph>& glyphs, float scale, float alpha,
                        const std::optional<SDL_Rect>& clip);
-  // The camera's view height spans `viewHeight` output pixels, centred.
-  void DrawCamera(const Camera& camera, int width, int height, float viewHeight);
+  // Where a camera's view goes: moved (and mirrored) in output pixels, inside `clip`.
+  struct Placement {
+    Affine place;
+    std::optional<SDL_Rect> clip;
+  };
+  // The camera's view height spans `viewHeight` output pixels, centred, drawn once per placement.
+  void DrawCamera(const Camera& camera, int width, int height, float viewHeight,
+                  const std::vector<Placement>& placements);
+  // The copies of the view that fill what the canvas fitted in the output leaves (none when it
+  // fills the output).
+  static std::vector<Placement> BesideCanvas(int width, int height, const Rect& fitted);
   void DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height);
   void AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count);
   void AddTriangles(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const std::vector<SDL_Vertex>& v,
@@ -92,7 +118,10 @@ class SdlPainter {
   SDL_Texture* PageTexture(const std::shared_ptr<SpritePixelSource>& page, int width, int height);
   SDL_Texture* TextureFor(const std::shared_ptr<RenderTexture>& picture);
   // A static texture of `pixels` (0xRRGGBBAA, row 0 at the bottom); nullptr when it cannot be made.
+  // A big picture is shrunk by the frame's factor first.
   SDL_Texture* Upload(int w, int h, const std::vector<std::uint32_t>& pixels);
+  // Lets every sprite and page texture go (the next draw of each sends it again).
+  void DropPictures();
   void Sweep();
   // A picture of at least kTrimPixels pixels was freed after its upload: the next frame gives the
   // freed memory back.
@@ -128,6 +157,10 @@ class SdlPainter {
   std::vector<int> quadIndices_;
   std::vector<DrawnBatch>* recorder_ = nullptr;
   bool newRecord_ = true;  // the next geometry starts a record of its own
+  bool shrinkPictures_ = false;
+  int pictureShrink_ = 1;
+  // Output pixels the pass being drawn stays inside (a copy beside the canvas, the canvas itself).
+  std::optional<SDL_Rect> bounds_;
   int drawCalls_ = 0;
   int frames_ = 0;
   bool trimPending_ = false;

@@ -62,6 +62,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   w->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   w->painter_ = std::make_unique<SdlPainter>(w->renderer_);
+  w->painter_->SetShrinkPictures(true);
   w->RefreshMetrics();
   Log::Info(kTag, "Window " + std::to_string(w->metrics_.drawableWidth) + "x" +
                       std::to_string(w->metrics_.drawableHeight) + " on the " + w->rendererName_ + " renderer" +
@@ -95,7 +96,7 @@ SdlWindow::Placement SdlWindow::Place(int width, int height, const Placement& us
 }
 
 void SdlWindow::Resize(int width, int height) {
-  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowSize(window_, std::max(width, kMinWidth), std::max(height, kMinHeight));
   RefreshMetrics();
   Redraw::Request();
 }
@@ -140,27 +141,6 @@ void SdlWindow::WaitEvents(int ms) {
 void SdlWindow::Draw() {
   Redraw::Clear();
   painter_->DrawFrame(metrics_.drawableWidth, metrics_.drawableHeight, clearColor_);
-  PaintBars();
-}
-
-void SdlWindow::PaintBars() {
-  const float w = static_cast<float>(metrics_.drawableWidth), h = static_cast<float>(metrics_.drawableHeight);
-  const Rect area = CanvasScaler::FittedArea(Vector2(w, h));
-  // Whole pixels the canvas does not cover; y down from here on.
-  const int x0 = static_cast<int>(std::ceil(area.xMin())), x1 = static_cast<int>(std::floor(area.xMax()));
-  const int y0 = static_cast<int>(std::ceil(h - area.yMax())), y1 = static_cast<int>(std::floor(h - area.yMin()));
-  const int W = metrics_.drawableWidth, H = metrics_.drawableHeight;
-  SDL_Rect bars[4] = {{0, 0, W, y0}, {0, y1, W, H - y1}, {0, y0, x0, y1 - y0}, {x1, y0, W - x1, y1 - y0}};
-  auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, ch(clearColor_.r), ch(clearColor_.g), ch(clearColor_.b), 255);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  for (const SDL_Rect& r : bars) {
-    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
-  }
-  // Untextured meshes of the next frame blend by this mode: left opaque, a transparent fill would
-  // cover the background.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 bool SdlWindow::NeedsDraw() { return Redraw::pending(); }

@@ -7,6 +7,7 @@
 
 #include "engine/math.h"
 #include "engine/render/window_events.h"
+#include "engine/ui/canvas_scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -30,10 +31,13 @@ class SdlWindow {
     bool hidden = false;    // tests: a window nobody sees
   };
 
-  // The smallest window the game lets a player drag it to: the canvas still reads at a third of
-  // its reference size.
-  static constexpr int kMinWidth = 320;
-  static constexpr int kMinHeight = 480;
+  // The smallest scale the canvas is fitted at: its captions (32 units) land at 10 pixels and its
+  // round buttons (110) at 34, so every screen still reads and takes a click.
+  static constexpr float kMinCanvasScale = 0.3125f;
+  // The smallest window the game lets a player drag it to: any window at least this wide and this
+  // tall fits the canvas at kMinCanvasScale or more (1000 x 600 is allowed, a window of 600 rows).
+  static constexpr int kMinWidth = static_cast<int>(CanvasScaler::kDefaultReference.x * kMinCanvasScale + 0.999f);
+  static constexpr int kMinHeight = static_cast<int>(CanvasScaler::kDefaultReference.y * kMinCanvasScale + 0.999f);
 
   // nullptr and an error text when no display can be opened. The window opens inside the display's
   // usable area (no part under a panel or above the top edge), shrunk to fit it keeping its shape.
@@ -47,7 +51,8 @@ class SdlWindow {
   };
   static Placement Place(int width, int height, const Placement& usable, int decorationTop);
 
-  // Resizes the window (tests that draw one look at several sizes); the screen follows at once.
+  // Resizes the window (tests that draw one look at several sizes), never below the minimum size;
+  // the screen follows at once.
   void Resize(int width, int height);
   ~SdlWindow();
   // Closes the display connection once no window is left (the app, at exit).
@@ -59,8 +64,9 @@ class SdlWindow {
   void PollEvents();
   // Waits up to `ms` milliseconds for an event (while paused in the background), then polls.
   void WaitEvents(int ms);
-  // Draws the frame into the back buffer and lowers the redraw mark. What lies outside the fitted
-  // canvas (the letter- or pillar-box) is painted in the clear colour over anything that strayed.
+  // Draws the frame into the back buffer and lowers the redraw mark. Outside the fitted canvas (the
+  // letter- or pillar-box) the world behind the canvases goes on (SdlPainter::DrawFrame); where
+  // there is none, the clear colour shows.
   void Draw();
   // Whether anything shown changed since the last Draw (the engine's redraw mark).
   static bool NeedsDraw();
@@ -84,7 +90,6 @@ class SdlWindow {
  private:
   SdlWindow() = default;
   void RefreshMetrics();
-  void PaintBars();
   void Handle(const union SDL_Event& event);
 
   SDL_Window* window_ = nullptr;

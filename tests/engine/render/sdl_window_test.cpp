@@ -1,5 +1,6 @@
 #include "engine/render/sdl_window.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,7 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/render/camera.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/sprite.h"
 #include "engine/storage.h"
 #include "render_test_scene.h"
 #include "support/scene_fixture.h"
@@ -123,6 +128,103 @@ TEST_F(SdlWindowTest, ATransparentFillStaysSeeThroughAfterTheFirstFrame) {
   }
 }
 
+// In a window of another shape the world behind the canvases goes on past the fitted canvas, each
+// copy beside it the mirror image of its neighbour (the background runs on without a seam), and
+// nothing of a canvas shows there, even what reaches past the canvas's edge. The bars are no flat
+// fill over all that.
+TEST_F(SdlWindowTest, BesideTheCanvasTheWorldGoesOnMirroredAndTheCanvasesStayInside) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = SdlWindow::Open(SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+  window->SetClearColor(Color(0.2f, 0.6f, 0.3f, 1.0f));
+  // The world: red on the canvas's left half, blue on its right, exactly the canvas's size.
+  const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
+  GameObject* cameraGo = GameObject::Create("Camera");
+  Camera* camera = cameraGo->AddComponent<Camera>();
+  camera->SetOrthographicSize(960);
+  camera->SetBackgroundColor(Color::Black());
+  GameObject* world = GameObject::Create("World");
+  auto* sprite = world->AddComponent<SpriteRenderer>();
+  sprite->SetSprite(Sprite::FromPixels("halves", 2, 1, {PackColor(red), PackColor(blue)}));
+  world->transform()->SetLocalScale({1080.0f / 0.02f, 1920.0f / 0.01f, 1.0f});
+  // A canvas image three canvases wide: only its part on the canvas shows.
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  auto* wide = GameObject::CreateWith<RectTransform>("Wide", root->transform());
+  wide->transformAs<RectTransform>()->SetSizeDelta({3240, 200});
+  wide->AddComponent<Image>()->SetColor(green);
+
+  const struct { int width, height; } shapes[] = {{1000, 600}, {400, 960}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    window->Resize(shape.width, shape.height);
+    // The display takes the new size in its own time: a few frames go by first.
+    for (int frame = 0; frame < 5; ++frame) {
+      window->PollEvents();
+      Step();
+      window->Draw();
+      window->Present();
+      SDL_Delay(10);
+    }
+    window->Draw();
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
+    window->Present();
+    ASSERT_EQ(w, shape.width);
+    auto at = [&](float x, float y) {
+      return UnpackColor(px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]);
+    };
+    const Rect area = CanvasScaler::FittedArea(Vector2(static_cast<float>(w), static_cast<float>(h)));
+    const float quarter = area.width / 4, midY = area.yMin() + area.height * 0.3f;
+    // On the canvas: the world as it is, the wide image across it.
+    EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() + quarter, midY), red));
+    EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() - quarter, midY), blue));
+    EXPECT_TRUE(SmallCanvas::Near(at(area.center().x, area.center().y), green));
+    if (area.xMin() >= 2 * quarter) {
+      // Beside it: mirrored at each edge, so the colour at the edge goes on across it.
+      EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() - quarter, midY), red));
+      EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() + quarter, midY), blue));
+      if (area.xMin() >= 3 * quarter) {
+        EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() - 3 * quarter, midY), blue));
+        EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() + 3 * quarter, midY), red));
+      }
+      EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() - 4, area.center().y), red)) << "the wide image shows beside";
+      EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() + 4, area.center().y), blue)) << "the wide image shows beside";
+    } else {
+      // Above and below: the same halves, mirrored upside down.
+      EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() + quarter, area.yMax() + 8), red));
+      EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() - quarter, area.yMin() - 8), blue));
+    }
+  }
+}
+
+// The window stops shrinking at its minimum, where the canvas is fitted no smaller than the scale
+// at which every screen still reads.
+TEST_F(SdlWindowTest, TheWindowStopsAtItsMinimumWhereTheCanvasStillReads) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = SdlWindow::Open(SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+  const struct { int width, height; } asked[] = {{200, 200}, {1000, 300}, {300, 1000}, {1000, 600}};
+  for (const auto& size : asked) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    window->Resize(size.width, size.height);
+    window->PollEvents();
+    EXPECT_GE(window->metrics().windowWidth, SdlWindow::kMinWidth);
+    EXPECT_GE(window->metrics().windowHeight, SdlWindow::kMinHeight);
+    const Rect area =
+        CanvasScaler::FittedArea(Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
+    EXPECT_GE(area.height / CanvasScaler::kDefaultReference.y, SdlWindow::kMinCanvasScale - 1e-4f);
+  }
+  EXPECT_EQ(Screen::width(), 1000);  // the last one is allowed as asked
+  EXPECT_EQ(Screen::height(), 600);
+}
+
 // A window opens inside the display's usable area with its title bar: shrunk keeping its shape
 // when it does not fit, never below the minimum size, centred in the room left.
 TEST(SdlWindowPlace, FitsTheUsableAreaKeepingTheShape) {
@@ -137,8 +239,8 @@ TEST(SdlWindowPlace, FitsTheUsableAreaKeepingTheShape) {
       // A 1366 x 768 display with a panel of 28 at the top: the window shrinks to 710 rows.
       {540, 960, {0, 28, 1366, 740}, 30, {483, 58, 399, 710}},
       {540, 960, {100, 0, 800, 600}, 0, {331, 0, 338, 600}},
-      {1000, 600, {0, 0, 800, 1000}, 0, {0, 260, 800, 480}},
-      {200, 200, {0, 0, 1920, 1080}, 0, {800, 300, 320, 480}},
+      {1000, 600, {0, 0, 800, 1000}, 0, {0, 200, 800, 600}},
+      {200, 200, {0, 0, 1920, 1080}, 0, {791, 240, 338, 600}},
   };
   for (const auto& c : cases) {
     const P p = SdlWindow::Place(c.width, c.height, c.usable, c.top);
