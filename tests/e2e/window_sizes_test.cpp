@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ class WindowSizesTest : public qmtest::JourneyFixture {
     Close();
     engine::Screen::SetSize(1080, 1920);
   }
+  // The game started against our server (kept in `server_`) and stepped to the hall.
+  void StartToTheHall() {
+    server_ = std::make_unique<qmtest::ServerFixture>(
+        qmtest::ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.otaPath = QM_BINARY_DIR "/ota"; });
+    ASSERT_TRUE(server_->ok);
+    UseOrigin("http://127.0.0.1:" + std::to_string(server_->server->port()));
+    Boot();
+    ASSERT_GT(StepToHall(), 0) << Where();
+  }
+  std::unique_ptr<qmtest::ServerFixture> server_;
 };
 
 TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
@@ -42,12 +53,7 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   const engine::Color bars(0.2f, 0.6f, 0.3f, 1.0f);
   shots.window().SetClearColor(bars);
-  qmtest::ServerFixture server(qmtest::ServerFixture::kKey,
-                               [](qmserver::ServerOptions& o) { o.otaPath = QM_BINARY_DIR "/ota"; });
-  ASSERT_TRUE(server.ok);
-  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
-  Boot();
-  ASSERT_GT(StepToHall(), 0) << Where();
+  ASSERT_NO_FATAL_FAILURE(StartToTheHall());
   EnterFromHall();
   ASSERT_TRUE(WaitFor(qmtest::kPuzzle, 10.0)) << Where();
   StepSeconds(2.5);
@@ -160,12 +166,7 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
 TEST_F(WindowSizesTest, PopupBackdropCoversTheFittedCanvasAtEveryShape) {
   qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("window_sizes"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
-  qmtest::ServerFixture server(qmtest::ServerFixture::kKey,
-                               [](qmserver::ServerOptions& o) { o.otaPath = QM_BINARY_DIR "/ota"; });
-  ASSERT_TRUE(server.ok);
-  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
-  Boot();
-  ASSERT_GT(StepToHall(), 0) << Where();
+  ASSERT_NO_FATAL_FAILURE(StartToTheHall());
   StepSeconds(3.0);  // the hall's opening animations are over
 
   // The mean colour of the hall around a canvas point, over about a block of the blur.
@@ -192,7 +193,7 @@ TEST_F(WindowSizesTest, PopupBackdropCoversTheFittedCanvasAtEveryShape) {
   // Away from the panel and below the top bar, the pop-up's frame is the hall's dimmed by one
   // factor (fitted over every point), point by point.
   auto backdropMatches = [&](const qmtest::WindowCapture& hall, const qmtest::WindowCapture& popup) {
-    GameObject* panel = Top() ? Top()->gameObject()->FindChild("Panel") : nullptr;
+    engine::GameObject* panel = Top() ? Top()->gameObject()->FindChild("Panel") : nullptr;
     ASSERT_NE(panel, nullptr) << Where();
     const engine::Rect world = panel->transformAs<engine::RectTransform>()->worldRect();
     const engine::Vector2 a = qmtest::UIDriver::ScreenToCanvas(engine::Screen::WorldToScreen(world.min()));

@@ -166,19 +166,15 @@ SDL_Texture* SdlPainter::Upload(int w, int h, const std::vector<std::uint32_t>& 
   // Small pictures (icons, slices, glyph-sized art) stay whole: they cost little and show their
   // edges sharp at any scale.
   constexpr int kShrinkFrom = 256 * 256;
+  std::vector<std::uint32_t> shrunk;
+  const std::vector<std::uint32_t>* sent = &pixels;
   if (pictureShrink_ > 1 && w * h >= kShrinkFrom) {
-    int sw = 0, sh = 0;
-    const std::vector<std::uint32_t> shrunk = ImageCodec::Shrink(pixels, w, h, pictureShrink_, &sw, &sh);
-    SDL_Texture* t = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, sw, sh);
-    if (!t) return nullptr;
-    UploadRows(t, sw, sh, shrunk, textureFormat_ == SDL_PIXELFORMAT_ABGR8888);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
+    shrunk = ImageCodec::Shrink(pixels, w, h, pictureShrink_, &w, &h);
+    sent = &shrunk;
   }
   SDL_Texture* t = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
-  UploadRows(t, w, h, pixels, textureFormat_ == SDL_PIXELFORMAT_ABGR8888);
+  UploadRows(t, w, h, *sent, textureFormat_ == SDL_PIXELFORMAT_ABGR8888);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;

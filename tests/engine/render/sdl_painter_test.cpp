@@ -172,6 +172,65 @@ TEST_F(SdlPainterTest, SpritesOfOnePageDrawInOneBatchFromTheirOwnRegions) {
   EXPECT_FALSE(blue->pixelsLoaded());
 }
 
+// With shrinking on, big pictures go to their textures at the canvas's scale (half of it on a
+// 540 x 960 screen): page sprites still show their own regions whole and none of the padding, and a
+// picture of opaque and fully transparent texels shrinks to its colour at half strength, not to a
+// darker one. Drawn at the reference size, the pictures go again whole.
+TEST_F(SdlPainterTest, BigPicturesGoShrunkToTheCanvasScaleKeepingRegionsAndColours) {
+  const qmtest::TempDir assets;
+  const std::string oldAssets = Storage::StreamingAssetsPath().string();
+  Storage::SetStreamingAssetsPath(assets.Path().string());
+  SpriteAtlas::ClearAll();
+  Texture2D page(512, 256);
+  for (int y = 2; y < 254; ++y) {
+    for (int x = 2; x < 254; ++x) {
+      page.SetPixel(x, y, Color(1, 0, 0, 1));
+      page.SetPixel(x + 256, y, Color(0, 0, 1, 1));
+    }
+  }
+  auto png = page.EncodeToPNG();
+  std::filesystem::create_directories(assets.Path() / "Sprites");
+  ASSERT_TRUE(
+      AtomicWriteFile(assets.Path() / "Sprites" / "Big.png", std::string(png.begin(), png.end()), FileAccess::Shared));
+  ASSERT_TRUE(AtomicWriteFile(
+      assets.Path() / "Sprites" / "Big.json",
+      R"({"texture": "Big.png", "sprites": {"red": {"rect": [2, 2, 252, 252]}, "blue": {"rect": [258, 2, 252, 252]}}})",
+      FileAccess::Shared));
+  std::vector<std::uint32_t> stripes(512 * 512);
+  for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = i % 2 == 0 ? 0xFF0000FFu : 0x00000000u;
+
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  qmtest::MakeImage("Red", root->transform(), {300, 300}, {-200, 0})->SetSprite(SpriteAtlas::Find("Big", "red"));
+  qmtest::MakeImage("Blue", root->transform(), {300, 300}, {200, 0})->SetSprite(SpriteAtlas::Find("Big", "blue"));
+  qmtest::MakeImage("White", root->transform(), {300, 300}, {0, -600})->SetColor(Color::White());
+  qmtest::MakeImage("Stripes", root->transform(), {300, 300}, {0, -600})
+      ->SetSprite(Sprite::FromPixels("stripes", 512, 512, stripes));
+  for (const int width : {540, 1080}) {
+    SCOPED_TRACE(width);
+    const int height = width * 16 / 9;
+    Screen::SetSize(width, height);
+    Step();
+    SdlOffscreen out;
+    ASSERT_TRUE(out.Resize(width, height));
+    out.painter().SetShrinkPictures(true);
+    out.DrawFrame(Color::Black());
+    EXPECT_EQ(out.painter().pictureShrink(), width == 540 ? 2 : 1);
+    auto px = out.ReadPixels();
+    const float k = static_cast<float>(width) / 1080.0f;
+    auto at = [&](float x, float y) {
+      return SmallCanvas::At(px, width, static_cast<int>(width / 2 + x * k), static_cast<int>(height / 2 + y * k));
+    };
+    for (float d : {-140.0f, 0.0f, 140.0f}) {
+      EXPECT_TRUE(SmallCanvas::Near(at(-200 + d, d), Color(1, 0, 0, 1))) << d;
+      EXPECT_TRUE(SmallCanvas::Near(at(200 + d, d), Color(0, 0, 1, 1))) << d;
+    }
+    EXPECT_TRUE(SmallCanvas::Near(at(0, 0), Color::Black())) << "nothing between the two regions";
+    if (width == 540) EXPECT_TRUE(SmallCanvas::Near(at(0, -600), Color(1, 0.5f, 0.5f, 1)));
+  }
+  SpriteAtlas::ClearAll();
+  Storage::SetStreamingAssetsPath(oldAssets);
+}
+
 // Page sprites with plain fills between them (a block, its letter, the next block): a sprite joins
 // the page's earlier batch across fills that lie elsewhere, but never across one that it overlaps,
 // since that fill must stay under it. Fully transparent fills draw nothing at all.
