@@ -22,34 +22,55 @@ WordsDFA::WordsDFA(const std::vector<std::string>& words) : WordsDFA() {
 }
 
 int WordsDFA::FindChild(int node, char16_t c) const {
-  for (int child = nodes[node].firstChild; child != NO_NODE; child = nodes[child].nextSibling) {
+  // Children run in descending order of their letters: the scan ends at the first lower one.
+  for (int child = nodes[node].firstChild; child != NO_NODE && nodes[child].value >= c;
+       child = nodes[child].nextSibling) {
     if (nodes[child].value == c) return child;
   }
   return NO_NODE;
 }
 
-int WordsDFA::AddWord(std::u16string_view word) {
-  table.clear();
-  letters.clear();
-  int node = Root();
-  for (size_t i = 0; i < word.size(); ++i) {
-    int child = FindChild(node, word[i]);
-    if (child == NO_NODE) {
-      child = static_cast<int>(nodes.size());
-      Node added;
-      added.value = word[i];
-      added.nextSibling = nodes[node].firstChild;
-      nodes.push_back(added);
-      nodes[node].firstChild = child;
-    }
-    if (i + 1 == word.size()) nodes[child].isLast = true;
-    node = child;
+std::vector<WordsDFA::CharNode> WordsDFA::CharNode::subNodes() const {
+  std::vector<CharNode> children;
+  for (int child = dfa_->nodes[index_].firstChild; child != NO_NODE; child = dfa_->nodes[child].nextSibling) {
+    children.push_back({dfa_, child});
   }
+  return children;
+}
+
+WordsDFA::CharNode WordsDFA::CharNode::AddSubNode(char16_t c, bool isLast) {
+  std::vector<Node>& nodes = dfa_->nodes;
+  dfa_->table.clear();
+  dfa_->letters.clear();
+  int previous = NO_NODE;
+  int next = nodes[index_].firstChild;
+  while (next != NO_NODE && nodes[next].value > c) {
+    previous = next;
+    next = nodes[next].nextSibling;
+  }
+  if (next != NO_NODE && nodes[next].value == c) {
+    nodes[next].isLast = nodes[next].isLast || isLast;
+    return {dfa_, next};
+  }
+  const int child = static_cast<int>(nodes.size());
+  Node added;
+  added.value = c;
+  added.isLast = isLast;
+  added.nextSibling = next;
+  nodes.push_back(added);
+  (previous == NO_NODE ? nodes[index_].firstChild : nodes[previous].nextSibling) = child;
+  return {dfa_, child};
+}
+
+int WordsDFA::AddWord(std::u16string_view word) {
+  CharNode node = RootNode();
+  for (size_t i = 0; i < word.size(); ++i) node = node.AddSubNode(word[i], i + 1 == word.size());
   if (static_cast<int>(word.size()) > maxDepth) maxDepth = static_cast<int>(word.size());
   Reset();
   if (word.empty()) return -1;
-  if (nodes[node].word < 0) nodes[node].word = wordCount++;
-  return nodes[node].word;
+  Node& end = nodes[node.Index()];
+  if (end.word < 0) end.word = wordCount++;
+  return end.word;
 }
 
 void WordsDFA::Seal() {

@@ -24,6 +24,34 @@ class WordsDFA {
   // What Step answers for a letter that leads nowhere.
   static constexpr int NO_NODE = -1;
 
+  // One node of the trie, read through the trie it belongs to: the nodes live in the trie's array,
+  // and a node is its index there. A handle is good until the trie is changed or goes.
+  class CharNode {
+   public:
+    CharNode() = default;
+    bool IsValid() const { return dfa_ != nullptr && index_ != NO_NODE; }
+    int Index() const { return index_; }
+    char16_t value() const { return dfa_->nodes[index_].value; }
+    // A word of the trie ends here.
+    bool IsLast() const { return dfa_->nodes[index_].isLast; }
+    // The children, in descending order of their letters.
+    std::vector<CharNode> subNodes() const;
+    // The child of letter c; an invalid handle when there is none.
+    CharNode FindSubNode(char16_t c) const { return {dfa_, dfa_->FindChild(index_, c)}; }
+    // The child of letter c, made where missing (in its place in the descending order), marked as a
+    // word's end when isLast; adding a word twice changes nothing. Drops the step table until the
+    // next Seal().
+    CharNode AddSubNode(char16_t c, bool isLast);
+
+   private:
+    friend class WordsDFA;
+    CharNode(WordsDFA* dfa, int index) : dfa_(dfa), index_(index) {}
+    WordsDFA* dfa_ = nullptr;
+    int index_ = NO_NODE;
+  };
+  // The root: its value is '_' and is never compared.
+  CharNode RootNode() { return {this, Root()}; }
+
   WordsDFA();
   explicit WordsDFA(const std::vector<std::u16string>& words);
   explicit WordsDFA(const std::vector<std::string>& words);
@@ -66,7 +94,7 @@ class WordsDFA {
 
  private:
   struct Node {
-    char16_t value = 0;
+    char16_t value = u'_';
     bool isLast = false;
     int word = -1;
     int firstChild = NO_NODE;

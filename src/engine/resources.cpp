@@ -1,5 +1,7 @@
 #include "engine/resources.h"
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace {
 struct ResourceState final : EngineService {
   std::map<std::string, Template, std::less<>> templates;
   std::vector<std::function<void()>> pending;
+  std::vector<std::future<std::function<void()>>> background;
 };
 
 ResourceState& State() { return Engine::Get().service<ResourceState>(ServiceId::Resources); }
@@ -105,12 +108,33 @@ std::shared_ptr<AsyncLoad<std::optional<std::string>>> Resources::LoadTextAsync(
   return load;
 }
 
+void Resources::RunInBackground(std::function<std::function<void()>()> work) {
+  State().background.push_back(std::async(std::launch::async, std::move(work)));
+}
+
+int Resources::BackgroundPending() { return static_cast<int>(State().background.size()); }
+
 void Resources::CompletePending() {
   std::vector<std::function<void()>> batch;
   batch.swap(State().pending);
-  for (auto& fn : batch) fn();
+  auto& background = State().background;
+  for (auto it = background.begin(); it != background.end();) {
+    if (it->wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      batch.push_back(it->get());
+      it = background.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& fn : batch) {
+    if (fn) fn();
+  }
 }
 
-void Resources::ClearPending() { State().pending.clear(); }
+void Resources::ClearPending() {
+  State().pending.clear();
+  // Each future waits for its thread as it goes.
+  State().background.clear();
+}
 
 }  // namespace engine

@@ -55,6 +55,13 @@ class Resources {
   static std::shared_ptr<AsyncLoad<const Template*>> LoadAsync(std::string_view path);
   static std::shared_ptr<AsyncLoad<std::optional<std::string>>> LoadTextAsync(std::string_view path);
 
+  // Runs `work` on a thread of its own, off the frame, and the closure it returns at the start of the
+  // first frame after it is done, on the main thread. `work` must touch no scene object; what it
+  // hands back does that. An engine reset waits for work under way and drops its closure.
+  static void RunInBackground(std::function<std::function<void()>()> work);
+  // Background work started and not yet handed back.
+  static int BackgroundPending();
+
   // Engine use.
   static void CompletePending();
   static void ClearPending();

@@ -7,6 +7,7 @@
 #include "core/ui_manager.h"
 #include "data/project_config.h"
 #include "engine/log.h"
+#include "platform/desktop/desktop_test_layers.h"
 #include "runtime/game_runtime.h"
 
 void AILogic::registerEvents() {
@@ -21,6 +22,8 @@ void AILogic::registerEvents() {
 
 bool AILogic::StepOnce() {
   if (!isAutoPlayEnabled) return false;
+  // The stand-in's video, ad and pay sheet lie over every dialog and answer before the game goes on.
+  if (DesktopTestLayers::StepAutoPlay()) return true;
   UIManager* ui = UIManager::InstanceIfExists();
   GameDialogBase* top = ui ? ui->GetTop(0) : nullptr;
   if (!top || top->IsOpening || top->IsClosing || !top->IsTouchEnabled()) return false;

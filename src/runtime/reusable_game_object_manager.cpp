@@ -139,6 +139,14 @@ void ReusableGameObjectManager::Recycle(const std::string& t, engine::GameObject
   obj->SetActive(false);
 }
 
+void ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType t, engine::GameObject* obj, int subType) {
+  if (ReusableGameObjectManager* manager = InstanceIfExists()) {
+    manager->Recycle(t, obj, subType);
+  } else if (obj) {
+    engine::Destroy(obj);
+  }
+}
+
 std::string ReusableGameObjectManager::GetSoundName(const std::string& type) const {
   auto it = poolConfigs.find(type);
   return it == poolConfigs.end() ? std::string() : it->second->soundName;

@@ -78,6 +78,10 @@ class ReusableGameObjectManager final : public Singleton<ReusableGameObjectManag
   // Back into the key's queue, inactive under the pool's object; an unknown key destroys the object.
   void Recycle(ReusableGameObjectType t, engine::GameObject* obj, int subType = 0);
   void Recycle(const std::string& t, engine::GameObject* obj);
+  // Recycle on the pool when one lives. Views hand themselves back from their screen's teardown too,
+  // and while the game quits the pool may be gone: then the object is destroyed, as an unknown key's
+  // is, and no pool is made again for it.
+  static void RecycleIfPooled(ReusableGameObjectType t, engine::GameObject* obj, int subType = 0);
 
   // The sound name of the key's configuration entry, or "".
   std::string GetSoundName(const std::string& type) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/event_manager.h"
 #include "core/iap_events.h"
 #include "support/core_scene_test.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -33,45 +36,87 @@ TEST_F(BIEventsBus, ListenersReadEveryFieldOfCreateAlsoFromAReusedEvent) {
 }
 
 // The names the analytics back ends know the events by: a changed or shared name splits or merges
-// a report, so every class is listed, and no two share one.
+// a report. The classes are read off the catalogue's own header, so a class added there and left off
+// this list fails here instead of going unnoticed.
 TEST(BIEvents, EveryAnalyticsEventHasItsOwnName) {
   using namespace BIEvents;
-  const std::vector<std::pair<const char*, const char*>> names = {
-      {LogLoadingEnd::type, "loading_end"},
-      {LogEnterMain::type, "enter_main"},
-      {LogEnterMap::type, "enter_map"},
-      {LogCrossEnterLevel::type, "cross_enter_level"},
-      {LogConnectEnterLevel::type, "connect_enter_level"},
-      {LogSpellEnterLevel::type, "spell_enter_level"},
-      {LogStackEnterLevel::type, "stack_enter_level"},
-      {LogCrossPassLevel::type, "cross_pass_level"},
-      {LogConnectPassLevel::type, "connect_pass_level"},
-      {LogSpellPassLevel::type, "spell_pass_level"},
-      {LogStackPassLevel::type, "stack_pass_level"},
-      {LogSocialLogin::type, "social_login"},
-      {LogSocialLogOut::type, "social_logout"},
-      {LogCoinGet::type, "coin_get"},
-      {LogCoinCost::type, "coin_cost"},
-      {LogInsertAd::type, "insert_ad"},
-      {LogRewardAd::type, "rv_ad"},
-      {LogBannerAd::type, "banner_ad"},
-      {LogTapBtn::type, "tap_btn"},
-      {LogTapTab::type, "tap_tab"},
-      {LogDailyReward::type, "daily_reward"},
-      {LogTapRvCoinBtn::type, "tap_rv_coin_btn"},
-      {LogTapRvCoinGameBtn::type, "tap_rv_coin_game_btn"},
-      {GetItem::type, "get_item"},
-      {IAPStart::type, "iap_start"},
-      {IAPFinish::type, "iap_finish"},
-      {IAPBudan::type, "iap_budan"},
-      {LogUIOpen::type, "ui_open"},
-      {LogSkinChange::type, "skin_change"},
+  const std::map<std::string, std::string> names = {
+      {"LogLoadingEnd", LogLoadingEnd::type},
+      {"LogEnterMain", LogEnterMain::type},
+      {"LogEnterMap", LogEnterMap::type},
+      {"LogCrossEnterLevel", LogCrossEnterLevel::type},
+      {"LogConnectEnterLevel", LogConnectEnterLevel::type},
+      {"LogSpellEnterLevel", LogSpellEnterLevel::type},
+      {"LogStackEnterLevel", LogStackEnterLevel::type},
+      {"LogCrossPassLevel", LogCrossPassLevel::type},
+      {"LogConnectPassLevel", LogConnectPassLevel::type},
+      {"LogSpellPassLevel", LogSpellPassLevel::type},
+      {"LogStackPassLevel", LogStackPassLevel::type},
+      {"LogSocialLogin", LogSocialLogin::type},
+      {"LogSocialLogOut", LogSocialLogOut::type},
+      {"LogCoinGet", LogCoinGet::type},
+      {"LogCoinCost", LogCoinCost::type},
+      {"LogInsertAd", LogInsertAd::type},
+      {"LogRewardAd", LogRewardAd::type},
+      {"LogBannerAd", LogBannerAd::type},
+      {"LogTapBtn", LogTapBtn::type},
+      {"LogTapTab", LogTapTab::type},
+      {"LogDailyReward", LogDailyReward::type},
+      {"LogTapRvCoinBtn", LogTapRvCoinBtn::type},
+      {"LogTapRvCoinGameBtn", LogTapRvCoinGameBtn::type},
+      {"GetItem", GetItem::type},
+      {"IAPStart", IAPStart::type},
+      {"IAPFinish", IAPFinish::type},
+      {"IAPBudan", IAPBudan::type},
+      {"LogUIOpen", LogUIOpen::type},
+      {"LogSkinChange", LogSkinChange::type},
   };
-  std::set<std::string> seen;
-  for (const auto& [actual, expected] : names) {
-    EXPECT_STREQ(actual, expected);
-    EXPECT_TRUE(seen.insert(actual).second) << actual << " names two events";
+  const std::map<std::string, std::string> expected = {
+      {"LogLoadingEnd", "loading_end"},
+      {"LogEnterMain", "enter_main"},
+      {"LogEnterMap", "enter_map"},
+      {"LogCrossEnterLevel", "cross_enter_level"},
+      {"LogConnectEnterLevel", "connect_enter_level"},
+      {"LogSpellEnterLevel", "spell_enter_level"},
+      {"LogStackEnterLevel", "stack_enter_level"},
+      {"LogCrossPassLevel", "cross_pass_level"},
+      {"LogConnectPassLevel", "connect_pass_level"},
+      {"LogSpellPassLevel", "spell_pass_level"},
+      {"LogStackPassLevel", "stack_pass_level"},
+      {"LogSocialLogin", "social_login"},
+      {"LogSocialLogOut", "social_logout"},
+      {"LogCoinGet", "coin_get"},
+      {"LogCoinCost", "coin_cost"},
+      {"LogInsertAd", "insert_ad"},
+      {"LogRewardAd", "rv_ad"},
+      {"LogBannerAd", "banner_ad"},
+      {"LogTapBtn", "tap_btn"},
+      {"LogTapTab", "tap_tab"},
+      {"LogDailyReward", "daily_reward"},
+      {"LogTapRvCoinBtn", "tap_rv_coin_btn"},
+      {"LogTapRvCoinGameBtn", "tap_rv_coin_game_btn"},
+      {"GetItem", "get_item"},
+      {"IAPStart", "iap_start"},
+      {"IAPFinish", "iap_finish"},
+      {"IAPBudan", "iap_budan"},
+      {"LogUIOpen", "ui_open"},
+      {"LogSkinChange", "skin_change"},
+  };
+  EXPECT_EQ(names, expected);
+
+  // Every event class of the catalogue, with the name its header gives it.
+  const std::string header = qmtest::ReadSourceFile("src/core/bi_events.h");
+  ASSERT_FALSE(header.empty());
+  const std::regex declaration(
+      R"re(class (\w+) : public GameEventBase<\1> \{[^}]*?static constexpr const char\* type = "([^"]*)")re");
+  std::map<std::string, std::string> catalogue;
+  for (auto it = std::sregex_iterator(header.begin(), header.end(), declaration); it != std::sregex_iterator(); ++it) {
+    catalogue[(*it)[1]] = (*it)[2];
   }
+  EXPECT_EQ(catalogue, expected) << "an event class of the catalogue is missing here, or its name changed";
+
+  std::set<std::string> seen;
+  for (const auto& [cls, name] : catalogue) EXPECT_TRUE(seen.insert(name).second) << name << " names two events";
 }
 
 TEST(BIEvents, ReasonNames) {

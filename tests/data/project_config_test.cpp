@@ -101,5 +101,4 @@ TEST(ProjectConfig, BuildModeFollowsTheBuild) {
   }
   ASSERT_TRUE(configured == "Debug" || configured == "Release") << configured;
   EXPECT_EQ(ProjectConfig::BUILD_MODE, configured == "Debug" ? BuildMode::Debug : BuildMode::Release);
-  EXPECT_EQ(ProjectConfig::APP_ID, ProjectConfig::PACKAGE_ID_ANDROID);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/word_set.h"
 
 namespace {
@@ -99,6 +102,36 @@ TEST(WordsDFA, FoundWordNeedsAWholeWord) {
   EXPECT_FALSE(dfa.FoundWord(u"CA"));
   EXPECT_FALSE(dfa.FoundWord(u"CARTS"));
   EXPECT_FALSE(dfa.FoundWord(u""));
+}
+
+// The nodes as the rest of the code reads them: children in descending order of their letters,
+// the end of a word marked once however often or in whatever order the words come.
+TEST(WordsDFA, NodesKeepTheirChildrenInDescendingOrder) {
+  WordsDFA dfa(std::vector<std::string>{"CAT", "CAR", "COT", "CA", "CAT", "BE"});
+  WordsDFA::CharNode root = dfa.RootNode();
+  EXPECT_EQ(root.value(), u'_');
+  auto letters = [](const WordsDFA::CharNode& node) {
+    std::u16string out;
+    for (const WordsDFA::CharNode& child : node.subNodes()) out += child.value();
+    return out;
+  };
+  EXPECT_EQ(letters(root), u"CB");
+  const WordsDFA::CharNode c = root.FindSubNode(u'C');
+  ASSERT_TRUE(c.IsValid());
+  EXPECT_EQ(letters(c), u"OA");
+  const WordsDFA::CharNode a = c.FindSubNode(u'A');
+  EXPECT_TRUE(a.IsLast()) << "CA came after CAT and CAR";
+  EXPECT_EQ(letters(a), u"TR");
+  EXPECT_FALSE(c.IsLast());
+  EXPECT_FALSE(root.FindSubNode(u'A').IsValid());
+  EXPECT_FALSE(c.FindSubNode(u'B').IsValid()) << "a letter below every child";
+
+  // AddSubNode keeps an end mark that is already there and only adds one.
+  WordsDFA::CharNode again = dfa.RootNode().FindSubNode(u'C').AddSubNode(u'A', false);
+  EXPECT_EQ(again.Index(), a.Index());
+  EXPECT_TRUE(again.IsLast());
+  EXPECT_TRUE(dfa.FoundWord(u"CA"));
+  EXPECT_FALSE(dfa.FoundWord(u"CO"));
 }
 
 TEST(WordSet, LinesEndAtAnyBreakAndKeepTheirBlanks) {

@@ -6,7 +6,11 @@
 #include "e2e/key_screens_walk.h"
 #include "engine/animation/animation.h"
 #include "engine/render/redraw.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "platform/desktop/desktop_native_plugin.h"
+#include "platform/desktop/desktop_test_layers.h"
+#include "screens/meta/rewarded_ad_to_energy_dialog.h"
 
 namespace {
 
@@ -65,6 +69,27 @@ TEST_F(IdleScreensTest, EveryKeyScreenLeftAloneDrawsNothing) {
   for (const auto& [name, frames] : marked)
     EXPECT_EQ(frames, 0) << name << " redrew in " << frames << " of 60 idle frames";
   if (!missing_.empty()) GTEST_SKIP() << "not built, so not checked:" << MissingList();
+}
+
+// Auto-play once sat for minutes under a finished test video over the energy offer while the game
+// redrew every frame: with the countdown over, the video and the offer under it are still.
+TEST_F(IdleScreensTest, AFinishedTestVideoOverTheEnergyOfferDrawsNothing) {
+  DesktopNativePlugin::Get().SetOnScreen(true);  // the video is shown as in a window
+  GameRuntime* runtime = Boot();
+  ASSERT_NE(runtime, nullptr);
+  ASSERT_GT(StepToHall(), 0);
+  runtime->GetUserData().ConsumeEnergy(runtime->GetUserData().Energy());
+  EventManager::Instance()->Send(SceneEvents::OpenRewardedAdToEnergyDialog::Create("test", nullptr, nullptr));
+  ASSERT_TRUE(WaitFor(RewardedAdToEnergyDialog::TEMPLATE_NAME)) << Where();
+  auto* offer = dynamic_cast<RewardedAdToEnergyDialog*>(Top());
+  ASSERT_NE(offer, nullptr);
+  StepUntil([&] { return offer->EnergyView()->watchButton->IsInteractable(); });
+  driver.Tap(UIDriver::CenterOf(offer->EnergyView()->watchButton->gameObject()));
+  ASSERT_TRUE(StepUntil([] { return UIDriver::Find("DesktopRewardedVideo") != nullptr; })) << Where();
+  StepSeconds(DesktopTestLayers::VIDEO_SECONDS + 0.5);
+  ASSERT_EQ(driver.ReadText("DesktopRewardedVideo/Card/Close"), "Reward earned");
+  EXPECT_EQ(MarkedFrames(60), 0);
+  DesktopNativePlugin::Get().SetOnScreen(std::nullopt);
 }
 
 }  // namespace

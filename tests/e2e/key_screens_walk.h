@@ -8,6 +8,7 @@
 #include "data/map_data.h"
 #include "e2e/journey_fixture.h"
 #include "engine/find_objects.h"
+#include "engine/resources.h"
 #include "screens/meta/main_skin_dialog.h"
 #include "screens/stack/main_stack_settlement_dialog.h"
 #include "ui/common_prompt_layer.h"
@@ -353,7 +354,8 @@ class KeyScreensWalk : public JourneyFixture {
   bool Show(const char* dialog, double seconds = 10.0) {
     if (!WaitFor(dialog, seconds)) return false;
     StepSeconds(1.0);
-    return true;
+    // Pictures decoding off the frame (the skins' thumbnails) are in before the shot.
+    return StepUntil([] { return engine::Resources::BackgroundPending() == 0; });
   }
   bool TapTab(const char* tab) {
     for (const auto& root : engine::Engine::Get().roots()) {

@@ -2,68 +2,132 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/event_manager.h"
 #include "core/ui_events.h"
-#include "screens/screens_fixture.h"
+#include "data/puzzle_manager.h"
+#include "data/stack_puzzle_fixture.h"
+#include "data/tables/table_game_config.h"
+#include "modes/spell/main_spell_puzzle_dialog.h"
+#include "modes/spell/rules/spell_levels.h"
+#include "modes/spell/spell_screens.h"
+#include "modes/wordlink/main_connect_puzzle_dialog.h"
+#include "modes/wordlink/main_cross_puzzle_dialog.h"
+#include "screens/stack/main_stack_puzzle_dialog.h"
+#include "screens/stack/booster_view.h"
+#include "wordlink/word_link_screen_fixture.h"
 
 namespace {
 
-class HintPaymentTest : public qmtest::ScreensTest {
+using Json = Nivra::Json;
+
+// Each mode's puzzle screen over a small level of its own, its first hint priced apart from the others'.
+class HintPaymentTest : public qmtest::WordLinkScreenTest {
  protected:
-  HintPaymentTest() {
+  HintPaymentTest()
+      : WordLinkScreenTest({{TableGameConfigDef::ID_STACK_HINT1_COST, 60},
+                            {TableGameConfigDef::ID_CROSS_HINT1_COST, 30},
+                            {TableGameConfigDef::ID_CONNECT_HINT1_COST, 20},
+                            {TableGameConfigDef::ID_SPELL_HINT1_COST, 40}}) {
+    SpellScreens::Register();
+    SpellLevels::Reset();
+    SpellBinaryLevelData small;
+    small.target = "rest";
+    small.total = 5;
+    SentenceSpellBinaryLevelData level;
+    level.type = 1;
+    level.sentence = "Take a ##rest##.";
+    level.smallLevels = {small};
+    SpellLevels::SetLevels({level});
+    WordLinkLevels::SetLevels(
+        PuzzleType::MainCross,
+        {Json{{"letters", "CATOW"}, {"w", 3}, {"h", 3}, {"answers", {"0:0:0:CAT:0", "0:0:1:COW:0", "2:0:1:TO:0"}}}});
+    WordLinkLevels::SetLevels(PuzzleType::MainConnect, {Json{{"letters", "TONE"}, {"answers", {"ONE:0", "TON:0"}}}});
+    words = {"CAT", "COW", "TO", "ONE", "TON", "CATS", "DOG", "rest"};
     listeners.push_back(EventManager::Instance()->Listen<UIEvents::UpdateCoinUI>(
         [this](const UIEvents::UpdateCoinUI& e) { shownCoins.push_back(e.value); }));
   }
-  void ClearBoosters() {
-    for (BoosterType type :
-         {BoosterType::StackHint1, BoosterType::StackHint2, BoosterType::StackHint3, BoosterType::CrossHint1,
-          BoosterType::CrossHint2, BoosterType::CrossHint3, BoosterType::ConnectHint1, BoosterType::ConnectHint2,
-          BoosterType::ConnectHint3, BoosterType::SpellHint1, BoosterType::SpellHint2}) {
-      data->ConsumeBooster(type, data->BoosterCount(type));
-    }
+  ~HintPaymentTest() override { SpellLevels::Reset(); }
+
+  // The first hint's button of each mode's screen, opened as scene routing opens it.
+  BoosterView* OpenStack() {
+    EXPECT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
+        PuzzleType::MainStack,
+        *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 1))));
+    auto* d = UIManager::Instance()->PushDialog<MainStackPuzzleDialog>(MainStackPuzzleDialog::TEMPLATE_NAME);
+    if (!d) return nullptr;
+    d->Init(1, engine::Color{1, 1, 1, 1}, 0);
+    StepSeconds(3.0);
+    return d->PuzzleView()->hint1.Get();
   }
+  BoosterView* OpenCross() {
+    auto* d = Open<MainCrossPuzzleDialog>();
+    return d ? d->PuzzleView()->hint1.Get() : nullptr;
+  }
+  BoosterView* OpenConnect() {
+    auto* d = Open<MainConnectPuzzleDialog>();
+    return d ? d->PuzzleView()->hint1.Get() : nullptr;
+  }
+  BoosterView* OpenSpell() {
+    auto* d = UIManager::Instance()->PushDialog<MainSpellPuzzleDialog>(MainSpellPuzzleDialog::TEMPLATE_NAME);
+    if (!d) return nullptr;
+    d->OnSceneRouted(*SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainSpell, 1,
+                                                                 engine::Color{0.23f, 0.65f, 0.94f, 1}, 0));
+    StepSeconds(1.0);
+    return d->PuzzleView()->hint1.Get();
+  }
+
   std::vector<int> shownCoins;
 };
 
-// Every mode pays a hint the same way: its own booster first, else the price in coins, else nothing.
-TEST_F(HintPaymentTest, EveryModePaysABoosterFirstThenCoinsElseNothing) {
+// Every mode's screen pays its first hint the same way, by one rule: its own booster first (a booster
+// of another hint never pays), else the price in coins, else nothing.
+TEST_F(HintPaymentTest, EveryModesScreenPaysABoosterFirstThenCoinsElseNothing) {
   struct Mode {
     const char* name;
+    std::function<BoosterView*()> open;
     BoosterType booster;
-    BoosterType otherKind;  // a booster of another hint, which never pays for this one
+    BoosterType otherKind;
     int price;
-    const char* reason;
   };
-  const Mode modes[] = {{"stack", BoosterType::StackHint2, BoosterType::StackHint1, 30, "stack_hint2"},
-                        {"cross", BoosterType::CrossHint3, BoosterType::CrossHint1, 60, "cross_hint3"},
-                        {"connect", BoosterType::ConnectHint1, BoosterType::ConnectHint2, 20, "connect_hint1"},
-                        {"spell", BoosterType::SpellHint2, BoosterType::SpellHint1, 30, "spell_hint2"}};
+  const Mode modes[] = {
+      {"stack", [this] { return OpenStack(); }, BoosterType::StackHint1, BoosterType::StackHint2, 60},
+      {"cross", [this] { return OpenCross(); }, BoosterType::CrossHint1, BoosterType::CrossHint2, 30},
+      {"connect", [this] { return OpenConnect(); }, BoosterType::ConnectHint1, BoosterType::ConnectHint2, 20},
+      {"spell", [this] { return OpenSpell(); }, BoosterType::SpellHint1, BoosterType::SpellHint2, 40},
+  };
   for (const Mode& m : modes) {
-    ClearBoosters();
-    SetCoins(100);
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+    for (BoosterType type : {m.booster, m.otherKind}) data->ConsumeBooster(type, data->BoosterCount(type));
     data->AddBooster(m.booster, 1);
     data->AddBooster(m.otherKind, 1);
+    SetCoins(m.price + 10);
+    BoosterView* hint = m.open();
+    ASSERT_NE(hint, nullptr) << m.name;
+    engine::Ref<engine::Button> button(hint->boosterButton.Get());
     shownCoins.clear();
-    BoosterType used = m.otherKind;
-    ASSERT_TRUE(HintPayment::CanPay(*data, {m.booster}, m.price)) << m.name;
-    EXPECT_EQ(HintPayment::Pay(*data, {m.booster}, m.price, m.reason, used), HintPayment::Paid::Booster) << m.name;
-    EXPECT_EQ(used, m.booster) << m.name;
+
+    driver.TapOn(button.Get());
+    StepSeconds(1.5);
     EXPECT_EQ(data->BoosterCount(m.booster), 0) << m.name;
     EXPECT_EQ(data->BoosterCount(m.otherKind), 1) << m.name;
-    EXPECT_EQ(data->Coin(), 100) << m.name;
+    EXPECT_EQ(data->Coin(), m.price + 10) << m.name;
     EXPECT_TRUE(shownCoins.empty()) << m.name;
 
-    EXPECT_EQ(HintPayment::Pay(*data, {m.booster}, m.price, m.reason, used), HintPayment::Paid::Coins) << m.name;
-    EXPECT_EQ(data->Coin(), 100 - m.price) << m.name;
-    EXPECT_EQ(shownCoins, std::vector<int>{100 - m.price}) << m.name;
+    ASSERT_TRUE(button.Get()) << m.name;
+    driver.TapOn(button.Get());
+    StepSeconds(1.5);
+    EXPECT_EQ(data->Coin(), 10) << m.name;
+    EXPECT_EQ(shownCoins, std::vector<int>{10}) << m.name;
 
-    SetCoins(m.price - 1);
-    EXPECT_FALSE(HintPayment::CanPay(*data, {m.booster}, m.price)) << m.name;
-    EXPECT_EQ(HintPayment::Pay(*data, {m.booster}, m.price, m.reason, used), HintPayment::Paid::Refused) << m.name;
-    EXPECT_EQ(data->Coin(), m.price - 1) << m.name;
+    ASSERT_TRUE(button.Get()) << m.name;
+    driver.TapOn(button.Get());
+    StepSeconds(1.5);
+    EXPECT_EQ(data->Coin(), 10) << m.name << ": too poor pays nothing";
     EXPECT_EQ(data->BoosterCount(m.otherKind), 1) << m.name;
   }
 }

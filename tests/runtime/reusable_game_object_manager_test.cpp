@@ -161,6 +161,23 @@ TEST_F(PoolTest, ReturnsGoToTheKeyTheyAreGivenAndUnknownKeysDestroy) {
   pool.Recycle(Type::CoinFly, nullptr);  // ignored
 }
 
+// Views hand themselves back from their screen's teardown; once the game quits the pool is gone and
+// must not be made again for them.
+TEST_F(PoolTest, HandingBackWithoutAPoolDestroysTheCopyAndMakesNoPool) {
+  pool.RegisterReusable(Type::CoinFly, 0, coin);
+  engine::GameObject* c = pool.Fetch(Type::CoinFly);
+  Manager::RecycleIfPooled(Type::CoinFly, c);
+  EXPECT_EQ(pool.Fetch(Type::CoinFly), c) << "with a pool it is the pool's again";
+
+  engine::Ref<engine::GameObject> copy(c);
+  c->transform()->SetParent(nullptr, false);
+  engine::DestroyImmediate(pool.gameObject());
+  Manager::RecycleIfPooled(Type::CoinFly, copy.Get());
+  Step();
+  EXPECT_EQ(copy.Get(), nullptr);
+  EXPECT_EQ(Manager::InstanceIfExists(), nullptr);
+}
+
 TEST_F(PoolTest, DuplicateConfigurationEntryKeepsTheFirstEntryButTakesTheNewTemplate) {
   qmtest::LogRecorder log;
   pool.reusablePool = {Entry(Type::Hint1Fly, coin, 1, "first"), Entry(Type::Hint1Fly, energy, 1, "second")};

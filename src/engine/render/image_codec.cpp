@@ -146,19 +146,56 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(int, int, const std::vector<std:
 
 #endif
 
-std::shared_ptr<Sprite> ImageCodec::LoadSprite(const std::string& path) {
+namespace {
+
+// Reads and decodes a picture file; false with the log line's text. Runs on any thread.
+bool ReadPicture(const std::string& path, DecodedImage* img, std::string* problem) {
   auto text = ReadFile(path);
   if (!text) {
-    Log::Warning(kTag, "No picture at " + path);
-    return nullptr;
+    *problem = "No picture at " + path;
+    return false;
   }
-  DecodedImage img;
   std::string error;
-  if (!Decode(std::vector<std::uint8_t>(text->begin(), text->end()), &img, &error)) {
-    Log::Warning(kTag, "Picture " + path + " does not decode: " + error);
+  if (!ImageCodec::Decode(std::vector<std::uint8_t>(text->begin(), text->end()), img, &error)) {
+    *problem = "Picture " + path + " does not decode: " + error;
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<Sprite> SpriteOf(const std::string& path, DecodedImage& img) {
+  return Sprite::FromPixels(std::filesystem::path(path).stem().string(), img.width, img.height, std::move(img.pixels));
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> ImageCodec::LoadSprite(const std::string& path) {
+  DecodedImage img;
+  std::string problem;
+  if (!ReadPicture(path, &img, &problem)) {
+    Log::Warning(kTag, problem);
     return nullptr;
   }
-  return Sprite::FromPixels(std::filesystem::path(path).stem().string(), img.width, img.height, std::move(img.pixels));
+  return SpriteOf(path, img);
+}
+
+std::shared_ptr<AsyncLoad<std::shared_ptr<Sprite>>> ImageCodec::LoadSpriteAsync(const std::string& path) {
+  auto load = std::make_shared<AsyncLoad<std::shared_ptr<Sprite>>>();
+  Resources::RunInBackground([load, path]() -> std::function<void()> {
+    auto img = std::make_shared<DecodedImage>();
+    std::string problem;
+    const bool ok = ReadPicture(path, img.get(), &problem);
+    // The sprite is made and the load marked done on the main thread, where its reader looks.
+    return [load, path, img, ok, problem] {
+      if (ok) {
+        load->result = SpriteOf(path, *img);
+      } else {
+        Log::Warning(kTag, problem);
+      }
+      load->done = true;
+    };
+  });
+  return load;
 }
 
 std::vector<std::uint32_t> ImageCodec::Shrink(const std::vector<std::uint32_t>& rgba, int width, int height, int factor,

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources.h"
+
 namespace engine {
 
 class Sprite;
@@ -27,6 +29,9 @@ class ImageCodec {
   // A sprite from a picture file, named after the file without its extension; nullptr (one log line)
   // when the file is missing or not a picture.
   static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
+  // The same sprite, read and decoded off the frame: the load is done at the start of a later frame
+  // (Resources::RunInBackground), with a null sprite and one log line where LoadSprite has them.
+  static std::shared_ptr<AsyncLoad<std::shared_ptr<Sprite>>> LoadSpriteAsync(const std::string& path);
   // Writes the pixels as a PNG file through the atomic writer; false with a log line on failure.
   static bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
   // The picture `factor` times smaller each way: the mean of each factor x factor block (the edge

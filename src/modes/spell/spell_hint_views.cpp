@@ -49,5 +49,5 @@ void SpellHint3View::Recycle() {
     clips->Sample();
     clips->Stop();
   }
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::SpellHint3View, gameObject(), 0);
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::SpellHint3View, gameObject(), 0);
 }

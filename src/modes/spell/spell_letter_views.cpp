@@ -306,7 +306,7 @@ void SpellLetterTargetView::Recycle() {
   StopAllAnimations();
   ResetAnimState();
   touchState = TouchState::Released;
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::SpellTargetLetterView, gameObject(), 0);
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::SpellTargetLetterView, gameObject(), 0);
 }
 
 // ---- SpellLetterSelectView -------------------------------------------------------------------------
@@ -440,5 +440,5 @@ void SpellLetterSelectView::Recycle() {
   transform()->SetLocalRotationZ(0.0f);
   isAlreadySelected = false;
   gameObject()->SetActive(true);
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::SpellSelectLetterView, gameObject(), 0);
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::SpellSelectLetterView, gameObject(), 0);
 }

@@ -135,5 +135,5 @@ void StarView::Explode() {
 void StarView::Recycle() {
   GameUtils::SafeKillTween(flight, false);
   MonoBehaviourExt::SafeKillCoroutine(this, recycleWait);
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::StarView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::StarView, gameObject());
 }

@@ -228,7 +228,7 @@ void CrossLetterTargetView::Recycle() {
   SetShown(hint2SelectPartical.Get(), false);
   SetShown(onRightParticle.Get(), false);
   model.reset();
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::CrossTargetLetterView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::CrossTargetLetterView, gameObject());
 }
 
 // ---- ConnectLetterTargetView ----
@@ -326,7 +326,7 @@ void ConnectLetterTargetView::Recycle() {
   GameUtils::SafeKillTween(hintTween, false);
   ResetAnimState();
   letterModel.reset();
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::ConnectLetterTargetView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::ConnectLetterTargetView, gameObject());
 }
 
 // ---- Hint2 markers ----
@@ -352,7 +352,7 @@ void WordLinkHint2View::RecycleAs(ReusableGameObjectType kind) {
   StopAllCoroutines();
   castWait = engine::TaskHandle();
   if (auto* player = gameObject()->GetComponent<engine::Animation>()) player->Rewind();
-  ReusableGameObjectManager::Instance()->Recycle(kind, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(kind, gameObject());
 }
 
 CrossHint2View* CrossHint2View::Create(engine::RectTransform* parent, engine::Vector3 worldPosition, float scale) {
@@ -374,7 +374,7 @@ void CrossLetterFlyView::SetLetter(char16_t value) {
 
 void CrossLetterFlyView::Recycle() {
   BaseLetterFlyView::Recycle();
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::CrossLetterFlyView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::CrossLetterFlyView, gameObject());
 }
 
 void ConnectLetterFlyView::SetLetter(char16_t value) {
@@ -384,7 +384,7 @@ void ConnectLetterFlyView::SetLetter(char16_t value) {
 
 void ConnectLetterFlyView::Recycle() {
   BaseLetterFlyView::Recycle();
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::ConnectLetterFlyView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::ConnectLetterFlyView, gameObject());
 }
 
 void CrossLetterSelectView::SetLetter(char16_t value) {
@@ -397,7 +397,7 @@ void CrossLetterSelectView::Recycle() {
   rawScale = 1.0f;
   SetState(State::Unlinked, false);
   ClearAllTween();
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::CrossLetterSelectView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::CrossLetterSelectView, gameObject());
 }
 
 void ConnectLetterSelectView::SetLetter(char16_t value) {
@@ -406,5 +406,5 @@ void ConnectLetterSelectView::SetLetter(char16_t value) {
 }
 
 void ConnectLetterSelectView::Recycle() {
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::ConnectLetterSelectView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::ConnectLetterSelectView, gameObject());
 }

@@ -154,6 +154,29 @@ void HideBanner() {
   if (GameObject* old = GameObject::Find(kBanner)) engine::Destroy(old);
 }
 
+bool StepAutoPlay() {
+  auto press = [](GameObject* layer, const char* path) {
+    Transform* target = layer->transform()->Find(path);
+    if (engine::Button* button = target ? target->gameObject()->GetComponent<engine::Button>() : nullptr) {
+      button->onClick().Invoke();
+    }
+  };
+  if (GameObject* video = GameObject::Find(kVideo); video && !video->IsDestroyPending()) {
+    const VideoCountdown* countdown = video->GetComponent<VideoCountdown>();
+    if (countdown && countdown->Done()) press(video, "Card/Close");
+    return true;
+  }
+  if (GameObject* ad = GameObject::Find(kInterstitial); ad && !ad->IsDestroyPending()) {
+    press(ad, "Card/Close");
+    return true;
+  }
+  if (GameObject* sheet = GameObject::Find(kPaySheet); sheet && !sheet->IsDestroyPending()) {
+    press(sheet, "Panel/Buy");
+    return true;
+  }
+  return false;
+}
+
 void HideAll() {
   for (const char* name : {kPaySheet, kVideo, kInterstitial, kBanner}) {
     if (GameObject* old = GameObject::Find(name)) engine::DestroyImmediate(old);

@@ -30,4 +30,9 @@ void HideBanner();
 // Takes every layer away without answering (tests).
 void HideAll();
 
+// Auto-play's turn while a layer is up, taken as a player would: the video's close once its countdown
+// has run out, the interstitial's close, the pay sheet's Buy. True while a layer covers the game (the
+// game's own screens wait their turn); the banner covers nothing.
+bool StepAutoPlay();
+
 }  // namespace DesktopTestLayers

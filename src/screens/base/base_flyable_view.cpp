@@ -62,7 +62,7 @@ void BaseFlyableView::Recycle(ReusableGameObjectType type) {
     clips->Stop();
   }
   StopFlight();
-  ReusableGameObjectManager::Instance()->Recycle(type, gameObject(), 0);
+  ReusableGameObjectManager::RecycleIfPooled(type, gameObject(), 0);
 }
 
 void BaseFlyableView::StopFlight() { GameUtils::SafeKillTween(flyTween, false); }

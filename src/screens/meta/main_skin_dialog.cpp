@@ -135,10 +135,7 @@ std::shared_ptr<engine::AsyncLoad<std::shared_ptr<engine::Sprite>>> MainSkinDial
   // The art build writes every background's thumbnail; a missing one keeps the placeholder.
   const auto path = engine::Storage::StreamingAssetsPath() / "Textures" / "Thumbs" / (row->Resource() + ".png");
   if (!std::filesystem::exists(path)) return nullptr;
-  auto load = std::make_shared<engine::AsyncLoad<std::shared_ptr<engine::Sprite>>>();
-  load->result = engine::ImageCodec::LoadSprite(path.string());
-  load->done = true;
-  return load;
+  return engine::ImageCodec::LoadSpriteAsync(path.string());
 }
 
 void MainSkinDialog::OnLoadingComplete(int index) {

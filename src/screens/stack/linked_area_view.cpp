@@ -106,7 +106,7 @@ LinkedAreaLetterView* LinkedAreaLetterView::Create(engine::RectTransform* parent
 }
 
 void LinkedAreaLetterView::Recycle() {
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::LinkedAreaLetterView, gameObject(), themeId);
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::LinkedAreaLetterView, gameObject(), themeId);
 }
 
 void LinkedAreaLetterView::SetLetter(char16_t ch) {

@@ -157,5 +157,5 @@ void StackAnswerView::Recycle() {
   letterPositions.clear();
   blockToLetterTargetViewMap.clear();
   answerData = nullptr;
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::StackAnswerView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::StackAnswerView, gameObject());
 }

@@ -41,5 +41,5 @@ void StackLetterFlyView::Recycle() {
   GameUtils::SafeKillTween(flyTween, false);
   GameUtils::SafeKillTween(scaleTween, false);
   transform()->SetLocalScale(engine::Vector3::One());
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::StackLetterFly, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::StackLetterFly, gameObject());
 }

@@ -128,5 +128,5 @@ void StackLetterSelectView::Recycle() {
   ClearTweens();
   ResetTransform();
   letterBlock.reset();
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::StackLetterSelectView, gameObject(), subType);
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::StackLetterSelectView, gameObject(), subType);
 }

@@ -38,5 +38,5 @@ void StackLetterTargetView::BeSpelled() {
 
 void StackLetterTargetView::Recycle() {
   block.reset();
-  ReusableGameObjectManager::Instance()->Recycle(ReusableGameObjectType::StackLetterTargetView, gameObject());
+  ReusableGameObjectManager::RecycleIfPooled(ReusableGameObjectType::StackLetterTargetView, gameObject());
 }

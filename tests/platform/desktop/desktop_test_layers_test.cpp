@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/native_messages.h"
+#include "engine/render/redraw.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "platform/desktop/desktop_native_plugin.h"
@@ -76,6 +77,54 @@ TEST_F(DesktopTestLayersTest, InterstitialClosesOnItsButtonAndTheBannerStripFoll
                   100.0f * 1080.0f / engine::Screen::width());
   Ask("HideBanner");
   EXPECT_EQ(qmtest::UIDriver::Find("DesktopBanner"), nullptr);
+}
+
+// Auto-play meets the layers in a window: it waits out the video's countdown, then closes it paid,
+// closes the interstitial and buys on the pay sheet; with none up the game's own screens have the turn.
+TEST_F(DesktopTestLayersTest, AutoPlayAnswersEveryLayerAsAPlayerWould) {
+  EXPECT_FALSE(DesktopTestLayers::StepAutoPlay());
+
+  Ask("ShowRewardedVideo");
+  EXPECT_TRUE(DesktopTestLayers::StepAutoPlay()) << "the countdown runs: the game waits under the video";
+  Step();
+  EXPECT_NE(qmtest::UIDriver::Find("DesktopRewardedVideo"), nullptr) << "closed early, unpaid";
+  StepSeconds(DesktopTestLayers::VIDEO_SECONDS + 0.1);
+  EXPECT_TRUE(DesktopTestLayers::StepAutoPlay());
+  Step();
+  EXPECT_EQ(qmtest::UIDriver::Find("DesktopRewardedVideo"), nullptr);
+  EXPECT_EQ(ads->heard,
+            (std::vector<std::string>{"onRewardedVideoStarted", "onRewardedVideoCompleted", "onRewardedVideoClosed"}));
+
+  ads->heard.clear();
+  Ask("ShowInsterstitialAd");
+  EXPECT_TRUE(DesktopTestLayers::StepAutoPlay());
+  Step();
+  EXPECT_EQ(ads->heard, (std::vector<std::string>{"onInterstitialShown", "onInterstitialClosed"}));
+
+  bool bought = false;
+  DesktopTestLayers::ShowPaySheet("Coins", "0.99", [&bought](bool answer) { bought = answer; });
+  EXPECT_TRUE(DesktopTestLayers::StepAutoPlay());
+  Step();
+  EXPECT_TRUE(bought);
+  EXPECT_FALSE(DesktopTestLayers::StepAutoPlay()) << "nothing left up";
+
+  Ask("ShowBanner", {"100"});
+  EXPECT_FALSE(DesktopTestLayers::StepAutoPlay()) << "the banner strip covers no screen";
+}
+
+// Once its countdown has run out the video's card is a still picture: it must not ask for a frame.
+TEST_F(DesktopTestLayersTest, AFinishedCountdownDrawsNothing) {
+  Ask("ShowRewardedVideo");
+  StepSeconds(DesktopTestLayers::VIDEO_SECONDS + 0.5);
+  ASSERT_EQ(driver.ReadText("DesktopRewardedVideo/Card/Close"), "Reward earned");
+  engine::Redraw::Clear();
+  int marked = 0;
+  for (int i = 0; i < 60; ++i) {
+    Step();
+    if (engine::Redraw::pending()) ++marked;
+    engine::Redraw::Clear();
+  }
+  EXPECT_EQ(marked, 0);
 }
 
 TEST_F(DesktopTestLayersTest, HeadlessTheAdBoxAnswersAtOnce) {

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/scene_events.h"
 #include "core/ui_events.h"
 #include "data/base_puzzle_data.h"
 #include "data/tables/table_manager.h"
+#include "engine/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/list_view.h"
@@ -50,6 +53,14 @@ class MainSkinDialogTest : public qmtest::MetaScreenTest {
     engine::ListViewItem* row = d->View()->listView->GetShownItem(index / 3);
     if (!row) return nullptr;
     return row->gameObject()->GetComponent<SkinRowItemView>()->itemList[static_cast<std::size_t>(index % 3)].Get();
+  }
+  // Steps frames until the thumbnails decoding off the frame have all been handed back (real time
+  // passes between the frames: the decoding runs on threads of its own).
+  void StepUntilThumbnailsArrive() {
+    for (int i = 0; i < 5000 && (engine::Resources::BackgroundPending() > 0 || i < 10); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Step();
+    }
   }
   std::vector<int> previews;
 };
@@ -98,14 +109,26 @@ TEST_F(MainSkinDialogTest, OwnedEarnedAndLockedSkinsWithProgressOnTheFirstLocked
 TEST_F(MainSkinDialogTest, ThumbnailsReplaceThePlaceholderAndTapsOpenOnlyUsableSkins) {
   MainSkinDialog* d = Open();
   ASSERT_NE(d, nullptr);
-  Step(10);
+  EXPECT_EQ(Cell(d, 0)->skinImage->sprite(), d->View()->defaultSkinSprite)
+      << "the thumbnail is decoded off the frame, not while the tab opens";
+  StepUntilThumbnailsArrive();
   EXPECT_FLOAT_EQ(Cell(d, 4)->rootGo->transform()->localScale().x, 1.0f) << "every shown cell has opened";
   EXPECT_NE(Cell(d, 0)->skinImage->sprite(), nullptr);
   EXPECT_NE(Cell(d, 0)->skinImage->sprite(), d->View()->defaultSkinSprite) << "the thumbnail has arrived";
+  EXPECT_NE(Cell(d, 4)->skinImage->sprite(), d->View()->defaultSkinSprite);
 
   ASSERT_TRUE(Tap(Cell(d, 4)->button.Get()));
   Tap(Cell(d, 2)->button.Get());  // locked: nothing
   EXPECT_EQ(previews, std::vector<int>{d->ItemDatas()[4].id});
+}
+
+TEST_F(MainSkinDialogTest, AThumbnailDecodedAfterTheTabIsGoneTouchesNothing) {
+  MainSkinDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  // Gone while the loader is at its first rows: what it has under way comes back to no one.
+  engine::DestroyImmediate(d->gameObject());
+  StepUntilThumbnailsArrive();
+  EXPECT_EQ(engine::Resources::BackgroundPending(), 0);
 }
 
 TEST_F(MainSkinDialogTest, InUseMarkFollowsTheRecord) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/scene_events.h"
 #include "engine/ui/button.h"
 #include "meta_screen_fixture.h"
@@ -36,6 +39,10 @@ TEST_F(RateUsDialogTest, RateSavesTheChoiceThenOpensTheStorePageOnceThePromptHas
   d->rateView()->rateButton->Press();  // a second tap while closing
   Settle();
   EXPECT_EQ(StorePages(), 1u);
+  // The store page is the Android application's own: its id as the store knows it, not a derived name.
+  for (const DesktopNativePlugin::Call& call : DesktopNativePlugin::Get().Calls()) {
+    if (call.method == "rateApp") EXPECT_EQ(call.args, std::vector<std::string>{"com.plumex.puzzle.quillmoor"});
+  }
   EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
   EXPECT_EQ(Count("click"), 0);
 }

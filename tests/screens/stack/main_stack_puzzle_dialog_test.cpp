@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
+#include "runtime/reusable_game_object_manager.h"
 #include "runtime/user_data_logic.h"
 #include "screens/screens_fixture.h"
 #include "screens/stack/stack_answer_view.h"
@@ -263,6 +264,18 @@ struct HintCase {
   int coinsAfter;
   bool shop;
 };
+
+// The game quits: the pool of letter views goes before the puzzle that hands its views back to it.
+TEST_F(MainStackPuzzleDialogTest, APuzzleTornDownAfterThePoolIsGoneMakesNoPoolAgain) {
+  auto* d = Open(CatDog());
+  ASSERT_NE(d, nullptr);
+  ReusableGameObjectManager* pool = ReusableGameObjectManager::InstanceIfExists();
+  ASSERT_NE(pool, nullptr) << "the puzzle takes its views from the pool";
+  engine::DestroyImmediate(pool->gameObject());
+  engine::DestroyImmediate(d->gameObject());
+  Step();
+  EXPECT_EQ(ReusableGameObjectManager::InstanceIfExists(), nullptr);
+}
 
 TEST_F(MainStackPuzzleDialogTest, EachHintPaysWithABoosterThenCoinsElseOpensTheShop) {
   const HintCase cases[] = {
