@@ -88,6 +88,8 @@ class AsyncLoader {
         if (self->run != myRun) co_return;
         if (!request) continue;
         co_await engine::NextFrame();
+        // The load is taken now, finished here if it still runs: one id a frame.
+        if (!request->done && request->finishNow) request->finishNow();
         if (!request->done) engine::Resources::CompletePending();
         Res res{};
         if (request->done) {

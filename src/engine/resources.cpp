@@ -1,5 +1,6 @@
 #include "engine/resources.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
@@ -16,7 +17,12 @@ namespace {
 struct ResourceState final : EngineService {
   std::map<std::string, Template, std::less<>> templates;
   std::vector<std::function<void()>> pending;
-  std::vector<std::future<std::function<void()>>> background;
+  struct Background {
+    int id;
+    std::future<std::function<void()>> result;
+  };
+  std::vector<Background> background;
+  int lastBackgroundId = 0;
 };
 
 ResourceState& State() { return Engine::Get().service<ResourceState>(ServiceId::Resources); }
@@ -108,8 +114,20 @@ std::shared_ptr<AsyncLoad<std::optional<std::string>>> Resources::LoadTextAsync(
   return load;
 }
 
-void Resources::RunInBackground(std::function<std::function<void()>()> work) {
-  State().background.push_back(std::async(std::launch::async, std::move(work)));
+int Resources::RunInBackground(std::function<std::function<void()>()> work) {
+  ResourceState& state = State();
+  const int id = ++state.lastBackgroundId;
+  state.background.push_back({id, std::async(std::launch::async, std::move(work))});
+  return id;
+}
+
+void Resources::FinishBackground(int id) {
+  auto& background = State().background;
+  auto it = std::find_if(background.begin(), background.end(), [id](const auto& b) { return b.id == id; });
+  if (it == background.end()) return;
+  std::function<void()> finish = it->result.get();
+  background.erase(it);
+  if (finish) finish();
 }
 
 int Resources::BackgroundPending() { return static_cast<int>(State().background.size()); }
@@ -119,8 +137,8 @@ void Resources::CompletePending() {
   batch.swap(State().pending);
   auto& background = State().background;
   for (auto it = background.begin(); it != background.end();) {
-    if (it->wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-      batch.push_back(it->get());
+    if (it->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      batch.push_back(it->result.get());
       it = background.erase(it);
     } else {
       ++it;

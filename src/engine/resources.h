@@ -24,6 +24,8 @@ template <class T>
 struct AsyncLoad {
   bool done = false;
   T result{};
+  // Set by loads that run off the frame: waits for the load and completes it now.
+  std::function<void()> finishNow;
   bool IsDone() const { return done; }
 };
 
@@ -58,7 +60,10 @@ class Resources {
   // Runs `work` on a thread of its own, off the frame, and the closure it returns at the start of the
   // first frame after it is done, on the main thread. `work` must touch no scene object; what it
   // hands back does that. An engine reset waits for work under way and drops its closure.
-  static void RunInBackground(std::function<std::function<void()>()> work);
+  // The id it returns names the work for FinishBackground.
+  static int RunInBackground(std::function<std::function<void()>()> work);
+  // Waits for that work and runs its closure now, when it has not been handed back yet.
+  static void FinishBackground(int id);
   // Background work started and not yet handed back.
   static int BackgroundPending();
 

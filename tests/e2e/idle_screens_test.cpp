@@ -84,8 +84,8 @@ TEST_F(IdleScreensTest, AFinishedTestVideoOverTheEnergyOfferDrawsNothing) {
   auto* offer = dynamic_cast<RewardedAdToEnergyDialog*>(Top());
   ASSERT_NE(offer, nullptr);
   StepUntil([&] { return offer->EnergyView()->watchButton->IsInteractable(); });
-  driver.Tap(UIDriver::CenterOf(offer->EnergyView()->watchButton->gameObject()));
-  ASSERT_TRUE(StepUntil([] { return UIDriver::Find("DesktopRewardedVideo") != nullptr; })) << Where();
+  driver.Tap(qmtest::UIDriver::CenterOf(offer->EnergyView()->watchButton->gameObject()));
+  ASSERT_TRUE(StepUntil([] { return qmtest::UIDriver::Find("DesktopRewardedVideo") != nullptr; })) << Where();
   StepSeconds(DesktopTestLayers::VIDEO_SECONDS + 0.5);
   ASSERT_EQ(driver.ReadText("DesktopRewardedVideo/Card/Close"), "Reward earned");
   EXPECT_EQ(MarkedFrames(60), 0);

@@ -17,6 +17,7 @@
 #include "modes/wordlink/main_connect_puzzle_dialog.h"
 #include "modes/wordlink/main_cross_puzzle_dialog.h"
 #include "screens/stack/main_stack_puzzle_dialog.h"
+#include "engine/ui/button.h"
 #include "screens/stack/booster_view.h"
 #include "wordlink/word_link_screen_fixture.h"
 
@@ -53,7 +54,7 @@ class HintPaymentTest : public qmtest::WordLinkScreenTest {
   ~HintPaymentTest() override { SpellLevels::Reset(); }
 
   // The first hint's button of each mode's screen, opened as scene routing opens it.
-  BoosterView* OpenStack() {
+  engine::Button* OpenStack() {
     EXPECT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
         PuzzleType::MainStack,
         *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 1))));
@@ -61,23 +62,23 @@ class HintPaymentTest : public qmtest::WordLinkScreenTest {
     if (!d) return nullptr;
     d->Init(1, engine::Color{1, 1, 1, 1}, 0);
     StepSeconds(3.0);
-    return d->PuzzleView()->hint1.Get();
+    return d->PuzzleView()->hint1Button.Get();
   }
-  BoosterView* OpenCross() {
+  engine::Button* OpenCross() {
     auto* d = Open<MainCrossPuzzleDialog>();
-    return d ? d->PuzzleView()->hint1.Get() : nullptr;
+    return d ? d->PuzzleView()->hint1->boosterButton.Get() : nullptr;
   }
-  BoosterView* OpenConnect() {
+  engine::Button* OpenConnect() {
     auto* d = Open<MainConnectPuzzleDialog>();
-    return d ? d->PuzzleView()->hint1.Get() : nullptr;
+    return d ? d->PuzzleView()->hint1Button.Get() : nullptr;
   }
-  BoosterView* OpenSpell() {
+  engine::Button* OpenSpell() {
     auto* d = UIManager::Instance()->PushDialog<MainSpellPuzzleDialog>(MainSpellPuzzleDialog::TEMPLATE_NAME);
     if (!d) return nullptr;
-    d->OnSceneRouted(*SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainSpell, 1,
-                                                                 engine::Color{0.23f, 0.65f, 0.94f, 1}, 0));
+    d->OnSceneRouted(
+        *SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainSpell, 1, engine::Color{0.23f, 0.65f, 0.94f, 1}, 0));
     StepSeconds(1.0);
-    return d->PuzzleView()->hint1.Get();
+    return d->PuzzleView()->hint1->boosterButton.Get();
   }
 
   std::vector<int> shownCoins;
@@ -88,7 +89,7 @@ class HintPaymentTest : public qmtest::WordLinkScreenTest {
 TEST_F(HintPaymentTest, EveryModesScreenPaysABoosterFirstThenCoinsElseNothing) {
   struct Mode {
     const char* name;
-    std::function<BoosterView*()> open;
+    std::function<engine::Button*()> open;
     BoosterType booster;
     BoosterType otherKind;
     int price;
@@ -106,9 +107,8 @@ TEST_F(HintPaymentTest, EveryModesScreenPaysABoosterFirstThenCoinsElseNothing) {
     data->AddBooster(m.booster, 1);
     data->AddBooster(m.otherKind, 1);
     SetCoins(m.price + 10);
-    BoosterView* hint = m.open();
-    ASSERT_NE(hint, nullptr) << m.name;
-    engine::Ref<engine::Button> button(hint->boosterButton.Get());
+    engine::Ref<engine::Button> button(m.open());
+    ASSERT_TRUE(button.Get()) << m.name;
     shownCoins.clear();
 
     driver.TapOn(button.Get());

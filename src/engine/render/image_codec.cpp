@@ -181,7 +181,7 @@ std::shared_ptr<Sprite> ImageCodec::LoadSprite(const std::string& path) {
 
 std::shared_ptr<AsyncLoad<std::shared_ptr<Sprite>>> ImageCodec::LoadSpriteAsync(const std::string& path) {
   auto load = std::make_shared<AsyncLoad<std::shared_ptr<Sprite>>>();
-  Resources::RunInBackground([load, path]() -> std::function<void()> {
+  const int work = Resources::RunInBackground([load, path]() -> std::function<void()> {
     auto img = std::make_shared<DecodedImage>();
     std::string problem;
     const bool ok = ReadPicture(path, img.get(), &problem);
@@ -195,6 +195,7 @@ std::shared_ptr<AsyncLoad<std::shared_ptr<Sprite>>> ImageCodec::LoadSpriteAsync(
       load->done = true;
     };
   });
+  load->finishNow = [work] { Resources::FinishBackground(work); };
   return load;
 }
 

@@ -30,7 +30,8 @@ class ImageCodec {
   // when the file is missing or not a picture.
   static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
   // The same sprite, read and decoded off the frame: the load is done at the start of a later frame
-  // (Resources::RunInBackground), with a null sprite and one log line where LoadSprite has them.
+  // (Resources::RunInBackground), or at once by its finishNow, with a null sprite and one log line
+  // where LoadSprite has them.
   static std::shared_ptr<AsyncLoad<std::shared_ptr<Sprite>>> LoadSpriteAsync(const std::string& path);
   // Writes the pixels as a PNG file through the atomic writer; false with a log line on failure.
   static bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
