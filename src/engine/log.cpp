@@ -25,6 +25,7 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -32,9 +33,11 @@ const char* ToString(LogLevel level) {
   return "?";
 }
 
+void Log::Debug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Debug(std::string_view tag, std::string_view message) { Write(LogLevel::Debug, Tagged(tag, message)); }
 void Log::Info(std::string_view tag, std::string_view message) { Write(LogLevel::Info, Tagged(tag, message)); }
 void Log::Warning(std::string_view tag, std::string_view message) { Write(LogLevel::Warning, Tagged(tag, message)); }
 void Log::Error(std::string_view tag, std::string_view message) { Write(LogLevel::Error, Tagged(tag, message)); }

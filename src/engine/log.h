@@ -6,17 +6,20 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+// Debug lines are below the default filter: detail an engineer asks for, kept off a player's console.
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 // The engine log. Lines go to stderr (unless switched off) and to every sink; a line below the
 // filter level goes nowhere. Sinks are called synchronously on the calling thread.
 class Log {
  public:
+  static void Debug(std::string_view message);
   static void Info(std::string_view message);
   static void Warning(std::string_view message);
   static void Error(std::string_view message);
 
   // Tagged lines are written as "[tag] message".
+  static void Debug(std::string_view tag, std::string_view message);
   static void Info(std::string_view tag, std::string_view message);
   static void Warning(std::string_view tag, std::string_view message);
   static void Error(std::string_view tag, std::string_view message);

@@ -34,7 +34,7 @@ std::string Platform::Cached(std::string& cache, const std::string& method, cons
 }
 
 void Platform::ScheduleNotifications(const NotifyObjectList& notifyObjects) {
-  engine::Log::Info(notifyObjects.ToString());
+  engine::Log::Debug(notifyObjects.ToString());
   CallAgent("scheduleNotifications", {notifyObjects.ToJSON()});
 }
 

@@ -1,5 +1,8 @@
 #include "runtime/game_runtime.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "core/ads_events.h"
 #include "core/asset_bundle_file.h"
 #include "core/game_event_component.h"
@@ -141,8 +144,11 @@ void GameRuntime::RecordPageTrackerData() {
 
 void GameRuntime::Awake() {
   // Both build modes' filters let errors, warnings and plain lines through (they differ only on
-  // exception lines, a level our log does not have).
-  engine::Log::SetFilter(engine::LogLevel::Info);
+  // exception lines, a level our log does not have). QM_LOG=debug adds the detail lines (the
+  // scheduled notifications one by one, say).
+  const char* level = std::getenv("QM_LOG");
+  engine::Log::SetFilter(level && std::string_view(level) == "debug" ? engine::LogLevel::Debug
+                                                                     : engine::LogLevel::Info);
   ServerClock* serverClock = GetComponent<ServerClock>();
   if (!serverClock) serverClock = gameObject()->AddComponent<ServerClock>();
   clock = serverClock;

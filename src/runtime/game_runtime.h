@@ -121,6 +121,7 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   static constexpr const char* LOADING_SLOW_KEY = "TID_CODE_LOADING_SLOW";
   static constexpr const char* RETRY_KEY = "TID_UI_RETRY";
   static constexpr const char* PLAYER_CHEATING_KEY = "TID_CODE_PLAYER_CHEATING";
+  static constexpr const char* PAGE_NOT_OPENED_KEY = "TID_CODE_PAGE_NOT_OPENED";
   // Told once the hall is up, when the saved game did not load whole.
   static constexpr const char* SAVE_RESTORED_KEY = "TID_CODE_SAVE_RESTORED";
   static constexpr const char* SAVE_PARTLY_READ_KEY = "TID_CODE_SAVE_PARTLY_READ";
@@ -241,6 +242,8 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   static engine::Color ParseColor(const std::string& colorStr);
   void ShareDefault();
   void RateUs();
+  // Opens a web page in the system browser; when none can be started the player is told so.
+  void OpenWebPage(const std::string& url);
   // Called at once with the built-in avatar, and again with the social picture when the player uses it.
   void GetUserProfilePhoto(RuntimeHooks::SpriteCallback callback);
   static bool HasIntertAfterAd(int level);

@@ -2,11 +2,14 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "core/game_event_component.h"
+#include "core/ui_events.h"
 #include "data/localization_manager.h"
 #include "data/project_config.h"
 #include "data/tables/table_manager.h"
 #include "engine/ascii.h"
 #include "engine/log.h"
+#include "engine/open_url.h"
 #include "platform/platform.h"
 #include "runtime/game_runtime.h"
 
@@ -83,6 +86,12 @@ void GameRuntime::ShareDefault() {
   share.content = loc->TranslateFormat("TID_CODE_SHARE_CONTENT", {ProjectConfig::SHARE_URL_ANDROID(), std::string()});
   share.url = ProjectConfig::SHARE_URL;
   platform->NativeShare(share);
+}
+
+void GameRuntime::OpenWebPage(const std::string& url) {
+  if (engine::OpenURL(url)) return;
+  GetEventComp()->Send(UIEvents::ShowPromptText::Create(
+      Localized(PAGE_NOT_OPENED_KEY, "This page cannot be opened: no web browser was found on this device.")));
 }
 
 void GameRuntime::RateUs() {

@@ -198,7 +198,8 @@ void NotificationLogic::DumpNotificationInfo(const NotifyObjectList& list) {
     text += "\t\tContent: (" + n.content + ")\n";
   }
   text += "===- The End -===\n";
-  engine::Log::Info(text);
+  // Detail for an engineer: the desktop plug-in logs one line with the count.
+  engine::Log::Debug(text);
 }
 
 std::string NotificationLogic::GetLocalizedString(const std::string& tid) {
@@ -214,7 +215,10 @@ std::string NotificationLogic::HandleEmojiText(const std::string& text) const {
   int major = 0;
   auto [end, err] = std::from_chars(version.data(), version.data() + version.size(), major);
   if (err != std::errc() || end == version.data()) {
-    engine::Log::Info("Platform version \"" + version + "\" has no leading number; emoji kept");
+    if (unnumberedVersionLogged_ != version) {
+      unnumberedVersionLogged_ = version;
+      engine::Log::Info("Platform version \"" + version + "\" has no leading number; emoji kept");
+    }
     major = ANDROID_VERSION_TO_SUPPORT_EMOJ;
   }
   return major < ANDROID_VERSION_TO_SUPPORT_EMOJ ? DropSupplementary(text) : text;

@@ -56,4 +56,7 @@ class NotificationLogic : public LogicBase {
 
  protected:
   void registerEvents() override;
+
+ private:
+  mutable std::string unnumberedVersionLogged_;  // told once, not for every text of every schedule
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "e2e/journey_fixture.h"
 #include "server/server_fixture.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -50,6 +52,33 @@ TEST_F(JourneyTest, APlayerPlaysFiveLevelsReplaysOneBuysCoinsAndFindsItAllAfterA
   driver.PressBack();
 
   ASSERT_NO_FATAL_FAILURE(RestartAndFindItAll(port));
+}
+
+// A start, a level played and a quit, as a player does them, write no error line, the shutdown
+// included; and the quit tells the notifications it schedules in a line or two, not one by one.
+TEST_F(JourneyTest, AStartALevelAndAQuitLogNoErrorLine) {
+  qmtest::LogRecorder log;
+  qmtest::ServerFixture server;
+  ASSERT_TRUE(server.ok);
+  UseOrigin("http://127.0.0.1:" + std::to_string(server.server->port()));
+  Boot();
+  ASSERT_GT(StepToHall(), 0) << Where();
+  ASSERT_NO_FATAL_FAILURE(EnterFromHall());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(1));
+  ASSERT_NO_FATAL_FAILURE(PassLevelClear(1));
+  const std::size_t beforeQuit = log.Lines().size();
+  Close();
+  std::string errors;
+  for (const auto& [level, line] : log.Lines()) {
+    if (level == engine::LogLevel::Error) errors += "\n  " + line;
+  }
+  EXPECT_TRUE(errors.empty()) << "error lines:" << errors;
+  std::size_t quitLines = 0;
+  for (std::size_t i = beforeQuit; i < log.Lines().size(); ++i) {
+    const std::string& line = log.Lines()[i].second;
+    quitLines += 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), '\n'));
+  }
+  EXPECT_LE(quitLines, 40u) << "lines written by the quit";
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/game_settings.h"
 #include "runtime/fake_native_platform.h"
 #include "support/core_scene_test.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -153,6 +156,39 @@ TEST_F(NotificationLogicTest, OldPlatformsLoseCharactersOutsideTheBasicPlane) {
     engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
     EXPECT_EQ(logic->HandleEmojiText(text), c.keeps ? text : stripped) << "version \"" << c.version << "\"";
   }
+}
+
+// A pause on a desktop (whose version text has no leading number) tells the schedule in a line or
+// two; the notifications one by one, in the dump's own form, are detail lines for an engineer.
+TEST_F(NotificationLogicTest, APauseLogsASummaryAndLeavesTheListToDetailLines) {
+  engine::DestroyImmediate(Platform::Instance()->gameObject());
+  native.agent->answers["getOSVersion"] = "Linux 6.1.0-18-amd64";
+  engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
+  SetLocalTime(kMar27LocalMidnight + 19 * 3600);
+  const engine::LogLevel filter = engine::Log::Filter();
+  for (int pauses = 0; pauses < 2; ++pauses) {
+    qmtest::LogRecorder log;
+    logic->OnApplicationPause(true);
+    ASSERT_EQ(Scheduled().size(), static_cast<std::size_t>(pauses + 1));
+    int lines = 0, versionLines = 0;
+    for (const auto& [level, line] : log.Lines()) {
+      // This bare fixture has no string table: its missing-text warnings are not the schedule's.
+      if (level != engine::LogLevel::Info) continue;
+      lines += 1 + static_cast<int>(std::count(line.begin(), line.end(), '\n'));
+      versionLines += line.find("has no leading number") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_LE(lines, 4) << "pause " << pauses;
+    EXPECT_EQ(versionLines, pauses == 0 ? 1 : 0);
+    logic->OnApplicationPause(false);
+  }
+  engine::Log::SetFilter(engine::LogLevel::Debug);
+  {
+    qmtest::LogRecorder log;
+    logic->OnApplicationPause(true);
+    EXPECT_TRUE(log.Contains("===- Scheduled Notifications -===\n\tNotification (1)\n"));
+    EXPECT_TRUE(log.Contains("\tNotification (33)\n"));
+  }
+  engine::Log::SetFilter(filter);
 }
 
 }  // namespace

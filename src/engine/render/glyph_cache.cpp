@@ -180,6 +180,12 @@ GlyphCache::Glyph GlyphCache::Get(const Font& font, int pixelSize, char32_t code
         }
       }
     }
+    // SDL2_ttf puts the pen at the left edge unless the ink reaches left of it, and the baseline at
+    // the ascent unless the ink rises above it.
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(face, static_cast<Uint32>(code), &minx, &maxx, &miny, &maxy, &advance);
+    const int penX = std::max(0, -minx);
+    const int baseline = std::max(TTF_FontAscent(face), maxy);
     if (x1 >= x0) {
       // One transparent pixel of padding keeps neighbours out of the filtered edge.
       int w = x1 - x0 + 3, h = y1 - y0 + 3;
@@ -198,6 +204,11 @@ GlyphCache::Glyph GlyphCache::Get(const Font& font, int pixelSize, char32_t code
         entry.glyph.v0 = (py0 + 1) * k;
         entry.glyph.u1 = (px0 + w - 1) * k;
         entry.glyph.v1 = (py0 + h - 1) * k;
+        entry.glyph.left = x0 - penX;
+        entry.glyph.top = y0 - baseline;
+        entry.glyph.width = x1 - x0 + 1;
+        entry.glyph.height = y1 - y0 + 1;
+        entry.glyph.rasterSize = size;
       }
     }
     SDL_UnlockSurface(argb);

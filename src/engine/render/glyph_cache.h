@@ -27,6 +27,10 @@ class GlyphCache {
   struct Glyph {
     SDL_Texture* page = nullptr;           // nullptr: nothing to draw (no ink, or the font is missing)
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v down
+    // Where the picture lies from the pen on the baseline, in raster pixels (y down), and the size
+    // it was rastered at: drawn one texel to a pixel there, it is exactly what SDL2_ttf draws.
+    int left = 0, top = 0, width = 0, height = 0;
+    int rasterSize = 0;
   };
 
   explicit GlyphCache(SDL_Renderer* renderer) : renderer_(renderer) {}

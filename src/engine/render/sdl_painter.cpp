@@ -427,6 +427,42 @@ void SdlPainter::Flush() {
   pendingCount_ = 0;
 }
 
+namespace {
+
+// An upright glyph is drawn one texel to a pixel from its pen, rounded to a whole pixel, where the
+// picture's own metrics put it: a picture squeezed into the layout's ink box (which can be a pixel
+// narrower than its antialiased edges) lets a thin stroke fall between pixel centres and vanish.
+// A glyph turned or bent by its transform or a mesh effect keeps the layout's quad.
+void PlaceOnPixels(const CharacterQuad& q, const UIVertex* v, const Affine& m, float shown, const GlyphCache::Glyph& g,
+                   SDL_Vertex* quad) {
+  const float inkW = q.corners[1].x - q.corners[0].x, inkH = q.corners[0].y - q.corners[3].y;
+  if (g.rasterSize <= 0 || inkW <= 0.0f || inkH <= 0.0f) return;
+  const Vector3 p0 = m.Point(v[0].position), p1 = m.Point(v[1].position), p3 = m.Point(v[3].position);
+  const float across = (p1.x - p0.x) / inkW, down = (p3.y - p0.y) / inkH;
+  constexpr float kSlack = 1e-3f;
+  if (across <= 0.0f || std::abs(p1.y - p0.y) > kSlack || std::abs(p3.x - p0.x) > kSlack ||
+      std::abs(across - down) > kSlack * across) {
+    return;
+  }
+  float penX = p0.x + (q.origin.x - q.corners[0].x) * across;
+  float penY = p0.y + (q.corners[0].y - q.origin.y) * across;
+  // Small sizes are rastered at exactly the size shown; larger ones at a nearby bucket, stretched.
+  const bool exact = g.rasterSize == static_cast<int>(std::lround(shown));
+  const float k = exact ? 1.0f : shown / static_cast<float>(g.rasterSize);
+  if (exact) {
+    penX = std::round(penX);
+    penY = std::round(penY);
+  }
+  const float x0 = penX + g.left * k, y0 = penY + g.top * k;
+  const float x1 = x0 + g.width * k, y1 = y0 + g.height * k;
+  quad[0].position = {x0, y0};
+  quad[1].position = {x1, y0};
+  quad[2].position = {x1, y1};
+  quad[3].position = {x0, y1};
+}
+
+}  // namespace
+
 void SdlPainter::DrawTextEffects(const Text& text, const std::vector<PlacedGlyph>& glyphs, float scale, float alpha,
                                  const std::optional<SDL_Rect>& clip) {
   // The shadow under everything, then the outline under every fill: a neighbour's outline never
@@ -505,13 +541,15 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
       const Font* face = font.get();
       if (q.face > 0 && q.face <= static_cast<int>(font->fallbacks().size()))
         face = font->fallbacks()[q.face - 1].get();
-      int px = static_cast<int>(std::lround(q.fontSize * scale));
-      GlyphCache::Glyph g = glyphs_.Get(*face, px, q.code, q.bold);
+      const float shown = q.fontSize * scale;
+      GlyphCache::Glyph g = glyphs_.Get(*face, static_cast<int>(std::lround(shown)), q.code, q.bold);
       if (!g.page) continue;
       const UIVertex* v = &mesh[i * 4];
-      placed.push_back(
-          {g.page,
-           {vertex(v[0], g.u0, g.v0), vertex(v[1], g.u1, g.v0), vertex(v[2], g.u1, g.v1), vertex(v[3], g.u0, g.v1)}});
+      PlacedGlyph p{
+          g.page,
+          {vertex(v[0], g.u0, g.v0), vertex(v[1], g.u1, g.v0), vertex(v[2], g.u1, g.v1), vertex(v[3], g.u0, g.v1)}};
+      PlaceOnPixels(q, v, m, shown, g, p.quad);
+      placed.push_back(p);
     }
     DrawTextEffects(*text, placed, scale, tint.a * text->color().a, clip);
     for (const PlacedGlyph& p : placed) AddQuads(p.page, clip, p.quad, 4);

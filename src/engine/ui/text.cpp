@@ -139,6 +139,7 @@ std::vector<CharacterQuad> Text::characterQuads() const {
   float inv = 1.0f / generatorScale_;
   for (auto& q : quads) {
     for (auto& c : q.corners) c = c * inv;
+    q.origin = q.origin * inv;
     q.fontSize *= inv;
   }
   return quads;

@@ -285,6 +285,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         t = baseline + it.glyph.maxY * it.size;
         b = baseline + it.glyph.minY * it.size;
       }
+      q.origin = Vector2(pen * k, baseline * k);
       q.corners[0] = Vector3(l * k, t * k, 0);
       q.corners[1] = Vector3(r * k, t * k, 0);
       q.corners[2] = Vector3(r * k, b * k, 0);

@@ -49,6 +49,7 @@ struct TextGenerationSettings {
 // the non-drawing ones with no area), corners 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
 struct CharacterQuad {
   Vector3 corners[4];
+  Vector2 origin;  // the pen on the baseline, where the glyph's own picture is anchored
   Color color = Color::White();
   char32_t code = 0;
   std::size_t byteIndex = 0;  // where the character starts in the UTF-8 source

@@ -20,7 +20,6 @@
 #include "data/project_config.h"
 #include "data/tables/table_manager.h"
 #include "engine/invariant.h"
-#include "engine/open_url.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -231,9 +230,13 @@ void MainSettingDialog::OnFemaleButtonClick() {
   }
 }
 
-void MainSettingDialog::OnFAQButtonClick() { engine::OpenURL(FAQ_URL); }
-void MainSettingDialog::OnPrivacyPolicyButtonClick() { engine::OpenURL(ProjectConfig::PRIVACY_URL()); }
-void MainSettingDialog::OnTermsOfServiceButtonClick() { engine::OpenURL(ProjectConfig::TERM_SERVICE_URL()); }
+void MainSettingDialog::OnFAQButtonClick() { GameRuntime::Instance()->OpenWebPage(FAQ_URL); }
+void MainSettingDialog::OnPrivacyPolicyButtonClick() {
+  GameRuntime::Instance()->OpenWebPage(ProjectConfig::PRIVACY_URL());
+}
+void MainSettingDialog::OnTermsOfServiceButtonClick() {
+  GameRuntime::Instance()->OpenWebPage(ProjectConfig::TERM_SERVICE_URL());
+}
 void MainSettingDialog::OnShareButtonClick() { GameRuntime::Instance()->ShareDefault(); }
 
 void MainSettingDialog::OnRateUsButtonClick() {

@@ -6,7 +6,6 @@
 #include "core/ui_manager.h"
 #include "data/localization_manager.h"
 #include "data/project_config.h"
-#include "engine/open_url.h"
 #include "engine/ui/button.h"
 #include "runtime/game_runtime.h"
 #include "ui/common_top_layer.h"
@@ -45,5 +44,9 @@ void UserAgreementDialog::OnRejectButtonClick() {
       LocalizationManager::Instance()->Translate("TID_CODE_USER_AGREEMENT_REJECTTEXT")));
 }
 
-void UserAgreementDialog::OnPrivacyPolicyButtonClick() { engine::OpenURL(ProjectConfig::PRIVACY_URL()); }
-void UserAgreementDialog::OnTermOfServiceButtonClick() { engine::OpenURL(ProjectConfig::TERM_SERVICE_URL()); }
+void UserAgreementDialog::OnPrivacyPolicyButtonClick() {
+  GameRuntime::Instance()->OpenWebPage(ProjectConfig::PRIVACY_URL());
+}
+void UserAgreementDialog::OnTermOfServiceButtonClick() {
+  GameRuntime::Instance()->OpenWebPage(ProjectConfig::TERM_SERVICE_URL());
+}

@@ -1,12 +1,22 @@
 #include "engine/render/glyph_cache.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "engine/render/sdl_offscreen.h"
 #include "engine/render/sdl_painter.h"
+#include "engine/render/sdl_window.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font_library.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/text.h"
 #include "render_test_scene.h"
 #include "support/scene_fixture.h"
 #include "support/ui_objects.h"
@@ -91,6 +101,85 @@ TEST_F(GlyphCacheTest, PagesGivenBackAreRedrawnCorrectly) {
   auto px = out.ReadPixels();
   // The label box is 350 x 150 px around the centre (270, 480); "HI" is blue ink there.
   EXPECT_GT(SmallCanvas::Count(px, 540, 100, 410, 440, 550, SmallCanvas::kLabel), 2000);
+}
+
+// What SDL2_ttf draws for one glyph at `px` pixels: its summed coverage and its darkest pixel.
+struct DirectInk {
+  double sum = 0;
+  int peak = 0;
+};
+DirectInk RasterDirectly(const std::string& path, int px, char32_t code) {
+  DirectInk ink;
+  if (!TTF_WasInit() && TTF_Init() != 0) return ink;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+  if (!font) return ink;
+  TTF_SetFontHinting(font, TTF_HINTING_NONE);
+  if (SDL_Surface* s = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255})) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    for (int y = 0; argb && y < argb->h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                               static_cast<std::ptrdiff_t>(y) * argb->pitch);
+      for (int x = 0; x < argb->w; ++x) {
+        const int a = static_cast<int>(row[x] >> 24);
+        ink.sum += a;
+        ink.peak = std::max(ink.peak, a);
+      }
+    }
+    if (argb) SDL_FreeSurface(argb);
+    SDL_FreeSurface(s);
+  }
+  TTF_CloseFont(font);
+  return ink;
+}
+
+// Small print in the smallest window the game allows: every glyph keeps the ink SDL2_ttf gives it
+// at the size it lands on the screen, so no thin stroke ("l", "i", "I") falls between pixels.
+TEST_F(GlyphCacheTest, SmallPrintInTheSmallestWindowKeepsTheInkOfEveryGlyph) {
+  const int w = SdlWindow::kMinWidth, h = SdlWindow::kMinHeight;
+  Screen::SetSize(w, h);
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  auto* go = GameObject::CreateWith<RectTransform>("Print", root->transform());
+  go->transformAs<RectTransform>()->SetSizeDelta({1060, 300});
+  auto* label = go->AddComponent<Text>();
+  std::shared_ptr<Font> lato = FontLibrary::Get("Lato");
+  ASSERT_TRUE(lato && lato->loaded());
+  label->SetFont(lato);
+  label->SetAlignment(TextAnchor::MiddleCenter);
+  label->SetColor(Color::White());
+  SdlOffscreen out;
+  ASSERT_TRUE(out.Resize(w, h));
+  for (int size : {32, 40}) {
+    SCOPED_TRACE(size);
+    label->SetFontSize(size);
+    label->SetText("Spell the words hidden in the blocks. Full, unlock, UID: 1, 5 more levels");
+    Step();
+    out.DrawFrame(Color::Black());
+    const std::vector<std::uint32_t> px = out.ReadPixels();
+    const Affine toWorld = label->transform()->LocalToWorld();
+    int checked = 0;
+    for (const CharacterQuad& q : label->characterQuads()) {
+      if (!q.visible) continue;
+      Vector2 a = WorldToScreenPoint(toWorld.Point(q.corners[3])), b = WorldToScreenPoint(toWorld.Point(q.corners[1]));
+      const int shown = static_cast<int>(std::lround((b.y - a.y) / (q.corners[1].y - q.corners[3].y) * q.fontSize));
+      const DirectInk want = RasterDirectly(lato->path(), shown, q.code);
+      ASSERT_GT(want.peak, 0);
+      // The glyph's box on the screen, a pixel wider all round for its antialiased edges.
+      double sum = 0;
+      int peak = 0;
+      for (int y = std::max(0, static_cast<int>(a.y) - 1); y <= std::min(h - 1, static_cast<int>(b.y) + 1); ++y) {
+        for (int x = std::max(0, static_cast<int>(a.x) - 1); x <= std::min(w - 1, static_cast<int>(b.x) + 1); ++x) {
+          const int r = static_cast<int>(px[static_cast<std::size_t>(y) * w + x] >> 24);
+          sum += r;
+          peak = std::max(peak, r);
+        }
+      }
+      const std::string what = std::string("'") + static_cast<char>(q.code) + "' at " + std::to_string(shown) + " px";
+      EXPECT_GE(peak, want.peak * 0.9) << what;
+      EXPECT_GE(sum, want.sum * 0.85) << what;
+      ++checked;
+    }
+    EXPECT_GT(checked, 50);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/tables/table_game_config.h"
 #include "runtime/user_data_logic.h"
 #include "data/game_settings.h"
+#include "engine/open_url.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input.h"
@@ -115,6 +116,36 @@ TEST_F(ProfileAndSettingsTest, AnEscapedNicknameIsShownAsStored) {
   const std::string stored = GameRuntime::Instance()->GetUserData().Nickname();
   EXPECT_EQ(UserInfoDialog::DisplayNickname(), stored);  // decoded once by the data, never again
   EXPECT_NE(UserInfoDialog::DisplayNickname(), "A");
+}
+
+// The FAQ and policy links open in the browser; with none on the machine the player is told so,
+// and the settings stay open.
+TEST_F(ProfileAndSettingsTest, ALinkWithNoBrowserToOpenItTellsThePlayer) {
+  bool browser = true;
+  std::vector<std::string> opened;
+  engine::SetUrlLauncher([&](const std::vector<std::string>& argv) {
+    if (browser) opened.push_back(argv.back());
+    return browser;
+  });
+  auto* settings = Open<MainSettingDialog>(MainSettingDialog::TEMPLATE_NAME, *SceneEvents::OpenSettingDialog::Create());
+  ASSERT_NE(settings, nullptr);
+  MainSettingView* v = settings->View();
+  const std::size_t before = prompts.size();
+  Tap(v->faqButton.Get());
+  Step(2);
+  EXPECT_EQ(opened, std::vector<std::string>{MainSettingDialog::FAQ_URL});
+  EXPECT_EQ(prompts.size(), before);
+
+  browser = false;
+  for (engine::Button* link : {v->faqButton.Get(), v->privacyPolicyButton.Get(), v->termsOfServiceButton.Get()}) {
+    Tap(link);
+    Step(2);
+  }
+  ASSERT_EQ(prompts.size(), before + 3);
+  EXPECT_EQ(prompts.back(), Tr("TID_CODE_PAGE_NOT_OPENED"));
+  EXPECT_NE(prompts.back(), "TID_CODE_PAGE_NOT_OPENED");
+  EXPECT_EQ(UIManager::Instance()->GetTop(), settings);
+  engine::SetUrlLauncher({});
 }
 
 }  // namespace

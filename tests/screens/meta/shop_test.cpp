@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr const char* kNotCompleted =
+    "The purchase was not completed. If you were charged, the items arrive on your next visit.";
+
 using Reason = BIEvents::IAPFinish::Reason;
 
 class ShopDialogTest : public qmtest::ShopTest {
@@ -264,7 +267,8 @@ TEST_F(ShopDialogTest, ThePaySheetsCancelReportsAFailureAndLowersTheOverlay) {
   ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Cancel"));
   Step(3);
   EXPECT_EQ(finishes, std::vector<Reason>{Reason::PAY_CANCEL});
-  EXPECT_EQ(prompts.size(), 1u);
+  // One text for every purchase that did not complete, true of a cancel as of a lost confirmation.
+  EXPECT_EQ(prompts, std::vector<std::string>{kNotCompleted});
   EXPECT_EQ(MainWaitingDialog::WaitingDepth(), 0);
   EXPECT_EQ(User().Coin(), before);
 }
@@ -337,7 +341,7 @@ TEST_F(ShopDialogTest, AnOrderNeverConfirmedTimesOutAfterThirtySecondsAndDeliver
   EXPECT_EQ(MainWaitingDialog::WaitingDepth(), 1);
   ASSERT_TRUE(StepUntil([&] { return !finishes.empty(); }));
   EXPECT_EQ(finishes, std::vector<Reason>{Reason::CHECK_ORDER_TIME_OUT});
-  EXPECT_EQ(prompts, std::vector<std::string>{"The payment could not be completed. Please try again."});
+  EXPECT_EQ(prompts, std::vector<std::string>{kNotCompleted});
   EXPECT_EQ(MainWaitingDialog::WaitingDepth(), 0);
   EXPECT_FALSE(shop->bought);
   EXPECT_EQ(User().Coin(), before);
