@@ -90,8 +90,8 @@ void GameRuntime::ShareDefault() {
 
 void GameRuntime::OpenWebPage(const std::string& url) {
   if (engine::OpenURL(url)) return;
-  GetEventComp()->Send(UIEvents::ShowPromptText::Create(
-      Localized(PAGE_NOT_OPENED_KEY, "This page cannot be opened: no web browser was found on this device.")));
+  GetEventComp()->Send(
+      UIEvents::ShowPromptText::Create(Localized(PAGE_NOT_OPENED_KEY, "No web browser was found to open this page.")));
 }
 
 void GameRuntime::RateUs() {

@@ -83,12 +83,13 @@ class GameTest : public CoreSceneTest {
 
  private:
   // What a new process would not have: start-up tasks, the stand-in's state, the waiting overlay's
-  // count, the loaded tables (emptied, which logs each table's load failure).
+  // count, the loaded tables (emptied as they are, not loaded from nothing: that is a load failure
+  // and logged as one).
   static void ForgetProcessState() {
     InitTask::Clear();
     DesktopNativePlugin::Get().ResetForTesting();
     MainWaitingDialog::HideWaiting(true);
-    for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
+    for (const auto& [name, table] : TableManager::Instance().Tables()) table->LoadTable("");
   }
 };
 

@@ -51,7 +51,7 @@ class StartUpTest : public qmtest::CoreSceneTest {
     RuntimeHooks::Reset();
     engine::Storage::SetStreamingAssetsPath(
         QM_ASSETS_DIR);  // The tables are the process's: later tests in this program start from none, as before.
-    for (const auto& [name, table] : TableManager::Instance().Tables()) TableManager::Instance().LoadOneTable(name, "");
+    for (const auto& [name, table] : TableManager::Instance().Tables()) table->LoadTable("");
   }
 
   // The runtime with its start-up on; the hall requests are counted.
