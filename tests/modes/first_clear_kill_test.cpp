@@ -27,6 +27,7 @@
 #include "runtime/scene_logic.h"
 #include "runtime/user_data_logic.h"
 #include "screens/screens_fixture.h"
+#include "spell/spell_screen_fixture.h"
 
 namespace {
 
@@ -41,15 +42,8 @@ constexpr int SECTION_COINS = 20;  // the shipped first Stack section's, which t
 std::vector<Json> Copies(const Json& level) { return std::vector<Json>(LEVELS, level); }
 
 std::vector<SentenceSpellBinaryLevelData> SpellLevelsOf() {
-  SpellBinaryLevelData small;
-  small.target = "one";
-  small.total = 3;
-  SentenceSpellBinaryLevelData level;
-  level.type = 1;
-  level.symbol = "Old saying";
-  level.sentence = "Just ##one## more.";
-  level.smallLevels = {small};
-  return std::vector<SentenceSpellBinaryLevelData>(LEVELS, level);
+  return std::vector<SentenceSpellBinaryLevelData>(
+      LEVELS, qmtest::SpellScreenTest::Level("Just ##one## more.", {qmtest::SpellScreenTest::Small("one", 3)}));
 }
 
 // What a level-clear screen shows.

@@ -19,6 +19,7 @@
 #include "screens/stack/main_stack_puzzle_dialog.h"
 #include "engine/ui/button.h"
 #include "screens/stack/booster_view.h"
+#include "spell/spell_screen_fixture.h"
 #include "wordlink/word_link_screen_fixture.h"
 
 namespace {
@@ -35,14 +36,8 @@ class HintPaymentTest : public qmtest::WordLinkScreenTest {
                             {TableGameConfigDef::ID_SPELL_HINT1_COST, 40}}) {
     SpellScreens::Register();
     SpellLevels::Reset();
-    SpellBinaryLevelData small;
-    small.target = "rest";
-    small.total = 5;
-    SentenceSpellBinaryLevelData level;
-    level.type = 1;
-    level.sentence = "Take a ##rest##.";
-    level.smallLevels = {small};
-    SpellLevels::SetLevels({level});
+    SpellLevels::SetLevels(
+        {qmtest::SpellScreenTest::Level("Take a ##rest##.", {qmtest::SpellScreenTest::Small("rest", 5)})});
     WordLinkLevels::SetLevels(
         PuzzleType::MainCross,
         {Json{{"letters", "CATOW"}, {"w", 3}, {"h", 3}, {"answers", {"0:0:0:CAT:0", "0:0:1:COW:0", "2:0:1:TO:0"}}}});

@@ -43,6 +43,8 @@ class SpellScreenTest : public ScreensTest {
     SpellLevels::Reset();
   }
 
+ public:
+  // A blank of a level and a level, as the level file holds them (other modes' tests build them too).
   static SpellBinaryLevelData Small(std::string target, int total, std::vector<std::string> ctrls = {},
                                     std::vector<int32_t> blanks = {}) {
     SpellBinaryLevelData s;
@@ -62,6 +64,7 @@ class SpellScreenTest : public ScreensTest {
     return l;
   }
 
+ protected:
   // Opens the level the way scene routing does and waits for the board to enter.
   MainSpellPuzzleDialog* Open(int level = 1) {
     auto* dialog = UIManager::Instance()->PushDialog<MainSpellPuzzleDialog>(MainSpellPuzzleDialog::TEMPLATE_NAME);
