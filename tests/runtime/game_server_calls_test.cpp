@@ -41,9 +41,13 @@ class GameServerCallsTest : public qmtest::SceneTest {
     std::lock_guard lock(mutex);
     return seen.size();
   }
+  // The handler reads the reply on the server's thread.
+  void SetReply(std::string text) {
+    std::lock_guard lock(mutex);
+    reply = std::move(text);
+  }
   void StepUntilSeen(std::size_t n) {
-    ASSERT_TRUE(qmtest::PollUntil([&] { return Seen() >= n; }, [this] { Step(); }));
-    for (int i = 0; i < 20; ++i) qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.002);
+    ASSERT_TRUE(qmtest::StepUntilAnswered([this] { return Seen(); }, n, [this] { Step(); }));
   }
 
   qmtest::LoopbackHttpServer server;
@@ -97,13 +101,13 @@ TEST_F(GameServerCallsTest, HbConfigPicksTheLowestNameAndSendsTheGroupKey) {
 TEST_F(GameServerCallsTest, CashReachInfoIsTrueOnlyForANonZeroInteger) {
   std::vector<bool> answers;
   for (const char* r : {R"({"code":0,"data":3})", R"({"code":0,"data":0})", R"({"code":0,"data":"1"})"}) {
-    reply = r;
+    SetReply(r);
     std::size_t before = Seen();
     GameServerCalls::GetCashReachInfoFromServer(account, [&](bool v) { answers.push_back(v); });
     StepUntilSeen(before + 1);
   }
   EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
-  reply = R"({"code":1,"data":3})";
+  SetReply(R"({"code":1,"data":3})");
   GameServerCalls::GetCashReachInfoFromServer(account, [&](bool v) { answers.push_back(v); });
   StepUntilSeen(4);
   EXPECT_EQ(answers.size(), 3u) << "a failure reports nothing";

@@ -58,8 +58,7 @@ class PayManagerTest : public qmtest::CoreSceneTest {
     return seen.size();
   }
   void StepUntilSeen(std::size_t n) {
-    ASSERT_TRUE(qmtest::PollUntil([&] { return Seen() >= n; }, [this] { Step(); }));
-    for (int i = 0; i < 20; ++i) qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.002);
+    ASSERT_TRUE(qmtest::StepUntilAnswered([this] { return Seen(); }, n, [this] { Step(); }));
   }
   struct Result {
     bool success;

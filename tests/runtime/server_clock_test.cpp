@@ -45,8 +45,7 @@ class ServerClockTest : public qmtest::SceneTest {
   }
   // Frames (with a little real time each) until the server has seen `n` requests and the reply landed.
   void StepUntilHits(int n) {
-    ASSERT_TRUE(qmtest::PollUntil([&] { return Hits() >= n; }, [this] { Step(); }));
-    for (int i = 0; i < 20; ++i) qmtest::PollUntil([] { return false; }, [this] { Step(); }, 0.002);
+    ASSERT_TRUE(qmtest::StepUntilAnswered([this] { return static_cast<std::size_t>(Hits()); }, n, [this] { Step(); }));
   }
   std::int64_t ServerSeconds() { return clock->GetServerTimeUTC().ReadingMillis() / 1000; }
 

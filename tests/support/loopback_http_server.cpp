@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/web/web_client.h"
+
 namespace qmtest {
 
 LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
@@ -46,6 +48,12 @@ bool PollUntil(const std::function<bool()>& done, const std::function<void()>& p
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+bool StepUntilAnswered(const std::function<std::size_t()>& seen, std::size_t n, const std::function<void()>& step) {
+  const bool answered = PollUntil([&] { return seen() >= n && engine::WebClient::Get().InFlight() == 0; }, step);
+  for (int i = 0; i < 5; ++i) step();
+  return answered;
 }
 
 }  // namespace qmtest

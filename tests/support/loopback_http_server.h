@@ -45,4 +45,9 @@ class LoopbackHttpServer {
 // `seconds` of real time pass. Returns done().
 bool PollUntil(const std::function<bool()>& done, const std::function<void()>& poll, double seconds = 10.0);
 
+// Steps until the server has seen `n` requests and the game's web client holds none in flight, so
+// every reply has reached its callback (a request seen by the handler may not be answered yet), then
+// a few frames more for what a callback leaves to the next frame. Returns false on a timeout.
+bool StepUntilAnswered(const std::function<std::size_t()>& seen, std::size_t n, const std::function<void()>& step);
+
 }  // namespace qmtest
