@@ -225,7 +225,11 @@ class JourneyFixture : public GameTest {
       views.clear();
       GameDialogBase* top = Top();
       if (!top) return false;
-      if (!dynamic_cast<BaseStackPuzzleDialog*>(top) && !top->IsOpening) return true;
+      auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(top);
+      if (!puzzle && !top->IsOpening) return true;
+      // A line drawn before the blocks have landed, or while a crush still falls, is ignored.
+      using State = BaseStackPuzzleDialog::State;
+      if (puzzle && (puzzle->GetState() == State::Init || puzzle->GetState() == State::WaitAnim)) return false;
       for (StackLetterSelectView* v : top->gameObject()->GetComponentsInChildren<StackLetterSelectView>(true)) {
         if (v->GetModel() && v->gameObject()->activeInHierarchy()) views.push_back(v);
       }
