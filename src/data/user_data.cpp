@@ -308,6 +308,16 @@ void UserData::SetLetterCoinsPaid(const std::string& board, int letters) {
   MarkDirty();
 }
 
+int UserData::FirstClearHeld(PuzzleType type) const {
+  const auto it = firstClearsHeld.find(std::to_string(static_cast<int>(type)));
+  return it == firstClearsHeld.end() ? 0 : it->second;
+}
+
+void UserData::SetFirstClearHeld(PuzzleType type, int level) {
+  firstClearsHeld[std::to_string(static_cast<int>(type))] = level;
+  MarkDirty();
+}
+
 // ---- cash-out ----
 
 void UserData::AddTransactionRecord(const std::string& id, int cashoutType, int cashCent, const std::string& email,

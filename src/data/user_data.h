@@ -163,6 +163,13 @@ class UserData : public UserDataBase {
   int LetterCoinsPaid(const std::string& board) const;
   void SetLetterCoinsPaid(const std::string& board, int letters);
 
+  // ---- first clears of the modes whose record is a file of its own ----
+  // The last first clear of such a mode whose rewards this data holds (0: none). Set with the rewards
+  // and written in their write, before the mode's record: a kill between the two leaves a pass the
+  // record can be given again from here. Setting counts.
+  int FirstClearHeld(PuzzleType type) const;
+  void SetFirstClearHeld(PuzzleType type, int level);
+
   // ---- cash-out (all setters counted) ----
   bool NewHBStrategy() const { return newHBStrategy; }
   void SetNewHBStrategy(bool value) { SetCounted(newHBStrategy, value); }
@@ -286,6 +293,13 @@ class UserData : public UserDataBase {
       if constexpr (std::is_same_v<V, Nivra::JSDReader>) letterCoinsPaid.clear();
       JSD(v, letterCoinsPaid);
     }
+    // Only once a mode kept apart was cleared, for the same reason.
+    if constexpr (std::is_same_v<V, Nivra::JSDWriter>) {
+      if (!firstClearsHeld.empty()) JSD(v, firstClearsHeld);
+    } else {
+      if constexpr (std::is_same_v<V, Nivra::JSDReader>) firstClearsHeld.clear();
+      JSD(v, firstClearsHeld);
+    }
     JSD(v, iapRecords);
     JSD(v, unOpenedStore);
     JSD(v, firstCloseStore);
@@ -361,6 +375,7 @@ class UserData : public UserDataBase {
   bool isAlreadyShowRateUs = false;
   std::map<std::string, Order> orders;
   std::map<std::string, int> letterCoinsPaid;
+  std::map<std::string, int> firstClearsHeld;  // by "<type>"
   std::map<int, int> iapRecords;
   bool unOpenedStore = true;
   bool firstCloseStore = true;

@@ -9,6 +9,7 @@
 #include "core/event_manager.h"
 #include "core/json_text.h"
 #include "data/puzzle_manager.h"
+#include "data/puzzle_mode_sources.h"
 #include "data/puzzle_record.h"
 #include "data/tables/table_manager.h"
 #include "engine/log.h"
@@ -58,6 +59,27 @@ void AdvanceSkin(UserData& data, LevelClearRewards& out) {
   skins.SetRewardId(rewardId + 1);
   skins.UseSkin(out.bgEntry->LandscapeId());
   out.bgComplete = true;
+}
+
+void UnlockNext(PuzzleRecord& record, PuzzleType type, int level) {
+  PuzzleManager* puzzles = PuzzleManager::Instance();
+  const int maxLevel = puzzles ? puzzles->GetMaxLevel(type) : 0;
+  record.UnlockTill(std::clamp(level + 1, 1, std::max(1, maxLevel)), 0);
+}
+
+// A mode whose record is a file of its own writes the player data (the rewards and the mark of the
+// clear they belong to) first and the record after it. A kill between the two leaves the noted clear
+// in the player data only: its pass and unlock go back into the record, and the level's board, the
+// paid count of which that write already dropped, goes, so nothing of it is paid again.
+void RestorePass(UserData& data, PuzzleType type, int level) {
+  if (type == PuzzleType::MainStack || data.FirstClearHeld(type) != level) return;
+  PuzzleRecord* record = data.GetPuzzleRecord(type);
+  if (!record || !record->PassLevel(level)) return;
+  UnlockNext(*record, type, level);
+  engine::Log::Info("Puzzle", "the clear of level " + std::to_string(level) + " is put back into the mode's record");
+  if (!PuzzleModeSources::SaveRecord(type)) engine::Log::Warning("Puzzle", "the mode's record waits for the disk");
+  if (PuzzleManager* puzzles = PuzzleManager::Instance(); puzzles && puzzles->TryGetSnapshotLevelId(type) == level)
+    puzzles->ClearSnapshot(type);
 }
 
 // The note of an owed clear screen, per mode; the Stack's name is the one older runs wrote.
@@ -124,8 +146,10 @@ const LevelClearRewards& LevelClearRewards::Grant(PuzzleType type, int level, bo
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
   std::optional<LevelClearRewards>& kept = Kept().rewards;
   if (kept && Kept().runtime.Get() == runtime && kept->type == type && kept->level == level) return *kept;
-  // The owed screen of a clear granted before a kill: shown again, granted never again.
-  const bool grantedBefore = firstPass && PendingScreen(type) == level;
+  // The owed screen of a clear granted before a kill: shown again, granted never again. Nor is a
+  // clear the player data holds whose pass the record lost: its replay is no second first clear.
+  const bool grantedBefore =
+      firstPass && (PendingScreen(type) == level || (runtime && runtime->GetUserData().FirstClearHeld(type) == level));
   kept = LevelClearRewards{};
   kept->type = type;
   kept->level = level;
@@ -137,18 +161,15 @@ const LevelClearRewards& LevelClearRewards::Grant(PuzzleType type, int level, bo
     return *kept;
   }
   UserData& data = runtime->GetUserData();
-  if (PuzzleRecord* record = data.GetPuzzleRecord(type)) {
-    PuzzleManager* puzzles = PuzzleManager::Instance();
-    const int maxLevel = puzzles ? puzzles->GetMaxLevel(type) : 0;
-    record->UnlockTill(std::clamp(level + 1, 1, std::max(1, maxLevel)), 0);
-  }
+  if (PuzzleRecord* record = data.GetPuzzleRecord(type)) UnlockNext(*record, type, level);
   if (!firstPass) return *kept;
   AdvanceSection(data, runtime->GetMapData(type), *kept);
   AdvanceSkin(data, *kept);
+  if (type != PuzzleType::MainStack) data.SetFirstClearHeld(type, level);
   const std::string key = PendingScreenKey(type);
   if (key.empty()) return *kept;
-  // Written before the caller's save of the clear: a kill between the two leaves a note the save
-  // does not back, which PendingScreen ignores.
+  // Written before the caller's saves of the clear: a kill before them leaves a note the saves do
+  // not back, which PendingScreen drops.
   engine::Preferences::SetInt(key, level);
   engine::Preferences::SetString(RewardsKey(type), RewardsNote(*kept));
   if (!engine::Preferences::Save()) engine::Log::Warning("Puzzle", "the clear screen's note waits for the disk");
@@ -160,7 +181,9 @@ std::optional<int> LevelClearRewards::PendingScreen(PuzzleType type) {
   if (key.empty() || !engine::Preferences::HasKey(key)) return std::nullopt;
   const int level = engine::Preferences::GetInt(key);
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
-  const PuzzleRecord* record = runtime ? runtime->GetUserData().GetPuzzleRecord(type) : nullptr;
+  if (!runtime) return std::nullopt;
+  RestorePass(runtime->GetUserData(), type, level);
+  const PuzzleRecord* record = runtime->GetUserData().GetPuzzleRecord(type);
   if (!record) return std::nullopt;
   if (level < 1 || level > record->MaxClearLevel()) {
     // The save never got that clear: the note goes, or the level's real clear would read as
@@ -169,6 +192,11 @@ std::optional<int> LevelClearRewards::PendingScreen(PuzzleType type) {
     return std::nullopt;
   }
   return level;
+}
+
+void LevelClearRewards::SettleAfterKill() {
+  for (PuzzleType type : {PuzzleType::MainStack, PuzzleType::MainCross, PuzzleType::MainConnect, PuzzleType::MainSpell})
+    (void)PendingScreen(type);
 }
 
 void LevelClearRewards::ScreenShown(PuzzleType type) {

@@ -44,9 +44,12 @@ struct LevelClearRewards {
   // run killed in between shows that screen, with the bars of that clear, at the next entry into a
   // level of its mode, granting nothing again.
   static std::string PendingScreenKey(PuzzleType type);
-  // The level whose clear screen is still owed, when the save holds that clear; a note the save does
-  // not back is dropped.
+  // The level whose clear screen is still owed, when the saves hold that clear (a pass the player data
+  // holds and the mode's record lost is put back first); a note the saves do not back is dropped.
   static std::optional<int> PendingScreen(PuzzleType type);
+  // PendingScreen for every mode, at start-up: what a kill left half written is whole (or dropped)
+  // before any screen reads a record.
+  static void SettleAfterKill();
   static void ScreenShown(PuzzleType type);
 
   // Test hook: forgets the kept rewards, as a killed run does.

@@ -172,10 +172,11 @@ void ListenSettlement(EventRegistrar h, const Route&) {
     // A clear grants itself when it happens, in every mode: it is not granted again here.
     if (RecordOf(e.puzzleType)) {
       LevelClearRewards::Grant(e.puzzleType, e.level, e.firstPass);
-      RecordChanged(e.puzzleType);
+      // A record kept apart goes after the player data, which can give it back its pass.
       if (e.puzzleType != PuzzleType::MainStack) {
         Send(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
       }
+      RecordChanged(e.puzzleType);
     }
     const bool mode = IsMode(e.puzzleType);
     const std::string name = SceneLogic::ModeTemplate(e.puzzleType, "_Settlement_Dialog");
@@ -302,6 +303,12 @@ GameDialogBase* SceneLogic::Open(const std::string& name, const GameEvent& reque
   GameDialogBase* dialog = ui->PushDialog<GameDialogBase>(name, dir, clearOther, clearWithAnim);
   if (dialog) dialog->OnSceneRouted(request);
   return dialog;
+}
+
+void SceneLogic::Awake() {
+  LogicBase::Awake();
+  // Before any screen reads a mode's record: a clear a kill left half written is made whole or dropped.
+  LevelClearRewards::SettleAfterKill();
 }
 
 void SceneLogic::registerEvents() {

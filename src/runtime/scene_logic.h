@@ -51,5 +51,6 @@ class SceneLogic : public LogicBase {
   static constexpr const char* SHIPPING_DIALOG = "Shipping_Dialog";
 
  protected:
+  void Awake() override;
   void registerEvents() override;
 };

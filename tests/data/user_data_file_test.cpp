@@ -276,6 +276,22 @@ TEST_F(UserDataFileTest, PaidLetterCoinsOfABoardInPlayAreSavedAndGoWithTheBoard)
   EXPECT_EQ(data.LetterCoinsPaid("3:7"), 0);
 }
 
+// The mark of a first clear of a mode whose record is a file of its own: kept across a save, and only
+// once such a clear happened, so the file of a player of the live mode keeps its shape.
+TEST_F(UserDataFileTest, TheFirstClearMarkOfAModeKeptApartIsSavedOnlyOnceThereIsOne) {
+  UserData data;
+  data.GenNew();
+  ASSERT_TRUE(data.SaveToFile(path));
+  EXPECT_FALSE(Nivra::Json::parse(DecodeSavedFile(path)).contains("firstClearsHeld"));
+  data.SetFirstClearHeld(PuzzleType::MainCross, 10);
+  ASSERT_TRUE(data.SaveToFile(path));
+  EXPECT_EQ(Nivra::Json::parse(DecodeSavedFile(path))["firstClearsHeld"]["1"], 10);
+  UserData loaded;
+  loaded.Init(path);
+  EXPECT_EQ(loaded.FirstClearHeld(PuzzleType::MainCross), 10);
+  EXPECT_EQ(loaded.FirstClearHeld(PuzzleType::MainSpell), 0);
+}
+
 TEST_F(UserDataFileTest, FreshDataSavedAndLoadedCountsNineMore) {
   UserData data;
   data.GenNew();

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/file_util_ex.h"
 #include "core/scene_events.h"
 #include "core/singleton.h"
 #include "data/base_puzzle_model.h"
 #include "data/puzzle_mode_sources.h"
 #include "data/stack_map_builder.h"
 #include "engine/preferences.h"
+#include "engine/storage.h"
 #include "modes/spell/main_spell_puzzle_dialog.h"
 #include "modes/spell/main_spell_shells.h"
 #include "modes/spell/rules/spell_levels.h"
@@ -71,6 +74,27 @@ std::optional<Shown> ShownBy(GameDialogBase* top) {
                d->newBgRewardProgress};
 }
 
+// Where a kill stops a dormant mode's first clear: after its two writes (the player data and the
+// mode's record), or at one of them, which is lost with every write after it.
+enum class KillAt { AfterTheWrites, ThePlayerDataWrite, TheRecordWrite };
+
+// The file whose write the game dies at, once the clear's owed screen is noted (so the level's own
+// earlier writes go through), and whether it has died: every write from then on is lost.
+struct Kill {
+  std::string file;
+  std::string noteKey;
+  bool dead = false;
+};
+Kill& TheKill() {
+  static Kill kill;
+  return kill;
+}
+bool KillHook(const std::filesystem::path& target) {
+  Kill& kill = TheKill();
+  if (!kill.dead && target.filename() == kill.file && engine::Preferences::HasKey(kill.noteKey)) kill.dead = true;
+  return kill.dead;
+}
+
 // Every dormant mode through the real scene routing, over the shipped map and reward tables, with
 // the player data written by the game's own saver; a "kill" tears the whole game down and starts it
 // again on the same data folder.
@@ -78,6 +102,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
  protected:
   FirstClearKillTest() { Launch(); }
   ~FirstClearKillTest() override {
+    engine::SetAtomicWriteCrashHookForTesting(nullptr);
     BasePuzzleModel::SetWordLookup(nullptr);
     WordLinkLevels::Reset();
     SpellLevels::Reset();
@@ -115,6 +140,10 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     listeners.clear();
     engine::Engine::Get().Reset();
     SingletonRegistry::ResetAllForTesting();
+    // Only now does a killed run's last write go, and the writes it left refused die with it.
+    engine::SetAtomicWriteCrashHookForTesting(nullptr);
+    TheKill().dead = false;
+    FileUtilEx::ForgetFailedSavesForTesting();
     engine::Preferences::Reload();
     LoadTuning({{ENERGY_CAP, 5}, {ENERGY_STEP, 60}});
     LoadStrings();
@@ -161,6 +190,8 @@ class FirstClearKillTest : public qmtest::ScreensTest {
   struct Mode {
     const char* name;
     PuzzleType type;
+    // Under the data folder.
+    const char* recordFile;
     // Plays the entered level up to its last answer, which is given the moment the function returns.
     std::function<void()> playToTheLastAnswer;
     std::function<void()> giveTheLastAnswer;
@@ -170,7 +201,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     enum { C, A, T, O, W };
     enum { t, o, n, e };
     return {
-        {"cross", PuzzleType::MainCross,
+        {"cross", PuzzleType::MainCross, WordLinkLevels::CROSS_RECORD_FILE,
          [this] {
            auto* d = Top<MainCrossPuzzleDialog>();
            ASSERT_NE(d, nullptr);
@@ -185,7 +216,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
            Drag(d->PuzzleView()->selectAreaView.Get(), {C, O, W});
          },
          &ShownBy<MainCrossSettlementDialog>},
-        {"connect", PuzzleType::MainConnect,
+        {"connect", PuzzleType::MainConnect, WordLinkLevels::CONNECT_RECORD_FILE,
          [this] {
            auto* d = Top<MainConnectPuzzleDialog>();
            ASSERT_NE(d, nullptr);
@@ -200,7 +231,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
            Drag(d->PuzzleView()->selectAreaView.Get(), {n, o, t, e});
          },
          &ShownBy<MainConnectSettlementDialog>},
-        {"spell", PuzzleType::MainSpell, [] {},
+        {"spell", PuzzleType::MainSpell, SpellLevels::RECORD_FILE, [] {},
          [this] {
            auto* d = Top<MainSpellPuzzleDialog>();
            ASSERT_NE(d, nullptr);
@@ -211,56 +242,108 @@ class FirstClearKillTest : public qmtest::ScreensTest {
          &ShownBy<MainSpellSettlementDialog>},
     };
   }
-};
 
-// A dormant mode's first clear grants the next level's unlock, the section's coins and the skin step
-// with the pass, as the Stack level does: a kill before its clear screen loses none of them, the
-// screen then owed shows that clear's bars, and nothing is granted twice.
-TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsGrantedOnce) {
-  for (const Mode& mode : Modes()) {
-    SCOPED_TRACE(mode.name);
+  // Arms the kill at this mode's clear; nothing for a kill after its writes.
+  static void ArmKill(const Mode& mode, KillAt at) {
+    if (at == KillAt::AfterTheWrites) return;
+    const std::string record = std::string(mode.recordFile).substr(1);
+    TheKill() = {at == KillAt::ThePlayerDataWrite ? GameRuntime::USER_DATA_FILE_NAME : record,
+                 LevelClearRewards::PendingScreenKey(mode.type), false};
+    engine::SetAtomicWriteCrashHookForTesting(&KillHook);
+  }
+
+  // What the player holds before the clear, on disk.
+  struct Before {
+    int coins = 0, skin = 0, skinReward = 0;
+  };
+  Before AtLevelBeforeTheLast(const Mode& mode) {
     PuzzleRecord* record = Record(mode.type);
-    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record, nullptr);
+    if (!record) return {};
     record->SetMaxLevel(CLEARED);
     record->SetMaxClearLevel(CLEARED - 1);
     record->SetLevel(CLEARED);
-    ASSERT_TRUE(PuzzleModeSources::SaveRecord(mode.type));
-    const int coins = data->Coin();
-    const int skin = data->GetSkinRecord().GetProgress();
-    const int skinReward = data->GetSkinRecord().GetRewardId();
+    EXPECT_TRUE(PuzzleModeSources::SaveRecord(mode.type));
+    // The player data's mark goes back with the record, to the clear before.
+    data->SetFirstClearHeld(mode.type, CLEARED - 1);
+    EXPECT_TRUE(data->SaveToFile(GameRuntime::GetUserDataFilePath()));
+    return {data->Coin(), data->GetSkinRecord().GetProgress(), data->GetSkinRecord().GetRewardId()};
+  }
 
-    Enter(mode.type, CLEARED);
-    mode.playToTheLastAnswer();
-    mode.giveTheLastAnswer();
-    ASSERT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "killed before the clear screen";
-    Relaunch();
-
-    record = Record(mode.type);
-    EXPECT_EQ(record->MaxClearLevel(), CLEARED);
-    EXPECT_EQ(record->MaxLevel(), CLEARED + 1) << "the next level is unlocked with the pass";
-    EXPECT_EQ(data->Coin(), coins + SECTION_COINS) << "the section's coins";
-    EXPECT_EQ(data->GetSkinRecord().GetRewardId(), skinReward);
-    EXPECT_EQ(data->GetSkinRecord().GetProgress(), skin + 1) << "the skin step";
-
-    // The next entry into the mode shows the clear screen owed, with the bars of that clear.
-    Enter(mode.type, CLEARED + 1);
-    const std::optional<Shown> owed = mode.shown(UIManager::Instance()->GetTop());
-    ASSERT_TRUE(owed.has_value());
-    EXPECT_EQ(owed->level, CLEARED);
-    EXPECT_TRUE(owed->firstPass);
-    EXPECT_TRUE(owed->sectionBar);
-    EXPECT_EQ(owed->sectionFrom, CLEARED - 1);
-    EXPECT_EQ(owed->sectionTo, CLEARED);
-    EXPECT_TRUE(owed->sectionOpens);
-    EXPECT_TRUE(owed->skinBar);
-    EXPECT_EQ(owed->skinFrom, skin);
-    EXPECT_EQ(owed->skinTo, skin + 1);
+  // The clear played through and its screen, with that clear's bars, granting nothing more.
+  void ExpectTheClearScreen(const Mode& mode, const Before& before) {
+    const std::optional<Shown> shown = mode.shown(UIManager::Instance()->GetTop());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->level, CLEARED);
+    EXPECT_TRUE(shown->firstPass);
+    EXPECT_TRUE(shown->sectionBar);
+    EXPECT_EQ(shown->sectionFrom, CLEARED - 1);
+    EXPECT_EQ(shown->sectionTo, CLEARED);
+    EXPECT_TRUE(shown->sectionOpens);
+    EXPECT_TRUE(shown->skinBar);
+    EXPECT_EQ(shown->skinFrom, before.skin);
+    EXPECT_EQ(shown->skinTo, before.skin + 1);
     StepSeconds(10);
-    EXPECT_EQ(data->Coin(), coins + SECTION_COINS) << "granted once";
-    EXPECT_EQ(data->GetSkinRecord().GetProgress(), skin + 1) << "granted once";
+    ExpectGrantedOnce(mode, before);
     EXPECT_FALSE(engine::Preferences::HasKey(LevelClearRewards::PendingScreenKey(mode.type)));
     UIManager::Instance()->ClearAllDialogs(false);
     Step(2);
+  }
+
+  void ExpectGrantedOnce(const Mode& mode, const Before& before) {
+    const PuzzleRecord* record = Record(mode.type);
+    EXPECT_EQ(record->MaxClearLevel(), CLEARED);
+    EXPECT_EQ(record->MaxLevel(), CLEARED + 1) << "the next level is unlocked with the pass";
+    EXPECT_EQ(data->Coin(), before.coins + SECTION_COINS) << "the section's coins, once";
+    EXPECT_EQ(data->GetSkinRecord().GetRewardId(), before.skinReward);
+    EXPECT_EQ(data->GetSkinRecord().GetProgress(), before.skin + 1) << "the skin step, once";
+  }
+};
+
+// A dormant mode's first clear grants the next level's unlock, the section's coins and the skin step
+// with the pass, as the Stack level does. Its player data goes to disk first and its record after:
+// a kill after both, or between them, loses none of it, and the screen then owed shows that clear's
+// bars; a kill at the first write loses the clear whole, and its replay is a first clear again.
+// Nothing is granted twice.
+TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsGrantedOnce) {
+  const struct {
+    const char* name;
+    KillAt at;
+  } kills[] = {{"after the writes", KillAt::AfterTheWrites},
+               {"at the record's write", KillAt::TheRecordWrite},
+               {"at the player data's write", KillAt::ThePlayerDataWrite}};
+  for (const auto& kill : kills) {
+    for (const Mode& mode : Modes()) {
+      SCOPED_TRACE(std::string(mode.name) + ", killed " + kill.name);
+      const Before before = AtLevelBeforeTheLast(mode);
+      Enter(mode.type, CLEARED);
+      mode.playToTheLastAnswer();
+      ArmKill(mode, kill.at);
+      mode.giveTheLastAnswer();
+      ASSERT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "killed before the clear screen";
+      EXPECT_EQ(TheKill().dead, kill.at != KillAt::AfterTheWrites) << "the kill came at the clear";
+      Relaunch();
+
+      if (kill.at == KillAt::ThePlayerDataWrite) {
+        // Nothing of the clear reached the disk: the note goes, the level is played again and its
+        // clear is a first one, granted then.
+        EXPECT_EQ(Record(mode.type)->MaxClearLevel(), CLEARED - 1);
+        EXPECT_EQ(data->Coin(), before.coins);
+        EXPECT_EQ(data->GetSkinRecord().GetProgress(), before.skin);
+        EXPECT_FALSE(engine::Preferences::HasKey(LevelClearRewards::PendingScreenKey(mode.type)));
+        Enter(mode.type, CLEARED);
+        ASSERT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "no clear screen is owed";
+        mode.playToTheLastAnswer();
+        mode.giveTheLastAnswer();
+        StepSeconds(8);
+        ExpectTheClearScreen(mode, before);
+        continue;
+      }
+      ExpectGrantedOnce(mode, before);
+      // The next entry into the mode shows the clear screen owed, with the bars of that clear.
+      Enter(mode.type, CLEARED + 1);
+      ExpectTheClearScreen(mode, before);
+    }
   }
 }
 
