@@ -1,5 +1,7 @@
 #include "data/base_puzzle_data.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 
 void BasePuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const Nivra::Json& json) {
@@ -8,8 +10,20 @@ void BasePuzzleData::Init(PuzzleType type, int levelId, int levelSmallId, const 
   id = levelId;
   smallId = levelSmallId;
   extraFound.clear();
-  wordsFound.clear();
+  SetWordFound({});
   combo = 0;
+}
+
+void BasePuzzleData::SetWordFound(std::vector<std::string> words) {
+  wordsFound = std::move(words);
+  FoundCount::Raise();
+}
+
+bool BasePuzzleData::AddFoundWord(const std::string& word) {
+  if (std::find(wordsFound.begin(), wordsFound.end(), word) != wordsFound.end()) return false;
+  wordsFound.push_back(word);
+  FoundCount::Raise();
+  return true;
 }
 
 void BasePuzzleData::FromSnapshot(const Nivra::Json& json) {

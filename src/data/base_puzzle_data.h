@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/jsd_utils.h"
+#include "data/change_count.h"
 
 // The puzzle modes; only MainStack has level data in this build.
 enum class PuzzleType : int32_t { MainStack = 0, MainCross = 1, MainConnect = 2, MainSpell = 3 };
@@ -40,7 +41,12 @@ class BasePuzzleData {
   const std::map<std::string, int>& ExtraFound() const { return extraFound; }
   std::map<std::string, int>& ExtraFound() { return extraFound; }
   const std::vector<std::string>& WordFound() const { return wordsFound; }
-  std::vector<std::string>& WordFound() { return wordsFound; }
+  void SetWordFound(std::vector<std::string> words);
+  // Records the word as found once; false when it already was.
+  bool AddFoundWord(const std::string& word);
+  // Raised by every change of any level's found words (loading, copies and assignments included):
+  // a desk keeps marks of its answers found beside its judging block while this stands still.
+  static std::uint64_t FoundWordsChanges() { return FoundCount::Now(); }
   int Combo() const { return combo; }
   void SetCombo(int value) { combo = value; }
 
@@ -50,7 +56,10 @@ class BasePuzzleData {
     JSD(v, id);
     JSD(v, smallId);
     JSD(v, extraFound);
-    JSD(v, wordsFound);
+    // Set through SetWordFound, which raises FoundWordsChanges, by whatever loads the data.
+    v.Property(
+        "wordsFound", [this]() -> const std::vector<std::string>& { return wordsFound; },
+        [this](std::vector<std::string> words) { SetWordFound(std::move(words)); });
     JSD(v, combo);
   }
 
@@ -60,7 +69,13 @@ class BasePuzzleData {
   int32_t smallId = 0;
   // Each extra word found in this level and how often.
   std::map<std::string, int> extraFound;
-  // Every answer and extra word found in this level, once each, in the order first found.
+  // Every answer and extra word found in this level, once each, in the order first found. Changed
+  // only through SetWordFound and AddFoundWord.
   std::vector<std::string> wordsFound;
   int32_t combo = 0;
+
+ private:
+  // Counts the changes of the found words, the only ones the judging marks depend on.
+  using FoundCount = ChangeCount<BasePuzzleData>;
+  [[no_unique_address]] FoundCount::Mark foundMark;
 };

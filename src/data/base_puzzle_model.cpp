@@ -1,6 +1,6 @@
 #include "data/base_puzzle_model.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -29,9 +29,7 @@ void BasePuzzleModel::AddExtraWord(const std::string& word) {
 }
 
 void BasePuzzleModel::TryAddFoundWord(const std::string& word) {
-  if (puzzleData == nullptr) return;
-  auto& found = puzzleData->WordFound();
-  if (std::find(found.begin(), found.end(), word) == found.end()) found.push_back(word);
+  if (puzzleData != nullptr) puzzleData->AddFoundWord(word);
 }
 
 void BasePuzzleModel::MergeExtraWords(const std::map<std::string, int>& words) {

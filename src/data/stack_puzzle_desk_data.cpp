@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "data/base_puzzle_data.h"
 #include "data/words_dfa.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -18,11 +19,13 @@ using AnswerDir = StackPuzzleDeskData::AnswerDir;
 // The judging block: five 32-bit numbers (columns, rows, answers, where the grid starts, the bytes
 // of a slot) and padding to 24 bytes; each answer's first eight bytes as one number (Head); one
 // mark an answer (its byte count up to 8, kLongText for a longer text, which is compared in full,
-// and kSpelled added once spelled); then the letter grid, column after column, at one byte a slot
-// while every letter fits in one and two otherwise. An answer of a few letters is then decided
-// by one comparison of its number and one of its mark.
+// kSpelled added once spelled, kFound once its text is known to be among the level's found
+// words); then the letter grid, column after column, at one byte a slot while every letter fits
+// in one and two otherwise. An answer of a few letters is then decided by one comparison of its
+// number and one of its mark.
 constexpr std::size_t kHeaderBytes = 24;
-constexpr std::uint8_t kLongText = 0x7F;
+constexpr std::uint8_t kLongText = 0x3F;
+constexpr std::uint8_t kFound = 0x40;
 constexpr std::uint8_t kSpelled = 0x80;
 
 // The first eight bytes of a text as a number, zero past its end.
@@ -419,19 +422,33 @@ void StackPuzzleDeskData::BuildJudgeBlock() const {
       }
     }
   }
-  judgeBlockChanges = AnswerData::Changes();
+  judgeBlockChanges = JudgedChanges();
   judgeBlockStale = false;
 }
 
-const std::uint8_t* StackPuzzleDeskData::JudgeBlock() const {
+std::uint64_t StackPuzzleDeskData::JudgedChanges() {
+  // Both counts only grow, so their sum stands still exactly while both do.
+  return AnswerData::Changes() + BasePuzzleData::FoundWordsChanges();
+}
+
+bool StackPuzzleDeskData::JudgeBlockCurrent() const {
   // Answers change through their own calls, which all raise Changes(); an answer taken off the
   // end of the list raises nothing, so the count is compared too.
   // A desk moved from keeps its size but not its heap block.
-  if (judgeBlockStale || judgeBlockSize < kHeaderBytes || judgeBlockChanges != AnswerData::Changes() ||
-      (judgeBlockSize > JUDGE_INLINE_BYTES && judgeHeap.size() < judgeBlockSize) ||
-      static_cast<std::size_t>(ReadI32(JudgeBytes() + 8)) != answersData.size()) {
-    BuildJudgeBlock();
-  }
+  return !judgeBlockStale && judgeBlockSize >= kHeaderBytes && judgeBlockChanges == JudgedChanges() &&
+         (judgeBlockSize <= JUDGE_INLINE_BYTES || judgeHeap.size() >= judgeBlockSize) &&
+         static_cast<std::size_t>(ReadI32(JudgeBytes() + 8)) == answersData.size();
+}
+
+void StackPuzzleDeskData::MarkAnswerFound(int answer) {
+  // A block out of date is remade without marks anyway.
+  if (!JudgeBlockCurrent() || answer < 0 || static_cast<std::size_t>(answer) >= answersData.size()) return;
+  std::uint8_t* block = judgeBlockSize <= JUDGE_INLINE_BYTES ? judgeInline.data() : judgeHeap.data();
+  block[kHeaderBytes + sizeof(std::uint64_t) * answersData.size() + static_cast<std::size_t>(answer)] |= kFound;
+}
+
+const std::uint8_t* StackPuzzleDeskData::JudgeBlock() const {
+  if (!JudgeBlockCurrent()) BuildJudgeBlock();
   return JudgeBytes();
 }
 
@@ -471,8 +488,11 @@ std::string StackPuzzleDeskData::GetWord(const AnswerPosition& position) const {
   return word;
 }
 
-int StackPuzzleDeskData::ReadLeftAnswer(const AnswerPosition& position, std::string& word) const {
+int StackPuzzleDeskData::ReadLeftAnswer(const AnswerPosition& position, std::string& word, bool* markedFound) const {
   word.clear();
+  // A level's block is cold in memory when the player's levels are many: the lines most blocks
+  // span are asked for together with the desk's head rather than after it.
+  for (std::size_t line = 1; line < 4; ++line) __builtin_prefetch(reinterpret_cast<const char*>(this) + 64 * line);
   const GridView grid = Grid();
   const std::uint8_t* block = JudgeBytes();
   // A line of up to eight one-byte letters (every shipped answer) is read once into its number,
@@ -491,7 +511,7 @@ int StackPuzzleDeskData::ReadLeftAnswer(const AnswerPosition& position, std::str
       letters[i] = static_cast<char>(c);
       head |= std::uint64_t{c} << (8 * i);
     }
-    if (read) word.assign(letters, static_cast<std::size_t>(position.count));
+    if (read) word.append(letters, static_cast<std::size_t>(position.count));
   }
   if (!read) {
     if (!AppendLine(position, word)) {
@@ -509,8 +529,11 @@ int StackPuzzleDeskData::ReadLeftAnswer(const AnswerPosition& position, std::str
   for (int i = 0; i < count; ++i) {
     std::uint64_t answerHead = 0;
     std::memcpy(&answerHead, heads + sizeof answerHead * static_cast<std::size_t>(i), sizeof answerHead);
-    if (answerHead != head || marks[i] != mark) continue;
-    if (mark != kLongText || answersData[i].Answer() == word) return i;
+    if (answerHead != head || (marks[i] & ~kFound) != mark) continue;
+    if (mark != kLongText || answersData[i].Answer() == word) {
+      if (markedFound) *markedFound = (marks[i] & kFound) != 0;
+      return i;
+    }
   }
   return -1;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/jsd_utils.h"
+#include "data/change_count.h"
 #include "data/letter_block.h"
 
 class WordsDFA;
@@ -73,7 +73,7 @@ class alignas(64) StackPuzzleDeskData {
    public:
     // Raised by every change of any answer's text or states anywhere, copies and assignments
     // included: a desk's judging block, which packs its answers, is made anew when it moved.
-    static std::uint64_t Changes() { return changes.load(std::memory_order_relaxed); }
+    static std::uint64_t Changes() { return Count::Now(); }
 
     AnswerData() = default;
     explicit AnswerData(std::string answer);
@@ -106,19 +106,10 @@ class alignas(64) StackPuzzleDeskData {
 
    private:
     bool AllSpelled() const;
-    static void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
-    // Its copies and assignments count as changes, so those of the answer do too.
-    struct ChangeMark {
-      ChangeMark() { Changed(); }
-      ChangeMark(const ChangeMark&) { Changed(); }
-      ChangeMark& operator=(const ChangeMark&) {
-        Changed();
-        return *this;
-      }
-    };
-    static inline std::atomic<std::uint64_t> changes{0};
+    using Count = ChangeCount<AnswerData>;
+    static void Changed() { Count::Raise(); }
 
-    [[no_unique_address]] ChangeMark mark;
+    [[no_unique_address]] Count::Mark mark;
     // Every state Spelled (so an answer of no letters counts as spelled). Beside the text: judging
     // reads the two together.
     bool spelled = true;
@@ -229,8 +220,13 @@ class alignas(64) StackPuzzleDeskData {
   std::vector<LetterBlockPtr> GetLetterBlocks(const AnswerPosition& position, bool remove);
   std::string GetWord(const AnswerPosition& position) const;
   // Judging a released line: word gets what the line reads (nothing when it reads nothing), and
-  // the index of the first unspelled answer that equals it is returned, -1 when none does.
-  int ReadLeftAnswer(const AnswerPosition& position, std::string& word) const;
+  // the index of the first unspelled answer that equals it is returned, -1 when none does. With
+  // markedFound, it tells whether that answer bears the found mark (see MarkAnswerFound).
+  int ReadLeftAnswer(const AnswerPosition& position, std::string& word, bool* markedFound = nullptr) const;
+  // A mark kept in the judging block: the answer's text is among the found words of the level that
+  // holds this desk. Marks are dropped whenever any answer or any level's found words change (or
+  // the block is remade), so a mark that stands is true; without one the found words must be asked.
+  void MarkAnswerFound(int answer);
   // Some line reading one of the words, chosen at random among all readable lines (one draw of
   // the global generator when there is any); none when nothing reads.
   std::optional<AnswerPosition> FindOneAnswer(const std::vector<std::string>& answers) const;
@@ -290,6 +286,9 @@ class alignas(64) StackPuzzleDeskData {
   // The judging block, made anew when out of date.
   const std::uint8_t* JudgeBlock() const;
   void BuildJudgeBlock() const;
+  bool JudgeBlockCurrent() const;
+  // What the judging block was made from changes this count.
+  static std::uint64_t JudgedChanges();
   const std::uint8_t* JudgeBytes() const {
     return judgeBlockSize <= JUDGE_INLINE_BYTES ? judgeInline.data() : judgeHeap.data();
   }

@@ -30,14 +30,18 @@ StackPuzzleModel::LinkResult StackPuzzleModel::CheckResult(const AnswerPosition&
   result.answerPosition = answerPosition;
   StackPuzzleData* data = PuzzleData();
   if (data == nullptr) return result;
-  // The found words are looked through once the line is read: their entries are fetched
-  // meanwhile, as a level's data is cold in memory when the player's levels are many.
-  __builtin_prefetch(data->WordFound().data());
-  const int answer = data->GetDeskData().ReadLeftAnswer(answerPosition, result.word);
+  StackPuzzleDeskData& desk = data->GetDeskData();
+  bool markedFound = false;
+  const int answer = desk.ReadLeftAnswer(answerPosition, result.word, &markedFound);
   const std::string& word = result.word;
   if (answer >= 0) {
     result.type = LinkResultType::Right;
-    TryAddFoundWord(word);
+    // A level's data is cold in memory when the player's levels are many: the desk's mark spares
+    // the trip to the found words.
+    if (!markedFound) {
+      TryAddFoundWord(word);
+      desk.MarkAnswerFound(answer);
+    }
   } else if (word.empty() || answerPosition.count < 3) {
     // A word read off the desk has one letter a tile.
     result.type = LinkResultType::LengthError;

@@ -33,7 +33,7 @@ TEST_F(StackPuzzleDataTest, ASnapshotResumesTheDeskCountersAndFoundWords) {
   data->SetHint2(1);
   data->SetHint3(4);
   data->ExtraFound()["CATS"] = 2;
-  data->WordFound() = {"CAT", "CATS"};
+  data->SetWordFound({"CAT", "CATS"});
 
   StackPuzzleData resumed;
   resumed.FromSnapshot(data->ToSnapshot());

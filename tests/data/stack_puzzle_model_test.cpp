@@ -151,6 +151,34 @@ TEST_F(StackPuzzleModelTest, JudgingFollowsEveryChangeOfTheAnswers) {
   }
 }
 
+// A right answer is recorded among the found words once; judging keeps a mark that it is, which
+// must give way to every change of the list, however it is reached.
+TEST_F(StackPuzzleModelTest, ARightAnswerIsRecordedFoundAfterEveryChangeOfTheFoundWords) {
+  struct Case {
+    const char* change;
+    std::function<void(StackPuzzleData&)> apply;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"the list emptied", [](StackPuzzleData& d) { d.SetWordFound({}); }, {"CAT"}},
+      {"the list read from a snapshot",
+       [](StackPuzzleData& d) {
+         const Nivra::Json snapshot = {{"wordsFound", Nivra::Json::array({"DOG"})}};
+         ASSERT_TRUE(d.FromJSON(&snapshot));
+       },
+       {"DOG", "CAT"}},
+  };
+  const AnswerPosition cat{AnswerDir::LeftToRight, 0, 0, 3};
+  for (const Case& c : cases) {
+    Bind(CatDogDesk());
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(model.CheckResult(cat).type, Type::Right) << c.change;
+    EXPECT_EQ(data->WordFound(), std::vector<std::string>{"CAT"}) << c.change;
+    c.apply(*data);
+    EXPECT_EQ(model.CheckResult(cat).type, Type::Right) << c.change;
+    EXPECT_EQ(data->WordFound(), c.found) << c.change;
+  }
+}
+
 // Desks and answers past what a shipped level holds are judged just the same.
 TEST_F(StackPuzzleModelTest, LargeDesksAndLongAnswersAreJudgedAlike) {
   std::vector<std::string> wide(100, "QQ");
