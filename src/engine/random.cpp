@@ -37,7 +37,51 @@ struct RandomState final : EngineService {
 
 std::unique_ptr<IRandomSource>& Source() { return Engine::Get().service<RandomState>(ServiceId::Random).source; }
 
+// The seeded heads of the last few seeds drawn from on this thread, the oldest replaced first.
+class SeededHeads {
+ public:
+  static constexpr int KEPT = 8;
+  const std::uint32_t* Find(std::uint32_t seed) const {
+    for (int i = 0; i < used_; ++i) {
+      if (seeds_[i] == seed) return words_[i];
+    }
+    return nullptr;
+  }
+  void Keep(std::uint32_t seed, const std::uint32_t* words) {
+    const int slot = used_ < KEPT ? used_++ : next_;
+    next_ = (slot + 1) % KEPT;
+    seeds_[slot] = seed;
+    std::copy_n(words, Mt19937::HEAD, words_[slot]);
+  }
+
+ private:
+  std::uint32_t seeds_[KEPT] = {};
+  std::uint32_t words_[KEPT][Mt19937::HEAD] = {};
+  int used_ = 0;
+  int next_ = 0;
+};
+
+// Made on the first seed a thread draws from.
+SeededHeads& Heads() {
+  thread_local std::unique_ptr<SeededHeads> heads = std::make_unique<SeededHeads>();
+  return *heads;
+}
+
 }  // namespace
+
+void Mt19937::Restart(std::uint32_t value) {
+  twisted_ = 0;
+  next_ = 0;
+  if (const std::uint32_t* head = Heads().Find(value)) {
+    std::copy_n(head, HEAD, state_);
+    seeded_ = HEAD;
+    keepHead_ = false;
+  } else {
+    state_[0] = value;
+    seeded_ = 1;
+    keepHead_ = true;
+  }
+}
 
 // The state of words 0..end-1 twisted (end at most N), seeding first the words they read: word j
 // reads words j+1 and j+M, and past N - M the words of this round already twisted.
@@ -45,6 +89,11 @@ void Mt19937::TwistTo(int end) {
   for (const int need = std::min(end + M, N); seeded_ < need; ++seeded_) {
     const std::uint32_t prev = state_[seeded_ - 1];
     state_[seeded_] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<std::uint32_t>(seeded_);
+  }
+  // The first twist of the seed's first round: its head is seeded and none of it twisted yet.
+  if (keepHead_ && seeded_ >= HEAD) {
+    Heads().Keep(state_[0], state_);
+    keepHead_ = false;
   }
   for (int j = twisted_; j < end; ++j) {
     const std::uint32_t y = (state_[j] & 0x80000000u) | (state_[j + 1 < N ? j + 1 : 0] & 0x7FFFFFFFu);

@@ -34,11 +34,18 @@ class Random {
 // std::mt19937's numbers, word for word, with its state made as the numbers are asked for: a
 // level seeds both generators and draws a few dozen numbers, which read only the head of the
 // seeded state, while seeding and twisting it whole was a tenth of laying out and playing a level.
+// The head the first numbers read is kept for the last few seeds drawn from on each thread: the
+// level check seeds every level with the same few, and making a head is some 400 steps that each
+// wait for the one before.
 class Mt19937 {
  public:
   using result_type = std::uint_fast32_t;
   static constexpr result_type min() { return 0; }
   static constexpr result_type max() { return 0xFFFFFFFFu; }
+
+  // The seeded words the first numbers of a seed read (the first twist's sixteen and the words
+  // it mixes in).
+  static constexpr int HEAD = 16 + 397;
 
   explicit Mt19937(std::uint32_t seed = 5489u) { Restart(seed); }
   void seed(std::uint32_t value) { Restart(value); }
@@ -47,12 +54,8 @@ class Mt19937 {
  private:
   static constexpr int N = 624;
   static constexpr int M = 397;
-  void Restart(std::uint32_t value) {
-    state_[0] = value;
-    seeded_ = 1;
-    twisted_ = 0;
-    next_ = 0;
-  }
+  static_assert(HEAD == 16 + M);
+  void Restart(std::uint32_t value);
   void TwistTo(int end);
 
   std::uint32_t state_[N];
@@ -61,6 +64,8 @@ class Mt19937 {
   int seeded_ = 0;
   int twisted_ = 0;
   int next_ = 0;
+  // The head of this seed is to be kept once made.
+  bool keepHead_ = false;
 };
 
 // A generator owned by the helper that uses it (the C#-style System.Random of the helpers).

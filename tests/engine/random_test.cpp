@@ -35,6 +35,32 @@ TEST(Mt19937, GivesStdMt19937sNumbersWordForWord) {
   }
 }
 
+// Seeds are kept for a few reseeds: generators reseeded again and again with more seeds than are
+// kept, in turn and drawn from in any amount (none, part of a round, past one), stay std::mt19937's.
+TEST(Mt19937, ReseedingWithSeedsSeenBeforeGivesTheSameNumbers) {
+  engine::Mt19937 first, second;
+  std::mt19937 firstReference, secondReference;
+  const int draws[] = {0, 1, 16, 17, 40, 625, 1300};
+  for (int round = 0; round < 40; ++round) {
+    // Three seeds over and over, as the level check has them, and now and then a new one.
+    const auto r = static_cast<std::uint32_t>(round);
+    const std::uint32_t seed = round % 5 == 4 ? r * 31u + 7u : 104729u * (r % 3);
+    const int count = draws[round % 7];
+    first.seed(seed);
+    firstReference.seed(seed);
+    second.seed(seed * 7919u + 1u);
+    secondReference.seed(seed * 7919u + 1u);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(first(), firstReference()) << round << " " << i;
+      ASSERT_EQ(second(), secondReference()) << round << " " << i;
+    }
+  }
+  // A new generator of a seed kept.
+  engine::Mt19937 again(0);
+  std::mt19937 reference(0);
+  for (int i = 0; i < 700; ++i) ASSERT_EQ(again(), reference()) << i;
+}
+
 TEST(Random, InitStateReplaysTheSameDrawsAndAScriptedSourceGivesWay) {
   struct Fixed final : engine::IRandomSource {
     int RangeInt(int minInclusive, int) override { return minInclusive; }
