@@ -216,8 +216,7 @@ TEST_F(HttpRequestTest, RequestOwnerGoneMeansNoCallback) {
   Outcome out;
   Send("/capture", "{}", true, out);
   engine::DestroyImmediate(owner->gameObject());
-  qmtest::PollUntil([&] { return !Bodies().empty(); }, [this] { Step(); });
-  Step(5);
+  ASSERT_TRUE(qmtest::StepUntilAnswered([this] { return Bodies().size(); }, 1, [this] { Step(); }));
   EXPECT_EQ(out.calls, 0);
 }
 

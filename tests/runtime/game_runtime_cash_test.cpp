@@ -190,11 +190,12 @@ TEST_F(CashRequestTest, AnUnreadableRecordFailsAndKeepsTheStoredHistory) {
   // The history request is silent on the same failure and answers on success.
   int answers = 0;
   runtime->GetCashOutListFromServer([&](bool) { ++answers; });
-  StepUntil([&] {
-    std::lock_guard lock(mutex);
-    return seen.size() == 2;
-  });
-  Step(10);
+  ASSERT_TRUE(qmtest::StepUntilAnswered(
+      [&] {
+        std::lock_guard lock(mutex);
+        return seen.size();
+      },
+      2, [this] { Step(); }));
   EXPECT_EQ(answers, 0);
   reply = R"({"code":0,"data":[]})";
   runtime->GetCashOutListFromServer([&](bool ok) { answers += ok ? 1 : 100; });

@@ -56,4 +56,8 @@ bool StepUntilAnswered(const std::function<std::size_t()>& seen, std::size_t n, 
   return answered;
 }
 
+bool StepUntilAllAnswered(const std::function<void()>& step) {
+  return StepUntilAnswered([] { return std::size_t{0}; }, 0, step);
+}
+
 }  // namespace qmtest

@@ -49,5 +49,7 @@ bool PollUntil(const std::function<bool()>& done, const std::function<void()>& p
 // every reply has reached its callback (a request seen by the handler may not be answered yet), then
 // a few frames more for what a callback leaves to the next frame. Returns false on a timeout.
 bool StepUntilAnswered(const std::function<std::size_t()>& seen, std::size_t n, const std::function<void()>& step);
+// The same for whatever the game has sent, however many requests that was.
+bool StepUntilAllAnswered(const std::function<void()>& step);
 
 }  // namespace qmtest

@@ -98,9 +98,11 @@ class ShopTest : public CoreSceneTest {
   bool StepUntil(const std::function<bool()>& done) {
     return PollUntil(done, [this] { Step(); });
   }
-  // Lets the replies in flight arrive without the game clock running ahead.
-  void Settle(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) PollUntil([] { return false; }, [this] { Step(); }, 0.003);
+  // A few frames for what was just asked to go out, then until every reply in flight has reached its
+  // callback, without the game clock running far ahead.
+  void Settle() {
+    Step(3);
+    ASSERT_TRUE(StepUntilAllAnswered([this] { Step(); })) << "a reply never came";
   }
 
   UserData& User() { return runtime->GetUserData(); }
