@@ -74,8 +74,9 @@ TEST_F(JourneyTest, AStartALevelAndAQuitLogNoErrorLine) {
   }
   EXPECT_TRUE(errors.empty()) << "error lines:" << errors;
   std::size_t quitLines = 0;
-  for (std::size_t i = beforeQuit; i < log.Lines().size(); ++i) {
-    const std::string& line = log.Lines()[i].second;
+  const auto lines = log.Lines();
+  for (std::size_t i = beforeQuit; i < lines.size(); ++i) {
+    const std::string& line = lines[i].second;
     quitLines += 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), '\n'));
   }
   EXPECT_LE(quitLines, 40u) << "lines written by the quit";

@@ -7,8 +7,7 @@
 #include "engine/storage.h"
 
 #include "server_fixture.h"
-#include <chrono>
-#include <thread>
+#include "support/loopback_http_server.h"
 
 namespace {
 
@@ -469,8 +468,8 @@ TEST_F(GameServerTest, DeepOrHugeBodiesAreRefused) {
 
   // The same limit holds for chunked bodies, counted as they arrive; a chunked body within it is read.
   auto chunked = [&](const std::string& body, std::size_t piece) {
-    std::string request =
-        "POST " + fx.Path("get_word_df") + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string request = "POST " + fx.Path("get_word_df") +
+                          " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
     for (std::size_t at = 0; at < body.size(); at += piece) {
       std::string part = body.substr(at, piece);
       char size[16];
@@ -480,7 +479,7 @@ TEST_F(GameServerTest, DeepOrHugeBodiesAreRefused) {
     request += "0\r\n\r\n";
     qmtest::RawConnection c(fx.server->port());
     c.Send(request);
-    return c.ReadUntilClosed(std::chrono::milliseconds(1500));
+    return c.ReadUntilClosed();
   };
   std::string envelope = json{{"secret", *Nivra::BodyCipher::EncryptToBase64("{\"word\":\"tree\"}", ServerFixture::kKey,
                                                                              ServerFixture::kKey)}}
@@ -631,7 +630,7 @@ TEST_F(GameServerTest, LogsOneLinePerRequestWithoutBodies) {
     for (const auto& line : log.Lines()) n += line.find("/api/quillmoor/") != std::string::npos ? 1 : 0;
     return n;
   };
-  for (int i = 0; i < 500 && requestLines() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(qmtest::PollUntil([&] { return requestLines() >= 2; }, [] {}));
   EXPECT_EQ(requestLines(), 2);
   for (const auto& line : log.Lines()) {
     EXPECT_EQ(line.find(g.authorCode), std::string::npos) << line;

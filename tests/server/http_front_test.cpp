@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "server_fixture.h"
+#include "support/loopback_http_server.h"
 
 namespace {
 
@@ -177,16 +177,16 @@ TEST_F(HttpFrontTest, RequestLogLinesAreEscaped) {
     }
     return false;
   };
-  for (int i = 0; i < 500 && !escapedLine(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_TRUE(escapedLine());
+  // The server writes its line after the reply has gone out.
+  EXPECT_TRUE(qmtest::PollUntil(escapedLine, [] {}));
   // The line of a request refused for its request line names its peer too.
-  bool refusedWithPeer = false;
-  for (int i = 0; i < 500 && !refusedWithPeer; ++i) {
-    for (const auto& line : log.Lines())
-      refusedWithPeer = refusedWithPeer || line.find(" 400 from 127.0.0.1") != std::string::npos;
-    if (!refusedWithPeer) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_TRUE(refusedWithPeer);
+  EXPECT_TRUE(qmtest::PollUntil(
+      [&] {
+        for (const auto& line : log.Lines())
+          if (line.find(" 400 from 127.0.0.1") != std::string::npos) return true;
+        return false;
+      },
+      [] {}));
   for (const auto& line : log.Lines())
     EXPECT_FALSE(line.size() >= 5 && line.substr(line.size() - 5) == "from ") << line;
   // No line carries a line break, a control byte or a byte outside ASCII.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server_fixture.h"
+#include "support/loopback_http_server.h"
 
 namespace {
 
@@ -130,9 +131,7 @@ TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
     ASSERT_TRUE(readers.back()->Send(request));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  for (int i = 0; i < 200 && !Logged(log, "slowest reader dropped"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(Logged(log, "slowest reader dropped"));
+  EXPECT_TRUE(qmtest::PollUntil([&] { return Logged(log, "slowest reader dropped"); }, [] {}));
   // The first of them has waited longest, so it went first.
   std::string first = readers[0]->ReadUntilClosed(std::chrono::milliseconds(2000));
   EXPECT_LT(first.size(), 240u * 1024) << "cut off before its reply was whole";

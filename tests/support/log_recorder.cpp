@@ -4,8 +4,10 @@ namespace qmtest {
 
 LogRecorder::LogRecorder() {
   engine::Log::SetConsoleEnabled(false);
-  sinkId_ = engine::Log::AddSink(
-      [this](engine::LogLevel level, std::string_view line) { lines_.emplace_back(level, std::string(line)); });
+  sinkId_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view line) {
+    std::lock_guard lock(mutex_);
+    lines_.emplace_back(level, std::string(line));
+  });
 }
 
 LogRecorder::~LogRecorder() {
@@ -13,7 +15,18 @@ LogRecorder::~LogRecorder() {
   engine::Log::SetConsoleEnabled(true);
 }
 
+std::vector<std::pair<engine::LogLevel, std::string>> LogRecorder::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+void LogRecorder::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
 bool LogRecorder::Contains(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
   for (const auto& [level, line] : lines_) {
     if (line.find(fragment) != std::string::npos) return true;
   }
@@ -21,6 +34,7 @@ bool LogRecorder::Contains(std::string_view fragment) const {
 }
 
 int LogRecorder::Count(engine::LogLevel level) const {
+  std::lock_guard lock(mutex_);
   int n = 0;
   for (const auto& entry : lines_) n += entry.first == level ? 1 : 0;
   return n;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,7 +10,8 @@
 
 namespace qmtest {
 
-// Records every log line written while it lives (and keeps them off the console).
+// Records every log line written while it lives (and keeps them off the console), from any thread: a
+// game server run in the test's process logs on its own threads.
 class LogRecorder {
  public:
   LogRecorder();
@@ -17,13 +19,15 @@ class LogRecorder {
   LogRecorder(const LogRecorder&) = delete;
   LogRecorder& operator=(const LogRecorder&) = delete;
 
-  const std::vector<std::pair<engine::LogLevel, std::string>>& Lines() const { return lines_; }
+  // A copy: lines may go on arriving while the caller reads.
+  std::vector<std::pair<engine::LogLevel, std::string>> Lines() const;
   bool Contains(std::string_view fragment) const;
   int Count(engine::LogLevel level) const;
-  void Clear() { lines_.clear(); }
+  void Clear();
 
  private:
   int sinkId_ = 0;
+  mutable std::mutex mutex_;
   std::vector<std::pair<engine::LogLevel, std::string>> lines_;
 };
 

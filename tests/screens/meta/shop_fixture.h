@@ -98,10 +98,10 @@ class ShopTest : public CoreSceneTest {
   bool StepUntil(const std::function<bool()>& done) {
     return PollUntil(done, [this] { Step(); });
   }
-  // A few frames for what was just asked to go out, then until every reply in flight has reached its
-  // callback, without the game clock running far ahead.
+  // A third of a second for an opening clip and for what was just asked to go out, then until every
+  // reply in flight has reached its callback, without the game clock running far ahead.
   void Settle() {
-    Step(3);
+    Step(20);
     ASSERT_TRUE(StepUntilAllAnswered([this] { Step(); })) << "a reply never came";
   }
 
