@@ -8,6 +8,7 @@
 #include "data/map_data.h"
 #include "e2e/journey_fixture.h"
 #include "engine/find_objects.h"
+#include "engine/random.h"
 #include "engine/resources.h"
 #include "screens/meta/main_skin_dialog.h"
 #include "screens/stack/main_stack_settlement_dialog.h"
@@ -23,6 +24,7 @@ namespace qmtest {
 // built is listed in missing_ and the walk goes on without it.
 class KeyScreensWalk : public JourneyFixture {
  protected:
+  static constexpr std::uint32_t kExtraWordDeskSeed = 1;
   using AtScreen = std::function<void(const std::string& name)>;
 
   void WalkKeyScreens(const AtScreen& at) {
@@ -279,6 +281,9 @@ class KeyScreensWalk : public JourneyFixture {
     Record()->SetMaxLevel(last);
     ASSERT_TRUE(TapButton("ContinueButton")) << Where();
     ASSERT_NO_FATAL_FAILURE(OpenMap());
+    // The desk is laid out at random: a fixed draw gives one that holds a word of the word list
+    // that is no answer, whenever the walk runs.
+    engine::Random::InitState(kExtraWordDeskSeed);
     ASSERT_NO_FATAL_FAILURE(EnterFromMap(last));
     // A word of the word list that is no answer: the extra-word button's badge counts it.
     Begin("puzzle with an extra word");
