@@ -415,21 +415,17 @@ void HttpFront::Run() {
 // is: a crowd spread over as many addresses as it has connections looks, address by address, like
 // the players. First one past its last reply; then the one that has held its slot longest without
 // sending a whole request (a player sends its request as soon as it connects, a slow crowd never
-// does); only then, when every peer has been answered before, the one longest without a reply
-// since, and last the reply its reader has taken nothing of for longest. A request with a worker is
-// kept.
+// does); only then the one longest without a whole reply, whether it waits idle or still reads its
+// reply: a player between its calls was answered moments ago, a slow reader has held its slot since
+// it asked. A request with a worker is kept.
 bool HttpFront::MakeRoom() {
   using State = Conn::State;
   Conn* victim = Oldest(lingering_);
   if (!victim) victim = Oldest(unproven_);
   if (!victim) {
-    auto rank = [](const Conn& c) { return c.state == State::Writing ? 1 : 0; };
-    auto age = [](const Conn& c) { return c.state == State::Writing ? c.lastSent : c.lastDone; };
     for (auto& [id, c] : conns_) {
       if (c->closed || c->state == State::Busy) continue;
-      if (!victim || rank(*c) < rank(*victim) || (rank(*c) == rank(*victim) && age(*c) < age(*victim))) {
-        victim = c.get();
-      }
+      if (!victim || c->lastDone < victim->lastDone) victim = c.get();
     }
   }
   if (!victim) return false;

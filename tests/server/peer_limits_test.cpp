@@ -106,6 +106,58 @@ TEST(PeerLimits, AFullServerClosesTheConnectionThatHasDoneLeast) {
   }
 }
 
+// A reader that takes its reply slowly has held its slot since it asked, while an idle player was
+// answered moments ago: a full server closes the readers, oldest first, and keeps the players.
+TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxConnections = 12;
+    o.keepAliveIdleMs = 30000;
+    o.socketSendBuffer = 16 * 1024;  // so that a reply waits on its reader
+  });
+  ASSERT_TRUE(fx.ok);
+  const int port = fx.server->port();
+  auto g = fx.NewGuest();
+  json save = ServerFixture::Identity(g);
+  save["base_geme_data"] = {{"version", 1}, {"blob", std::string(240 * 1024, 'a')}};
+  ASSERT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
+  std::string body = json{{"secret", *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(),
+                                                                         ServerFixture::kKey, ServerFixture::kKey)}}
+                         .dump();
+  const std::string read = "POST " + fx.Path("get_base_game_data") +
+                           " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                           body;
+  const std::string request = TimeRequest(fx);
+  auto from = [](int group, int n) { return "127.0." + std::to_string(group) + "." + std::to_string(n + 1); };
+  std::vector<std::unique_ptr<RawConnection>> readers, players, late;
+  for (int i = 0; i < 4; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(port, from(5, i).c_str(), 4096));
+    ASSERT_TRUE(readers.back()->Send(read));
+    ASSERT_EQ(StatusOf(readers.back()->ReadReply()), 200) << "reader " << i << " has its reply under way";
+  }
+  for (int i = 0; i < 8; ++i) {
+    players.push_back(std::make_unique<RawConnection>(port, from(1, i).c_str()));
+    ASSERT_TRUE(players.back()->Send(request));
+    ASSERT_EQ(StatusOf(players.back()->ReadReply()), 200) << i;
+  }
+  // Full now; two newcomers are answered.
+  for (int i = 0; i < 2; ++i) {
+    late.push_back(std::make_unique<RawConnection>(port, from(3, i).c_str()));
+    ASSERT_TRUE(late.back()->Send(request));
+    EXPECT_EQ(StatusOf(late.back()->ReadReply()), 200) << "newcomer " << i;
+  }
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    ASSERT_TRUE(players[i]->Send(request)) << i;
+    EXPECT_EQ(StatusOf(players[i]->ReadReply()), 200) << "player " << i << " kept its connection";
+  }
+  // The two oldest readers made the room; the others read the rest of their replies (less what
+  // came with the headers).
+  const std::size_t rest = 240u * 1024 - 4096;
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_LT(readers[i]->ReadUntilClosed(std::chrono::milliseconds(2000)).size(), rest) << i;
+  for (std::size_t i = 2; i < readers.size(); ++i)
+    EXPECT_GE(readers[i]->ReadUntilClosed(std::chrono::milliseconds(2000)).size(), rest) << i;
+}
+
 // Replies that their readers leave unread are bounded in all: past the bound the reader that has
 // taken nothing for longest is dropped, and a player who reads still gets a whole reply.
 TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
