@@ -13,7 +13,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/texture_2d.h"
 #include "engine/resources.h"
-#include "engine/ui/screen.h"
+#include "engine/ui/canvas_scaler.h"
 #include "framework/asset.h"
 #include "framework/asset_bundle.h"
 #include "framework/asset_loader.h"
@@ -349,8 +349,9 @@ engine::Task BGManager::PreviewTask(BGInfo info, OnPreview onPreview) {
   previewCoroutine = {};
   if (!previewRT) {
     const int height = static_cast<int>(std::lround(2.0f * previewCamera->orthographicSize() * 100.0f));
-    const int width = static_cast<int>(
-        std::lround(static_cast<double>(height) * engine::Screen::width() / std::max(1, engine::Screen::height())));
+    // The preview is the world's view, which has the fitted canvas's shape in a window of any shape.
+    const engine::Rect view = engine::CanvasScaler::FittedScreenArea();
+    const int width = view.height > 0 ? static_cast<int>(std::lround(height * view.width / view.height)) : height;
     previewRT = std::make_shared<engine::RenderTexture>(width, height, 24, engine::RenderTextureFormat::ARGB32);
   }
   previewCamera->SetTargetTexture(previewRT);

@@ -15,7 +15,6 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
-#include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
 
 namespace {
@@ -52,8 +51,7 @@ void BackBlur::CaptureFrameBelow() {
   if (!engine::Graphics::Backend().drawsPixels()) return;
   // The image spans the pop-up, that is the fitted canvas: the copy is of that part of the screen
   // alone, never of the bars beside it, so it lines up at every window shape.
-  const engine::Rect area = engine::CanvasScaler::FittedArea(
-      engine::Vector2(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())));
+  const engine::Rect area = engine::CanvasScaler::FittedScreenArea();
   const int width = std::max(1, static_cast<int>(std::lround(area.width / kCaptureDivisor)));
   const int height = std::max(1, static_cast<int>(std::lround(area.height / kCaptureDivisor)));
   // The pop-up must not be in its own background: its group goes transparent for the one draw.

@@ -6,7 +6,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/layer_mask.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
 #include "runtime/bg_manager.h"
 #include "ui/snapshot_camera.h"
@@ -46,8 +45,7 @@ BGManager* BackgroundStage::Build() {
 
   if (engine::Camera* display = bg->bgCamera.Get(); display && !display->GetComponent<CameraScaler>()) {
     display->gameObject()->AddComponent<CameraScaler>()->halfWidth = kHalfWidth;
-    display->SetOrthographicSize(CameraScaler::OrthographicSizeFor(engine::Screen::width(), engine::Screen::height(),
-                                                                   BGManager::ORTHOGRAPHIC_SIZE, kHalfWidth));
+    display->SetOrthographicSize(CameraScaler::OrthographicSizeForTheView(BGManager::ORTHOGRAPHIC_SIZE, kHalfWidth));
   }
 
   engine::GameObject* cameraGo = engine::GameObject::Create("SnapshotCamera", home);

@@ -4,7 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture_2d.h"
-#include "engine/ui/screen.h"
+#include "engine/ui/canvas_scaler.h"
 
 engine::Camera* SnapshotCamera::Camera() const { return GetComponent<engine::Camera>(); }
 
@@ -16,8 +16,8 @@ void SnapshotCamera::Start() {
 engine::Vector2 SnapshotCamera::GetSnapshotSize() const {
   engine::Camera* cam = Camera();
   const float height = 2.0f * (cam ? cam->orthographicSize() : BGManager::ORTHOGRAPHIC_SIZE) * 100.0f;
-  const float width =
-      height * static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
+  const engine::Rect view = engine::CanvasScaler::FittedScreenArea();
+  const float width = view.height > 0 ? height * view.width / view.height : height;
   return {width, height};
 }
 
@@ -74,14 +74,26 @@ void PreviewCamera::Start() {
   gameObject()->SetActive(false);
 }
 
-float CameraScaler::OrthographicSizeFor(int screenWidth, int screenHeight, float editorSize, float halfWidth) {
-  const float aspect = static_cast<float>(screenWidth) / static_cast<float>(std::max(1, screenHeight));
+namespace {
+
+float SizeForAspect(float aspect, float editorSize, float halfWidth) {
   return aspect > 0.5625f ? halfWidth / aspect : editorSize;
+}
+
+}  // namespace
+
+float CameraScaler::OrthographicSizeFor(int screenWidth, int screenHeight, float editorSize, float halfWidth) {
+  return SizeForAspect(static_cast<float>(screenWidth) / static_cast<float>(std::max(1, screenHeight)), editorSize,
+                       halfWidth);
+}
+
+float CameraScaler::OrthographicSizeForTheView(float editorSize, float halfWidth) {
+  const engine::Rect view = engine::CanvasScaler::FittedScreenArea();
+  return view.height > 0 ? SizeForAspect(view.width / view.height, editorSize, halfWidth) : editorSize;
 }
 
 void CameraScaler::Awake() {
   if (auto* cam = GetComponent<engine::Camera>()) {
-    cam->SetOrthographicSize(
-        OrthographicSizeFor(engine::Screen::width(), engine::Screen::height(), cam->orthographicSize(), halfWidth));
+    cam->SetOrthographicSize(OrthographicSizeForTheView(cam->orthographicSize(), halfWidth));
   }
 }

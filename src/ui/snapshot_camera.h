@@ -44,6 +44,9 @@ class PreviewCamera final : public MonoBehaviourBase {
 class CameraScaler final : public MonoBehaviourBase {
  public:
   static float OrthographicSizeFor(int screenWidth, int screenHeight, float editorSize, float halfWidth = 3.6f);
+  // The same for the view the world is drawn in: the canvas fitted inside the window, whatever the
+  // window's own shape.
+  static float OrthographicSizeForTheView(float editorSize, float halfWidth = 3.6f);
   float halfWidth = 3.6f;
 
  protected:

@@ -4,15 +4,18 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/event_manager.h"
 #include "core/ui_events.h"
 #include "engine/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
 #include "runtime/bg_manager.h"
 #include "runtime/texture_manager.h"
@@ -133,6 +136,25 @@ TEST_F(TransitionTest, CameraKeepsItsSizeUpTo9By16AndItsWidthOnWiderScreens) {
   EXPECT_FLOAT_EQ(CameraScaler::OrthographicSizeFor(720, 1280, 6.4f), 6.4f);
   EXPECT_FLOAT_EQ(CameraScaler::OrthographicSizeFor(1536, 2048, 6.4f), 4.8f);
   EXPECT_FLOAT_EQ(CameraScaler::OrthographicSizeFor(1536, 2048, 9.6f, 5.4f), 7.2f);
+}
+
+// The world is drawn on the canvas fitted inside the window, so in a window of another shape the
+// background's camera, its snapshots and its preview keep the canvas's shape: a wide window zoomed
+// the background three times over.
+TEST_F(TransitionTest, AWindowOfAnotherShapeKeepsTheBackgroundAtTheCanvasShape) {
+  for (const auto& [width, height] : {std::pair{1000, 600}, std::pair{1920, 1080}, std::pair{400, 960}}) {
+    engine::Screen::SetSize(width, height);
+    engine::GameObject* go = engine::GameObject::Create("WideCamera");
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(BGManager::ORTHOGRAPHIC_SIZE);
+    go->AddComponent<CameraScaler>()->halfWidth = 5.4f;
+    EXPECT_NEAR(camera->orthographicSize(), BGManager::ORTHOGRAPHIC_SIZE, 1e-4f) << width << "x" << height;
+    const engine::Vector2 shot = BackgroundStage::Snapshot()->GetSnapshotSize();
+    EXPECT_NEAR(shot.x, 1080.0f, 0.5f) << width << "x" << height;
+    EXPECT_NEAR(shot.y, 1920.0f, 0.5f) << width << "x" << height;
+    engine::DestroyImmediate(go);
+  }
+  engine::Screen::SetSize(1080, 1920);
 }
 
 TEST_F(TransitionTest, ThemedImageCrossFadesAndARepeatedChangeRestartsFromTheCurrentSprite) {

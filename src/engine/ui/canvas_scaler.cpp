@@ -5,6 +5,7 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/screen.h"
 
 namespace engine {
 
@@ -32,6 +33,10 @@ Rect CanvasScaler::FittedArea(Vector2 screen, Vector2 reference) {
   const float k = std::min(screen.x / reference.x, screen.y / reference.y);
   const float w = reference.x * k, h = reference.y * k;
   return Rect((screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h);
+}
+
+Rect CanvasScaler::FittedScreenArea() {
+  return FittedArea(Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
 }
 
 float CanvasScaler::ComputeScaleFactor(float w, float h) const {

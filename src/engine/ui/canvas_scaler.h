@@ -19,6 +19,9 @@ class CanvasScaler : public Component {
   // The screen pixels (origin bottom-left) a FitInside canvas of `reference` covers on a screen of
   // `screen` pixels; the rest of the screen is letter- or pillar-box.
   static Rect FittedArea(Vector2 screen, Vector2 reference = kDefaultReference);
+  // The default canvas fitted inside the screen as it is now: where the canvases, and the world's
+  // view behind them, are drawn. A camera of the world sees this shape, never the window's.
+  static Rect FittedScreenArea();
 
   ScaleMode uiScaleMode() const { return mode_; }
   void SetUiScaleMode(ScaleMode mode);
