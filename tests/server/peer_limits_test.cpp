@@ -20,6 +20,19 @@ std::string TimeRequest(const ServerFixture& fx) {
          " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+// Stores a save of 240 KiB for the player `identity` names and gives the raw request that reads it
+// back ("" if the upload was refused): a reply too large for the kernel to take at once.
+std::string StoreALargeSave(ServerFixture& fx, const json& identity) {
+  json save = identity;
+  save["base_geme_data"] = {{"version", 1}, {"blob", std::string(240 * 1024, 'a')}};
+  if (fx.Post("update_base_game_data", save)["code"] != 0) return "";
+  const std::string body =
+      json{{"secret", *Nivra::BodyCipher::EncryptToBase64(identity.dump(), ServerFixture::kKey, ServerFixture::kKey)}}
+          .dump();
+  return "POST " + fx.Path("get_base_game_data") +
+         " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& what) {
   for (const auto& line : log.Lines()) {
     if (line.find(what) != std::string::npos) return true;
@@ -117,15 +130,8 @@ TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
   ASSERT_TRUE(fx.ok);
   const int port = fx.server->port();
   auto g = fx.NewGuest();
-  json save = ServerFixture::Identity(g);
-  save["base_geme_data"] = {{"version", 1}, {"blob", std::string(240 * 1024, 'a')}};
-  ASSERT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
-  std::string body = json{{"secret", *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(),
-                                                                         ServerFixture::kKey, ServerFixture::kKey)}}
-                         .dump();
-  const std::string read = "POST " + fx.Path("get_base_game_data") +
-                           " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                           body;
+  const std::string read = StoreALargeSave(fx, ServerFixture::Identity(g));
+  ASSERT_FALSE(read.empty());
   const std::string request = TimeRequest(fx);
   auto from = [](int group, int n) { return "127.0." + std::to_string(group) + "." + std::to_string(n + 1); };
   std::vector<std::unique_ptr<RawConnection>> readers, players, late;
@@ -168,15 +174,8 @@ TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
   });
   ASSERT_TRUE(fx.ok);
   auto g = fx.NewGuest();
-  json save = ServerFixture::Identity(g);
-  save["base_geme_data"] = {{"version", 1}, {"blob", std::string(240 * 1024, 'a')}};
-  ASSERT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
-  std::string body = json{{"secret", *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(),
-                                                                         ServerFixture::kKey, ServerFixture::kKey)}}
-                         .dump();
-  const std::string request = "POST " + fx.Path("get_base_game_data") +
-                              " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                              body;
+  const std::string request = StoreALargeSave(fx, ServerFixture::Identity(g));
+  ASSERT_FALSE(request.empty());
   std::vector<std::unique_ptr<RawConnection>> readers;
   for (int i = 0; i < 16; ++i) {
     readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.5", 4096));
