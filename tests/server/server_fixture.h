@@ -25,34 +25,22 @@
 
 #include "framework/body_cipher.h"
 #include "server/game_server.h"
+#include "support/log_recorder.h"
 #include "support/temp_dir.h"
 
 namespace qmtest {
 
-// Records log lines written from any thread (the server logs on its own threads) and keeps them off
-// the console while it lives.
+// The lines of a LogRecorder without their levels, which the server tests do not look at.
 class ThreadSafeLogRecorder {
  public:
-  ThreadSafeLogRecorder() {
-    engine::Log::SetConsoleEnabled(false);
-    sinkId_ = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(line);
-    });
-  }
-  ~ThreadSafeLogRecorder() {
-    engine::Log::RemoveSink(sinkId_);
-    engine::Log::SetConsoleEnabled(true);
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (auto& [level, line] : recorder_.Lines()) out.push_back(std::move(line));
+    return out;
   }
 
  private:
-  int sinkId_ = 0;
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
+  LogRecorder recorder_;
 };
 
 // A game server on a free loopback port with a fresh database and a fixed clock, plus a plain
