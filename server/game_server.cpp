@@ -517,8 +517,8 @@ bool GameServer::Open(std::string* error) {
         if (auto file = ServeBundleFile(request)) return std::move(*file);
         auto plain = AnswerPlainPost(request);
         FrontReply reply = plain ? std::move(*plain) : router_->Respond(request);
-        // An order, a cash-out or a new account is acknowledged once it is on the disk; the worker
-        // goes on meanwhile, and the flush is shared by every connection's writes.
+        // A write (a save, an order, a count, a new account) is acknowledged once it is on the
+        // disk; the worker goes on meanwhile, and the flush is shared by every connection's writes.
         reply.heldUntil = store_.TakeOwed();
         if (reply.heldUntil) reply.failedBytes = StatusReply(200, "OK", ReplyCode::ServerError, reply.close).bytes;
         return reply;

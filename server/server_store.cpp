@@ -197,7 +197,7 @@ struct Owed {
 thread_local Owed owed;
 }  // namespace
 
-ServerStore::Write::Write(ServerStore& store, bool durable) : store_(store), durable_(durable) {
+ServerStore::Write::Write(ServerStore& store) : store_(store) {
   // After a failed flush nothing more goes into the log until the store has recovered.
   if (store_.broken_.load() && !store_.Recover()) return;
   ++store_.inLine_;
@@ -250,7 +250,6 @@ bool ServerStore::Write::Commit() {
     const auto& failed = store_.failedBatches_;
     if (std::find(failed.begin(), failed.end(), batch) != failed.end()) return false;
   }
-  if (!durable_) return true;
   if (!store_.deferred_.load()) return store_.FlushTo(batch);
   {
     std::unique_lock lock(store_.flushMutex_);
@@ -396,7 +395,7 @@ bool ServerStore::Recover() {
   if (!broken_.load()) return true;
   std::lock_guard checkpointing(checkpointUse_);
   std::unique_lock turn(writeTurn_);
-  // An open batch ends first; its durable writers hear that it is not on the disk.
+  // An open batch ends first; its writers hear that it is not on the disk.
   CommitBatch();
   std::unique_lock pool(poolMutex_);
   poolFreed_.wait(pool, [this] { return free_.size() == all_.size(); });
@@ -591,7 +590,7 @@ bool ServerStore::OpenConnections(std::string* error) {
 ServerStore::Created ServerStore::CreateUser(const std::string& authorCode, const std::string& deviceId,
                                              const std::string& address, std::int64_t now, const GuestLimits& limits,
                                              std::int64_t* userId) {
-  Write write(*this, true);
+  Write write(*this);
   if (!write.ok()) return Created::Failed;
   sqlite3* db = write.db();
   {
@@ -664,7 +663,7 @@ std::optional<std::string> ServerStore::GetGameData(std::int64_t userId) {
 
 ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, std::string_view json, const Upload& upload,
                                              std::int64_t now, const ProgressRule& rule, std::int64_t* allowed) {
-  Write write(*this, false);
+  Write write(*this);
   if (!write.ok()) return Saved::Failed;
   sqlite3* db = write.db();
   std::int64_t seen = -1;
@@ -711,7 +710,7 @@ std::optional<ServerStore::Progress> ServerStore::SeenProgress(std::int64_t user
 }
 
 std::int64_t ServerStore::AddCount(std::int64_t userId, const std::string& kind) {
-  Write write(*this, false);
+  Write write(*this);
   if (!write.ok()) return -1;
   std::int64_t count = 0;
   {
@@ -742,7 +741,7 @@ std::vector<CashOutRecord> ServerStore::CashOuts(std::int64_t userId) {
 
 ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRecord& r, std::int64_t expectedCount,
                                            const CashOutCaps& caps) {
-  Write write(*this, true);
+  Write write(*this);
   // One immediate transaction, so two submissions racing on the server's workers cannot both pass.
   if (!write.ok()) return Added::Failed;
   auto count = [&](const char* sql, auto&& bind) -> std::int64_t {
@@ -820,7 +819,7 @@ std::optional<OrderRecord> ServerStore::Order(std::int64_t userId, const std::st
 }
 
 ServerStore::Marked ServerStore::MarkOrder(std::int64_t userId, const std::string& orderId) {
-  Write write(*this, true);
+  Write write(*this);
   if (!write.ok()) return Marked::Failed;
   {
     Statement s(write, "UPDATE orders SET state = 1 WHERE user_id = ? AND order_id = ?");
@@ -833,7 +832,7 @@ ServerStore::Marked ServerStore::MarkOrder(std::int64_t userId, const std::strin
 }
 
 ServerStore::Ordered ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::int64_t now) {
-  Write write(*this, true);
+  Write write(*this);
   if (!write.ok()) return Ordered::Failed;
   {
     Statement s(

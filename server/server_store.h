@@ -42,9 +42,9 @@ struct OrderRecord {
 // readers, one for each of the server's workers, so that readers never wait behind a writer; the
 // writers take turns on a connection of their own, and each call's change is one savepoint in a
 // batch that the last writer in line commits (a write that must check before it writes does both
-// in its turn). Accounts, orders and cash-outs are on the disk before they are acknowledged: one
-// flush of the log covers every batch committed before it; cloud saves (copies of the player's own
-// file) ride on the next flush. Each connection keeps its statements prepared.
+// in its turn). Every write is on the disk before it is acknowledged (a cloud save is the player's
+// progress on their next device): one flush of the log covers every batch committed before it.
+// Each connection keeps its statements prepared.
 class ServerStore {
  public:
   ServerStore() = default;
@@ -56,14 +56,14 @@ class ServerStore {
   bool Open(const std::string& path, std::string* error, int connections = 1);
 
   // ---- durability ----
-  // By default a call that must be on the disk returns once it is. After DeferFlushes such a call
-  // flushes at once itself when no flush is under way; otherwise it returns and leaves its commit
-  // owed on its thread: the caller takes it with TakeOwed and holds the acknowledgement until
-  // FlushedTo reaches it. A thread of the store's own flushes the log for every commit owed so far,
+  // By default a write returns once it is on the disk. After DeferFlushes a write flushes at once
+  // itself when no flush is under way; otherwise it returns and leaves its commit owed on its thread:
+  // the caller takes it with TakeOwed and holds the acknowledgement until FlushedTo reaches it.
+  // A thread of the store's own flushes the log for every commit owed so far,
   // and `flushed` is called after each flush (on the thread that flushed), so the concurrent
   // writers of all connections share a flush rather than those of the workers only.
   void DeferFlushes(std::function<void()> flushed);
-  // Flushes what is owed, stops the thread and makes durable calls wait again.
+  // Flushes what is owed, stops the thread and makes writes wait for the disk again.
   void EndDeferredFlushes();
   // The commit this thread's calls owe since the last TakeOwed (0: none).
   std::uint64_t TakeOwed();
@@ -199,12 +199,12 @@ class ServerStore {
   // One call's change, made on the writers' connection in its turn, as a savepoint inside the batch
   // of changes the writers in line make one after another: the last of them in line commits the
   // batch, so that a crowd of calls writes each page they share once per batch rather than once per
-  // call. Commit returns once the batch is committed (readers see it), and for a durable change once
-  // it is on the disk (or, when flushes are deferred, leaves it owed on the thread). A change never
-  // committed is undone, and the others of its batch stay.
+  // call. Commit returns once the batch is committed (readers see it) and on the disk (or, when
+  // flushes are deferred, leaves it owed on the thread). A change never committed is undone, and the
+  // others of its batch stay.
   class Write {
    public:
-    Write(ServerStore& store, bool durable);
+    explicit Write(ServerStore& store);
     ~Write();
     Write(const Write&) = delete;
     Write& operator=(const Write&) = delete;
@@ -221,7 +221,6 @@ class ServerStore {
     void EndTurn();
     ServerStore& store_;
     std::unique_lock<std::mutex> turn_;
-    bool durable_;
     bool open_ = false;
     mutable int live_ = 0;
   };
@@ -262,7 +261,7 @@ class ServerStore {
   std::thread checkpointer_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
-  std::atomic<int> logFrames_{0};  // frames in the log after the last commit
+  std::atomic<int> logFrames_{0};      // frames in the log after the last commit
   bool stopping_ = false;
   std::mutex writeTurn_;
   std::atomic<int> inLine_{0};  // writers waiting for the turn

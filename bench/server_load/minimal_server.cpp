@@ -154,6 +154,7 @@ class Service {
       }
     }
     if (!db.Exec(saved ? "COMMIT" : "ROLLBACK") || !saved) return CodeReply(5);
+    if (!db.FlushLog()) return CodeReply(5);
     return CodeReply(0);
   }
 

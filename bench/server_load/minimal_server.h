@@ -10,7 +10,7 @@ namespace qmbench {
 // a connection per worker for the connection's life, doing per call the work ours does and no more:
 // it opens the same envelope, parses the body, checks the player's code and runs the same SQLite
 // statements on a database connection of its worker's own, writes one at a time, and flushes the
-// log before it answers a new order, as ours does. No bounds, no hostile-peer handling, no batching
+// log before it answers a save or a new order, as ours does. No bounds, no hostile-peer handling, no batching
 // of writes or flushes. It answers the save, load, order list and new order calls, in a child
 // process over the database at `dbPath` (one the game server's store has made).
 class MinimalServer {

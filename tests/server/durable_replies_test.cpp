@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -75,12 +76,24 @@ std::set<std::string> OrderIds(ServerFixture& fx, const ServerFixture::Guest& g)
   return ids;
 }
 
-bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& text) {
-  for (const auto& line : log.Lines()) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
+int Count(qmtest::ThreadSafeLogRecorder& log, const std::string& text) {
+  int n = 0;
+  for (const auto& line : log.Lines()) n += line.find(text) != std::string::npos;
+  return n;
 }
+
+// The code of a request sent on a connection of its own, as separate players send theirs; -2 for
+// a reply that is not one.
+int PostAlone(ServerFixture& fx, const std::string& endpoint, const json& body) {
+  httplib::Client c("127.0.0.1", fx.server->port());
+  c.set_read_timeout(30, 0);
+  const std::string secret = *Nivra::BodyCipher::EncryptToBase64(body.dump(), ServerFixture::kKey, ServerFixture::kKey);
+  auto res = c.Post(fx.Path(endpoint).c_str(), json{{"secret", secret}}.dump(), "application/json");
+  auto reply = res ? json::parse(res->body, nullptr, false) : json();
+  return reply.is_object() && reply["code"].is_number_integer() ? reply["code"].get<int>() : -2;
+}
+
+bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& text) { return Count(log, text) > 0; }
 
 TEST(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost) {
   qmtest::ThreadSafeLogRecorder log;
@@ -101,16 +114,7 @@ TEST(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost
   std::vector<std::thread> clients;
   std::vector<int> codes(6, -1);
   auto post = [&](std::size_t slot, const std::string& endpoint, const json& body) {
-    clients.emplace_back([&fx, &codes, slot, endpoint, body] {
-      // Each client on its own connection, as separate players are.
-      httplib::Client c("127.0.0.1", fx.server->port());
-      c.set_read_timeout(30, 0);
-      const std::string plain = body.dump();
-      const std::string secret = *Nivra::BodyCipher::EncryptToBase64(plain, ServerFixture::kKey, ServerFixture::kKey);
-      auto res = c.Post(fx.Path(endpoint).c_str(), json{{"secret", secret}}.dump(), "application/json");
-      auto reply = res ? json::parse(res->body, nullptr, false) : json();
-      codes[slot] = reply.is_object() && reply["code"].is_number_integer() ? reply["code"].get<int>() : -2;
-    });
+    clients.emplace_back([&fx, &codes, slot, endpoint, body] { codes[slot] = PostAlone(fx, endpoint, body); });
   };
   post(0, "create_order", Order(g, "leads-the-flush"));
   ASSERT_TRUE(disk.WaitHeld());
@@ -159,6 +163,93 @@ TEST(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost
   kept = OrderIds(fx, g);
   for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
   EXPECT_EQ(fx.Post("create_order", Order(g, "after-the-stop"))["code"], 0);
+}
+
+// Every write is acknowledged only once it is on the disk: with the flush failing, none is answered
+// 0, whether the write leads its own flush or comes while another's is under way; each case finds
+// the store recovered first and leaves it broken.
+TEST(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
+  qmtest::ThreadSafeLogRecorder log;
+  FailingDisk disk;
+  ServerFixture fx(ServerFixture::kKey,
+                   [&disk](qmserver::ServerOptions& o) { o.fileSync = [&disk](int fd) { return disk.Sync(fd); }; });
+  ASSERT_TRUE(fx.ok);
+  const auto g = fx.NewGuest("device-a");
+  int version = 0;
+  auto save = [&] {
+    json body = ServerFixture::Identity(g);
+    body["base_geme_data"] = {{"version", ++version}};
+    return body;
+  };
+  struct Case {
+    const char* endpoint;
+    std::function<json()> body;
+  };
+  int orders = 0;
+  const Case writes[] = {
+      {"update_base_game_data", save},
+      {"add_rv_count", [&] { return ServerFixture::Identity(g); }},
+      {"add_inter_count", [&] { return ServerFixture::Identity(g); }},
+      {"guest_login",
+       [&] {
+         return json{{"deviceId", "device-" + std::to_string(++orders)}};
+       }},
+      {"create_order", [&] { return Order(g, "o-" + std::to_string(++orders)); }},
+      {"mark_order",
+       [&] {
+         const std::string id = "to-mark-" + std::to_string(++orders);
+         EXPECT_EQ(fx.Post("create_order", Order(g, id))["code"], 0);
+         json mark = ServerFixture::Identity(g);
+         mark["orderId"] = id;
+         return mark;
+       }},
+      {"cash_out",
+       [&] {
+         // A player of its own, far enough in for the smallest cash-out the form offers.
+         const auto earner = fx.NewGuest("earner-" + std::to_string(++orders));
+         fx.now += 20 * 800;
+         json progress = ServerFixture::Identity(earner);
+         progress["base_geme_data"] = {{"version", 1}, {"groupId", 0}, {"mainStackRecord", {{"maxClearLevel", 800}}}};
+         EXPECT_EQ(fx.Post("update_base_game_data", progress)["code"], 0);
+         json cash = ServerFixture::Identity(earner);
+         cash.update({{"cashoutType", 0},
+                      {"amount", 2000},
+                      {"ppAccount", "p" + std::to_string(orders) + "@example.com"},
+                      {"email4gift", ""},
+                      {"index", 0}});
+         return cash;
+       }},
+  };
+  // The store takes writes again once the disk is well, and the case's request is made then.
+  auto recovered = [&](const Case& write) {
+    disk.Fail(false);
+    EXPECT_EQ(fx.Post("update_base_game_data", save())["code"], 0) << write.endpoint;
+    return write.body();
+  };
+  for (const Case& write : writes) {
+    const json body = recovered(write);
+    disk.Fail(true);
+    EXPECT_EQ(fx.Post(write.endpoint, body)["code"], kServerError) << write.endpoint << " leading its own flush";
+  }
+  // While an order's flush is held, the write is committed and its worker goes on, its reply held
+  // for that flush (the worker's log line says it has answered).
+  for (const Case& write : writes) {
+    const json body = recovered(write);
+    disk.Fail(true, true);
+    std::thread lead([&] { fx.Post("create_order", Order(g, "lead-" + std::to_string(++orders))); });
+    ASSERT_TRUE(disk.WaitHeld());
+    const std::string answered = "POST " + fx.Path(write.endpoint) + " 200";
+    const int before = Count(log, answered);
+    int code = -1;
+    std::thread call([&] { code = PostAlone(fx, write.endpoint, body); });
+    for (int wait = 0; wait < 2000 && Count(log, answered) == before; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(Count(log, answered), before) << write.endpoint;
+    disk.Release();
+    lead.join();
+    call.join();
+    EXPECT_EQ(code, kServerError) << write.endpoint << " beside a flush under way";
+  }
 }
 
 }  // namespace

@@ -90,9 +90,6 @@ TEST(ServerStore, DeferredFlushesOweTheCommitUntilItIsOnTheDisk) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(reached.load(), owing.load());
   EXPECT_GT(told.load(), 0);
-  // A cloud save is not made to wait for the disk.
-  ASSERT_EQ(fx.store.SaveGameData(fx.ids[0], "{}", {}, 1767225600, {}), ServerStore::Saved::Yes);
-  EXPECT_EQ(fx.store.TakeOwed(), 0u);
 }
 
 // A full disk under orders: an order that finds no room fails (it is not a taken id) and is not
