@@ -226,7 +226,9 @@ std::optional<FrontReply> GameServer::ServeBundleFile(const FrontRequest& reques
   int fd = -1;
   if (plain && ::realpath(wanted.c_str(), resolved) &&
       std::string_view(resolved).substr(0, otaRoot_.size() + 1) == otaRoot_ + "/") {
-    fd = ::open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Without blocking: a FIFO (or a device) opened for reading waits for a writer that never
+    // comes, and takes the worker with it. Only a regular file is served (the fstat below).
+    fd = ::open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   } else if (plain && ::realpath(wanted.c_str(), resolved)) {
     engine::Log::Warning("Server", "refused a bundle path that leads out of the folder: " + EscapeForLog(target));
   }

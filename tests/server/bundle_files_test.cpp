@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -103,6 +108,26 @@ TEST_F(BundleFilesTest, SlowReadersOfALargeFileHoldNoCopyOfIt) {
     EXPECT_TRUE(body == big) << round;
     if (round == 0) ASSERT_TRUE(readers[0]->Send(request));
   }
+}
+
+// Entries of the folder that are not regular files are refused at once, without a worker waiting
+// on them (a FIFO opened for reading waits for a writer): the server still answers after twice its
+// workers' number of such requests.
+TEST_F(BundleFilesTest, EntriesThatAreNotRegularFilesAreRefused) {
+  ASSERT_EQ(::mkfifo((root / "pipe.bundle").c_str(), 0600), 0);
+  fs::create_symlink(root / "pipe.bundle", root / "pipe-link.bundle");
+  fs::create_directory(root / "folder.bundle");
+  fs::create_symlink("/dev/zero", root / "zero.bundle");
+  std::vector<std::string> entries = {"pipe.bundle", "pipe-link.bundle", "folder.bundle", "zero.bundle"};
+  // A device of the folder's own, where this process may make one.
+  if (::mknod((root / "null.bundle").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) entries.push_back("null.bundle");
+  for (const std::string& entry : entries) EXPECT_EQ(StatusOf(Get(std::string(kAssets) + entry)), 404) << entry;
+  for (int round = 0; round < 2 * fx.options.threads; ++round)
+    ASSERT_EQ(StatusOf(Get(std::string(kAssets) + "pipe.bundle")), 404) << round;
+  EXPECT_EQ(BodyOf(Get(std::string(kAssets) + "a.bundle")), "inside");
+  // Had a worker waited on the FIFO, a writer lets it go, so that the server can stop.
+  const int writer = ::open((root / "pipe.bundle").c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) ::close(writer);
 }
 
 }  // namespace
