@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "engine/ascii.h"
@@ -125,8 +126,10 @@ CREATE TABLE IF NOT EXISTS orders (
 CREATE INDEX IF NOT EXISTS orders_user ON orders (user_id, created);
 )sql";
 
-// Log frames (pages) past which the log is started over, the writers waiting for it.
+// Log frames (pages) past which the log is started over, the writers waiting for it; on a disk that
+// has filled up, fewer, but never under the second.
 constexpr int kLogFramesBeforeRestart = 256;
+constexpr int kLeastLogFrames = 8;
 
 // Columns added since the first databases were written; a database from before gets them on open.
 struct AddedColumn {
@@ -205,6 +208,7 @@ ServerStore::Write::Write(ServerStore& store) : store_(store) {
   --store_.inLine_;
   // A failure that undid the whole batch ends it (its writers hear of it) before a new one starts.
   if (store_.batchOpen_ && sqlite3_get_autocommit(db())) store_.CommitBatch();
+  if (store_.full_.load() && !store_.batchOpen_) store_.GiveLogRoomBack();
   if (!store_.batchOpen_) {
     store_.batchOpen_ = RunOnce(Prepared("BEGIN IMMEDIATE"));
     store_.batchChanges_ = 0;
@@ -215,6 +219,7 @@ ServerStore::Write::Write(ServerStore& store) : store_(store) {
 ServerStore::Write::~Write() {
   if (!turn_.owns_lock()) return;  // committed
   if (open_) {
+    store_.NoteFull();
     RunOnce(Prepared("ROLLBACK TO change"));
     RunOnce(Prepared("RELEASE change"));
   }
@@ -275,6 +280,7 @@ bool ServerStore::CommitBatch() {
   sqlite3* db = writer_->db;
   // A failure that undid the whole transaction leaves the connection out of it.
   bool ok = !sqlite3_get_autocommit(db) && RunOnce(writer_->Prepared("COMMIT"));
+  if (!ok) NoteFull();
   if (!ok && !sqlite3_get_autocommit(db)) RunOnce(writer_->Prepared("ROLLBACK"));
   if (!ok)
     engine::Log::Error("Server", std::string("a batch of changes could not be committed: ") + sqlite3_errmsg(db));
@@ -290,6 +296,31 @@ bool ServerStore::CommitBatch() {
   committed_.store(batch);
   batchDone_.notify_all();
   return ok;
+}
+
+void ServerStore::NoteFull() {
+  if ((sqlite3_extended_errcode(writer_->db) & 0xff) == SQLITE_FULL) full_.store(true);
+}
+
+// The log keeps the length it once had, and on a disk that filled up that is room the next writes
+// need: it is copied into the database and cut to nothing, once room has been made for the copy.
+// From then on it is started over at half the length it had reached, so that it never grows back
+// into the room it gave.
+void ServerStore::GiveLogRoomBack() {
+  std::error_code ec;
+  const auto logBytes = std::filesystem::file_size(path_ + "-wal", ec);
+  if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+    return;
+  full_.store(false);
+  Statement pageSize(writer_->db, "PRAGMA page_size");
+  if (!ec && pageSize.Step() == SQLITE_ROW && pageSize.Int(0) > 0) {
+    // A frame of the log is a page and its header.
+    const auto frames = static_cast<std::int64_t>(logBytes) / (pageSize.Int(0) + 24);
+    restartFrames_.store(
+        static_cast<int>(std::clamp<std::int64_t>(frames / 2, kLeastLogFrames, restartFrames_.load())));
+  }
+  engine::Log::Info("Server", "the database " + path_ + " had run out of room; its log is copied in and emptied, and " +
+                                  "started over past " + std::to_string(restartFrames_.load()) + " pages from now on");
 }
 
 std::uint64_t ServerStore::TakeOwed() {
@@ -451,9 +482,9 @@ void ServerStore::Checkpoints() {
   std::uint64_t seen = committed_.load();
   for (;;) {
     checkpointWake_.wait_for(lock, std::chrono::milliseconds(100),
-                             [this] { return stopping_ || logFrames_.load() > kLogFramesBeforeRestart; });
+                             [this] { return stopping_ || logFrames_.load() > restartFrames_.load(); });
     if (stopping_) return;
-    if (committed_.load() == seen && logFrames_.load() <= kLogFramesBeforeRestart) continue;
+    if (committed_.load() == seen && logFrames_.load() <= restartFrames_.load()) continue;
     seen = committed_.load();
     lock.unlock();
     std::unique_lock using_(checkpointUse_);
@@ -471,7 +502,7 @@ void ServerStore::Checkpoints() {
     // file costs the file system a journal commit. Past a bound the writers wait one short turn
     // while the rest is copied and the readers leave the log, so that the next writer writes the
     // log over from its beginning.
-    if (logged > kLogFramesBeforeRestart) {
+    if (logged > restartFrames_.load()) {
       std::lock_guard turn(writeTurn_);
       CommitBatch();
       sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
@@ -520,6 +551,7 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
   }
   path_ = path;
   connections_ = std::max(1, connections);
+  restartFrames_.store(kLogFramesBeforeRestart);
   if (!OpenConnections(error)) return false;
   for (const auto& connection : all_) free_.push_back(connection.get());
   checkpointer_ = std::thread([this] { Checkpoints(); });
@@ -580,7 +612,7 @@ bool ServerStore::OpenConnections(std::string* error) {
       [](void* self, sqlite3*, const char*, int frames) {
         auto* store = static_cast<ServerStore*>(self);
         store->logFrames_.store(frames);
-        if (frames > kLogFramesBeforeRestart) store->checkpointWake_.notify_one();
+        if (frames > store->restartFrames_.load()) store->checkpointWake_.notify_one();
         return SQLITE_OK;
       },
       this);

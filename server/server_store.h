@@ -238,6 +238,10 @@ class ServerStore {
   bool Recover();
   // The last connection to close leaves the log as it is instead of copying it into the database.
   void KeepLogOnClose();
+  // With the writers' turn held: a change or a batch just failed; was it for lack of room?
+  void NoteFull();
+  // With the writers' turn held and no batch open, after a write found no room.
+  void GiveLogRoomBack();
   // The deferred flushes' thread: flushes whatever is owed, then tells.
   void Flushes();
   // Copies the log into the database now and then on a connection of its own, beside the writers
@@ -248,6 +252,8 @@ class ServerStore {
   FileSync sync_;
   // A flush failed and the store has not recovered: no write is taken.
   std::atomic<bool> broken_{false};
+  // A write found no room on the disk: the log gives its room back before the next.
+  std::atomic<bool> full_{false};
   std::atomic<std::uint64_t> lostAfter_{0};  // see Lost
   std::atomic<std::uint64_t> lostTo_{0};     // while not broken
   bool IsLost(std::uint64_t commit) const {
@@ -262,6 +268,7 @@ class ServerStore {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
   std::atomic<int> logFrames_{0};      // frames in the log after the last commit
+  std::atomic<int> restartFrames_{0};  // past which the log is started over (set at Open)
   bool stopping_ = false;
   std::mutex writeTurn_;
   std::atomic<int> inLine_{0};  // writers waiting for the turn

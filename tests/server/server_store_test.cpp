@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "small_disk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -177,4 +178,41 @@ TEST(ServerStore, PayAccountKeyIsOneFormForOneMailbox) {
   for (const auto& [account, key] : cases) EXPECT_EQ(qmserver::PayAccountKey(account), key) << account;
 }
 
+// A small disk that fills up: the writes that find no room fail, and once room is made elsewhere
+// the store takes writes again and goes on taking them (the log gives its room back rather than
+// growing into what was freed).
+TEST(ServerStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
+  qmtest::TempDir dir;
+  const auto path = dir.Path() / "store.db";
+  qmtest::SmallDisk disk(path, 3 << 20);
+  ServerStore store;
+  std::string error;
+  ASSERT_TRUE(store.Open(path.string(), &error, 4)) << error;
+  ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
+  std::vector<std::int64_t> ids(8);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ASSERT_EQ(store.CreateUser("code", "device-" + std::to_string(i), "a", 1767225600, unlimited, &ids[i]),
+              ServerStore::Created::Yes);
+  }
+  ServerStore::Upload upload;
+  auto save = [&](int i) {
+    ++upload.version;
+    const std::string document = "{\"blob\":\"" + std::string(12 * 1024, static_cast<char>('a' + i % 26)) + "\"}";
+    return store.SaveGameData(ids[static_cast<std::size_t>(i) % ids.size()], document, upload, 1767225600, {});
+  };
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(save(i), ServerStore::Saved::Yes);
+  // Orders fill the disk.
+  const std::string bulky(2000, 'p');
+  int made = 0;
+  while (made < 10000 && store.CreateOrder(ids[0], {"o-" + std::to_string(made), "coins_1", bulky, 0.99, "1", 0},
+                                           1767225600) == ServerStore::Ordered::Yes) {
+    ++made;
+  }
+  ASSERT_LT(made, 10000) << "the disk filled up";
+  disk.Free(1 << 20);
+  int refused = 0;
+  for (int i = 0; i < 400; ++i) refused += save(i) != ServerStore::Saved::Yes;
+  EXPECT_EQ(refused, 0) << "of 400 saves";
+  EXPECT_EQ(store.Orders(ids[0]).size(), static_cast<std::size_t>(made));
+}
 }  // namespace
