@@ -3,13 +3,19 @@
 // acknowledged.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,25 +31,35 @@ using qmtest::ServerFixture;
 constexpr int kServerError = static_cast<int>(qmserver::ReplyCode::ServerError);
 
 // A disk whose flushes fail (EIO) while `failing` is set; the first failing flush can be held until
-// the test lets it go, so that other writes come in while it is under way.
+// the test lets it go, so that other writes come in while it is under way. A failing flush can
+// also lose what the log took since its last good flush, as a disk that never got those pages:
+// they read back as zeros.
 class FailingDisk {
  public:
   int Sync(int fd) {
     std::unique_lock lock(mutex_);
-    if (!failing_) return ::fdatasync(fd);
+    const std::string path = PathOf(fd);
+    if (!failing_) {
+      const int rc = ::fdatasync(fd);
+      struct stat info {};
+      if (rc == 0 && ::fstat(fd, &info) == 0) flushedSize_[path] = info.st_size;
+      return rc;
+    }
     if (hold_) {
       held_ = true;
       changed_.notify_all();
       changed_.wait(lock, [this] { return !hold_; });
     }
+    if (drop_ && path.size() > 4 && path.compare(path.size() - 4, 4, "-wal") == 0) Drop(path);
     errno = EIO;
     return -1;
   }
-  void Fail(bool failing, bool holdFirst = false) {
+  void Fail(bool failing, bool holdFirst = false, bool drop = false) {
     std::lock_guard lock(mutex_);
     failing_ = failing;
     hold_ = holdFirst;
     held_ = false;
+    drop_ = drop;
   }
   bool WaitHeld() {
     std::unique_lock lock(mutex_);
@@ -56,11 +72,30 @@ class FailingDisk {
   }
 
  private:
+  static std::string PathOf(int fd) {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+  }
+  void Drop(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) return;
+    const off_t from = flushedSize_[path];
+    if (info.st_size > from) {
+      const std::string zeros(static_cast<std::size_t>(info.st_size - from), '\0');
+      [[maybe_unused]] auto n = ::pwrite(fd, zeros.data(), zeros.size(), from);
+    }
+    ::close(fd);
+  }
+
   std::mutex mutex_;
   std::condition_variable changed_;
   bool failing_ = false;
   bool hold_ = false;
   bool held_ = false;
+  bool drop_ = false;
+  std::map<std::string, off_t> flushedSize_;  // each file's size at its last good flush
 };
 
 json Order(const ServerFixture::Guest& g, const std::string& id) {
@@ -250,6 +285,51 @@ TEST(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
     call.join();
     EXPECT_EQ(code, kServerError) << write.endpoint << " beside a flush under way";
   }
+}
+
+// A recovery after a failed flush reads the log afresh from the file, which ends at the last whole
+// commit the disk got: the view of the log the old connections shared still counts the pages the
+// disk lost, and copying the log into the database by that view on closing them would write those
+// lost pages over good ones.
+TEST(DurableReplies, ARecoveryKeepsWhatTheDiskGotOverPagesItLost) {
+  qmtest::ThreadSafeLogRecorder log;
+  FailingDisk disk;
+  ServerFixture fx(ServerFixture::kKey,
+                   [&disk](qmserver::ServerOptions& o) { o.fileSync = [&disk](int fd) { return disk.Sync(fd); }; });
+  ASSERT_TRUE(fx.ok);
+  const auto g = fx.NewGuest("device-a");
+  for (const char* id : {"kept-1", "kept-2"}) ASSERT_EQ(fx.Post("create_order", Order(g, id))["code"], 0);
+  // A reader of the database keeps the log from starting over, so the lost order's pages lie past
+  // what the last good flush covered.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(fx.options.dbPath.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM orders;", nullptr, nullptr, nullptr), SQLITE_OK);
+  disk.Fail(true, false, true);
+  EXPECT_EQ(fx.Post("create_order", Order(g, "lost"))["code"], kServerError);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  disk.Fail(false);
+  ASSERT_EQ(fx.Post("create_order", Order(g, "after"))["code"], 0);
+  EXPECT_TRUE(Logged(log, "reopened and its log recovered"));
+  const std::set<std::string> acknowledged = {"kept-1", "kept-2", "after"};
+  auto kept = OrderIds(fx, g);
+  for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
+  fx.Restart();
+  ASSERT_TRUE(fx.ok);
+  kept = OrderIds(fx, g);
+  for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id << " after a restart";
+  sqlite3* check = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(fx.options.dbPath.c_str(), &check, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::string verdict;
+  sqlite3_exec(
+      check, "PRAGMA integrity_check",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+        return 0;
+      },
+      &verdict, nullptr);
+  sqlite3_close(check);
+  EXPECT_EQ(verdict, "ok");
 }
 
 }  // namespace
