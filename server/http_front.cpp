@@ -177,6 +177,10 @@ struct HttpFront::Conn {
   int served = 0;              // whole requests taken
   std::string key;             // PeerAddressKey of the peer
   Clock::time_point lastDone;  // accepted, or the last reply sent whole
+  // Where MakeRoom finds it: among the answered or the unfinished, by lastDone when it was ranked.
+  bool ranked = false;
+  bool answered = false;
+  Clock::time_point rankedAt;
 
   std::string in;  // read and not yet taken
   std::size_t scan = 0;
@@ -305,6 +309,7 @@ void HttpFront::Close(std::uint64_t id, bool drop) {
   if (it == conns_.end() || it->second->closed) return;
   Conn& c = *it->second;
   c.closed = true;
+  Rank(c);
   epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
   if (drop) {
     // Reset rather than closed in order: the kernel frees what the peer has not read at once instead
@@ -413,32 +418,35 @@ void HttpFront::Run() {
 
 // Closes one connection to make room for a new one, by what each has done rather than by whose it
 // is: a crowd spread over as many addresses as it has connections looks, address by address, like
-// the players. First one past its last reply; then the one that has held its slot longest without
-// sending a whole request (a player sends its request as soon as it connects, a slow crowd never
-// does); only then the one longest without a whole reply, whether it waits idle or still reads its
-// reply: a player between its calls was answered moments ago, a slow reader has held its slot since
-// it asked. A request with a worker is kept.
+// the players. First one past its last reply; then, whatever it is doing (sending a request, or
+// reading its reply slowly), the one that has held its slot longest without finishing: a slow
+// crowd never finishes, a slow reader has held its slot since it asked, and a connection that has
+// just arrived, the newest of all, has its moment to send its request. Only then a player waiting
+// between calls, the one answered longest ago. A request with a worker is kept.
 bool HttpFront::MakeRoom() {
-  using State = Conn::State;
   Conn* victim = Oldest(lingering_);
-  if (!victim) victim = Oldest(unproven_);
-  if (!victim) {
-    for (auto& [id, c] : conns_) {
-      if (c->closed || c->state == State::Busy) continue;
-      if (!victim || c->lastDone < victim->lastDone) victim = c.get();
-    }
+  for (auto* tier : {&unfinished_, &answered_}) {
+    if (!victim && !tier->empty()) victim = conns_.at(tier->begin()->second).get();
   }
   if (!victim) return false;
   Close(victim->id, true);
   return true;
 }
 
+void HttpFront::Rank(Conn& c) {
+  using State = Conn::State;
+  if (c.ranked) (c.answered ? answered_ : unfinished_).erase({c.rankedAt, c.id});
+  c.ranked = !c.closed && c.state != State::Busy && c.state != State::Linger;
+  if (!c.ranked) return;
+  c.answered = c.state == State::Idle && c.served > 0;
+  c.rankedAt = c.lastDone;
+  (c.answered ? answered_ : unfinished_).insert({c.rankedAt, c.id});
+}
+
 HttpFront::Conn* HttpFront::Oldest(std::deque<std::uint64_t>& queue) {
   while (!queue.empty()) {
     auto it = conns_.find(queue.front());
-    if (it != conns_.end() && !it->second->closed && (&queue != &unproven_ || it->second->served == 0)) {
-      return it->second.get();
-    }
+    if (it != conns_.end() && !it->second->closed) return it->second.get();
     queue.pop_front();
   }
   return nullptr;
@@ -496,7 +504,7 @@ void HttpFront::Accept() {
     }
     ++open_;
     ++perAddress_[c->key];
-    unproven_.push_back(c->id);
+    Rank(*c);
     conns_.emplace(c->id, std::move(c));
   }
 }
@@ -542,6 +550,7 @@ void HttpFront::Advance(Conn& c) {
     if (c.state == State::Idle) {
       if (c.in.empty()) return;
       c.state = State::Head;
+      Rank(c);
       c.since = Clock::now();
       c.deadline = c.since + std::chrono::milliseconds(limits_.requestDeadlineMs);
       c.scan = 0;
@@ -704,6 +713,7 @@ void HttpFront::Dispatch(Conn& c) {
   request.peerPort = c.peerPort;
   request.lastOnConnection = ++c.served >= limits_.keepAliveMaxCount || c.peerDone;
   c.state = Conn::State::Busy;
+  Rank(c);
   Watch(c, 0);
   ++queued_;
   // A request pipelined behind this one is already read: its turn comes from the loop.
@@ -805,6 +815,7 @@ void HttpFront::Deliver(Done& d) {
     c.state = Conn::State::Idle;
     c.lastDone = Clock::now();
     c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+    Rank(c);
     return;
   }
   if (d.reply.bytes.empty() || d.reply.bytes.size() > limits_.maxReplyBytes) {
@@ -846,6 +857,7 @@ void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
   }
   c.closeAfterWrite = reply.close;
   c.state = Conn::State::Writing;
+  Rank(c);
   c.lastSent = Clock::now();
   c.deadline = c.lastSent + std::chrono::milliseconds(limits_.writeDeadlineMs);
   OnWritable(c);
@@ -905,6 +917,7 @@ void HttpFront::OnWritable(Conn& c) {
     if (c.peerDone) return Close(c.id);
     ::shutdown(c.fd, SHUT_WR);
     c.state = Conn::State::Linger;
+    Rank(c);
     lingering_.push_back(c.id);
     c.in.clear();
     c.lingered = 0;
@@ -914,6 +927,7 @@ void HttpFront::OnWritable(Conn& c) {
   c.state = Conn::State::Idle;
   c.lastDone = Clock::now();
   c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+  Rank(c);
   Watch(c, EPOLLIN);
   Advance(c);  // a request the peer sent behind the last one
 }
@@ -933,9 +947,8 @@ void HttpFront::Refuse(Conn& c, int status, const char* reason) {
 }
 
 void HttpFront::Sweep() {
-  // Unproven and lingering connections live a deadline at most, so trimming the queues' fronts
-  // keeps them as short as the connections of the last few seconds.
-  Oldest(unproven_);
+  // Lingering connections live a moment at most, so trimming the queue's front keeps it as short
+  // as the connections of the last few seconds.
   Oldest(lingering_);
   auto now = Clock::now();
   std::vector<std::uint64_t> late;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -127,8 +128,10 @@ class HttpFront {
   // the connection back to the loop without waking it; otherwise the loop is woken to go on.
   void Finish(std::uint64_t id, int fd, bool direct, FrontReply reply);
   bool MakeRoom();
-  // The oldest connection of a queue that still belongs there (the stale entries before it dropped).
+  // The oldest connection of a queue that is still open (the stale entries before it dropped).
   Conn* Oldest(std::deque<std::uint64_t>& queue);
+  // Files the connection where MakeRoom looks, by what it is doing now; called on each change.
+  void Rank(Conn& c);
   void DropSlowestReaders();
   void Refuse(Conn& c, int status, const char* reason);
   // `drop`: the peer is being pushed off (a crowd, a slow reader), and what it has not read goes.
@@ -156,9 +159,13 @@ class HttpFront {
   int open_ = 0;
   std::vector<std::uint64_t> closedIds_;             // closed this loop turn, erased at its end
   std::unordered_map<std::string, int> perAddress_;  // open connections by PeerAddressKey
-  // Candidates to make room, oldest first; entries that no longer qualify are dropped as they surface.
-  std::deque<std::uint64_t> unproven_;   // connections that have not yet sent a whole request
-  std::deque<std::uint64_t> lingering_;  // connections past their last reply
+  // Candidates to make room, oldest first. Lingering: past their last reply (entries of closed ones
+  // are dropped as they surface). Unfinished: sending a request, or reading a reply, or just arrived;
+  // answered: waiting between calls. Both by the time each last finished (see Conn::lastDone).
+  std::deque<std::uint64_t> lingering_;
+  using Ranking = std::set<std::pair<Clock::time_point, std::uint64_t>>;
+  Ranking unfinished_;
+  Ranking answered_;
 
   std::size_t pending_ = 0;  // reply bytes held for all connections
   std::unique_ptr<Workers> pool_;

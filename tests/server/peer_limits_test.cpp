@@ -164,6 +164,41 @@ TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
     EXPECT_GE(readers[i]->ReadUntilClosed(std::chrono::milliseconds(2000)).size(), rest) << i;
 }
 
+// A full server of slow readers lets a player who has just connected send its request: each reader
+// that comes makes room from the readers, oldest first, rather than from the newcomer, who has held
+// its slot for a moment only.
+TEST(PeerLimits, AFullServerOfSlowReadersLetsANewcomerSendItsRequest) {
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxConnections = 8;
+    o.keepAliveIdleMs = 30000;
+    o.socketSendBuffer = 16 * 1024;  // so that a reply waits on its reader
+  });
+  ASSERT_TRUE(fx.ok);
+  const int port = fx.server->port();
+  auto g = fx.NewGuest();
+  const std::string read = StoreALargeSave(fx, ServerFixture::Identity(g));
+  ASSERT_FALSE(read.empty());
+  auto from = [](int n) { return "127.0.5." + std::to_string(n + 1); };
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  auto reader = [&](int n) {
+    readers.push_back(std::make_unique<RawConnection>(port, from(n).c_str(), 4096));
+    ASSERT_TRUE(readers.back()->Send(read));
+    ASSERT_EQ(StatusOf(readers.back()->ReadReply()), 200) << "reader " << n << " has its reply under way";
+  };
+  for (int i = 0; i < 8; ++i) reader(i);
+  // Full now. A player connects and the oldest reader makes room for it.
+  RawConnection player(port, "127.0.1.1");
+  ASSERT_TRUE(player.ok());
+  ASSERT_TRUE(readers[0]->ResetByServer());
+  // Another reader asks before the player has sent: the next oldest reader goes, not the player.
+  reader(8);
+  EXPECT_TRUE(readers[1]->ResetByServer());
+  ASSERT_TRUE(player.Send(TimeRequest(fx)));
+  EXPECT_EQ(StatusOf(player.ReadReply()), 200);
+  for (std::size_t i = 2; i < readers.size(); ++i)
+    EXPECT_FALSE(readers[i]->ResetByServer(std::chrono::milliseconds(50))) << i;
+}
+
 // Replies that their readers leave unread are bounded in all: past the bound the reader that has
 // taken nothing for longest is dropped, and a player who reads still gets a whole reply.
 TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {

@@ -168,6 +168,11 @@ class RawConnection {
     char byte;
     return ::recv(fd_, &byte, 1, 0) <= 0;
   }
+  // Whether the server has reset the connection within `wait`, whatever it sent before is unread.
+  bool ResetByServer(std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
+    pollfd p{fd_, 0, 0};
+    return ::poll(&p, 1, static_cast<int>(wait.count())) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
+  }
   // Reads exactly `n` bytes (fewer on close or silence), `piece` at a time with `pause` between.
   std::string ReadSlowly(std::size_t n, std::size_t piece, std::chrono::milliseconds pause) {
     std::string out;
