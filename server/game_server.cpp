@@ -56,20 +56,21 @@ bool IsInt64(const Json& value) {
           value.template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
 }
 
-// Whether a parsed number lies outside what 64 signed bits hold, however it was written.
-template <class Json>
-bool PastInt64(const Json& value) {
-  if (value.is_number_integer()) return !IsInt64(value);
-  if (!value.is_number_float()) return false;
-  const double d = value.template get<double>();
-  return !(d >= -9223372036854775808.0 && d < 9223372036854775808.0);
-}
-
 template <class Json>
 std::optional<std::int64_t> IntField(const Json& body, const char* key) {
   auto it = body.find(key);
   if (it == body.end() || !IsInt64(*it)) return std::nullopt;
   return it->template get<std::int64_t>();
+}
+
+// A body is exactly one JSON value with nothing but blanks after it. The parser takes a NUL for the
+// end of its input and would read "{...}\0anything" as the object alone, so a text holding one
+// (never valid JSON, in a string or outside) is refused before it is parsed; a callback, when
+// given, sees every event as the parser's own does.
+template <class Json, class Callback = std::nullptr_t>
+Json ParsedBody(std::string_view text, Callback callback = nullptr) {
+  if (text.find('\0') != std::string_view::npos) return Json(Json::value_t::discarded);
+  return Json::parse(text, callback, false);
 }
 
 // The peer of the request a worker is answering, for the library's log line of a request it
@@ -342,68 +343,6 @@ std::string EscapeForLog(std::string_view text) {
   return out;
 }
 
-std::optional<std::string_view> TopLevelValue(std::string_view text, std::string_view key) {
-  std::optional<std::string_view> found;
-  int depth = 0;
-  char last = 0;  // the last character outside strings that was not blank
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    if (c == '"') {
-      std::size_t end = i + 1;
-      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-      if (end >= text.size()) return std::nullopt;
-      const bool isKey = depth == 1 && (last == '{' || last == ',');
-      std::string_view name = text.substr(i + 1, end - i - 1);
-      i = end;
-      last = '"';
-      if (!isKey || name != key) continue;
-      if (found) return std::nullopt;  // twice
-      // The value after the colon: a bracketed run, or a scalar up to the next comma or brace.
-      std::size_t at = text.find_first_not_of(" \t\r\n", end + 1);
-      if (at == std::string_view::npos || text[at] != ':') return std::nullopt;
-      at = text.find_first_not_of(" \t\r\n", at + 1);
-      if (at == std::string_view::npos) return std::nullopt;
-      std::size_t stop = at;
-      int inner = 0;
-      bool inString = false;
-      bool whole = false;
-      for (; stop < text.size() && !whole; ++stop) {
-        char v = text[stop];
-        if (inString) {
-          if (v == '\\') ++stop;
-          else if (v == '"') inString = false;
-          whole = inner == 0 && !inString;
-          continue;
-        }
-        if (v == '"') {
-          inString = true;
-        } else if (v == '{' || v == '[') {
-          ++inner;
-        } else if (v == '}' || v == ']' || v == ',') {
-          if (inner == 0) {
-            whole = true;
-            break;  // the delimiter after a scalar
-          }
-          if (v != ',' && --inner == 0) whole = true;
-        }
-      }
-      if (!whole) return std::nullopt;
-      std::string_view value = text.substr(at, stop - at);
-      while (!value.empty() &&
-             (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' || value.back() == '\n')) {
-        value.remove_suffix(1);
-      }
-      found = value;
-      continue;
-    }
-    if (c == '{' || c == '[') ++depth;
-    else if (c == '}' || c == ']') --depth;
-    last = c;
-  }
-  return found;
-}
-
 int JsonNestingDepth(std::string_view text) {
   int depth = 0;
   int deepest = 0;
@@ -596,13 +535,10 @@ std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) con
   if (JsonNestingDepth(body) > 1) return std::nullopt;
   // Keys are counted as they are read: a repeated "secret" would otherwise collapse into one.
   int keys = 0;
-  auto envelope = nlohmann::json::parse(
-      body,
-      [&keys](int, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if (event == nlohmann::json::parse_event_t::key) ++keys;
-        return true;
-      },
-      false);
+  auto envelope = ParsedBody<nlohmann::json>(body, [&keys](int, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    if (event == nlohmann::json::parse_event_t::key) ++keys;
+    return true;
+  });
   if (!envelope.is_object() || envelope.size() != 1 || keys != 1) return std::nullopt;
   auto it = envelope.find("secret");
   if (it == envelope.end() || !it->is_string()) return std::nullopt;
@@ -641,51 +577,15 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
   if (endpoint == "get_current_time") return GetCurrentTime();
   if (plain->empty()) return Code(ReplyCode::BadRequest, 400);
   if (endpoint == "update_base_game_data") {
-    // A save is read for the few fields the server judges it by, in one pass that checks the rest
-    // of the document as JSON without building it; it is stored as the player's text of it.
-    if (auto upload = ScanUpload(*plain, options_.maxJsonDepth)) return UpdateBaseGameData(*upload);
+    // A save is read once, for the few fields the server judges it by, in one pass that checks the
+    // rest of the document as JSON without building it; it is stored as the player's text of it,
+    // the very text those fields came from.
+    auto upload = ScanUpload(*plain, options_.maxJsonDepth);
+    if (!upload) return Code(ReplyCode::BadRequest, 400);
+    return UpdateBaseGameData(*upload);
   }
   if (JsonNestingDepth(*plain) > options_.maxJsonDepth) return Code(ReplyCode::BadRequest, 400);
-  if (endpoint == "update_base_game_data") {
-    // What the scan was not sure of (escapes in the judged keys, numbers past 64 bits, anything
-    // malformed) the parser reads, with the same rules: the rest is checked, not built.
-    std::string top;
-    int documents = 0;  // top-level keys that read as the document's, however they are written
-    Json request = Json::parse(
-        *plain,
-        [&top, &documents](int depth, Json::parse_event_t event, Json& parsed) {
-          if (event != Json::parse_event_t::key) return true;
-          const std::string& key = parsed.get_ref<const std::string&>();
-          if (depth == 1) top = key;
-          if (depth == 1 && key == "base_geme_data") ++documents;
-          return depth != 2 || top != "base_geme_data" || key == "version" || key == "groupId" ||
-                 key == "mainStackRecord";
-        },
-        false);
-    if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
-    UploadFields upload;
-    upload.userId = IntField(request, "userId");
-    if (const std::string* code = TextField(request, "authorCode", std::string::npos)) upload.authorCode = *code;
-    if (auto it = request.find("base_geme_data"); it != request.end() && it->is_object()) {
-      upload.documentIsObject = true;
-      // The text stored must be the one judged: the key written once and as it stands, so that the
-      // text found is the object the parser kept.
-      if (documents == 1) upload.document = TopLevelValue(*plain, "base_geme_data");
-      if (auto version = it->find("version"); version != it->end()) {
-        upload.version = IsInt64(*version) ? UploadFields::Version::Integer : UploadFields::Version::Other;
-        if (upload.version == UploadFields::Version::Integer) upload.versionValue = version->get<std::int64_t>();
-      }
-      upload.groupId = IntField(*it, "groupId");
-      if (auto record = it->find("mainStackRecord"); record != it->end() && record->is_object()) {
-        if (auto level = record->find("maxClearLevel"); level != record->end() && PastInt64(*level)) {
-          return Code(ReplyCode::BadRequest);
-        }
-        upload.clearedLevel = IntField(*record, "maxClearLevel");
-      }
-    }
-    return UpdateBaseGameData(upload);
-  }
-  Json request = Json::parse(*plain, nullptr, false);
+  Json request = ParsedBody<Json>(*plain);
   if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
   if (endpoint == "get_base_game_data") return GetBaseGameData(request);
   if (endpoint == "add_rv_count") return AddCount(request, "rv");
@@ -738,13 +638,18 @@ GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
 
 GameServer::Reply GameServer::UpdateBaseGameData(const UploadFields& fields) {
   Reply failure;
-  auto user = UserOf(fields.userId, fields.authorCode, failure);
+  auto user = UserOf(fields.userId,
+                     fields.authorCode ? std::optional<std::string_view>(*fields.authorCode) : std::nullopt, failure);
   if (!user) return failure;
   if (!fields.documentIsObject) return Code(ReplyCode::BadRequest);
   // The document as the player wrote it; a key written twice (or with escapes) is not one document.
   if (!fields.document) return Code(ReplyCode::BadRequest);
   ServerStore::Upload upload;
-  if (fields.version == UploadFields::Version::Other) return Code(ReplyCode::BadRequest);
+  // Each judged field has one form, a plain integer: a level or version written otherwise would be
+  // stored as sent while the server judged something else.
+  if (fields.version == UploadFields::Version::Other || fields.level == UploadFields::Level::Other) {
+    return Code(ReplyCode::BadRequest);
+  }
   if (fields.version == UploadFields::Version::Integer) upload.version = fields.versionValue;
   if (fields.clearedLevel) upload.clearedLevel = std::max<std::int64_t>(-1, *fields.clearedLevel);
   if (fields.groupId && *fields.groupId >= INT_MIN && *fields.groupId <= INT_MAX &&

@@ -127,10 +127,6 @@ class GameServer {
 // so a hostile body cannot drive the parser's recursion.
 int JsonNestingDepth(std::string_view text);
 
-// The text of the value of `key` in the top-level object of a JSON text already known to be valid,
-// its key written as it stands; nullopt when the key is missing, written twice or the text ends early.
-std::optional<std::string_view> TopLevelValue(std::string_view text, std::string_view key);
-
 // Text safe for one log line: printable ASCII stays, every other byte (line breaks, controls, bytes
 // of other encodings) and the backslash are written as \xHH, so a request cannot forge log lines.
 std::string EscapeForLog(std::string_view text);

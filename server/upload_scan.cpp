@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <system_error>
 #include <vector>
+
+#include "engine/ui/utf8.h"
 
 namespace qmserver {
 
@@ -67,10 +70,7 @@ class Scanner {
         std::string_view raw;
         bool escaped = false;
         if (!String(raw, escaped)) return std::nullopt;
-        if (meaning == Meaning::AuthorCode) {
-          if (escaped) return std::nullopt;
-          out_.authorCode = raw;
-        }
+        if (meaning == Meaning::AuthorCode) out_.authorCode = escaped ? Unescaped(raw) : std::string(raw);
       } else if (c == '-' || (c >= '0' && c <= '9')) {
         if (!Number(meaning)) return std::nullopt;
       } else if (!Literal()) {
@@ -113,8 +113,12 @@ class Scanner {
     bool escaped = false;
     if (!String(key, escaped)) return false;
     const Role role = stack_.back().role;
-    // An escaped key could spell a judged one: the parser decides.
-    if (escaped && role != Role::Other) return false;
+    // An escaped key may spell a judged one ("base_geme\u005fdata"): it means what it spells.
+    std::string spelt;
+    if (escaped && role != Role::Other) {
+      spelt = Unescaped(key);
+      key = spelt;
+    }
     next_ = Meaning::Other;
     if (role == Role::Top) {
       if (key == "userId") {
@@ -125,7 +129,8 @@ class Scanner {
         out_.authorCode.reset();
       } else if (key == "base_geme_data") {
         next_ = Meaning::Document;
-        ++documents_;
+        // The document's key is taken only as it stands and once: anything else is not one document.
+        documents_ += escaped ? 2 : 1;
         out_.documentIsObject = false;
         out_.document.reset();
         out_.version = UploadFields::Version::Absent;
@@ -145,6 +150,7 @@ class Scanner {
       }
     } else if (role == Role::Record && key == "maxClearLevel") {
       next_ = Meaning::ClearedLevel;
+      out_.level = UploadFields::Level::Other;
       out_.clearedLevel.reset();
     }
     SkipBlanks();
@@ -270,18 +276,14 @@ class Scanner {
       auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
       if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(d)) return false;
     }
-    if (meaning == Meaning::ClearedLevel && !integer) {
-      // A level written as a fraction counts for nothing, but one past 64 bits is refused: the parser decides.
-      double d = 0;
-      const auto read = std::from_chars(token.data(), token.data() + token.size(), d);
-      return read.ec == std::errc() && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
-    }
     if (meaning == Meaning::Other || meaning == Meaning::Document || meaning == Meaning::Record ||
         meaning == Meaning::AuthorCode || !integer) {
       return true;
     }
+    // A judged integer past 64 bits is not one: the field reads as absent or of another form.
     std::int64_t value = 0;
     auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (ec == std::errc::result_out_of_range) return true;
     if (ec != std::errc() || end != token.data() + token.size()) return false;
     switch (meaning) {
       case Meaning::UserId: out_.userId = value; break;
@@ -290,10 +292,44 @@ class Scanner {
         out_.versionValue = value;
         break;
       case Meaning::GroupId: out_.groupId = value; break;
-      case Meaning::ClearedLevel: out_.clearedLevel = value; break;
+      case Meaning::ClearedLevel:
+        out_.level = UploadFields::Level::Integer;
+        out_.clearedLevel = value;
+        break;
       default: break;
     }
     return true;
+  }
+
+  // The text of a string already checked by String, its escapes undone (as UTF-8).
+  std::string Unescaped(std::string_view raw) const {
+    std::string out;
+    out.reserve(raw.size());
+    auto unit = [&](std::size_t at) {
+      int v = 0;
+      for (std::size_t k = at; k < at + 4; ++k) v = v * 16 + Hex(raw[k]);
+      return v;
+    };
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+      if (raw[k] != '\\') {
+        out += raw[k];
+        continue;
+      }
+      const char e = raw[++k];
+      if (e != 'u') {
+        static constexpr std::string_view kFrom = "\"\\/bfnrt", kTo = "\"\\/\b\f\n\r\t";
+        out += kTo[kFrom.find(e)];
+        continue;
+      }
+      auto cp = static_cast<char32_t>(unit(k + 1));
+      k += 4;
+      if (cp >= 0xD800 && cp <= 0xDBFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + static_cast<char32_t>(unit(k + 3) - 0xDC00);
+        k += 6;
+      }
+      engine::AppendUtf8(out, cp);
+    }
+    return out;
   }
 
   bool Literal() {

@@ -218,14 +218,16 @@ TEST_F(GameServerTest, AReplayedOlderUploadIsRefused) {
   EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["coin"], 4);
 }
 
-// However an upload is read (the one-pass scan or, for escapes and long numbers, the parser), the
-// document stored is the one judged, and a number the server cannot hold is not read as another.
+// Decrypted upload bodies, each refused or stored as the text that was judged: a document after a
+// NUL, a key written twice or with an escape, a number the server cannot hold, a judged field in a
+// second form.
 TEST_F(GameServerTest, AnUploadIsStoredAsItWasJudged) {
   auto g = fx.NewGuest();
   const json identity = ServerFixture::Identity(g);
-  auto post = [&](const std::string& fields) {
+  auto post = [&](const std::string& fields, const std::string& after = "") {
     std::string text = identity.dump();
     text.insert(text.size() - 1, "," + fields);
+    text += after;
     auto reply = fx.PostRaw(
         "update_base_game_data",
         json{{"secret", *Nivra::BodyCipher::EncryptToBase64(text, ServerFixture::kKey, ServerFixture::kKey)}}.dump());
@@ -235,12 +237,30 @@ TEST_F(GameServerTest, AnUploadIsStoredAsItWasJudged) {
   const int stale = static_cast<int>(qmserver::ReplyCode::StaleSave);
   ASSERT_EQ(post(R"("base_geme_data":{"version":10,"coin":1})"), 0);
   struct Case {
-    const char* fields;
+    std::string fields;
     int code;
     json stored;  // the document stored afterwards
+    std::string after = {};  // bytes after the request's object
   };
   const json ten = {{"version", 10}, {"coin", 1}};
+  const std::string nul(1, '\0');
   const Case cases[] = {
+      // Anything after the object, a NUL first: the parser would stop at it, the document after it
+      // is not the one judged.
+      {R"("base_geme\u005fdata":{"version":5,"mainStackRecord":{"maxClearLevel":1}})", bad, ten,
+       nul + R"({"base_geme_data":{"version":5,"mainStackRecord":{"maxClearLevel":2999},"coin":999999}})"},
+      {R"("base_geme\u005fdata":{"version":11,"mainStackRecord":{"maxClearLevel":1}})", bad, ten,
+       nul + R"({"base_geme_data":{"version":11,"mainStackRecord":{"maxClearLevel":2999},"coin":999999}})"},
+      {R"("base_geme_data":{"version":11,"coin":6})", bad, ten, nul + R"({"a":[}})"},
+      {R"("base_geme_data":{"version":11,"coin":6})", bad, ten, nul},
+      {R"("base_geme_data":{"version":11,"coin":6})", bad, ten, " " + nul + " "},
+      {R"("base_geme_data":{"version":11,"coin":6})", bad, ten, R"({"base_geme_data":{"version":12}})"},
+      // A level in any form but a plain integer, as a version is.
+      {R"("base_geme_data":{"version":11,"mainStackRecord":{"maxClearLevel":3000.0}})", bad, ten},
+      {R"("base_geme_data":{"version":11,"mainStackRecord":{"maxClearLevel":3e3}})", bad, ten},
+      {R"("base_geme_data":{"version":11,"mainStackRecord":{"maxClearLevel":"3000"}})", bad, ten},
+      {R"("base_geme_data":{"version":11,"mainStackRecord":{"maxClearLevel":null}})", bad, ten},
+      {R"("base_geme_data":{"version":11.0})", bad, ten},
       // The document key written twice, once with an escape, or only with one.
       {R"("base_geme_data":{"version":3000,"coin":99999},"base_geme_dat\u0061":{"version":11,"coin":5})", bad, ten},
       {R"("base_geme_dat\u0061":{"version":11,"coin":5},"base_geme_data":{"version":3000,"coin":99999})", bad, ten},
@@ -258,15 +278,20 @@ TEST_F(GameServerTest, AnUploadIsStoredAsItWasJudged) {
       // The stored counter with another document is stale; the same document again is a harmless retry.
       {R"("base_geme_data":{"version":10,"coin":2})", stale, ten},
       {R"("base_geme_data":{"version":10,"coin":1})", 0, ten},
-      // An escape inside the document takes the parser's way and is kept as written.
+      // An escaped key means what it spells; the document is kept as written.
       {R"("base_geme_data":{"versio\u006e":11,"coin":3})", 0, {{"version", 11}, {"coin", 3}}},
       {R"("authorC\u006fde":"x","base_geme_data":{"version":12,"coin":4})", 2, {{"version", 11}, {"coin", 3}}},
       {R"("base_geme_data":{"version":9223372036854775807,"coin":4},"us\u0065r":1)",
        0,
        {{"version", 9223372036854775807}, {"coin", 4}}},
+      // Blanks after the object are nothing (the same document again: a retry).
+      {R"("base_geme_data":{"version":9223372036854775807,"coin":4})",
+       0,
+       {{"version", 9223372036854775807}, {"coin", 4}},
+       " \r\n\t"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(post(c.fields), c.code) << c.fields;
+    EXPECT_EQ(post(c.fields, c.after), c.code) << c.fields << qmserver::EscapeForLog(c.after);
     EXPECT_EQ(fx.Post("get_base_game_data", identity)["data"], c.stored) << c.fields;
   }
 }
@@ -673,19 +698,6 @@ TEST(JsonNesting, Depth) {
   EXPECT_EQ(qmserver::JsonNestingDepth("{\"a\":[{\"b\":1}]}"), 3);
   EXPECT_EQ(qmserver::JsonNestingDepth("{\"a\":\"[[[[\\\"[[\"}"), 1);
   EXPECT_EQ(qmserver::JsonNestingDepth("1"), 0);
-}
-
-TEST(JsonNesting, TopLevelValue) {
-  const std::pair<const char*, std::optional<std::string_view>> cases[] = {
-      {R"({"a":1,"d":{"x":"}","y":[1,{"d":2}]},"b":2})", R"({"x":"}","y":[1,{"d":2}]})"},
-      {R"({ "d" : "te\"xt" , "z":0})", R"("te\"xt")"},
-      {R"({"s":"\"d\":9","d":  17  })", "17"},
-      {R"({"x":{"d":1}})", std::nullopt},
-      {R"({"d":1,"d":2})", std::nullopt},
-      {R"({"d":[1,2)", std::nullopt},
-      {R"({"d":"ab)", std::nullopt},
-  };
-  for (const auto& [text, value] : cases) EXPECT_EQ(qmserver::TopLevelValue(text, "d"), value) << text;
 }
 
 }  // namespace

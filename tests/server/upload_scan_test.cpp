@@ -12,36 +12,56 @@ namespace {
 
 using qmserver::UploadFields;
 
-// The same fields as the server reads them when it falls back on the JSON parser (the code as text
-// of its own, since the parsed copy goes).
+// The same fields as the JSON parser reads them, as a check on the scan; the document as the parsed
+// object, which the stored text must read back as.
 struct Parsed {
   UploadFields fields;
-  std::optional<std::string> code;
+  std::optional<nlohmann::ordered_json> document;
 };
 
 std::optional<Parsed> ByParser(std::string_view text) {
-  auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+  int documents = 0;
+  auto parsed = nlohmann::ordered_json::parse(
+      text,
+      [&documents](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json& key) {
+        if (depth == 1 && event == nlohmann::ordered_json::parse_event_t::key && key == "base_geme_data") ++documents;
+        return true;
+      },
+      false);
   if (!parsed.is_object()) return std::nullopt;
-  auto integer = [](const nlohmann::ordered_json& o, const char* key) -> std::optional<std::int64_t> {
+  auto isInt64 = [](const nlohmann::ordered_json& v) {
+    return v.is_number_integer() &&
+           (!v.is_number_unsigned() || v.get<std::uint64_t>() <= std::uint64_t{INT64_MAX});
+  };
+  auto integer = [&](const nlohmann::ordered_json& o, const char* key) -> std::optional<std::int64_t> {
     auto it = o.find(key);
-    if (it == o.end() || !it->is_number_integer()) return std::nullopt;
+    if (it == o.end() || !isInt64(*it)) return std::nullopt;
     return it->get<std::int64_t>();
   };
   Parsed out;
   UploadFields& u = out.fields;
   u.userId = integer(parsed, "userId");
   if (auto code = parsed.find("authorCode"); code != parsed.end() && code->is_string())
-    out.code = code->get<std::string>();
+    u.authorCode = code->get<std::string>();
   if (auto doc = parsed.find("base_geme_data"); doc != parsed.end() && doc->is_object()) {
     u.documentIsObject = true;
-    u.document = qmserver::TopLevelValue(text, "base_geme_data");
+    // Taken when its key is written once and as it stands.
+    std::size_t plain = 0;
+    for (std::size_t at = text.find("\"base_geme_data\""); at != std::string_view::npos;
+         at = text.find("\"base_geme_data\"", at + 1)) {
+      ++plain;
+    }
+    if (documents == 1 && plain == 1) out.document = *doc;
     if (auto v = doc->find("version"); v != doc->end()) {
-      u.version = v->is_number_integer() ? UploadFields::Version::Integer : UploadFields::Version::Other;
-      if (v->is_number_integer()) u.versionValue = v->get<std::int64_t>();
+      u.version = isInt64(*v) ? UploadFields::Version::Integer : UploadFields::Version::Other;
+      if (isInt64(*v)) u.versionValue = v->get<std::int64_t>();
     }
     u.groupId = integer(*doc, "groupId");
     if (auto record = doc->find("mainStackRecord"); record != doc->end() && record->is_object()) {
-      u.clearedLevel = integer(*record, "maxClearLevel");
+      if (auto level = record->find("maxClearLevel"); level != record->end()) {
+        u.level = isInt64(*level) ? UploadFields::Level::Integer : UploadFields::Level::Other;
+        u.clearedLevel = integer(*record, "maxClearLevel");
+      }
     }
   }
   return out;
@@ -50,12 +70,16 @@ std::optional<Parsed> ByParser(std::string_view text) {
 void ExpectSame(const UploadFields& scanned, const Parsed& reading, const std::string& text) {
   const UploadFields& parsed = reading.fields;
   EXPECT_EQ(scanned.userId, parsed.userId) << text;
-  EXPECT_EQ(scanned.authorCode ? std::optional<std::string>(*scanned.authorCode) : std::nullopt, reading.code) << text;
+  EXPECT_EQ(scanned.authorCode, parsed.authorCode) << text;
   EXPECT_EQ(scanned.documentIsObject, parsed.documentIsObject) << text;
-  EXPECT_EQ(scanned.document, parsed.document) << text;
+  ASSERT_EQ(scanned.document.has_value(), reading.document.has_value()) << text;
+  if (scanned.document) {
+    EXPECT_EQ(nlohmann::ordered_json::parse(*scanned.document, nullptr, false), *reading.document) << text;
+  }
   EXPECT_EQ(scanned.version, parsed.version) << text;
   if (scanned.version == UploadFields::Version::Integer) EXPECT_EQ(scanned.versionValue, parsed.versionValue) << text;
   EXPECT_EQ(scanned.groupId, parsed.groupId) << text;
+  EXPECT_EQ(scanned.level, parsed.level) << text;
   EXPECT_EQ(scanned.clearedLevel, parsed.clearedLevel) << text;
 }
 
@@ -87,6 +111,18 @@ TEST(UploadScan, ReadsWhatTheParserReads) {
       R"({"x":{"userId":5},"base_geme_data":{"a":{"version":"no","mainStackRecord":{"maxClearLevel":9}}}})",
       R"({"base_geme_data":{"d":{"k\u0065y":"\ud83d\ude00 \\ \/ \b\f\n\r\t"},"e":[true,false,null,[],{}],"n":[0,-1,2.5E+3,1e-2]}})",
       R"({"userId":9223372036854775807,"base_geme_data":{"version":-9223372036854775808}})",
+      // Escapes in judged keys and the code mean what they spell; the document's key only as it stands.
+      R"({"user\u0049d":7,"authorCode":"c\u0030de\ud83d\ude00\n","base_geme_data":{"vers\u0069on":"x"}})",
+      R"({"base_geme_dat\u0061":{"version":3},"userId":1})",
+      R"({"base_geme_data":{"mainStackRecord":{"maxClear\u004cevel":12}}})",
+      // Integers past 64 bits are not judged integers; a level in any form but a plain integer is another form.
+      R"({"userId":9223372036854775808,"base_geme_data":{"version":-9223372036854775809,"groupId":1e2}})",
+      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":1e30}}})",
+      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":3000.0}}})",
+      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":3e3}}})",
+      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":"3000"}}})",
+      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":null}}})",
+      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":18446744073709551615}}})",
   };
   for (const std::string& text : cases) {
     auto parsed = ByParser(text);
@@ -97,7 +133,7 @@ TEST(UploadScan, ReadsWhatTheParserReads) {
   }
 }
 
-TEST(UploadScan, LeavesToTheParserWhatItCannotBeSureOf) {
+TEST(UploadScan, RefusesAnythingButOneObject) {
   const std::string cases[] = {
       // Not JSON.
       R"({"a":1,})",
@@ -127,15 +163,12 @@ TEST(UploadScan, LeavesToTheParserWhatItCannotBeSureOf) {
       R"([])",
       "",
       "\xEF\xBB\xBF{}",
-      // JSON, but an escape could spell a judged key or code, or an integer is past 64 bits.
-      R"({"user\u0049d":7})",
-      R"({"authorCode":"c\u0030de"})",
-      R"({"base_geme_data":{"vers\u0069on":"x"}})",
-      R"({"userId":9223372036854775808})",
-      R"({"base_geme_data":{"version":-9223372036854775809}})",
-      // A level past 64 bits written as a fraction or with an exponent.
-      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":1e30}}})",
-      R"({"base_geme_data":{"mainStackRecord":{"maxClearLevel":-9300000000000000000.5}}})",
+      // One object and then a NUL, which the JSON parser would take for the end of the text.
+      std::string("{}") + '\0',
+      std::string(R"({"a":1})") + '\0' + R"({"a":[}})",
+      std::string(R"({"base_geme_data":{"version":5}} )") + '\0' + " ",
+      "{} {}",
+      "{}\f",
   };
   for (const std::string& text : cases) EXPECT_FALSE(qmserver::ScanUpload(text, 64)) << text;
 
