@@ -458,8 +458,11 @@ TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
   // A repeated "secret": whichever of the two a reader took, the envelope is not one thing.
   const std::string sealed =
       *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(g).dump(), ServerFixture::kKey, ServerFixture::kKey);
+  // Nothing may follow the envelope's object, a NUL (where the JSON parser would stop) least of all.
+  const std::string envelope = "{\"secret\":\"" + sealed + "\"}";
   for (const std::string& body : {"{\"secret\":\"" + sealed + "\",\"secret\":\"" + sealed + "\"}",
-                                  "{\"secret\":\"\",\"secret\":\"" + sealed + "\"}"}) {
+                                  "{\"secret\":\"\",\"secret\":\"" + sealed + "\"}", envelope + '\0',
+                                  envelope + '\0' + "{\"a\":[}}", envelope + " {}"}) {
     auto res = fx.PostRaw("get_base_game_data", body);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400) << body;
@@ -469,6 +472,17 @@ TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
     ASSERT_TRUE(res) << body;
     EXPECT_EQ(res->status, 400) << body;
     EXPECT_NE(json::parse(res->body, nullptr, false).value("code", 0), 0) << body;
+  }
+  // Nor may anything follow the object an envelope opens to, on any call.
+  for (const char* endpoint : {"get_base_game_data", "get_cash_out_list", "add_rv_count"}) {
+    const std::string inner = ServerFixture::Identity(g).dump() + '\0' + "{\"userId\":1}";
+    auto res = fx.PostRaw(
+        endpoint, json{{"secret", *Nivra::BodyCipher::EncryptToBase64(inner, ServerFixture::kKey, ServerFixture::kKey)}}
+                      .dump());
+    ASSERT_TRUE(res) << endpoint;
+    EXPECT_EQ(res->status, 400) << endpoint;
+    EXPECT_EQ(json::parse(res->body, nullptr, false).value("code", 0), static_cast<int>(qmserver::ReplyCode::BadRequest))
+        << endpoint;
   }
   // An envelope that opens to something that is not an object.
   auto notObject = fx.PostRaw(
