@@ -29,11 +29,12 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = qmserver::ServerOptions::FromArgs(args, &error);
   if (!options) {
-    std::fprintf(stderr,
-                 "qm-server: %s\nusage: qm-server [--port P] [--db FILE] [--host H] [--settings FILE] [--dictionary "
-                 "FILE] [--words FILE] [--wordnet DIR] [--tables DIR] [--ota DIR]\n",
-                 error.c_str());
+    std::fprintf(stderr, "qm-server: %s\n%s", error.c_str(), qmserver::ServerOptions::Usage());
     return 2;
+  }
+  if (options->help) {
+    std::fputs(qmserver::ServerOptions::Usage(), stdout);
+    return 0;
   }
   if (!options->LoadSettings(&error)) {
     std::fprintf(stderr, "qm-server: %s\n", error.c_str());

@@ -24,7 +24,9 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
         return std::nullopt;
       }
     }
-    if (a == "--port") {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--port") {
       try {
         std::size_t used = 0;
         int p = std::stoi(*v, &used);
@@ -56,6 +58,21 @@ std::optional<ServerOptions> ServerOptions::FromArgs(const std::vector<std::stri
     }
   }
   return o;
+}
+
+const char* ServerOptions::Usage() {
+  return "usage: qm-server [--port P] [--db FILE] [--host H] [--settings FILE] [--dictionary FILE]\n"
+         "                 [--words FILE] [--wordnet DIR] [--tables DIR] [--ota DIR]\n"
+         "  --port P           the port to listen on (0 picks a free one; 8787 by default)\n"
+         "  --host H           the address to listen on (127.0.0.1 by default)\n"
+         "  --db FILE          the database file (qm-server.db by default)\n"
+         "  --settings FILE    the deployment settings that hold the body key and vector\n"
+         "  --dictionary FILE  the word definitions\n"
+         "  --words FILE       the game's word list\n"
+         "  --wordnet DIR      a WordNet database folder for the words the dictionary lacks\n"
+         "  --tables DIR       the config tables with the cash curves\n"
+         "  --ota DIR          the folder of downloadable bundles (\"\" serves none)\n"
+         "  --help, -h         print this and exit\n";
 }
 
 bool ServerOptions::LoadSettings(std::string* error) {

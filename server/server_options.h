@@ -67,11 +67,14 @@ struct ServerOptions {
   std::function<std::int64_t()> clock;
   // How the store flushes a file to the disk: fdatasync unless a test stands in a failing disk.
   std::function<int(int fd)> fileSync;
+  // "--help" was asked for: the program prints Usage() and runs nothing.
+  bool help = false;
 
-  // "--port P --db FILE --host H --settings FILE --dictionary FILE --words FILE --wordnet DIR --tables DIR
-  // --ota DIR"; nullopt (and *error) on a bad
-  // command line. The key is read by LoadSettings.
+  // The options of Usage() ("--help" or "-h" sets `help`); nullopt (and *error) on a bad command
+  // line. The key is read by LoadSettings.
   static std::optional<ServerOptions> FromArgs(const std::vector<std::string>& args, std::string* error);
+  // The program's usage text, one line per option.
+  static const char* Usage();
   // Reads the body key and vector from settingsPath; a missing file keeps the shipped values, a
   // damaged one or a key that is not 16 bytes is an error.
   bool LoadSettings(std::string* error);

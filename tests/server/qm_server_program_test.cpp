@@ -57,4 +57,26 @@ TEST(QmServerProgram, RunsWithOneCommandAndStopsOnSignal) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Asked for its usage, the program prints it and exits 0 without starting; a bad option is an error.
+TEST(QmServerProgram, PrintsItsUsageOnHelp) {
+  const std::string program = std::string(QM_BINARY_DIR) + "/server/qm-server";
+  auto run = [&](const std::string& args, std::string& out) {
+    FILE* pipe = ::popen((program + " " + args + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return -1;
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const char* flag : {"--help", "-h"}) {
+    std::string out;
+    EXPECT_EQ(run(flag, out), 0) << flag;
+    EXPECT_NE(out.find("usage: qm-server"), std::string::npos) << out;
+    EXPECT_NE(out.find("--port P"), std::string::npos) << out;
+  }
+  std::string out;
+  EXPECT_EQ(run("--no-such-option", out), 2);
+  EXPECT_TRUE(out.empty()) << out;
+}
+
 }  // namespace
