@@ -120,6 +120,20 @@ class BufferStream : public httplib::Stream {
 class GameServer::Router : public httplib::Server {
  public:
   FrontReply Respond(const FrontRequest& request) {
+    // The library refuses a target with a second '?', which a query may well hold (/x?a=b?c). No
+    // endpoint reads the query, so the router gets the request line without it.
+    const std::size_t lineEnd = request.bytes.find("\r\n");
+    const std::size_t query = request.bytes.find('?');
+    if (query < lineEnd) {
+      FrontRequest plain = request;
+      plain.bytes.erase(query, request.bytes.rfind(' ', lineEnd) - query);
+      return RespondAsIs(plain);
+    }
+    return RespondAsIs(request);
+  }
+
+ private:
+  FrontReply RespondAsIs(const FrontRequest& request) {
     FrontReply reply;
     BufferStream io(request, reply.bytes);
     bool closed = false;

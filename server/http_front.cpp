@@ -70,7 +70,75 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool IsTokenChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+  return c != '\0' && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+}
+
+bool IsToken(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsTokenChar); }
+
+// A byte a field value may hold: the tab, the space, visible ASCII and bytes past it. A NUL, a CR
+// or another control is where a stricter reader in front of us would see a header end.
+bool IsFieldValueByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return c == '\t' || (u >= 0x20 && u != 0x7f);
+}
+
+// Why a request line is not `method SP request-target SP HTTP/1.x` with one space each, a token for
+// the method and visible ASCII in the target; nullptr when it is. *http10 tells the version.
+const char* RequestLineFault(std::string_view line, bool* http10) {
+  const std::size_t sp1 = line.find(' ');
+  if (sp1 == std::string_view::npos) return "request line without a version";
+  const std::size_t sp2 = line.find(' ', sp1 + 1);
+  if (sp2 == std::string_view::npos) return "request line without a version";
+  const std::string_view method = line.substr(0, sp1);
+  const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+  const std::string_view version = line.substr(sp2 + 1);
+  if (!IsToken(method)) return "bad method";
+  if (target.empty() || !std::all_of(target.begin(), target.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7f;
+      })) {
+    return "bad request target";
+  }
+  if (version != "HTTP/1.1" && version != "HTTP/1.0") return "bad version";
+  // A tunnel is nothing this server offers, and its target is not a path.
+  if (method == "CONNECT") return "CONNECT";
+  *http10 = version == "HTTP/1.0";
+  return nullptr;
+}
+
+// Whether the text after a chunk's size is a run of extensions, each `;name` or `;name=value` with a
+// token or a quoted string for the value, written without blanks.
+bool IsChunkExtensions(std::string_view s) {
+  std::size_t i = 0;
+  auto token = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && IsTokenChar(s[i])) ++i;
+    return i > from;
+  };
+  while (i < s.size()) {
+    if (s[i++] != ';' || !token()) return false;
+    if (i == s.size() || s[i] == ';') continue;
+    if (s[i++] != '=') return false;
+    if (i < s.size() && s[i] == '"') {
+      for (++i;; ++i) {
+        if (i >= s.size()) return false;
+        if (s[i] == '"') break;
+        if (s[i] == '\\') ++i;
+        if (i >= s.size() || !IsFieldValueByte(s[i])) return false;
+      }
+      ++i;
+    } else if (!token()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A field line, `name: value`: a token for the name, straight before the colon.
+bool IsFieldLine(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  return colon != std::string_view::npos && IsToken(line.substr(0, colon)) &&
+         std::all_of(line.begin() + static_cast<std::ptrdiff_t>(colon) + 1, line.end(), IsFieldValueByte);
 }
 
 }  // namespace
@@ -564,8 +632,11 @@ void HttpFront::Advance(Conn& c) {
           return;
         }
         if (nl + 1 > limits_.maxHeadBytes) return Refuse(c, 431, "request head too large");
-        std::string line = c.in.substr(c.scan, nl - c.scan);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Every line of the head ends in CRLF and holds no other CR: a peer or a proxy that ends
+        // lines otherwise would read another head from the same bytes.
+        if (nl == c.scan || c.in[nl - 1] != '\r') return Refuse(c, 400, "bare LF in the request head");
+        std::string line = c.in.substr(c.scan, nl - 1 - c.scan);
+        if (line.find('\r') != std::string::npos) return Refuse(c, 400, "bare CR in the request head");
         c.scan = nl + 1;
         if (!line.empty()) {
           if (c.lines.size() >= limits_.maxHeaderLines + 1) return Refuse(c, 431, "too many header lines");
@@ -581,9 +652,13 @@ void HttpFront::Advance(Conn& c) {
         c.scan = 0;
         break;
       }
-      // The head is whole: check the framing and keep every header but the framing ones.
+      // The head is whole: check the request line and the framing, and keep every header but the
+      // framing ones.
+      bool http10 = false;
+      if (const char* fault = RequestLineFault(c.lines[0], &http10)) return Refuse(c, 400, fault);
       bool hasLength = false;
       bool expectContinue = false;
+      int hosts = 0;
       c.chunked = false;
       c.contentLength = 0;
       c.head = c.lines[0];
@@ -594,6 +669,7 @@ void HttpFront::Advance(Conn& c) {
             !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), IsTokenChar)) {
           return Refuse(c, 400, "malformed header line");
         }
+        if (!IsFieldLine(line)) return Refuse(c, 400, "control byte in a header value");
         std::string name = LowerTrimmed(std::string_view(line).substr(0, colon));
         std::string value = LowerTrimmed(std::string_view(line).substr(colon + 1));
         if (name == "content-length") {
@@ -617,6 +693,7 @@ void HttpFront::Advance(Conn& c) {
           if (value != "identity") return Refuse(c, 415, "compressed body");
           continue;
         }
+        if (name == "host") ++hosts;
         if (name == "expect") {
           if (value != "100-continue") return Refuse(c, 417, "unknown expectation");
           expectContinue = true;
@@ -626,6 +703,8 @@ void HttpFront::Advance(Conn& c) {
         c.head += line;
       }
       c.lines.clear();
+      // One authority: without it, or with two, which host a request is for is a guess.
+      if (hosts > 1 || (hosts == 0 && !http10)) return Refuse(c, 400, hosts > 1 ? "two Host headers" : "no Host header");
       if (hasLength && c.chunked) return Refuse(c, 400, "both Content-Length and chunked");
       if (c.contentLength > limits_.maxBodyBytes) return Refuse(c, 413, "body too large");
       c.body.clear();
@@ -652,18 +731,21 @@ void HttpFront::Advance(Conn& c) {
             if (c.in.size() > limits_.maxHeadBytes) return Refuse(c, 431, "trailer too large");
             return;
           }
-          std::string line = c.in.substr(0, nl);
-          if (!line.empty() && line.back() == '\r') line.pop_back();
+          if (nl == 0 || c.in[nl - 1] != '\r') return Refuse(c, 400, "bare LF in the chunked body");
+          std::string line = c.in.substr(0, nl - 1);
           c.in.erase(0, nl + 1);
+          if (line.find('\r') != std::string::npos) return Refuse(c, 400, "bare CR in the chunked body");
           if (c.chunk == Conn::Chunk::Trailer) {
             if (line.empty()) return Dispatch(c);
+            if (!IsFieldLine(line)) return Refuse(c, 400, "malformed trailer line");
             if (++c.trailerLines > limits_.maxHeaderLines) return Refuse(c, 431, "too many trailer lines");
             continue;
           }
+          // The size in hex digits alone, then nothing or well-formed extensions, no blanks anywhere.
           std::string_view digits(line);
           digits = digits.substr(0, digits.find(';'));
-          while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
-          if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
+          if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), IsHexDigit) ||
+              !IsChunkExtensions(std::string_view(line).substr(digits.size()))) {
             return Refuse(c, 400, "bad chunk size");
           }
           std::size_t size = std::stoul(std::string(digits), nullptr, 16);
@@ -684,15 +766,11 @@ void HttpFront::Advance(Conn& c) {
           if (c.chunkLeft > 0) return;
           c.chunk = Conn::Chunk::DataEnd;
         }
-        // DataEnd: the line break after a chunk's data.
+        // DataEnd: the CRLF after a chunk's data.
         if (c.in.empty()) return;
-        if (c.in[0] == '\n') {
-          c.in.erase(0, 1);
-        } else {
-          if (c.in.size() < 2) return;
-          if (c.in[0] != '\r' || c.in[1] != '\n') return Refuse(c, 400, "bad chunk end");
-          c.in.erase(0, 2);
-        }
+        if (c.in[0] != '\r' || (c.in.size() >= 2 && c.in[1] != '\n')) return Refuse(c, 400, "bad chunk end");
+        if (c.in.size() < 2) return;
+        c.in.erase(0, 2);
         c.chunk = Conn::Chunk::Size;
       }
     }

@@ -139,7 +139,98 @@ TEST_F(HttpFrontTest, FramingThatCouldBeReadTwoWaysIsRefused) {
   for (const Case& c : cases) {
     EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.1\r\nHost: x\r\n" + c.head + "\r\n"), c.status) << c.head;
   }
-  EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"), 400);
+  EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"), 400);
+}
+
+// Bytes a stricter reader in front of the server (a proxy, a firewall) would frame another way: each
+// is refused and the connection closed, so that nothing after it, the honest request pipelined
+// behind it included, is read as a request.
+TEST_F(HttpFrontTest, RequestsFramedLooselyAreRefusedAndEndTheConnection) {
+  const std::string path = fx.Path("get_current_time");
+  const std::string post = "POST " + path + " HTTP/1.1\r\nHost: x\r\n";
+  const std::string chunked = post + "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string hidden = "GET /admin HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string nul(1, '\0');
+  struct Case {
+    std::string bytes;
+    int status;
+  } cases[] = {
+      // A bare CR, a NUL or another control inside a header line.
+      {post + "X-A: 1\rContent-Length: " + std::to_string(hidden.size()) + "\r\n\r\n" + hidden, 400},
+      {post + "X-A: 1" + nul + "Content-Length: " + std::to_string(hidden.size()) + "\r\n\r\n" + hidden, 400},
+      {post + "X-A: 1\x0c" "2\r\nContent-Length: 0\r\n\r\n", 400},
+      {post + "X-A: 1\x7f\r\nContent-Length: 0\r\n\r\n", 400},
+      {post + "X-A: 1\x01\r\nContent-Length: 0\r\n\r\n", 400},
+      // A bare LF ending a head line, the request line or the blank line.
+      {post + "Dummy: x\nContent-Length: " + std::to_string(hidden.size()) + "\r\n\r\n" + hidden, 400},
+      {"POST " + path + " HTTP/1.1\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {post + "Content-Length: 0\r\n\n", 400},
+      {"\n" + post + "Content-Length: 0\r\n\r\n", 400},
+      // Chunk syntax.
+      {chunked + "a \r\n0123456789\r\n0\r\n\r\n", 400},
+      {chunked + "2;\r\nab\r\n0\r\n\r\n", 400},
+      {chunked + "2;a=\"b\r\nab\r\n0\r\n\r\n", 400},
+      {chunked + "2;a=b\rc\r\nab\r\n0\r\n\r\n", 400},
+      {chunked + "2 ;a=b\r\nab\r\n0\r\n\r\n", 400},
+      {chunked + "2;=b\r\nab\r\n0\r\n\r\n", 400},
+      {chunked + "2\nab\r\n0\r\n\r\n", 400},
+      {chunked + "2\r\nab\n0\r\n\r\n", 400},
+      {chunked + "2\r\nab\r\n0\r\nnot a field\r\n\r\n", 400},
+      {chunked + "2\r\nab\r\n0\r\nX: a\x01b\r\n\r\n", 400},
+      // No Host, or two, in HTTP/1.1.
+      {"POST " + path + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
+      {post + "Host: y\r\nContent-Length: 0\r\n\r\n", 400},
+      {"GET " + path + " HTTP/1.0\r\nHost: x\r\nhost: x\r\n\r\n", 400},
+      // The request line: blanks around the method, bytes in the target, the version, a tunnel.
+      {"  POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST  " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST " + path + "  HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST " + path + "\xc3\xa9 HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST\t" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST " + path + "\r HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST " + path + " HTTP/1.1 \r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST " + path + " HTTP/1.2\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST " + path + " http/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST " + path + " HTTP/2.0\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"GET " + path + "\r\n\r\n", 400},
+      {"CONNECT 127.0.0.1:443 HTTP/1.1\r\nHost: 127.0.0.1:443\r\n\r\n", 400},
+  };
+  for (const Case& c : cases) {
+    RawConnection conn(fx.server->port());
+    conn.Send(c.bytes + TimeRequest(fx));
+    const std::string reply = conn.ReadUntilClosed();
+    const std::string shown = qmserver::EscapeForLog(c.bytes);
+    EXPECT_EQ(StatusOf(reply), c.status) << shown << "\n" << reply;
+    EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << shown << "\n" << reply;
+    EXPECT_TRUE(conn.ClosedByServer(std::chrono::milliseconds(0))) << shown;
+  }
+
+  // What the rules allow is still taken, and the request behind it answered too.
+  const std::string body = json{{"secret", ""}}.dump();
+  auto hex = [](std::size_t n) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%zx", n);
+    return std::string(text);
+  };
+  const std::string valid[] = {
+      "POST " + path + "?a=b?c HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+      "\r\n" + post + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+      post + "X-A: \tsp\xc3\xa9 \"q\"\t\r\nX-Empty:\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+      chunked + "5;name\r\n" + body.substr(0, 5) + "\r\n" + hex(body.size() - 5) + ";a=b;q=\"x \\\" ;y\"\r\n" +
+          body.substr(5) + "\r\n0\r\nX-Trailer: t\r\n\r\n",
+  };
+  for (const std::string& bytes : valid) {
+    RawConnection conn(fx.server->port());
+    conn.Send(bytes + TimeRequest(fx, "Connection: close\r\n"));
+    const std::string both = conn.ReadUntilClosed();
+    const std::size_t second = both.find("HTTP/1.1", 1);
+    EXPECT_EQ(StatusOf(both), 200) << qmserver::EscapeForLog(bytes) << "\n" << both;
+    ASSERT_NE(second, std::string::npos) << qmserver::EscapeForLog(bytes) << "\n" << both;
+    EXPECT_EQ(StatusOf(both.substr(second)), 200) << both;
+  }
+  // HTTP/1.0 may leave the Host out.
+  EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body),
+            200);
 }
 
 TEST_F(HttpFrontTest, KeptAliveConnectionsCarryPipelinedAndContinuedRequests) {
@@ -166,10 +257,10 @@ TEST_F(HttpFrontTest, KeptAliveConnectionsCarryPipelinedAndContinuedRequests) {
 
 TEST_F(HttpFrontTest, RequestLogLinesAreEscaped) {
   EXPECT_EQ(StatusAfter("POST /api/quillmoor/x%0A[Server]%20POST%20/forged%20200%0D%1B[2J%FF HTTP/1.1\r\n"
-                        "Connection: close\r\nContent-Length: 0\r\n\r\n"),
+                        "Host: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"),
             404);
   RawConnection odd(fx.server->port());
-  odd.Send("PO\x01ST /api/quillmoor/get_current_time HTTP/1.1\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+  odd.Send("PO\x01ST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
   EXPECT_EQ(StatusOf(odd.ReadReply()), 400);
   auto escapedLine = [&] {
     for (const auto& line : log.Lines()) {
