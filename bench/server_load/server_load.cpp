@@ -524,7 +524,7 @@ void HostileMix(int port, const Running& running, Tally& tally, std::vector<std:
       int fd = Connect(port, PeerAddress(2, 11));
       if (fd < 0) continue;
       SendAll(fd,
-              "POST /api/quillmoor/x%0A[Server]%20POST%20/forged%20200%0D%1B[2J HTTP/1.1\r\nConnection: close\r\n"
+              "POST /api/quillmoor/x%0A[Server]%20POST%20/forged%20200%0D%1B[2J HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
               "Content-Length: 0\r\n\r\n");
       ReadStatus(fd, 5000);
       ::close(fd);
