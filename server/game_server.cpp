@@ -726,6 +726,12 @@ GameServer::Reply GameServer::CashOut(const Json& body) {
       !account || !email) {
     return Code(ReplyCode::BadRequest);
   }
+  // Before anything is counted: an address the caps could not read as the one mailbox it is.
+  if (!IsPlainPayAccount(*account) || !IsPlainPayAccount(*email)) {
+    engine::Log::Warning("Server", "cash-out of user " + std::to_string(*user) +
+                                       " refused: its payout account is not a plain address");
+    return Code(ReplyCode::BadRequest);
+  }
   // The amount must be one the form offers, and the total cashed out may not pass what the saved
   // progress has earned; the client's own idea of its balance counts for nothing here.
   bool offered = false;

@@ -891,6 +891,29 @@ std::string ServerStore::QueryPlan(const char* sql) {
   return plan;
 }
 
+bool IsPlainPayAccount(std::string_view account) {
+  std::string local, domain;
+  bool seenAt = false;
+  for (char c : account) {
+    if (c == ' ') continue;
+    if (c == '@') {
+      if (seenAt) return false;
+      seenAt = true;
+      continue;
+    }
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (seenAt) {
+      if (!alnum && c != '-' && c != '.') return false;
+      domain += c;
+    } else {
+      if (!alnum && std::string_view("!#$&'*+-/=?^_`{|}~.").find(c) == std::string_view::npos) return false;
+      local += c;
+    }
+  }
+  while (!domain.empty() && domain.back() == '.') domain.pop_back();
+  return (!seenAt && local.empty()) || (seenAt && !local.empty() && !domain.empty());
+}
+
 std::string PayAccountKey(std::string_view account) {
   std::string key;
   for (char c : account) {

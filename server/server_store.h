@@ -305,5 +305,11 @@ class ServerStore {
 // a trailing dot of the domain or a sub-address tag after '+', since each of those reaches the same
 // mailbox ("Same+1@X.com." is "same@x.com").
 std::string PayAccountKey(std::string_view account);
+// Whether a payout account is a plain ASCII address that PayAccountKey can be trusted with: one '@'
+// between a local part and a domain of letters, digits, '-' and '.', spaces anywhere (the key drops
+// them). A quote, a comment, angle brackets, a percent escape, a control byte or any byte past ASCII
+// (a zero-width space, a full-width '@') would make one mailbox look like another account. The
+// empty text (no account given) is plain too.
+bool IsPlainPayAccount(std::string_view account);
 
 }  // namespace qmserver

@@ -324,6 +324,15 @@ TEST_F(GameServerTest, CashOutsAreCappedPerDeviceAndPerPayoutAccount) {
   EXPECT_EQ(cashOut(c, 0, " Pay+one@Example.com", ""), 0);
   EXPECT_EQ(cashOut(d, 0, "", "pay@example.com."), 0);
   EXPECT_EQ(cashOut(e, 0, "PAY+two@example .com ", ""), capped);
+  // Written so that it would be counted apart, the account is refused before anything is counted.
+  const int bad = static_cast<int>(qmserver::ReplyCode::BadRequest);
+  for (const char* account : {"pay@example.com\u200b", "pay\uff20example.com", "\"pay\"@example.com",
+                              "pay@example.com%00", "pay%40example.com", "pay@example.com\t", "p\x01ay@example.com",
+                              "pa\u00ffy@example.com", "pay(c)@example.com", "Pay <pay@example.com>", "pay@example.com@x",
+                              "pay\\@example.com", "@example.com", "pay@", "pay", "pay@[127.0.0.1]", "pay@exa_mple.com"}) {
+    EXPECT_EQ(cashOut(e, 0, account, ""), bad) << account;
+    EXPECT_EQ(cashOut(e, 0, "", account), bad) << account;
+  }
   EXPECT_EQ(cashOut(e, 0, "other@example.com", ""), 0);
   // The window passes and the device may cash out again.
   fx.now += 7 * 24 * 3600;
