@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 
 #include "engine/log.h"
 #include "engine/storage.h"
@@ -148,8 +149,18 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(int, int, const std::vector<std:
 
 namespace {
 
+// Set on the main thread while reads may run on others.
+std::mutex g_readHookMutex;
+ImageCodec::ReadHook g_readHook;
+
 // Reads and decodes a picture file; false with the log line's text. Runs on any thread.
 bool ReadPicture(const std::string& path, DecodedImage* img, std::string* problem) {
+  ImageCodec::ReadHook hook;
+  {
+    std::lock_guard lock(g_readHookMutex);
+    hook = g_readHook;
+  }
+  if (hook) hook(path);
   auto text = ReadFile(path);
   if (!text) {
     *problem = "No picture at " + path;
@@ -168,6 +179,11 @@ std::shared_ptr<Sprite> SpriteOf(const std::string& path, DecodedImage& img) {
 }
 
 }  // namespace
+
+void ImageCodec::SetReadHookForTesting(ReadHook hook) {
+  std::lock_guard lock(g_readHookMutex);
+  g_readHook = std::move(hook);
+}
 
 std::shared_ptr<Sprite> ImageCodec::LoadSprite(const std::string& path) {
   DecodedImage img;

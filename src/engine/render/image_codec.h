@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ class ImageCodec {
   // (Resources::RunInBackground), or at once by its finishNow, with a null sprite and one log line
   // where LoadSprite has them.
   static std::shared_ptr<AsyncLoad<std::shared_ptr<Sprite>>> LoadSpriteAsync(const std::string& path);
+  // Test hook: called with the file's path by every picture read for a sprite, on the thread that
+  // reads it, before the read. Empty by default.
+  using ReadHook = std::function<void(const std::string& path)>;
+  static void SetReadHookForTesting(ReadHook hook);
   // Writes the pixels as a PNG file through the atomic writer; false with a log line on failure.
   static bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
   // The picture `factor` times smaller each way: the mean of each factor x factor block (the edge

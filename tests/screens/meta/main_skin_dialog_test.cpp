@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 #include "core/ui_events.h"
 #include "data/base_puzzle_data.h"
 #include "data/tables/table_manager.h"
+#include "engine/render/image_codec.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -118,6 +122,70 @@ TEST_F(MainSkinDialogTest, ThumbnailsReplaceThePlaceholderAndTapsOpenOnlyUsableS
   ASSERT_TRUE(Tap(Cell(d, 4)->button.Get()));
   Tap(Cell(d, 2)->button.Get());  // locked: nothing
   EXPECT_EQ(previews, std::vector<int>{d->ItemDatas()[4].id});
+}
+
+// Holds every thumbnail read until Release, and notes one made on the main thread (let through
+// there: holding it would stop the very frame the test steps).
+class HeldThumbnailReads {
+ public:
+  HeldThumbnailReads() {
+    engine::ImageCodec::SetReadHookForTesting(
+        [state = state_, main = std::this_thread::get_id()](const std::string& path) {
+          if (path.find("Thumbs") == std::string::npos) return;
+          if (std::this_thread::get_id() == main) {
+            state->onMainThread = true;
+            return;
+          }
+          ++state->held;
+          state->released.wait_for(std::chrono::seconds(120));
+        });
+  }
+  ~HeldThumbnailReads() {
+    engine::ImageCodec::SetReadHookForTesting(nullptr);
+    Release();
+  }
+  void Release() {
+    if (!state_->releaseSent.exchange(true)) state_->release.set_value();
+  }
+  int Held() const { return state_->held; }
+  bool OnMainThread() const { return state_->onMainThread; }
+
+ private:
+  struct State {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> releaseSent{false};
+    std::atomic<int> held{0};
+    std::atomic<bool> onMainThread{false};
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The frame that starts a thumbnail's decode is not held up by it: the decode runs on a thread of
+// its own, the cell shows the placeholder meanwhile, and the picture comes in once it is done (the
+// loader takes it a frame later, waiting for it then if need be).
+TEST_F(MainSkinDialogTest, TheFrameGoesOnWhileAThumbnailIsDecoded) {
+  HeldThumbnailReads reads;
+  auto* d = Push<MainSkinDialog>(MainSkinDialog::TEMPLATE_NAME);
+  ASSERT_NE(d, nullptr);
+  d->OnSceneRouted(*SceneEvents::SwitchToMainSkinDialog::Create(ShiftDir::None));
+  // Frame by frame until the loader has started a decode: the next frame would take it.
+  for (int i = 0; i < 600 && engine::Resources::BackgroundPending() == 0 && !reads.OnMainThread(); ++i) Step();
+  ASSERT_FALSE(reads.OnMainThread()) << "a thumbnail was decoded on the main thread, in the frame";
+  ASSERT_GT(engine::Resources::BackgroundPending(), 0) << "no thumbnail decode was started";
+  // The frame has returned; the decode itself is under way, held.
+  for (int i = 0; i < 60000 && reads.Held() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(reads.Held(), 1);
+  for (int index : {0, 1, 4}) {
+    ASSERT_NE(Cell(d, index), nullptr) << index;
+    EXPECT_EQ(Cell(d, index)->skinImage->sprite(), d->View()->defaultSkinSprite) << index;
+  }
+
+  reads.Release();
+  StepUntilThumbnailsArrive();
+  for (int index : {0, 1, 4}) {
+    EXPECT_NE(Cell(d, index)->skinImage->sprite(), d->View()->defaultSkinSprite) << "arrived: " << index;
+  }
 }
 
 TEST_F(MainSkinDialogTest, AThumbnailDecodedAfterTheTabIsGoneTouchesNothing) {
