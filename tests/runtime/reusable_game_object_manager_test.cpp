@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/resources.h"
 #include "support/core_scene_test.h"
 #include "support/log_recorder.h"
@@ -176,6 +177,15 @@ TEST_F(PoolTest, HandingBackWithoutAPoolDestroysTheCopyAndMakesNoPool) {
   Step();
   EXPECT_EQ(copy.Get(), nullptr);
   EXPECT_EQ(Manager::InstanceIfExists(), nullptr);
+
+  // The pool went with the last run (the engine reset): in this one none is made until the loading
+  // makes it, and a view handed back before then makes none either.
+  engine::Engine::Get().Reset();
+  engine::Ref<engine::GameObject> early = engine::GameObject::Create("early");
+  Manager::RecycleIfPooled(Type::CoinFly, early.Get());
+  Step();
+  EXPECT_EQ(early.Get(), nullptr);
+  EXPECT_EQ(Manager::InstanceIfExists(), nullptr) << "a view handed back made a pool";
 }
 
 TEST_F(PoolTest, DuplicateConfigurationEntryKeepsTheFirstEntryButTakesTheNewTemplate) {

@@ -265,15 +265,20 @@ struct HintCase {
   bool shop;
 };
 
-// The game quits: the pool of letter views goes before the puzzle that hands its views back to it.
-TEST_F(MainStackPuzzleDialogTest, APuzzleTornDownAfterThePoolIsGoneMakesNoPoolAgain) {
+// The game quits: the pool of letter views goes before the puzzle, which hands its views back as it
+// leaves. With nothing to take them they are destroyed, and no pool is made again for them.
+TEST_F(MainStackPuzzleDialogTest, APuzzleLeavingAfterThePoolIsGoneDestroysItsViewsAndMakesNoPool) {
   auto* d = Open(CatDog());
   ASSERT_NE(d, nullptr);
   ReusableGameObjectManager* pool = ReusableGameObjectManager::InstanceIfExists();
   ASSERT_NE(pool, nullptr) << "the puzzle takes its views from the pool";
+  std::vector<engine::Ref<engine::GameObject>> views;
+  for (const auto& view : d->selectLetterViews) views.emplace_back(view->gameObject());
+  ASSERT_FALSE(views.empty());
   engine::DestroyImmediate(pool->gameObject());
-  engine::DestroyImmediate(d->gameObject());
-  Step();
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(2);
+  for (const auto& view : views) EXPECT_EQ(view.Get(), nullptr);
   EXPECT_EQ(ReusableGameObjectManager::InstanceIfExists(), nullptr);
 }
 
