@@ -30,8 +30,9 @@ void StackDeskLayout::LayOutLevel(int maxCols, const std::vector<std::string>& a
   desk_.InitStackList(maxCols);
   desk_.SetAnswers(answers);
   InsertAllAnswers(answers, freeNum, nullptr);
-  // Drawing the desk costs more than laying it out: only when the line goes anywhere.
-  if (engine::Log::Filter() <= engine::LogLevel::Info) engine::Log::Info(kTag, desk_.Dump());
+  // The drawing gives the level's answers away: a detail line, kept off a player's console. Drawing
+  // it costs more than laying the desk out, so only when the line goes anywhere.
+  if (engine::Log::Filter() <= engine::LogLevel::Debug) engine::Log::Debug(kTag, desk_.Dump());
 }
 
 void StackDeskLayout::InsertAllAnswers(const std::vector<std::string>& answers, int freeNum,

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +70,6 @@ TEST(StackDeskLayout, FreeGroupSizes) {
 }
 
 TEST(StackDeskLayout, DrawOrderPerAnswer) {
-  qmtest::LogRecorder quiet;  // each layout draws the desk to the log
   const StackDeskLayout::ReverseMap reversible{{"CAT", 1}};
   const StackDeskLayout::ReverseMap fixed{{"CAT", 0}};
   {
@@ -97,6 +99,29 @@ TEST(StackDeskLayout, DrawOrderPerAnswer) {
   }
 }
 
+// The drawing of a laid-out desk gives its answers away: only a detail line (QM_LOG=debug).
+TEST(StackDeskLayout, TheLaidOutDeskIsDrawnToTheLogOnlyAsADetailLine) {
+  const engine::LogLevel filter = engine::Log::Filter();
+  for (engine::LogLevel level : {engine::LogLevel::Info, engine::LogLevel::Debug}) {
+    engine::Log::SetFilter(level);
+    qmtest::LogRecorder log;
+    Desk desk;
+    StackDeskLayout(desk, 0, 0, {}).LayOutLevel(4, {"CAT", "DOG"}, 0);
+    std::vector<std::pair<engine::LogLevel, std::string>> drawings;
+    for (const auto& line : log.Lines()) {
+      if (line.second.find("[StackDesk]") != std::string::npos) drawings.push_back(line);
+    }
+    if (level == engine::LogLevel::Info) {
+      EXPECT_TRUE(drawings.empty()) << "the desk is drawn on a player's console";
+    } else {
+      ASSERT_EQ(drawings.size(), 1u);
+      EXPECT_EQ(drawings[0].first, engine::LogLevel::Debug);
+      EXPECT_NE(drawings[0].second.find(desk.Dump()), std::string::npos);
+    }
+  }
+  engine::Log::SetFilter(filter);
+}
+
 TEST(StackDeskLayout, AnswerLongerThanTheLimitIsLeftOff) {
   qmtest::ScriptedRandom random;
   random.Floats({0.2f});  // HOUSE goes across and does not fit in 3 columns
@@ -108,7 +133,6 @@ TEST(StackDeskLayout, AnswerLongerThanTheLimitIsLeftOff) {
 }
 
 TEST(StackDeskLayout, SeededRunsLayTheSameDesk) {
-  qmtest::LogRecorder quiet;  // each layout draws the desk to the log
   const std::vector<std::string> answers = {"SUN", "MOON", "STAR", "COMET", "PLANET", "SKY"};
   const StackDeskLayout::ReverseMap reverse = StackDeskLayout::MakeAnswerReverseMap(answers, {1, 1, 0, 1, 0, 1});
   std::vector<std::string> first;
@@ -122,7 +146,6 @@ TEST(StackDeskLayout, SeededRunsLayTheSameDesk) {
 }
 
 TEST(StackDeskLayout, EveryLayoutHoldsTheAnswersAndTheLastLaidOneReads) {
-  qmtest::LogRecorder quiet;  // each layout draws the desk to the log
   const std::vector<std::vector<std::string>> levels = {
       {"CAT"},
       {"TO", "BE", "OR", "NOT"},
@@ -243,7 +266,6 @@ TEST(StackDeskLayout, HintAndAnswerHelpers) {
 // A whole level played the way the model strings the operations together: read a line, crush
 // it, let the rest fall, and reshuffle when nothing can be read.
 TEST(StackDeskLayout, EveryLevelCanBePlayedToTheEnd) {
-  qmtest::LogRecorder quiet;  // each layout draws the desk to the log
   const std::vector<std::string> answers = {"SUN", "MOON", "STAR", "COMET", "PLANET", "SKY", "ORBIT"};
   const auto reverse = StackDeskLayout::MakeAnswerReverseMap(answers, std::vector<int>(answers.size(), 1));
   int reshuffles = 0;

@@ -123,7 +123,7 @@ void WordLinkPuzzleDialog::OnLinkStart() {
 }
 
 void WordLinkPuzzleDialog::OnSelectLetter(BaseLetterSelectView* letterView) {
-  if (LogsLetterSelect()) engine::Log::Info(TAG, "OnSelect");
+  if (LogsLetterSelect()) engine::Log::Debug(TAG, "OnSelect");
   if (!letterView) return;
   linkedChars.push_back(letterView->GetLetter());
   UpdateLinkedDisplay();

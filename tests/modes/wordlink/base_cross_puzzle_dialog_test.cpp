@@ -106,6 +106,20 @@ TEST_F(CrossScreenTest, DragOverTheWheelSpellsTheAnswerIntoItsCells) {
   EXPECT_EQ(Wheel(d)->LinkedLetterViews().size(), 0u) << "the wheel lets go of the word";
 }
 
+// A line per linked letter is a detail line (QM_LOG=debug), kept off a player's console.
+TEST_F(CrossScreenTest, LinkedLettersAreLoggedOnlyAsDetailLines) {
+  MainCrossPuzzleDialog* d = OpenCross();
+  ASSERT_NE(d, nullptr);
+  const engine::LogLevel filter = engine::Log::Filter();
+  for (engine::LogLevel level : {engine::LogLevel::Info, engine::LogLevel::Debug}) {
+    engine::Log::SetFilter(level);
+    qmtest::LogRecorder log;
+    DragLetters(Wheel(d), {A, C, T});
+    EXPECT_EQ(log.Contains("OnSelect"), level == engine::LogLevel::Debug);
+  }
+  engine::Log::SetFilter(filter);
+}
+
 TEST_F(CrossScreenTest, WheelChainStepsBackOnlyOverTheLetterBeforeTheLast) {
   MainCrossPuzzleDialog* d = OpenCross();
   ASSERT_NE(d, nullptr);
