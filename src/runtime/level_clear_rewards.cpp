@@ -8,6 +8,7 @@
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "core/json_text.h"
+#include "core/user_data_events.h"
 #include "data/puzzle_manager.h"
 #include "data/puzzle_mode_sources.h"
 #include "data/puzzle_record.h"
@@ -174,6 +175,20 @@ const LevelClearRewards& LevelClearRewards::Grant(PuzzleType type, int level, bo
   engine::Preferences::SetString(RewardsKey(type), RewardsNote(*kept));
   if (!engine::Preferences::Save()) engine::Log::Warning("Puzzle", "the clear screen's note waits for the disk");
   return *kept;
+}
+
+bool LevelClearRewards::SaveClear(PuzzleType type, int level) {
+  bool kept = false;
+  EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(
+      UserDataEvents::ForceSaveUserData::SaveType::Local, [&kept](bool written) { kept = written; }));
+  const std::string what = "the clear of level " + std::to_string(level);
+  if (!kept) {
+    engine::Log::Warning("Puzzle", what + " is not booked: the player data did not reach the disk, so the mode's "
+                                          "record is not written before it");
+    return false;
+  }
+  if (!PuzzleModeSources::SaveRecord(type)) engine::Log::Warning("Puzzle", "the record of " + what + " waits for the disk");
+  return true;
 }
 
 std::optional<int> LevelClearRewards::PendingScreen(PuzzleType type) {

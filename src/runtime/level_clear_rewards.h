@@ -36,6 +36,12 @@ struct LevelClearRewards {
   // The kept rewards of this level's clear, dropped from here (the clear screen has taken them);
   // granted now when the clear was not granted before.
   static LevelClearRewards Take(PuzzleType type, int level, bool firstPass);
+  // The saves of a clear in a mode whose record is a file of its own, in their order: the player
+  // data (the rewards and the mark of the clear) now, and the mode's record only once the player
+  // data is kept. A refused player-data write leaves the record unwritten, so a run killed before a
+  // retry gets through replays the level as a first clear. True once the player data is kept (the
+  // clear is booked: a refused record stays due, and is put back from the player data after a kill).
+  [[nodiscard]] static bool SaveClear(PuzzleType type, int level);
 
   // ---- a first clear whose screen a kill kept from the player ------------------------------------
   // The clear screen's offers (the cash-reward step, rate-us) and its bars come in its sequence. A

@@ -172,11 +172,12 @@ void ListenSettlement(EventRegistrar h, const Route&) {
     // A clear grants itself when it happens, in every mode: it is not granted again here.
     if (RecordOf(e.puzzleType)) {
       LevelClearRewards::Grant(e.puzzleType, e.level, e.firstPass);
-      // A record kept apart goes after the player data, which can give it back its pass.
+      // A record kept apart goes only once the player data, which can give it back its pass, is kept.
       if (e.puzzleType != PuzzleType::MainStack) {
-        Send(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+        (void)LevelClearRewards::SaveClear(e.puzzleType, e.level);
+      } else {
+        RecordChanged(e.puzzleType);
       }
-      RecordChanged(e.puzzleType);
     }
     const bool mode = IsMode(e.puzzleType);
     const std::string name = SceneLogic::ModeTemplate(e.puzzleType, "_Settlement_Dialog");

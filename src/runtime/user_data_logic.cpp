@@ -31,7 +31,7 @@ void UserDataLogic::OnDestroy() {
 
 void UserDataLogic::registerEvents() {
   GetEventComp()->Listen<UserDataEvents::ForceSaveUserData>(
-      [this](const UserDataEvents::ForceSaveUserData& e) { OnForceSave(e.type); });
+      [this](const UserDataEvents::ForceSaveUserData& e) { OnForceSave(e); });
 }
 
 engine::Task UserDataLogic::AutoSaveToLocal() {
@@ -49,16 +49,12 @@ engine::Task UserDataLogic::AutoSaveToServer() {
   }
 }
 
-void UserDataLogic::OnForceSave(SaveType type) {
-  switch (type) {
-    case SaveType::Local: ForceSaveToLocal(); break;
-    case SaveType::Server: ForceSaveToServer(); break;
-    case SaveType::LocalAndServer:
-      ForceSaveToLocal();
-      ForceSaveToServer();
-      break;
-    default: break;
+void UserDataLogic::OnForceSave(const UserDataEvents::ForceSaveUserData& e) {
+  if (e.type == SaveType::Local || e.type == SaveType::LocalAndServer) {
+    const bool kept = ForceSaveToLocal();
+    if (e.onLocalWritten) e.onLocalWritten(kept);
   }
+  if (e.type == SaveType::Server || e.type == SaveType::LocalAndServer) ForceSaveToServer();
 }
 
 bool UserDataLogic::ForceSaveToLocal() {

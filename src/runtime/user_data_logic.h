@@ -43,7 +43,7 @@ class UserDataLogic : public LogicBase {
  private:
   engine::Task AutoSaveToLocal();
   engine::Task AutoSaveToServer();
-  void OnForceSave(UserDataEvents::ForceSaveUserData::SaveType type);
+  void OnForceSave(const UserDataEvents::ForceSaveUserData& e);
   // The runtime's page-tracking fold (a counted change).
   void RecordPageTrackerData();
   // Writes again what the disk refused before and tells the player when writes start failing.

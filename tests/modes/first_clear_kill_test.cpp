@@ -75,8 +75,9 @@ std::optional<Shown> ShownBy(GameDialogBase* top) {
 }
 
 // Where a kill stops a dormant mode's first clear: after its two writes (the player data and the
-// mode's record), or at one of them, which is lost with every write after it.
-enum class KillAt { AfterTheWrites, ThePlayerDataWrite, TheRecordWrite };
+// mode's record), or at one of them, which is lost with every write after it; or after the player
+// data's write was refused (a full disk) while every other write went through.
+enum class KillAt { AfterTheWrites, ThePlayerDataWrite, TheRecordWrite, AfterThePlayerDataWasRefused };
 
 // The file whose write the game dies at, once the clear's owed screen is noted (so the level's own
 // earlier writes go through), and whether it has died: every write from then on is lost.
@@ -94,6 +95,11 @@ bool KillHook(const std::filesystem::path& target) {
   if (!kill.dead && target.filename() == kill.file && engine::Preferences::HasKey(kill.noteKey)) kill.dead = true;
   return kill.dead;
 }
+bool RefusalHook(const std::filesystem::path& target) {
+  Kill& kill = TheKill();
+  if (target.filename() == kill.file && engine::Preferences::HasKey(kill.noteKey)) kill.dead = true;
+  return kill.dead && target.filename() == kill.file;
+}
 
 // Every dormant mode through the real scene routing, over the shipped map and reward tables, with
 // the player data written by the game's own saver; a "kill" tears the whole game down and starts it
@@ -103,6 +109,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
   FirstClearKillTest() { Launch(); }
   ~FirstClearKillTest() override {
     engine::SetAtomicWriteCrashHookForTesting(nullptr);
+    engine::SetWriteRefusalHookForTesting(nullptr);
     BasePuzzleModel::SetWordLookup(nullptr);
     WordLinkLevels::Reset();
     SpellLevels::Reset();
@@ -142,6 +149,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     SingletonRegistry::ResetAllForTesting();
     // Only now does a killed run's last write go, and the writes it left refused die with it.
     engine::SetAtomicWriteCrashHookForTesting(nullptr);
+    engine::SetWriteRefusalHookForTesting(nullptr);
     TheKill().dead = false;
     FileUtilEx::ForgetFailedSavesForTesting();
     engine::Preferences::Reload();
@@ -247,9 +255,14 @@ class FirstClearKillTest : public qmtest::ScreensTest {
   static void ArmKill(const Mode& mode, KillAt at) {
     if (at == KillAt::AfterTheWrites) return;
     const std::string record = std::string(mode.recordFile).substr(1);
-    TheKill() = {at == KillAt::ThePlayerDataWrite ? GameRuntime::USER_DATA_FILE_NAME : record,
-                 LevelClearRewards::PendingScreenKey(mode.type), false};
-    engine::SetAtomicWriteCrashHookForTesting(&KillHook);
+    const bool playerData = at == KillAt::ThePlayerDataWrite || at == KillAt::AfterThePlayerDataWasRefused;
+    TheKill() = {playerData ? GameRuntime::USER_DATA_FILE_NAME : record, LevelClearRewards::PendingScreenKey(mode.type),
+                 false};
+    if (at == KillAt::AfterThePlayerDataWasRefused) {
+      engine::SetWriteRefusalHookForTesting(&RefusalHook);
+    } else {
+      engine::SetAtomicWriteCrashHookForTesting(&KillHook);
+    }
   }
 
   // What the player holds before the clear, on disk.
@@ -303,15 +316,17 @@ class FirstClearKillTest : public qmtest::ScreensTest {
 // A dormant mode's first clear grants the next level's unlock, the section's coins and the skin step
 // with the pass, as the Stack level does. Its player data goes to disk first and its record after:
 // a kill after both, or between them, loses none of it, and the screen then owed shows that clear's
-// bars; a kill at the first write loses the clear whole, and its replay is a first clear again.
-// Nothing is granted twice.
+// bars; a kill at the first write, or after it was refused, loses the clear whole (the record is not
+// written before the player data is kept), and its replay is a first clear again. Nothing is granted
+// twice.
 TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsGrantedOnce) {
   const struct {
     const char* name;
     KillAt at;
   } kills[] = {{"after the writes", KillAt::AfterTheWrites},
                {"at the record's write", KillAt::TheRecordWrite},
-               {"at the player data's write", KillAt::ThePlayerDataWrite}};
+               {"at the player data's write", KillAt::ThePlayerDataWrite},
+               {"after the player data's write was refused", KillAt::AfterThePlayerDataWasRefused}};
   for (const auto& kill : kills) {
     for (const Mode& mode : Modes()) {
       SCOPED_TRACE(std::string(mode.name) + ", killed " + kill.name);
@@ -324,7 +339,7 @@ TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsG
       EXPECT_EQ(TheKill().dead, kill.at != KillAt::AfterTheWrites) << "the kill came at the clear";
       Relaunch();
 
-      if (kill.at == KillAt::ThePlayerDataWrite) {
+      if (kill.at == KillAt::ThePlayerDataWrite || kill.at == KillAt::AfterThePlayerDataWasRefused) {
         // Nothing of the clear reached the disk: the note goes, the level is played again and its
         // clear is a first one, granted then.
         EXPECT_EQ(Record(mode.type)->MaxClearLevel(), CLEARED - 1);

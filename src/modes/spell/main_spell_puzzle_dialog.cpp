@@ -401,12 +401,10 @@ void MainSpellPuzzleDialog::OnAllSmallLevelClear() {
   // The next level's unlock and the clear's rewards go with the pass, as the Stack level's do; after
   // the extra coins, so the section's flight starts from the balance the first one ends at.
   LevelClearRewards::Grant(PuzzleType::MainSpell, level, firstPass);
-  // The player data first, the record after it: a pass the record missed is put back from the player
-  // data's mark of this clear (LevelClearRewards).
+  // The player data first, the record only once it is kept: a pass the record missed is put back from
+  // the player data's mark of this clear (LevelClearRewards).
   if (runtime) runtime->GetUserData().MarkDirty();
-  EventManager::GlobalSend(
-      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
-  SaveSpellRecord();
+  (void)LevelClearRewards::SaveClear(PuzzleType::MainSpell, level);
 
   PlaySound("e_level_clear");
   engine::Ref<MainSpellPuzzleDialog> self(this);

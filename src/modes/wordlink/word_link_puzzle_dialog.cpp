@@ -80,16 +80,12 @@ void WordLinkPuzzleDialog::BookLevelClear() {
   // kill before the clear screen neither locks the next level nor loses what that screen shows.
   // After the extra coins, so the section's flight starts from the balance the first one ends at.
   LevelClearRewards::Grant(type, level, clearFirstPass);
-  // The player data (coins, rewards and the mark of this clear) is written first, then the record,
-  // then the board is dropped: a kill after the first write leaves a pass the next run puts back
-  // into the record from that mark (LevelClearRewards), a kill before it nothing of the clear. A
-  // refused write stays due in the file layer.
-  EventManager::GlobalSend(
-      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
-  if (!WordLinkLevels::SaveRecord(type)) {
-    engine::Log::Warning(TAG, "the record of level " + std::to_string(level) + " waits for the disk");
-  }
-  PuzzleManager::Instance()->ClearSnapshot(type);
+  // The player data (coins, rewards and the mark of this clear) is written first, the record only
+  // once it is kept, then the board is dropped: a kill after the first write leaves a pass the next
+  // run puts back into the record from that mark (LevelClearRewards), a kill before it or after its
+  // refusal nothing of the clear, with the board kept to play it again. A refused write stays due in
+  // the file layer.
+  if (LevelClearRewards::SaveClear(type, level)) PuzzleManager::Instance()->ClearSnapshot(type);
   GrantLedger::Note("word-link clear");
 }
 
