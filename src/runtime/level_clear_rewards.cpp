@@ -178,9 +178,18 @@ const LevelClearRewards& LevelClearRewards::Grant(PuzzleType type, int level, bo
 }
 
 bool LevelClearRewards::SaveClear(PuzzleType type, int level) {
+  bool answered = false;
   bool kept = false;
   EventManager::GlobalSend(UserDataEvents::ForceSaveUserData::Create(
-      UserDataEvents::ForceSaveUserData::SaveType::Local, [&kept](bool written) { kept = written; }));
+      UserDataEvents::ForceSaveUserData::SaveType::Local, [&](bool written) {
+        answered = true;
+        kept = written;
+      }));
+  if (!answered) {
+    // No saver runs: the player data, where there is any, is written here as the saver writes it.
+    GameRuntime* runtime = GameRuntime::InstanceIfExists();
+    kept = !runtime || runtime->GetUserData().SaveToFile(GameRuntime::GetUserDataFilePath());
+  }
   const std::string what = "the clear of level " + std::to_string(level);
   if (!kept) {
     engine::Log::Warning("Puzzle", what + " is not booked: the player data did not reach the disk, so the mode's "

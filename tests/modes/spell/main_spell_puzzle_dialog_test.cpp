@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "modes/spell/main_spell_shells.h"
 #include "modes/spell/spell_screen_fixture.h"
+#include "runtime/level_clear_rewards.h"
 #include "runtime/scene_logic.h"
 #include "screens/stack/game_menu_dialog.h"
 #include "screens/base/map_list_items.h"
@@ -130,9 +131,10 @@ TEST_F(SentenceScreenTest, TheLastBlankPaysTheExtraWordsRecordsThePassAndOpensTh
   EXPECT_EQ(SpellLevels::Record().MaxClearLevel(), 1);
 }
 
-// The record's writes refused by the disk are heard and stay due: the progress reaches the file once
-// the disk takes writes again.
-TEST_F(SentenceScreenTest, RefusedRecordWritesAreHeardAndReachTheFileLater) {
+// Writes refused by the disk at the clear are heard and stay due, and the clear waits for the player
+// data: its record is not written before it, so a run that ends first replays the level. Once the
+// retries have written the player data, the next run puts the clear into the record from it.
+TEST_F(SentenceScreenTest, RefusedWritesAtTheClearAreHeardAndTheRecordFollowsThePlayerData) {
   qmtest::LogRecorder log;
   qmtest::FullDisk disk;
   MainSpellPuzzleDialog* d = Open();
@@ -142,8 +144,12 @@ TEST_F(SentenceScreenTest, RefusedRecordWritesAreHeardAndReachTheFileLater) {
   StepSeconds(1.6);
   ASSERT_EQ(SpellLevels::Record().MaxClearLevel(), 1);
   EXPECT_TRUE(log.Contains("the Spell record waits for the disk"));
+  EXPECT_TRUE(log.Contains("the clear of level 1 is not booked"));
+  SpellLevels::Reset();
+  EXPECT_EQ(SpellLevels::Record().MaxClearLevel(), 0);
   disk.SetFull(false);
   EXPECT_EQ(FileUtilEx::RetryFailedSaves(), 0u);
+  LevelClearRewards::SettleAfterKill();
   SpellLevels::Reset();
   EXPECT_EQ(SpellLevels::Record().MaxClearLevel(), 1);
 }

@@ -5,6 +5,7 @@
 #include "core/file_util_ex.h"
 #include "data/puzzle_manager.h"
 #include "engine/ui/rect_transform.h"
+#include "runtime/level_clear_rewards.h"
 #include "support/full_disk.h"
 #include "support/log_recorder.h"
 #include "word_link_screen_fixture.h"
@@ -342,9 +343,10 @@ TEST_F(CrossScreenTest, AKillBetweenTheBoardAndTheCoinsNeitherLosesNorRepeatsALe
   EXPECT_EQ(data->Coin(), paid + 2 * CELL_COINS) << "COW's coins are not paid twice";
 }
 
-// A clear whose record write is refused is heard, stays due and reaches the file once the disk
-// takes writes again.
-TEST_F(CrossScreenTest, ARefusedRecordWriteAtTheClearIsHeardAndWrittenLater) {
+// A disk refusing writes at the clear: the clear waits for the player data, so its record is not
+// written before it; once the retries have written the player data, the next run puts the clear
+// into the record from it.
+TEST_F(CrossScreenTest, ARefusedWriteAtTheClearIsHeardAndTheRecordFollowsThePlayerData) {
   qmtest::LogRecorder log;
   MainCrossPuzzleDialog* d = OpenCross(1);
   ASSERT_NE(d, nullptr);
@@ -355,9 +357,12 @@ TEST_F(CrossScreenTest, ARefusedRecordWriteAtTheClearIsHeardAndWrittenLater) {
   StepSeconds(1.5);
   DragLetters(Wheel(d), {C, O, W});
   ASSERT_EQ(d->GetState(), State::Finish);
-  EXPECT_TRUE(log.Contains("the record of level 1 waits for the disk"));
+  EXPECT_TRUE(log.Contains("the clear of level 1 is not booked"));
+  WordLinkLevels::Reset();
+  EXPECT_EQ(WordLinkLevels::GetRecord(PuzzleType::MainCross)->MaxClearLevel(), 0);
   disk.SetFull(false);
   EXPECT_EQ(FileUtilEx::RetryFailedSaves(), 0u);
+  LevelClearRewards::SettleAfterKill();
   WordLinkLevels::Reset();
   EXPECT_EQ(WordLinkLevels::GetRecord(PuzzleType::MainCross)->MaxClearLevel(), 1);
 }
