@@ -212,6 +212,8 @@ int main(int argc, char** argv) {
   // Two copies on one folder would each save over the other's progress: the second one stops here.
   std::unique_ptr<engine::DataFolderLock> folderLock;
   if (!TakeDataFolder(options, folderLock)) return 4;
+  // And it writes only into the folder it locked, should that be moved away while it runs.
+  engine::Storage::HoldDataFolder(folderLock.get());
 
   // The runtime object runs the start-up sequence from its first frame: loading screen, then the hall.
   GameApp::Boot();

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -28,13 +28,15 @@ fs::path WithSuffix(const fs::path& path, const char* suffix) {
 FileUtilEx::SaveCrashHook g_saveCrashHook = nullptr;
 
 // The files this process wrote or read whole, as they were then. A save trusts such a file as the
-// next backup without reading it again; any change since (size, time, or another file moved in)
-// sends it through the full check.
+// next backup without reading it again when it wrote it or its checksum held; any change since
+// (size, time, or another file moved in), or a file read without a checksum, goes through the full
+// check.
 struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   timespec modified{};
+  bool trusted = false;
 };
 
 std::optional<FileStamp> StampOf(const fs::path& path) {
@@ -49,8 +51,9 @@ std::unordered_map<std::string, FileStamp>& KnownFiles() {
   return files;
 }
 
-void Remember(const fs::path& path) {
+void Remember(const fs::path& path, bool trusted) {
   auto stamp = StampOf(path);
+  if (stamp) stamp->trusted = trusted;
   std::lock_guard lock(g_knownMutex);
   if (stamp) KnownFiles()[path.string()] = *stamp;
   else KnownFiles().erase(path.string());
@@ -61,14 +64,14 @@ void Forget(const fs::path& path) {
   KnownFiles().erase(path.string());
 }
 
-bool KnownGood(const fs::path& path) {
+bool KnownTrusted(const fs::path& path) {
   auto stamp = StampOf(path);
   if (!stamp) return false;
   std::lock_guard lock(g_knownMutex);
   auto it = KnownFiles().find(path.string());
   if (it == KnownFiles().end()) return false;
   const FileStamp& known = it->second;
-  return known.device == stamp->device && known.inode == stamp->inode && known.size == stamp->size &&
+  return known.trusted && known.device == stamp->device && known.inode == stamp->inode && known.size == stamp->size &&
          known.modified.tv_sec == stamp->modified.tv_sec && known.modified.tv_nsec == stamp->modified.tv_nsec;
 }
 
@@ -118,9 +121,9 @@ void NoteSaved(const fs::path& path) {
 }
 
 // The checksum closes the root object as its last member, so a game that does not know it reads
-// the file as before (the key names no member), and the reader can take it off again as text,
-// without writing the tree anew: ,"__checksum":"<32 hex digits>"} after the members.
-constexpr std::string_view kChecksumName = "\"__checksum";
+// the file as before (the key names no member), and the sum covers the stored text before it, not a
+// text written anew: ,"__checksum":"<32 hex digits>"} after the members.
+constexpr std::string_view kChecksumMember = "__checksum";
 constexpr std::string_view kChecksumKey = "\"__checksum\":\"";
 constexpr std::size_t kChecksumDigits = 32;
 constexpr std::size_t kChecksumTail = kChecksumKey.size() + kChecksumDigits + 2;  // digits, then "}
@@ -139,45 +142,44 @@ void CloseWithChecksum(std::string& buffer, std::size_t from) {
   buffer.append(kChecksumKey).append(sum).append("\"}");
 }
 
-// Whether the text names a checksum member anywhere, whatever the case of its letters or what
-// follows the name: a member moved, renamed or padded is a changed file, not an older one.
-bool NamesAChecksum(std::string_view text) {
-  const auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
-  return std::search(text.begin(), text.end(), kChecksumName.begin(), kChecksumName.end(), same) != text.end();
-}
+// A file's tree, and whether a checksum vouched for it (false: the file names none, as files
+// written before the checksum do).
+struct Loaded {
+  Nivra::Json tree;
+  bool checked = false;
+};
 
-// Takes a checksum off the plain text and checks it; a text that names none is taken as it stands,
-// as files written before the checksum are. False (with the reason) for a text that does not match,
-// or whose checksum member is not exactly its closing member.
-bool StripChecksum(std::string_view text, std::string& plain, std::string* error) {
-  const bool closed = text.size() > kChecksumTail && text.ends_with("\"}") &&
-                      text.substr(text.size() - kChecksumTail, kChecksumKey.size()) == kChecksumKey;
-  if (!closed) {
-    if (NamesAChecksum(text)) {
-      *error = "the checksum member does not close the saved object";
-      return false;
-    }
-    plain.assign(text);
-    return true;
-  }
-  const std::size_t tail = text.size() - kChecksumTail;
-  const std::string_view sum = text.substr(tail + kChecksumKey.size(), kChecksumDigits);
-  const char before = text[tail - 1];
-  if (before != ',' && before != '{') {
-    *error = "the checksum does not close the saved object";
+// Checks the checksum member of a parsed root against the stored text; the member goes from the
+// tree. The member is the one the JSON reads as "__checksum", however its name is written: the
+// parser alone says which member it is. It must be the root's last member, written in the one form
+// the writer closes with, so the text before it is exactly the rest of the tree (a second member of
+// that name would stand earlier: the parser keeps a repeated name in its first place).
+bool CheckChecksum(std::string_view text, Nivra::Json& tree, std::string* error) {
+  const auto last = std::prev(tree.end());
+  // Where the closing member starts when it is written as the writer writes it.
+  const std::size_t tail = text.size() > kChecksumTail ? text.size() - kChecksumTail : 0;
+  const std::string_view sum = tail > 0 ? text.substr(tail + kChecksumKey.size(), kChecksumDigits) : "";
+  const bool closing = tail > 0 && last.key() == kChecksumMember && last.value().is_string() &&
+                       last.value().get_ref<const std::string&>() == sum &&
+                       text.substr(tail, kChecksumKey.size()) == kChecksumKey && text.ends_with("\"}") &&
+                       (text[tail - 1] == ',' || text[tail - 1] == '{');
+  if (!closing) {
+    *error = "the checksum member is not the one closing the saved object";
     return false;
   }
-  plain.assign(text.substr(0, before == ',' ? tail - 1 : tail));
+  std::string plain(text.substr(0, text[tail - 1] == ',' ? tail - 1 : tail));
   plain += '}';
   if (Checksum(plain) != sum) {
     *error = "the checksum does not match the saved text";
     return false;
   }
+  tree.erase(last);
   return true;
 }
 
-// One file's tree, without any fallback; the reason in *error on failure.
-std::optional<Nivra::Json> LoadOne(const fs::path& path, bool decrypt, std::string* error = nullptr) {
+// One file's tree, without any fallback; the reason in *error on failure. The whole stored text is
+// read once, by the JSON reader, and its checksum member found in the tree it gives.
+std::optional<Loaded> LoadOne(const fs::path& path, bool decrypt, std::string* error = nullptr) {
   std::string ignored;
   if (!error) error = &ignored;
   auto bytes = engine::ReadFile(path);
@@ -197,9 +199,24 @@ std::optional<Nivra::Json> LoadOne(const fs::path& path, bool decrypt, std::stri
     }
     text = *unscrambled;
   }
-  std::string plain;
-  if (!StripChecksum(text, plain, error)) return std::nullopt;
-  return JsonText::Parse(plain, error);
+  std::optional<Nivra::Json> tree = JsonText::Parse(text, error);
+  if (!tree) return std::nullopt;
+  if (!tree->is_object() || !tree->contains(kChecksumMember)) return Loaded{std::move(*tree), false};
+  if (!CheckChecksum(text, *tree, error)) return std::nullopt;
+  return Loaded{std::move(*tree), true};
+}
+
+// A file as the player's data: a checked one, or one without a checksum where no checked copy
+// lies beside it as its backup. Only a genuinely older install has none: where the game has
+// already written checked files, a file that names no checksum (its member renamed or dropped)
+// is damage, and the backup reads in its place.
+std::optional<Loaded> LoadBesideBackup(const fs::path& path, bool decrypt, std::string* error = nullptr) {
+  std::optional<Loaded> loaded = LoadOne(path, decrypt, error);
+  if (!loaded || loaded->checked) return loaded;
+  const std::optional<Loaded> backup = LoadOne(FileUtilEx::BackupPath(path), decrypt);
+  if (!backup || !backup->checked) return loaded;
+  if (error) *error = "the file has no checksum while its backup has one";
+  return std::nullopt;
 }
 
 // Moves a file aside for good: the next save must neither read it as the previous copy nor make it
@@ -274,7 +291,19 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json* root, bool e
   return WriteJSON(path, *root, encrypt);
 }
 
-bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool encrypt) {
+bool FileUtilEx::WriteJSON(const fs::path& given, const Nivra::Json& root, bool encrypt) {
+  // The previous file and its backup are those of the folder the game holds, wherever it is now.
+  const std::optional<fs::path> followed = engine::Storage::Follow(given);
+  if (!followed) {
+    NoteRefused(given, root, encrypt, "the data folder was deleted while the game ran");
+    return false;
+  }
+  const fs::path& path = *followed;
+  if (path != given) {
+    // The file's refused tree under its old name gives way to this one, kept under the present name.
+    std::lock_guard lock(g_refusedMutex);
+    RefusedFiles().erase(given.string());
+  }
   // One buffer: the mark, the text and its checksum written after it, scrambled where they stand.
   // It starts at about the size this file had, so a large document is not copied as it grows.
   std::string bytes;
@@ -295,7 +324,7 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool e
     if (g_saveCrashHook && g_saveCrashHook(SaveStep::NewFileFlushed)) return false;
     if (Exists(path)) {
       // A damaged file goes aside instead of replacing a good backup.
-      const bool good = KnownGood(path) || LoadOne(path, encrypt).has_value();
+      const bool good = KnownTrusted(path) || LoadBesideBackup(path, encrypt).has_value();
       Forget(path);
       std::error_code ec;
       fs::rename(path, good ? BackupPath(path) : BadPath(path), ec);
@@ -308,23 +337,26 @@ bool FileUtilEx::WriteJSON(const fs::path& path, const Nivra::Json& root, bool e
     NoteRefused(path, root, encrypt, error);
     return false;
   }
-  Remember(path);
+  Remember(path, true);
   NoteSaved(path);
   return true;
 }
 
-std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decrypt, ReadReport* report) {
+std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& given, bool decrypt, ReadReport* report) {
   ReadReport ignored;
   if (!report) report = &ignored;
   *report = {};
+  const std::optional<fs::path> followed = engine::Storage::Follow(given);
+  if (!followed) return std::nullopt;
+  const fs::path& path = *followed;
   const fs::path backup = BackupPath(path);
   if (Exists(path)) {
     std::string error;
     Forget(path);
-    if (auto tree = LoadOne(path, decrypt, &error)) {
-      Remember(path);
+    if (auto loaded = LoadBesideBackup(path, decrypt, &error)) {
+      Remember(path, loaded->checked);
       report->source = ReadReport::Source::Main;
-      return tree;
+      return std::move(loaded->tree);
     }
     report->mainDamaged = true;
     engine::Log::Error("Failed to load file: " + path.string() + ", error: " + error);
@@ -333,10 +365,10 @@ std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decry
   }
   if (!Exists(backup)) return std::nullopt;
   std::string error;
-  if (auto tree = LoadOne(backup, decrypt, &error)) {
+  if (auto loaded = LoadOne(backup, decrypt, &error)) {
     engine::Log::Warning("Read the backup " + backup.string() + " in place of " + path.string());
     report->source = ReadReport::Source::Backup;
-    return tree;
+    return std::move(loaded->tree);
   }
   report->backupDamaged = true;
   engine::Log::Error("Failed to load file: " + backup.string() + ", error: " + error);
@@ -346,8 +378,9 @@ std::optional<Nivra::Json> FileUtilEx::ReadJSON(const fs::path& path, bool decry
   return std::nullopt;
 }
 
-void FileUtilEx::SetAside(const fs::path& path) {
-  if (Exists(path)) MoveAside(path, BadPath(path));
+void FileUtilEx::SetAside(const fs::path& given) {
+  const std::optional<fs::path> path = engine::Storage::Follow(given);
+  if (path && Exists(*path)) MoveAside(*path, BadPath(*path));
 }
 
 fs::path FileUtilEx::BadPath(const fs::path& path) { return WithSuffix(path, ".bad"); }
@@ -374,12 +407,16 @@ std::size_t FileUtilEx::RetryFailedSaves() {
   return FailingSaves();
 }
 
-void FileUtilEx::DelFile(const fs::path& filePath) {
+void FileUtilEx::DelFile(const fs::path& given) {
+  const std::optional<fs::path> followed = engine::Storage::Follow(given);
+  if (!followed) return;
+  const fs::path& filePath = *followed;
   Forget(filePath);
   {
     // A file that is gone has nothing left to save.
     std::lock_guard lock(g_refusedMutex);
     RefusedFiles().erase(filePath.string());
+    RefusedFiles().erase(given.string());
   }
   std::error_code ec;
   fs::remove(filePath, ec);
@@ -398,10 +435,11 @@ std::string FileUtilEx::JoinPath(const std::string& path, const std::string& fil
 bool FileUtilEx::CheckFileExits(const fs::path& path) { return Exists(path); }
 
 void FileUtilEx::MakeDirs(const fs::path& path, bool pathIsFile) {
-  const fs::path dir = pathIsFile ? path.parent_path() : path;
-  if (dir.empty()) return;
+  // A folder under the data folder's old name would bring that name back for another copy to take.
+  const std::optional<fs::path> dir = engine::Storage::Follow(pathIsFile ? path.parent_path() : path);
+  if (!dir || dir->empty()) return;
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  fs::create_directories(*dir, ec);
 }
 
 bool FileUtilEx::SaveFile(const std::string& path, const std::string& fileName, std::string_view datas) {

@@ -22,9 +22,12 @@
 // <path>.bak.bad). A previous file this process wrote or read, unchanged since, becomes the backup
 // without being read again.
 //
-// An object root carries the checksum of its plain text as its last member ("__checksum"); a text
-// that does not match it, or whose checksum member is anything but exactly that closing member,
-// reads as damaged; only one that names no checksum member anywhere (older files) reads as it stands.
+// An object root carries the checksum of its plain text as its last member ("__checksum", the
+// member the JSON reader finds under that name however it is written); a text that does not match
+// it, or whose checksum member is anything but exactly that closing member, reads as damaged. A
+// file with no checksum member reads as an older file only while no checked backup lies beside
+// it; otherwise it is damage, and the backup reads and stays. A file that failed or skipped the
+// check never becomes the backup in place of a checked one.
 class FileUtilEx {
  public:
   enum class EncodeType { UTF8 = 0, DEFAULT = 1, UTF8BOM = 2 };

@@ -19,7 +19,8 @@ std::filesystem::path ModeRecordFile::Path() const {
 
 PuzzleRecord& ModeRecordFile::Record() {
   const std::filesystem::path path = Path();
-  if (record_ && readFrom_ == path) return *record_;
+  // The same file when the data folder was only moved under the game: what is in memory stays.
+  if (record_ && engine::Storage::Follow(readFrom_).value_or(readFrom_) == path) return *record_;
   record_ = std::make_unique<PuzzleRecord>(nullptr);
   readFrom_ = path;
   if (const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(path, true)) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -37,7 +38,14 @@ struct Paths final : EngineService {
   std::optional<fs::path> data;
   std::optional<fs::path> assets;
   bool dataCreated = false;
+  // The names the held data folder had earlier in this run (it was moved under the game), and
+  // whether it is gone for good (deleted): then nothing more is written.
+  std::vector<fs::path> formerNames;
+  bool dataLost = false;
 };
+
+// The lock on the data folder the game writes into; process-wide, as the lock itself is.
+const DataFolderLock* g_dataLock = nullptr;
 
 Paths& State() { return Engine::Get().service<Paths>(ServiceId::Storage); }
 
@@ -73,10 +81,46 @@ std::optional<pid_t> TempWriterPid(std::string_view name) {
 
 std::unique_ptr<EngineService> MakeStorageService() { return std::make_unique<Paths>(); }
 
+namespace {
+
+// The data path made to name the held folder again, before anything is built on it: a folder moved
+// away under the game is followed to its new name (a second copy may lock a new folder at the old
+// one and must never be written over), a deleted one takes no more writes.
+void FollowHeldFolder(Paths& state) {
+  if (!g_dataLock || !state.data || state.dataLost || g_dataLock->Names(*state.data)) return;
+  const fs::path was = *state.data;
+  if (std::optional<fs::path> now = g_dataLock->WhereNow()) {
+    state.formerNames.push_back(was);
+    state.data = *now;
+    Log::Error("Storage", "The data folder " + was.string() + " was moved to " + now->string() +
+                              " while the game ran: the game saves into " + now->string() +
+                              ", the folder it holds, and writes nothing more at " + was.string());
+    return;
+  }
+  state.dataLost = true;
+  Log::Error("Storage", "The data folder " + was.string() +
+                            " was deleted while the game ran: the game saves nothing more. Quit it and start again.");
+}
+
+// path relative to folder when it lies inside it.
+std::optional<fs::path> Inside(const fs::path& path, const fs::path& folder) {
+  const fs::path p = path.lexically_normal();
+  fs::path f = folder.lexically_normal();
+  if (!f.has_filename()) f = f.parent_path();
+  auto [fi, pi] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  if (fi != f.end()) return std::nullopt;
+  fs::path rest;
+  for (; pi != p.end(); ++pi) rest /= *pi;
+  return rest;
+}
+
+}  // namespace
+
 const fs::path& Storage::PersistentDataPath() {
   auto& state = State();
   if (!state.data) state.data = DefaultDataPath();
-  if (!state.dataCreated) {
+  FollowHeldFolder(state);
+  if (!state.dataCreated && !state.dataLost) {
     std::error_code ec;
     fs::create_directories(*state.data, ec);
     fs::permissions(*state.data, fs::perms::owner_all, fs::perm_options::replace, ec);
@@ -89,6 +133,24 @@ const fs::path& Storage::PersistentDataPath() {
 void Storage::SetPersistentDataPath(fs::path path) {
   State().data = std::move(path);
   State().dataCreated = false;
+  State().formerNames.clear();
+  State().dataLost = false;
+}
+
+void Storage::HoldDataFolder(const DataFolderLock* lock) { g_dataLock = lock; }
+
+std::optional<fs::path> Storage::Follow(const fs::path& path) {
+  if (!g_dataLock) return path;
+  const fs::path& data = PersistentDataPath();
+  const Paths& state = State();
+  for (const fs::path& former : state.formerNames) {
+    if (std::optional<fs::path> rest = Inside(path, former)) {
+      if (state.dataLost) return std::nullopt;
+      return rest->empty() ? data : data / *rest;
+    }
+  }
+  if (state.dataLost && Inside(path, data)) return std::nullopt;
+  return path;
 }
 
 const fs::path& Storage::StreamingAssetsPath() {
@@ -117,13 +179,17 @@ void SyncFolderOf(const fs::path& path) {
 
 }  // namespace
 
-bool AtomicWriteFile(const fs::path& path, std::string_view bytes, FileAccess access, std::string* error,
+bool AtomicWriteFile(const fs::path& target, std::string_view bytes, FileAccess access, std::string* error,
                      const BeforeReplace& beforeReplace) {
   static std::atomic<unsigned> counter{0};
   auto fail = [&](std::string reason) {
     if (error) *error = std::move(reason);
     return false;
   };
+  // Only into the folder the game holds, wherever it is now.
+  const std::optional<fs::path> followed = Storage::Follow(target);
+  if (!followed) return fail("the data folder was deleted while the game ran");
+  const fs::path& path = *followed;
   if (RefusalHook() && RefusalHook()(path)) return fail(std::string("write: ") + std::strerror(ENOSPC));
   fs::path temp = path;
   temp += std::string(kTempMark) + std::to_string(::getpid()) + "." + std::to_string(counter++);
@@ -230,10 +296,32 @@ DataFolderLock::Result DataFolderLock::Acquire(const fs::path& folder, std::uniq
     if (error) *error = Errno(("lock " + folder.string()).c_str());
     return Result::Unavailable;
   }
-  lock.reset(new DataFolderLock(fd));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    if (error) *error = Errno(("stat " + folder.string()).c_str());
+    ::close(fd);
+    return Result::Unavailable;
+  }
+  lock.reset(new DataFolderLock(fd, st.st_dev, st.st_ino));
   return Result::Acquired;
 }
 
-DataFolderLock::~DataFolderLock() { ::close(fd_); }
+DataFolderLock::~DataFolderLock() {
+  if (g_dataLock == this) g_dataLock = nullptr;
+  ::close(fd_);
+}
+
+bool DataFolderLock::Names(const fs::path& path) const {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+std::optional<fs::path> DataFolderLock::WhereNow() const {
+  std::error_code ec;
+  const fs::path now = fs::read_symlink("/proc/self/fd/" + std::to_string(fd_), ec);
+  // The system names a deleted folder by its last path and " (deleted)"; the stat tells.
+  if (ec || !Names(now)) return std::nullopt;
+  return now;
+}
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +11,8 @@
 
 namespace engine {
 
+class DataFolderLock;
+
 // The folders the game reads and writes. Both are settings: the app sets them from its command
 // line or environment, tests point them at temporary folders.
 class Storage {
@@ -17,6 +21,17 @@ class Storage {
   // ~/.local/share/quillmoor. Created (owner-only) on first use.
   static const std::filesystem::path& PersistentDataPath();
   static void SetPersistentDataPath(std::filesystem::path path);
+
+  // The game writes only into the folder it holds the lock on. Given the data folder's lock, the
+  // data path follows that folder: when the path no longer names it (the folder was moved away under
+  // the running game), the path becomes the folder's present one, said in the log, so nothing is
+  // written into a folder that a second copy may now hold at the old path. A held folder that cannot
+  // be found any more (deleted) takes no more writes. Null lets go; so does the lock's end.
+  static void HoldDataFolder(const DataFolderLock* lock);
+  // Where a file of the data folder is to be written or read: one named under an earlier name of the
+  // held folder, at that folder's present name; any other path as given. Nullopt for a file of a
+  // held folder that is gone.
+  static std::optional<std::filesystem::path> Follow(const std::filesystem::path& path);
 
   // The read-only assets the build produced. Default: $QM_ASSETS_DIR, else "assets" next to the
   // working folder.
@@ -34,6 +49,7 @@ using BeforeReplace = std::function<bool()>;
 // The one way any file is written: the bytes go to a temporary file in the same folder
 // (<name>.tmp<pid>.<n>), are flushed to disk, and the temporary replaces the target by rename. A
 // failed write leaves the old file as it was. Returns false (and the reason in *error) on failure.
+// A file of the data folder goes where Storage::Follow puts it.
 bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes,
                      FileAccess access = FileAccess::OwnerOnly, std::string* error = nullptr,
                      const BeforeReplace& beforeReplace = {});
@@ -66,9 +82,16 @@ class DataFolderLock {
   DataFolderLock(const DataFolderLock&) = delete;
   DataFolderLock& operator=(const DataFolderLock&) = delete;
 
+  // Whether path names the held folder now (the same device and inode).
+  bool Names(const std::filesystem::path& path) const;
+  // The held folder's present path, found through the open folder itself; nullopt once it is deleted.
+  std::optional<std::filesystem::path> WhereNow() const;
+
  private:
-  explicit DataFolderLock(int fd) : fd_(fd) {}
+  DataFolderLock(int fd, dev_t device, ino_t inode) : fd_(fd), device_(device), inode_(inode) {}
   int fd_;
+  dev_t device_;
+  ino_t inode_;
 };
 
 // The whole file, or nullopt when it cannot be read.

@@ -249,13 +249,15 @@ engine::Task Asset::Loader::LoadTask(std::string name, std::string url, Hash128 
       fail("downloaded bytes are no bundle: " + error);
       co_return;
     }
-    if (!cachePath.empty()) {
+    // Named before the download: the data folder may have moved under the game since.
+    if (const std::filesystem::path cacheAt = engine::Storage::Follow(cachePath).value_or(std::filesystem::path());
+        !cacheAt.empty()) {
       std::error_code ec;
-      std::filesystem::create_directories(cachePath.parent_path(), ec);
+      std::filesystem::create_directories(cacheAt.parent_path(), ec);
       std::string writeError;
-      if (engine::AtomicWriteFile(cachePath, state->bytes, engine::FileAccess::OwnerOnly, &writeError)) {
-        for (const auto& entry : std::filesystem::directory_iterator(cachePath.parent_path(), ec)) {
-          if (entry.path().filename() != cachePath.filename()) std::filesystem::remove(entry.path(), ec);
+      if (engine::AtomicWriteFile(cacheAt, state->bytes, engine::FileAccess::OwnerOnly, &writeError)) {
+        for (const auto& entry : std::filesystem::directory_iterator(cacheAt.parent_path(), ec)) {
+          if (entry.path().filename() != cacheAt.filename()) std::filesystem::remove(entry.path(), ec);
         }
       } else {
         engine::Log::Warning(kTag, "cannot cache bundle " + url + ": " + writeError);

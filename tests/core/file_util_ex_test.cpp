@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
 #include <random>
 
@@ -42,6 +43,9 @@ std::string Replaced(const std::string& bytes, const std::string& from, const st
   if (at != std::string::npos) plain.replace(at, from.size(), to);
   return Scrambled(plain);
 }
+
+// The saved {"coins":2} with its coins changed and its checksum left as it was.
+std::string Coins99999(const std::string& bytes) { return Replaced(bytes, "\"coins\":2", "\"coins\":99999"); }
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;
@@ -212,6 +216,19 @@ TEST(FileUtilEx, DamagedFileFallsBackToTheBackup) {
        }},
       {"the checksum not a sum",
        [](const std::string& b) { return Scrambled(R"({"coins":9,"__checksum":"not a sum"})"); }},
+      // A file that names no checksum beside a checked backup is no older file: the game that wrote
+      // the backup wrote a checksum into this file too.
+      {"coins changed and the checksum renamed __chucksum",
+       [](const std::string& b) { return Replaced(Coins99999(b), "\"__checksum\"", "\"__chucksum\""); }},
+      {"coins changed and the checksum renamed _checksum",
+       [](const std::string& b) { return Replaced(Coins99999(b), "\"__checksum\"", "\"_checksum\""); }},
+      {"coins changed and the checksum written \\u005f_checksum",
+       [](const std::string& b) { return Replaced(Coins99999(b), "\"__checksum\"", "\"\\u005f_checksum\""); }},
+      {"coins changed and the checksum removed",
+       [](const std::string& b) {
+         const std::string plain = Unscrambled(Coins99999(b));
+         return Scrambled(plain.substr(0, plain.find(",\"__checksum")) + "}");
+       }},
       {"too deep",
        [&](const std::string&) {
          return "\xEF\xBB\xBF" + *EncryptorDecryptor::EncryptDecryptUtf8(deep, EncryptorDecryptor::SaveMask());
@@ -263,6 +280,7 @@ TEST(FileUtilEx, BothFilesDamagedGiveNothingAndGoAside) {
 // Files written before the checksum, which name none, read as they stand.
 TEST(FileUtilEx, FilesWithoutAChecksumStillRead) {
   qmtest::ScopedDataFolder folder;
+  qmtest::LogRecorder log;
   const auto path = DataFile("/userdata.dat");
   for (const std::string plain : {R"({"coins":7})", R"({"coins":7,"name":"checksum"})", "{}", R"([1,2])"}) {
     SCOPED_TRACE(plain);
@@ -271,6 +289,18 @@ TEST(FileUtilEx, FilesWithoutAChecksumStillRead) {
     EXPECT_EQ(FileUtilEx::ReadJSON(path, true, &report), Json::parse(plain));
     EXPECT_EQ(report.source, FileUtilEx::ReadReport::Source::Main);
   }
+  // An older install's backup names none either: the file still reads, and becomes the backup.
+  ASSERT_TRUE(engine::AtomicWriteFile(FileUtilEx::BackupPath(path), Scrambled(R"({"coins":6})")));
+  ASSERT_TRUE(engine::AtomicWriteFile(path, Scrambled(R"({"coins":7})")));
+  EXPECT_EQ(FileUtilEx::ReadJSON(path, true), (Json{{"coins", 7}}));
+  ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 8}}, true));
+  EXPECT_EQ(engine::ReadFile(FileUtilEx::BackupPath(path)), Scrambled(R"({"coins":7})"));
+  // The reader reads "\u005f_checksum" as the checksum's own name: such a file names a checksum, in
+  // a form the game never writes, so it is no older file even with no backup.
+  std::filesystem::remove(FileUtilEx::BackupPath(path));
+  ASSERT_TRUE(engine::AtomicWriteFile(path, Replaced(*engine::ReadFile(path), "\"__checksum\"", "\"\\u005f_checksum\"")));
+  EXPECT_FALSE(FileUtilEx::ReadJSON(path, true).has_value());
+  EXPECT_TRUE(log.Contains("the checksum member is not the one closing the saved object"));
   // A partly read file is set aside by its reader, and the backup reads in its place.
   ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 1}}, true));
   ASSERT_TRUE(FileUtilEx::WriteJSON(path, Json{{"coins", 2}}, true));
@@ -279,6 +309,59 @@ TEST(FileUtilEx, FilesWithoutAChecksumStillRead) {
   EXPECT_EQ(FileUtilEx::ReadJSON(path, true, &report), (Json{{"coins", 1}}));
   EXPECT_EQ(report.source, FileUtilEx::ReadReport::Source::Backup);
   EXPECT_TRUE(std::filesystem::exists(path + ".bad"));
+}
+
+// The data folder moved away under the running game: the game follows the folder it holds the
+// lock on, so its saves, by paths named before the move too, land there and keep the player's
+// progress, and a folder a second copy makes and locks at the old path is never written into. A
+// held folder deleted takes no more writes, and the game says so.
+TEST(FileUtilEx, ADataFolderMovedAwayKeepsItsSavesAndNeverTakesASecondCopysFolder) {
+  namespace fs = std::filesystem;
+  using Result = engine::DataFolderLock::Result;
+  qmtest::ScopedDataFolder folder;
+  qmtest::LogRecorder log;
+  const fs::path data = folder.Path() / "DATA", moved = folder.Path() / "DATA.moved";
+  ASSERT_TRUE(fs::create_directory(data));
+  engine::Storage::SetPersistentDataPath(data);
+  std::unique_ptr<engine::DataFolderLock> held, second;
+  ASSERT_EQ(engine::DataFolderLock::Acquire(data, held), Result::Acquired);
+  engine::Storage::HoldDataFolder(held.get());
+  const std::string userdata = DataFile("/userdata.dat");
+  ASSERT_TRUE(FileUtilEx::WriteJSON(userdata, Json{{"coins", 1}}, true));
+  ASSERT_TRUE(FileUtilEx::WriteJSON(userdata, Json{{"coins", 2}}, true));
+
+  fs::rename(data, moved);
+  EXPECT_TRUE(FileUtilEx::WriteJSON(userdata, Json{{"coins", 3}}, true));
+  EXPECT_FALSE(fs::exists(data)) << "the old path is not made again";
+  EXPECT_TRUE(log.Contains("The data folder " + data.string() + " was moved to " + moved.string()));
+  EXPECT_EQ(engine::Storage::PersistentDataPath(), moved);
+
+  // A second copy makes a folder at the old path, locks it and saves there.
+  ASSERT_TRUE(fs::create_directory(data));
+  ASSERT_EQ(engine::DataFolderLock::Acquire(data, second), Result::Acquired);
+  std::ofstream(data / "userdata.dat") << "the second copy's";
+  EXPECT_TRUE(FileUtilEx::WriteJSON(userdata, Json{{"coins", 4}}, true));
+  EXPECT_TRUE(FileUtilEx::WriteJSON(DataFile("/main_spell.dat"), Json{{"level", 5}}, true));
+  EXPECT_TRUE(FileUtilEx::SaveFile(data / "AssetBundleCache" / "x", "x"));
+  const auto onlyTheSecondCopys = [&] {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<fs::path>{"userdata.dat"});
+    EXPECT_EQ(engine::ReadFile(data / "userdata.dat"), "the second copy's");
+  };
+  onlyTheSecondCopys();
+  EXPECT_EQ(FileUtilEx::ReadJSON(moved / "userdata.dat", true), (Json{{"coins", 4}}));
+  EXPECT_EQ(FileUtilEx::ReadJSON(FileUtilEx::BackupPath(moved / "userdata.dat"), true), (Json{{"coins", 3}}));
+  EXPECT_EQ(FileUtilEx::ReadJSON(moved / "main_spell.dat", true), (Json{{"level", 5}}));
+  EXPECT_EQ(engine::ReadFile(moved / "AssetBundleCache" / "x"), "x");
+
+  fs::remove_all(moved);
+  EXPECT_FALSE(FileUtilEx::WriteJSON(userdata, Json{{"coins", 6}}, true));
+  EXPECT_TRUE(log.Contains("The data folder " + moved.string() + " was deleted while the game ran"));
+  EXPECT_EQ(FileUtilEx::FailingSaves(), 1u) << "the refusal is heard";
+  EXPECT_FALSE(fs::exists(moved));
+  onlyTheSecondCopys();
+  FileUtilEx::ForgetFailedSavesForTesting();
 }
 
 TEST(EncryptorDecryptor, ScramblesTextAndBytes) {
