@@ -42,7 +42,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return fail(why);
   }
-  SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
   int top = 0;
   if (haveBounds && SDL_GetWindowBordersSize(w->window_, &top, nullptr, nullptr, nullptr) == 0 && top > 0) {
     const Placement framed = Place(options.width, options.height, usable, top);
@@ -56,6 +55,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   }
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) return fail(std::string("no renderer: ") + SDL_GetError());
+  // NOTE: making the renderer remakes the native window, which drops its size hints: the minimum is
+  // set after it, or the window manager never hears of it.
+  SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(w->renderer_, &info);
   w->rendererName_ = info.name ? info.name : "";

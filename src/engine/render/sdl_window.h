@@ -31,11 +31,10 @@ class SdlWindow {
     bool hidden = false;    // tests: a window nobody sees
   };
 
-  // The smallest scale the canvas is fitted at: its captions (32 units) land at 10 pixels and its
-  // round buttons (110) at 34, so every screen still reads and takes a click.
-  static constexpr float kMinCanvasScale = 0.3125f;
-  // The smallest window the game lets a player drag it to: any window at least this wide and this
-  // tall fits the canvas at kMinCanvasScale or more (1000 x 600 is allowed, a window of 600 rows).
+  static constexpr float kMinCanvasScale = CanvasScaler::kMinFitScale;
+  // The smallest window the game lets a player drag it to, told to the window manager: any window at
+  // least this wide and this tall fits the canvas at kMinCanvasScale or more (1000 x 600 is allowed,
+  // a window of 600 rows).
   static constexpr int kMinWidth = static_cast<int>(CanvasScaler::kDefaultReference.x * kMinCanvasScale + 0.999f);
   static constexpr int kMinHeight = static_cast<int>(CanvasScaler::kDefaultReference.y * kMinCanvasScale + 0.999f);
 
@@ -86,6 +85,8 @@ class SdlWindow {
   void SetClearColor(Color c) { clearColor_ = c; }
   int lastDrawCalls() const;
   SdlPainter& painter() { return *painter_; }
+  // The video library's window, for tests that speak to the window manager about it.
+  SDL_Window* sdlWindow() const { return window_; }
 
  private:
   SdlWindow() = default;

@@ -30,7 +30,7 @@ void CanvasScaler::SetScaleFactor(float factor) {
 
 Rect CanvasScaler::FittedArea(Vector2 screen, Vector2 reference) {
   if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return Rect(0, 0, screen.x, screen.y);
-  const float k = std::min(screen.x / reference.x, screen.y / reference.y);
+  const float k = std::max(std::min(screen.x / reference.x, screen.y / reference.y), kMinFitScale);
   const float w = reference.x * k, h = reference.y * k;
   return Rect((screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h);
 }
@@ -41,7 +41,7 @@ Rect CanvasScaler::FittedScreenArea() {
 
 float CanvasScaler::ComputeScaleFactor(float w, float h) const {
   if (mode_ == ScaleMode::ConstantPixelSize) return constantFactor_;
-  if (mode_ == ScaleMode::FitInside) return std::min(w / reference_.x, h / reference_.y);
+  if (mode_ == ScaleMode::FitInside) return std::max(std::min(w / reference_.x, h / reference_.y), kMinFitScale);
   float logW = std::log2(w / reference_.x);
   float logH = std::log2(h / reference_.y);
   return std::pow(2.0f, logW + (logH - logW) * match_);

@@ -15,9 +15,13 @@ class CanvasScaler : public Component {
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, FitInside };
   static constexpr Vector2 kDefaultReference{1080.0f, 1920.0f};
+  // The smallest scale a FitInside canvas is laid out at: its captions (32 units) land at 10 pixels
+  // and its round buttons (110) at 34, so every screen still reads and takes a click. A window made
+  // smaller than that from outside shows the canvas at this scale, centred, its edges cut.
+  static constexpr float kMinFitScale = 0.3125f;
 
   // The screen pixels (origin bottom-left) a FitInside canvas of `reference` covers on a screen of
-  // `screen` pixels; the rest of the screen is letter- or pillar-box.
+  // `screen` pixels; the rest of the screen is letter- or pillar-box. Never below kMinFitScale.
   static Rect FittedArea(Vector2 screen, Vector2 reference = kDefaultReference);
   // The default canvas fitted inside the screen as it is now: where the canvases, and the world's
   // view behind them, are drawn. A camera of the world sees this shape, never the window's.

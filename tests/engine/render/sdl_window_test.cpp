@@ -18,6 +18,7 @@
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
+#include "support/x11_peer.h"
 #include "support/ui_objects.h"
 
 // The display and message-bus libraries keep a few allocations for the life of the process.
@@ -202,7 +203,8 @@ TEST_F(SdlWindowTest, BesideTheCanvasTheWorldGoesOnMirroredAndTheCanvasesStayIns
 }
 
 // The window stops shrinking at its minimum, where the canvas is fitted no smaller than the scale
-// at which every screen still reads.
+// at which every screen still reads; the window manager is told that minimum, and a window made
+// smaller from outside still lays the canvas out at the minimum's scale (its edges cut).
 TEST_F(SdlWindowTest, TheWindowStopsAtItsMinimumWhereTheCanvasStillReads) {
   qmtest::VirtualDisplay display;
   if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
@@ -223,6 +225,21 @@ TEST_F(SdlWindowTest, TheWindowStopsAtItsMinimumWhereTheCanvasStillReads) {
   }
   EXPECT_EQ(Screen::width(), 1000);  // the last one is allowed as asked
   EXPECT_EQ(Screen::height(), 600);
+
+  qmtest::X11Peer peer(window->sdlWindow());
+  if (!peer.ok()) GTEST_SKIP() << "the window is not an X11 one";
+  EXPECT_EQ(peer.MinimumSize(), (std::pair<long, long>{SdlWindow::kMinWidth, SdlWindow::kMinHeight}));
+
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  peer.Resize(300, 300);
+  for (int i = 0; i < 500 && Screen::width() != 300; ++i) window->WaitEvents(20);
+  ASSERT_EQ(Screen::width(), 300);
+  ASSERT_EQ(Screen::height(), 300);
+  const Rect area = CanvasScaler::FittedScreenArea();
+  EXPECT_NEAR(area.height, CanvasScaler::kDefaultReference.y * SdlWindow::kMinCanvasScale, 0.5f);
+  EXPECT_NEAR(area.center().x, 150.0f, 0.5f);
+  EXPECT_NEAR(area.center().y, 150.0f, 0.5f);
+  EXPECT_NEAR(root->GetComponent<Canvas>()->scaleFactor(), SdlWindow::kMinCanvasScale, 1e-4f);
 }
 
 // A window opens inside the display's usable area with its title bar: shrunk keeping its shape

@@ -49,6 +49,8 @@ TEST_F(CanvasTest, RootCanvasScalesToTheScreenAndChildrenResolveOnRead) {
   for (Size s :
        {Size{Mode::FitInside, 1080, 1920, 1.0f, 1080, 1920}, Size{Mode::FitInside, 540, 1170, 0.5f, 1080, 1920},
         Size{Mode::FitInside, 1440, 1920, 1.0f, 1080, 1920}, Size{Mode::FitInside, 1000, 600, 0.3125f, 1080, 1920},
+        // A window made smaller than the minimum from outside: the canvas stays at the scale that reads.
+        Size{Mode::FitInside, 300, 300, 0.3125f, 1080, 1920},
         Size{Mode::ScaleWithScreenSize, 540, 1170, 0.5f, 1080, 2340},
         Size{Mode::ScaleWithScreenSize, 1440, 1920, 1440 / 1080.0f, 1080, 1440}}) {
     root->GetComponent<CanvasScaler>()->SetUiScaleMode(s.mode);
@@ -78,6 +80,7 @@ TEST(CanvasScaler, FittedAreaIsTheCentredCanvasAtTheSmallerRatio) {
                {{540, 960}, Rect(0, 0, 540, 960)},
                {{1000, 600}, Rect(331.25f, 0, 337.5f, 600)},
                {{400, 960}, Rect(0, 124.444f, 400, 711.111f)},
+               {{300, 300}, Rect(-18.75f, -150, 337.5f, 600)},
                {{0, 600}, Rect(0, 0, 0, 600)}};
   for (const auto& c : cases) {
     const Rect r = CanvasScaler::FittedArea(c.screen);
