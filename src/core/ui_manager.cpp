@@ -54,6 +54,8 @@ void UIManager::BuildScene() {
   maskImage->SetColor({0, 0, 0, 0});
   maskImage->SetRaycastTarget(false);
   _blackMask = mask->GetComponent<engine::Canvas>();
+  // The world beside the canvas is dimmed with it: one picture, one shade.
+  _blackMask->SetFillsWindow(true);
   _blackMaskImage = maskImage;
   mask->SetActive(false);
 

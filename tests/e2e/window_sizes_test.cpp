@@ -25,8 +25,8 @@
 namespace {
 
 // The game in windows of four shapes: the hall and a puzzle are fitted whole inside each (the
-// smaller ratio wins), the rest shows the skin going on past the canvas (never the flat clear
-// colour), nothing of the puzzle lies outside the canvas, and the skin shows behind the puzzle where
+// smaller ratio wins), the rest shows the skin going on past the canvas as its edge (never the flat
+// clear colour, never a copy of the skin), nothing of the puzzle lies outside the canvas, and the skin shows behind the puzzle where
 // the canvas has no item, lined up with it, in every frame after a resize (not only the first one
 // drawn). The frames go to shots/window_sizes/
 // in the build folder to be looked at.
@@ -115,14 +115,10 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
     auto pixel = [&](int x, int y) {
       return engine::UnpackColor(shot.pixels[static_cast<std::size_t>(y) * shot.width + x]);
     };
-    // Beside or above the canvas: the skin goes on, mirrored at the canvas's edge; inside it, by
-    // its corners: the game.
+    // Beside or above the canvas: the skin goes on as its edge at the canvas's edge (one picture,
+    // nothing twice, nothing turned over); inside it, by its corners: the game.
     const float k = area.width / 1080.0f;
-    auto skinMirrored = [&](float x, float y) {
-      if (x < area.xMin()) x = 2 * area.xMin() - x;
-      if (x > area.xMax()) x = 2 * area.xMax() - x;
-      if (y < area.yMin()) y = 2 * area.yMin() - y;
-      if (y > area.yMax()) y = 2 * area.yMax() - y;
+    auto skinGoingOn = [&](float x, float y) {
       return skinAt(std::clamp((x - area.xMin()) / k - 540.0f, -539.0f, 539.0f),
                     std::clamp((y - area.yMin()) / k - 960.0f, -959.0f, 959.0f));
     };
@@ -140,7 +136,7 @@ TEST_F(WindowSizesTest, TheCanvasFitsWholeInsideEveryWindowShape) {
     std::size_t skinBeside = 0;
     for (const auto& [x, y] : beside) {
       EXPECT_FALSE(qmtest::ColorsNear(pixel(x, y), bars, 0.02f)) << x << "," << y << " shows the flat bar colour";
-      skinBeside += qmtest::ColorsNear(pixel(x, y), skinMirrored(x + 0.5f, y + 0.5f), 0.1f) ? 1 : 0;
+      skinBeside += qmtest::ColorsNear(pixel(x, y), skinGoingOn(x + 0.5f, y + 0.5f), 0.1f) ? 1 : 0;
     }
     EXPECT_GE(skinBeside * 10, beside.size() * 9)
         << skinBeside << " of " << beside.size() << " points beside show the skin";

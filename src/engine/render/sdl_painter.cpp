@@ -586,7 +586,19 @@ void SdlPainter::DrawCanvases(int width, int height, const Rect& screenArea) {
   glyphs_.BeginFrame();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const Affine view = ScreenView(width, height, screenArea);
-  for (const DrawEntry& e : UISystem::BuildDrawList()) DrawGraphic(*e.graphic, view, e.clip, height);
+  // The fitted canvas (centred on the world's origin) stretched over the whole screen.
+  const Rect fitted = CanvasScaler::FittedScreenArea();
+  Affine stretch;
+  stretch.m00 = fitted.width > 0 ? static_cast<float>(Screen::width()) / fitted.width : 1.0f;
+  stretch.m11 = fitted.height > 0 ? static_cast<float>(Screen::height()) / fitted.height : 1.0f;
+  const Affine fillView = view * stretch;
+  const std::optional<SDL_Rect> bounds = bounds_;
+  for (const DrawEntry& e : UISystem::BuildDrawList()) {
+    const bool fills = e.sortingCanvas && e.sortingCanvas->fillsWindow();
+    bounds_ = fills ? std::nullopt : bounds;
+    DrawGraphic(*e.graphic, fills ? fillView : view, fills ? std::nullopt : e.clip, height);
+  }
+  bounds_ = bounds;
   Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -615,11 +627,15 @@ void SdlPainter::DrawCamera(const Camera& camera, int width, int height, float v
     bounds_ = placement.clip;
     for (auto& [order, c] : items) {
       if (auto* g = dynamic_cast<Graphic*>(c)) {
-        DrawGraphic(*g, view, std::nullopt, height);
+        if (placement.stretch == Placement::Stretch::None) DrawGraphic(*g, view, std::nullopt, height);
         continue;
       }
       auto* r = static_cast<SpriteRenderer*>(c);
       if (!r->sprite()) continue;
+      if (placement.stretch != Placement::Stretch::None) {
+        StretchEdge(*r, view, placement);
+        continue;
+      }
       Rect b = r->localBounds();
       const Affine m = view * r->transform()->LocalToWorld();
       SDL_Color col = ToSdl(r->color());
@@ -640,41 +656,70 @@ void SdlPainter::DrawCamera(const Camera& camera, int width, int height, float v
   Flush();
 }
 
+void SdlPainter::StretchEdge(const SpriteRenderer& renderer, const Affine& view, const Placement& placement) {
+  const Affine m = view * renderer.transform()->LocalToWorld();
+  // Only a sprite square to the output has one column (or row) of pixels at the edge.
+  if (std::abs(m.m01) > 1e-4f * std::abs(m.m11) || std::abs(m.m10) > 1e-4f * std::abs(m.m00)) return;
+  if (m.m00 == 0.0f || m.m11 == 0.0f || !placement.clip) return;
+  const Rect b = renderer.localBounds();
+  if (b.width <= 0 || b.height <= 0) return;
+  const float u0 = renderer.flipX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
+  const float v0 = renderer.flipY() ? 1.0f : 0.0f, v1 = 1.0f - v0;
+  const SDL_Rect& clip = *placement.clip;
+  const auto x0 = static_cast<float>(clip.x), x1 = static_cast<float>(clip.x + clip.w);
+  const auto y0 = static_cast<float>(clip.y), y1 = static_cast<float>(clip.y + clip.h);
+  const SpriteTexture* place = TextureFor(renderer.sprite());
+  const SDL_Color col = ToSdl(renderer.color());
+  auto at = [&](float x, float y, float u, float v) {
+    return SDL_Vertex{{x, y}, col, place ? place->Map(u, v) : SDL_FPoint{u, v}};
+  };
+  // The quad's output corners and texture span: across the clip one way, the sprite's the other,
+  // with the edge's one column (or row) of the picture spread over it.
+  float xs[2], ys[2], us[2], vs[2];
+  if (placement.stretch == Placement::Stretch::Across) {
+    const float local = (placement.edge - m.tx) / m.m00;
+    if (local < b.xMin() || local > b.xMax()) return;
+    const float u = u0 + (local - b.xMin()) / b.width * (u1 - u0);
+    xs[0] = x0, xs[1] = x1, us[0] = us[1] = u;
+    ys[0] = m.m11 * b.yMax() + m.ty, ys[1] = m.m11 * b.yMin() + m.ty, vs[0] = v0, vs[1] = v1;
+  } else {
+    const float local = (placement.edge - m.ty) / m.m11;
+    if (local < b.yMin() || local > b.yMax()) return;
+    const float v = v1 + (local - b.yMin()) / b.height * (v0 - v1);
+    xs[0] = m.m00 * b.xMin() + m.tx, xs[1] = m.m00 * b.xMax() + m.tx, us[0] = u0, us[1] = u1;
+    ys[0] = y0, ys[1] = y1, vs[0] = vs[1] = v;
+  }
+  SDL_Vertex quad[4] = {at(xs[0], ys[0], us[0], vs[0]), at(xs[1], ys[0], us[1], vs[0]), at(xs[1], ys[1], us[1], vs[1]),
+                        at(xs[0], ys[1], us[0], vs[1])};
+  newRecord_ = true;
+  AddQuads(place ? place->texture : nullptr, bounds_, quad, 4);
+}
+
 std::vector<SdlPainter::Placement> SdlPainter::BesideCanvas(int width, int height, const Rect& fitted) {
-  // Copies of the world's view beside the canvas, each the mirror image of its neighbour nearer the
-  // canvas: the background runs on past the canvas's edges without a seam, at the canvas's scale.
+  // Beside the canvas the world's pixels at the canvas's edge go on to the window's edge: the
+  // background runs on past the canvas at its scale as one picture. (Copies of the view there put a
+  // second sun beside the first, and mirrored ones hung flowers upside down under the canvas.)
   std::vector<Placement> out;
   const SDL_Rect canvas = WholePixels(fitted, height);
-  const bool wide = canvas.x > 0 || canvas.x + canvas.w < width;
-  const bool tall = canvas.y > 0 || canvas.y + canvas.h < height;
-  if (!wide && !tall) return out;
-  const float span = wide ? fitted.width : fitted.height;
-  const float first = wide ? fitted.xMin() : height - fitted.yMax();  // y down
-  const float centre = (wide ? width : height) * 0.5f;
-  const int extent = wide ? width : height;
-  for (int side : {-1, 1}) {
-    for (int i = side;; i += side) {
-      const float from = first + static_cast<float>(i) * span, to = from + span;
-      if (to <= 0.0f || from >= static_cast<float>(extent)) break;
-      const int a = std::max(0, static_cast<int>(std::lround(from)));
-      const int b = std::min(extent, static_cast<int>(std::lround(to)));
-      if (b <= a) continue;
-      // Odd copies are mirrored about their own centre; every copy moves by whole canvases.
-      const bool mirrored = i % 2 != 0;
-      const float s = mirrored ? -1.0f : 1.0f;
-      const float d = mirrored ? 2.0f * centre + static_cast<float>(i) * span : static_cast<float>(i) * span;
-      Placement p;
-      if (wide) {
-        p.place.m00 = s;
-        p.place.tx = d;
-        p.clip = SDL_Rect{a, 0, b - a, height};
-      } else {
-        p.place.m11 = s;
-        p.place.ty = d;
-        p.clip = SDL_Rect{0, a, width, b - a};
-      }
-      out.push_back(p);
-    }
+  auto side = [&](Placement::Stretch stretch, SDL_Rect clip, float edge) {
+    if (clip.w <= 0 || clip.h <= 0) return;
+    Placement p;
+    p.clip = clip;
+    p.stretch = stretch;
+    p.edge = edge;
+    out.push_back(p);
+  };
+  using S = Placement::Stretch;
+  // Each edge is read half a pixel inside the canvas: its own pixels, not what lies past them.
+  if (canvas.x > 0) side(S::Across, {0, 0, canvas.x, height}, static_cast<float>(canvas.x) + 0.5f);
+  if (canvas.x + canvas.w < width) {
+    side(S::Across, {canvas.x + canvas.w, 0, width - canvas.x - canvas.w, height},
+         static_cast<float>(canvas.x + canvas.w) - 0.5f);
+  }
+  if (canvas.y > 0) side(S::Down, {0, 0, width, canvas.y}, static_cast<float>(canvas.y) + 0.5f);
+  if (canvas.y + canvas.h < height) {
+    side(S::Down, {0, canvas.y + canvas.h, width, height - canvas.y - canvas.h},
+         static_cast<float>(canvas.y + canvas.h) - 0.5f);
   }
   return out;
 }

@@ -17,6 +17,7 @@ class Graphic;
 class RenderTexture;
 class Sprite;
 class SpritePixelSource;
+class SpriteRenderer;
 class Text;
 
 // Draws the scene with one SDL renderer (a window's, or a software renderer over a picture): canvases
@@ -35,8 +36,8 @@ class SdlPainter {
 
   // A whole frame of `width` x `height` output pixels: cleared to `clearColor`, the display cameras
   // (those without a target) by depth, then the canvases over them. Where the output is not of the
-  // canvas's shape, the world's view goes on beside the fitted canvas (mirrored copies, so the
-  // background has no seam) and the canvases are kept inside it.
+  // canvas's shape, the world's view goes on beside the fitted canvas (its edge drawn on, so the
+  // background has no seam) and the canvases are kept inside it, but for those that fill the window.
   void DrawFrame(int width, int height, Color clearColor);
   // The same showing only `screenArea` of the screen (screen pixels, y up) over the output: a
   // picture of the fitted canvas alone.
@@ -83,16 +84,23 @@ class SdlPainter {
   // A text's shadow and outline: copies of its glyphs in their colours, under the glyphs.
   void DrawTextEffects(const Text& text, const std::vector<PlacedGlyph>& glyphs, float scale, float alpha,
                        const std::optional<SDL_Rect>& clip);
-  // Where a camera's view goes: moved (and mirrored) in output pixels, inside `clip`.
+  // Where a camera's view goes: moved in output pixels, inside `clip`. Beside the canvas the view is
+  // its pixels at the canvas's edge drawn on across the clip (`stretch`), so the world goes on as one
+  // picture: nothing twice, nothing turned over.
   struct Placement {
     Affine place;
     std::optional<SDL_Rect> clip;
+    enum class Stretch { None, Across, Down } stretch = Stretch::None;
+    float edge = 0;  // the output column (Across) or row (Down) that is drawn on
   };
   // The camera's view height spans `viewHeight` output pixels, centred, drawn once per placement.
   void DrawCamera(const Camera& camera, int width, int height, float viewHeight,
                   const std::vector<Placement>& placements);
-  // The copies of the view that fill what the canvas fitted in the output leaves (none when it
-  // fills the output).
+  // A sprite's edge pixels drawn across a placement's clip; nothing when the sprite is turned or
+  // does not reach the edge.
+  void StretchEdge(const SpriteRenderer& renderer, const Affine& view, const Placement& placement);
+  // The stretches that fill what the canvas fitted in the output leaves (none when it fills the
+  // output).
   static std::vector<Placement> BesideCanvas(int width, int height, const Rect& fitted);
   void DrawGraphic(Graphic& graphic, const Affine& view, const std::optional<Rect>& worldClip, int height);
   void AddQuads(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v, int count);

@@ -94,6 +94,7 @@ Canvas::Canvas(const Canvas& other)
       overrideSorting_(other.overrideSorting_),
       sortingLayerID_(other.sortingLayerID_),
       scaleFactor_(other.scaleFactor_),
+      fillsWindow_(other.fillsWindow_),
       creationOrder_(UISystem::NextCanvasOrder()) {}
 
 void Canvas::Awake() {

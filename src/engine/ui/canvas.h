@@ -59,6 +59,14 @@ class Canvas : public Component {
   // For a root without a canvas scaler (the scaler sets it otherwise).
   void SetScaleFactor(float factor);
   std::uint64_t creationOrder() const { return creationOrder_; }
+  // A canvas that fills the window is drawn stretched from the fitted canvas over the whole window,
+  // past the canvas's edges: a shade of everything (the dialog mask) dims the world beside the
+  // canvas too. Its input is the canvas's as ever.
+  bool fillsWindow() const { return fillsWindow_; }
+  void SetFillsWindow(bool value) {
+    if (value != fillsWindow_) Redraw::ListChanged();
+    fillsWindow_ = value;
+  }
 
   RectTransform* rectTransform() const;
   // Re-applies the root's screen size and scale (after a screen size or scaler change).
@@ -74,6 +82,7 @@ class Canvas : public Component {
   bool overrideSorting_ = false;
   int sortingLayerID_ = 0;
   float scaleFactor_ = 1.0f;
+  bool fillsWindow_ = false;
   std::uint64_t creationOrder_ = 0;
 };
 

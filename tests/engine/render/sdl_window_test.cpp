@@ -129,11 +129,12 @@ TEST_F(SdlWindowTest, ATransparentFillStaysSeeThroughAfterTheFirstFrame) {
   }
 }
 
-// In a window of another shape the world behind the canvases goes on past the fitted canvas, each
-// copy beside it the mirror image of its neighbour (the background runs on without a seam), and
-// nothing of a canvas shows there, even what reaches past the canvas's edge. The bars are no flat
-// fill over all that.
-TEST_F(SdlWindowTest, BesideTheCanvasTheWorldGoesOnMirroredAndTheCanvasesStayInside) {
+// In a window of another shape the world behind the canvases goes on past the fitted canvas as one
+// picture: its pixels at the canvas's edge drawn on to the window's edge (copies of the view put a
+// second sun beside the first, mirrored ones hung the ground upside down over the sky), and nothing
+// of a canvas shows there, even what reaches past the canvas's edge, but a canvas that fills the
+// window (the dialogs' shade) dims it too. The bars are no flat fill over all that.
+TEST_F(SdlWindowTest, BesideTheCanvasTheWorldGoesOnAsItsEdgeAndOnlyAWindowShadeCoversIt) {
   qmtest::VirtualDisplay display;
   if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
   qmtest::ScopedDisplayEnv env(display.name());
@@ -141,39 +142,56 @@ TEST_F(SdlWindowTest, BesideTheCanvasTheWorldGoesOnMirroredAndTheCanvasesStayIns
   auto window = SdlWindow::Open(SdlWindow::Options{}, &error);
   ASSERT_TRUE(window) << error;
   window->SetClearColor(Color(0.2f, 0.6f, 0.3f, 1.0f));
-  // The world: red on the canvas's left half, blue on its right, exactly the canvas's size.
-  const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
+  // The world, exactly the canvas's size: red on its left half, blue on its right, and a top eighth
+  // of yellow over cyan.
+  const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), yellow(1, 1, 0, 1), cyan(0, 1, 1, 1), green(0, 1, 0, 1);
   GameObject* cameraGo = GameObject::Create("Camera");
   Camera* camera = cameraGo->AddComponent<Camera>();
   camera->SetOrthographicSize(960);
   camera->SetBackgroundColor(Color::Black());
   GameObject* world = GameObject::Create("World");
   auto* sprite = world->AddComponent<SpriteRenderer>();
-  sprite->SetSprite(Sprite::FromPixels("halves", 2, 1, {PackColor(red), PackColor(blue)}));
-  world->transform()->SetLocalScale({1080.0f / 0.02f, 1920.0f / 0.01f, 1.0f});
+  std::vector<std::uint32_t> pixels;
+  for (int row = 0; row < 8; ++row) {
+    pixels.push_back(PackColor(row == 7 ? yellow : red));
+    pixels.push_back(PackColor(row == 7 ? cyan : blue));
+  }
+  sprite->SetSprite(Sprite::FromPixels("halves", 2, 8, std::move(pixels)));
+  world->transform()->SetLocalScale({1080.0f / 0.02f, 1920.0f / 0.08f, 1.0f});
   // A canvas image three canvases wide: only its part on the canvas shows.
   GameObject* root = Canvas::CreateCanvasObject("Root", 0);
   auto* wide = GameObject::CreateWith<RectTransform>("Wide", root->transform());
   wide->transformAs<RectTransform>()->SetSizeDelta({3240, 200});
   wide->AddComponent<Image>()->SetColor(green);
+  // The shade over everything, off until the end.
+  GameObject* shadeGo = Canvas::CreateCanvasObject("Shade", 10, root->transform());
+  shadeGo->GetComponent<Canvas>()->SetFillsWindow(true);
+  auto* shadeRect = shadeGo->transformAs<RectTransform>();
+  shadeRect->SetAnchors({0, 0}, {1, 1});
+  shadeRect->SetSizeDelta({0, 0});
+  shadeGo->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.5f));
+  shadeGo->SetActive(false);
 
   const struct { int width, height; } shapes[] = {{1000, 600}, {400, 960}};
   for (const auto& shape : shapes) {
     SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
     window->Resize(shape.width, shape.height);
-    // The display takes the new size in its own time: a few frames go by first.
-    for (int frame = 0; frame < 5; ++frame) {
-      window->PollEvents();
-      Step();
-      window->Draw();
-      window->Present();
-      SDL_Delay(10);
-    }
-    window->Draw();
     std::vector<std::uint32_t> px;
     int w = 0, h = 0;
-    ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
-    window->Present();
+    auto draw = [&] {
+      // The display takes the new size in its own time: a few frames go by first.
+      for (int frame = 0; frame < 5; ++frame) {
+        window->PollEvents();
+        Step();
+        window->Draw();
+        window->Present();
+        SDL_Delay(10);
+      }
+      window->Draw();
+      ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
+      window->Present();
+    };
+    ASSERT_NO_FATAL_FAILURE(draw());
     ASSERT_EQ(w, shape.width);
     auto at = [&](float x, float y) {
       return UnpackColor(px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]);
@@ -184,21 +202,35 @@ TEST_F(SdlWindowTest, BesideTheCanvasTheWorldGoesOnMirroredAndTheCanvasesStayIns
     EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() + quarter, midY), red));
     EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() - quarter, midY), blue));
     EXPECT_TRUE(SmallCanvas::Near(at(area.center().x, area.center().y), green));
-    if (area.xMin() >= 2 * quarter) {
-      // Beside it: mirrored at each edge, so the colour at the edge goes on across it.
-      EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() - quarter, midY), red));
-      EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() + quarter, midY), blue));
-      if (area.xMin() >= 3 * quarter) {
-        EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() - 3 * quarter, midY), blue));
-        EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() + 3 * quarter, midY), red));
+    // Each point beside or above the canvas shows the world's colour at the nearest canvas edge.
+    std::vector<Vector2> besides;
+    if (area.xMin() >= 8) {
+      for (float x : {2.0f, area.xMin() / 2, area.xMin() - 4, area.xMax() + 4, (area.xMax() + w) / 2, w - 2.0f}) {
+        for (float y : {midY, area.center().y, area.yMax() - 4}) besides.emplace_back(x, y);
       }
-      EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() - 4, area.center().y), red)) << "the wide image shows beside";
-      EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() + 4, area.center().y), blue)) << "the wide image shows beside";
     } else {
-      // Above and below: the same halves, mirrored upside down.
-      EXPECT_TRUE(SmallCanvas::Near(at(area.xMin() + quarter, area.yMax() + 8), red));
-      EXPECT_TRUE(SmallCanvas::Near(at(area.xMax() - quarter, area.yMin() - 8), blue));
+      for (float y : {2.0f, area.yMin() / 2, area.yMin() - 4, area.yMax() + 4, (area.yMax() + h) / 2, h - 2.0f}) {
+        for (float x : {area.xMin() + quarter, area.xMax() - quarter}) besides.emplace_back(x, y);
+      }
     }
+    auto edgeColour = [&](Vector2 p) {
+      const bool left = p.x < area.center().x;
+      const bool top = std::clamp(p.y, area.yMin(), area.yMax() - 1) >= area.yMin() + area.height * 7 / 8;
+      return top ? (left ? yellow : cyan) : (left ? red : blue);
+    };
+    for (const Vector2& p : besides) {
+      EXPECT_TRUE(SmallCanvas::Near(at(p.x, p.y), edgeColour(p))) << "at " << p.x << "," << p.y;
+    }
+
+    // The window's shade dims the canvas and the world beside it alike.
+    shadeGo->SetActive(true);
+    ASSERT_NO_FATAL_FAILURE(draw());
+    EXPECT_TRUE(SmallCanvas::Near(at(area.center().x, area.center().y), green * Color(0.5f, 0.5f, 0.5f, 1)));
+    for (const Vector2& p : besides) {
+      EXPECT_TRUE(SmallCanvas::Near(at(p.x, p.y), edgeColour(p) * Color(0.5f, 0.5f, 0.5f, 1))) << "at " << p.x << ","
+                                                                                               << p.y << " shaded";
+    }
+    shadeGo->SetActive(false);
   }
 }
 
