@@ -374,6 +374,17 @@ GameDialogBase* UIManager::TopMaskedDialog() const {
   return nullptr;
 }
 
+bool UIManager::IsUnderMask(const GameDialogBase* dialog) const {
+  for (auto it = _dialogs.rbegin(); it != _dialogs.rend(); ++it) {
+    const GameDialogBase* above = it->Get();
+    if (above == dialog) return false;
+    if (above && !above->IsIgnoreBlackBG()) return std::any_of(it + 1, _dialogs.rend(), [&](const auto& d) {
+        return d.Get() == dialog;
+      });
+  }
+  return false;
+}
+
 void UIManager::RaiseMask(std::optional<int> order) {
   engine::Canvas* mask = blackMask();
   engine::Image* image = blackMaskImage();

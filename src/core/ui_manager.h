@@ -104,6 +104,9 @@ class UIManager : public Singleton<UIManager> {
   void SetTouchBlockerOrder(int order);
   void ResetOrder();
   void OnClickMask();
+  // Whether the mask lies above `dialog`: a dialog higher on the stack takes it. What dims the
+  // screen behind such a dialog is dimmed again by the mask, so it keeps its own shade off.
+  bool IsUnderMask(const GameDialogBase* dialog) const;
 
   engine::Canvas* rootCanvas() const { return _rootCanvas.Get(); }
   engine::Transform* contentTrans() const { return _contentTrans.Get(); }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/game_dialog_base.h"
 #include "core/template_kit.h"
 #include "core/ui_manager.h"
+#include "engine/find_objects.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render/graphics.h"
@@ -45,6 +48,13 @@ void BackBlur::Awake() {
 
 void BackBlur::LateUpdate() {
   if (size != usedSize) SetSize(size, true);
+  if (engine::Image* image = material.Get(); image && !frame_.empty()) image->SetEnabled(!UnderMask());
+}
+
+bool BackBlur::UnderMask() const {
+  UIManager* manager = UIManager::Instance();
+  GameDialogBase* dialog = GetComponentInParent<GameDialogBase>();
+  return manager && dialog && manager->IsUnderMask(dialog);
 }
 
 void BackBlur::CaptureFrameBelow() {
@@ -64,6 +74,16 @@ void BackBlur::CaptureFrameBelow() {
   if (added) group = popup->AddComponent<engine::CanvasGroup>();
   const float alpha = group->alpha();
   group->SetAlpha(0.0f);
+  // Behind a pop-up over a pop-up the screens below are dimmed once, by this picture: the mask and
+  // the shades of the pop-ups below stay out of it.
+  std::vector<std::pair<engine::Image*, bool>> shades;
+  auto hide = [&](engine::Image* image) {
+    if (!image || image == material.Get()) return;
+    shades.emplace_back(image, image->enabled());
+    image->SetEnabled(false);
+  };
+  if (UIManager* manager = UIManager::Instance()) hide(manager->blackMaskImage());
+  for (BackBlur* other : engine::FindObjectsOfType<BackBlur>()) hide(other->material.Get());
   engine::SdlOffscreen offscreen;
   if (offscreen.Resize(width, height)) {
     // The copy is smeared anyway: its pictures may go to the renderer as small as its scale allows.
@@ -75,6 +95,7 @@ void BackBlur::CaptureFrameBelow() {
   } else {
     engine::Log::Warning("BackBlur", "no picture of the screen behind the pop-up");
   }
+  for (const auto& [image, enabled] : shades) image->SetEnabled(enabled);
   group->SetAlpha(alpha);
   if (added) engine::DestroyImmediate(group);
 }
@@ -89,7 +110,7 @@ void BackBlur::SetSize(float value, bool checkEqual) {
   int w = 0, h = 0;
   std::vector<std::uint32_t> shrunk = Shrink(frame_, frameWidth_, frameHeight_, factor, &w, &h);
   image->SetSprite(engine::Sprite::FromPixels("back_blur", w, h, std::move(shrunk)));
-  image->SetEnabled(true);
+  image->SetEnabled(!UnderMask());
 }
 
 std::vector<std::uint32_t> BackBlur::Shrink(const std::vector<std::uint32_t>& rgba, int width, int height, int factor,

@@ -14,7 +14,8 @@ class Image;
 // The blur behind a pop-up: when it wakes it takes a copy of the frame under its pop-up (drawn with
 // the pop-up itself hidden) and shows it on its image, shrunk by `size` and stretched back, which
 // smears the screen behind. `size` may change while the pop-up shows; the picture follows it once
-// per change. Runs without pixels (headless) keep the image as the template made it.
+// per change. Runs without pixels (headless) keep the image as the template made it. Under a pop-up
+// that lies over its own, the picture is not drawn: that pop-up's picture and the mask dim the screen once.
 class BackBlur final : public engine::Component {
  public:
   std::unique_ptr<engine::Component> Clone() const override { return CloneAs(*this); }
@@ -43,6 +44,8 @@ class BackBlur final : public engine::Component {
 
  private:
   void CaptureFrameBelow();
+  // A pop-up above this one takes the mask, which dims what this picture shows: it is not drawn then.
+  bool UnderMask() const;
 
   // The image it draws on: our stand-in for the blur material.
   engine::Ref<engine::Image> material;

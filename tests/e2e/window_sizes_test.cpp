@@ -246,4 +246,97 @@ TEST_F(WindowSizesTest, PopupBackdropCoversTheFittedCanvasAtEveryShape) {
   }
 }
 
+// A pop-up over a pop-up (the cash balance's rules) dims what lies behind it once, as one pop-up
+// does: the hall shows as it did under the first pop-up, and beside the canvas the world dims with
+// it, once. Twice over, the hall went nearly black.
+TEST_F(WindowSizesTest, APopupOverAPopupDimsTheScreensBehindItOnce) {
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("window_sizes"), [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
+  ASSERT_NO_FATAL_FAILURE(StartToTheHall());
+  StepSeconds(3.0);
+
+  // Mean brightness over canvas points below the top bar and outside `avoid` (canvas rectangles,
+  // with a margin).
+  auto brightness = [](const qmtest::WindowCapture& shot, const std::vector<engine::Rect>& avoid) {
+    double sum = 0;
+    int n = 0;
+    for (float y = -900; y <= 700; y += 25) {
+      for (float x = -500; x <= 500; x += 25) {
+        if (std::any_of(avoid.begin(), avoid.end(), [&](const engine::Rect& r) {
+              return x > r.xMin() - 40 && x < r.xMax() + 40 && y > r.yMin() - 40 && y < r.yMax() + 40;
+            }))
+          continue;
+        const engine::Color c = shot.At(x, y);
+        sum += (c.r + c.g + c.b) / 3.0;
+        ++n;
+      }
+    }
+    return n > 0 ? sum / n : 0.0;
+  };
+  // Mean brightness of the window's columns (or rows) beside the canvas.
+  auto beside = [](const qmtest::WindowCapture& shot) {
+    const engine::Rect area = engine::CanvasScaler::FittedArea(
+        engine::Vector2(static_cast<float>(shot.width), static_cast<float>(shot.height)));
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < shot.height; y += 7) {
+      for (int x = 0; x < shot.width; x += 7) {
+        if (area.Contains(engine::Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f))) continue;
+        const engine::Color c = engine::UnpackColor(shot.pixels[static_cast<std::size_t>(y) * shot.width + x]);
+        sum += (c.r + c.g + c.b) / 3.0;
+        ++n;
+      }
+    }
+    return n > 0 ? sum / n : -1.0;
+  };
+  auto panelOf = [](GameDialogBase* dialog) {
+    engine::GameObject* panel = dialog ? dialog->gameObject()->FindChild("Panel") : nullptr;
+    if (!panel) return engine::Rect();
+    const engine::Rect world = panel->transformAs<engine::RectTransform>()->worldRect();
+    const engine::Vector2 a = qmtest::UIDriver::ScreenToCanvas(engine::Screen::WorldToScreen(world.min()));
+    const engine::Vector2 b = qmtest::UIDriver::ScreenToCanvas(engine::Screen::WorldToScreen(world.max()));
+    return engine::Rect::MinMax(a.x, a.y, b.x, b.y);
+  };
+
+  const struct { int width, height; } sizes[] = {{1000, 600}, {540, 960}, {400, 960}};
+  for (const auto& size : sizes) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(name);
+    shots.window().Resize(size.width, size.height);
+    StepSeconds(0.5);
+    qmtest::WindowCapture hall, cash, rules;
+    ASSERT_TRUE(shots.Take("hall-" + name, hall));
+    ASSERT_TRUE(TapButton("CashButton")) << Where();
+    ASSERT_TRUE(WaitFor("Cash_Balance_Dialog")) << Where();
+    StepSeconds(1.0);
+    ASSERT_TRUE(shots.Take("cash-balance-" + name, cash));
+    const engine::Rect cashPanel = panelOf(Top());
+    ASSERT_GT(cashPanel.width, 0.0f) << Where();
+    ASSERT_TRUE(TapButton("RuleButton")) << Where();
+    ASSERT_TRUE(WaitFor("Common_Rule_Dialog")) << Where();
+    StepSeconds(1.0);
+    ASSERT_TRUE(shots.Take("cash-balance-rules-" + name, rules));
+    const engine::Rect rulesPanel = panelOf(Top());
+    ASSERT_GT(rulesPanel.width, 0.0f) << Where();
+
+    // Away from both panels: the hall as the first pop-up showed it, dimmed once.
+    const double hallLight = brightness(hall, {cashPanel, rulesPanel});
+    const double underOne = brightness(cash, {cashPanel, rulesPanel});
+    const double underTwo = brightness(rules, {cashPanel, rulesPanel});
+    EXPECT_LT(underOne, hallLight * 0.6) << "one pop-up dims the hall";
+    EXPECT_NEAR(underTwo, underOne, underOne * 0.2) << "under two pop-ups the hall is dimmed once";
+    // Beside the canvas: the world dims with it, by one shade for one pop-up or two.
+    if (const double side = beside(hall); side >= 0) {
+      EXPECT_NEAR(beside(cash) / side, underOne / hallLight, 0.1) << "beside the canvas under one pop-up";
+      EXPECT_NEAR(beside(rules) / side, underOne / hallLight, 0.1) << "beside the canvas under two pop-ups";
+    }
+    ASSERT_TRUE(TapButton("CloseButton")) << Where();
+    ASSERT_TRUE(StepUntil([&] { return TopName() == "Cash_Balance_Dialog" && !Top()->IsOpening; })) << Where();
+    StepSeconds(0.5);
+    ASSERT_TRUE(TapButton("CloseButton")) << Where();
+    ASSERT_TRUE(StepUntil([&] { return TopName() == qmtest::kHall; })) << Where();
+    StepSeconds(0.5);
+  }
+}
+
 }  // namespace
