@@ -126,8 +126,13 @@ GameObject* BuildBundleItem(Transform* parent) {
   return root;
 }
 
+// The list ends this far above the canvas's foot: over the pop-up shop's shade at the foot, or over
+// the tab bar's 230 and a band above it, a toast (a payment cancelled) lands without covering a row.
+constexpr float kPopShopListFoot = 220.0f;
+constexpr float kTabShopListFoot = 380.0f;
+
 template <class Dialog, class View>
-GameObject* BuildShop(Transform* parent, const char* name, float shade) {
+GameObject* BuildShop(Transform* parent, const char* name, float shade, float listFoot) {
   GameObject* root = kit::Stretch(name, parent);
   // The page takes the touches meant for what lies under it.
   kit::Fill(root, "night", shade, true);
@@ -137,7 +142,7 @@ GameObject* BuildShop(Transform* parent, const char* name, float shade) {
       "TID_UI_SHOP_TITLE");
 
   GameObject* scroll = kit::Stretch("Scroll", root->transform());
-  RT(scroll)->SetOffsetMin({0, 220});
+  RT(scroll)->SetOffsetMin({0, listFoot});
   RT(scroll)->SetOffsetMax({0, -350});
   kit::Fill(scroll, "white", 0.0f, true);
   scroll->AddComponent<engine::RectMask2D>();
@@ -174,11 +179,11 @@ GameObject* BuildShop(Transform* parent, const char* name, float shade) {
 
 void ShopTemplate::Register() {
   engine::Resources::RegisterTemplate(std::string("Dialogs/") + MainShopDialog::TEMPLATE_NAME, [](Transform* p) {
-    return BuildShop<MainShopDialog, MainShopView>(p, MainShopDialog::TEMPLATE_NAME, 0.35f);
+    return BuildShop<MainShopDialog, MainShopView>(p, MainShopDialog::TEMPLATE_NAME, 0.35f, kTabShopListFoot);
   });
   // The pop-up shop opens over a puzzle: its shade is nearly opaque, so the board does not show through.
   engine::Resources::RegisterTemplate(std::string("Dialogs/") + PopShopDialog::TEMPLATE_NAME, [](Transform* p) {
-    return BuildShop<PopShopDialog, PopShopView>(p, PopShopDialog::TEMPLATE_NAME, 0.96f);
+    return BuildShop<PopShopDialog, PopShopView>(p, PopShopDialog::TEMPLATE_NAME, 0.96f, kPopShopListFoot);
   });
   engine::Resources::RegisterTemplate(COINS_ITEM_PATH, &BuildCoinsItem);
   engine::Resources::RegisterTemplate(BUNDLE_ITEM_PATH, &BuildBundleItem);

@@ -7,6 +7,7 @@
 #include "core/ads_events.h"
 #include "core/scene_events.h"
 #include "core/top_button_events.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "screens/meta/pop_shop_dialog.h"
 #include "shop_fixture.h"
@@ -59,11 +60,18 @@ class ShopDialogTest : public qmtest::ShopTest {
     Step(2);
     driver.Tap(qmtest::UIDriver::CenterOf(CoinRow(shop, k)->PayButton->gameObject()));
   }
-  // `scroll`: 1 the top of the list, 0 its end.
-  void TapBundleRow(MainShopDialog* shop, std::size_t k, float scroll = 1.0f) {
-    shop->gameObject()->template GetComponentInChildren<engine::ScrollRect>()->SetVerticalNormalizedPosition(scroll);
-    Step(2);
-    driver.Tap(qmtest::UIDriver::CenterOf(BundleRow(shop, k)->shopButton->gameObject()));
+  // The list is scrolled down from its top until the row's button lies whole inside its viewport.
+  void TapBundleRow(MainShopDialog* shop, std::size_t k) {
+    auto* list = shop->gameObject()->template GetComponentInChildren<engine::ScrollRect>();
+    engine::GameObject* button = BundleRow(shop, k)->shopButton->gameObject();
+    for (float at = 1.0f;; at = std::max(0.0f, at - 0.125f)) {
+      list->SetVerticalNormalizedPosition(at);
+      Step(2);
+      const engine::Rect view = list->gameObject()->transformAs<engine::RectTransform>()->worldRect();
+      const engine::Rect face = button->transformAs<engine::RectTransform>()->worldRect();
+      if (at <= 0.0f || (view.yMin() <= face.yMin() && face.yMax() <= view.yMax())) break;
+    }
+    driver.Tap(qmtest::UIDriver::CenterOf(button));
   }
   static bool Shown(const engine::Ref<engine::GameObject>& go) { return go.Get() && go->activeSelf(); }
   static std::string TextOf(const engine::Ref<engine::Text>& t) { return t.Get() ? t->text() : "<none>"; }
@@ -305,7 +313,7 @@ TEST_F(ShopDialogTest, EveryGoodIsGrantedAndSavedAtDeliveryWhateverTheFlights) {
               h3 = User().BoosterCount(BoosterType::StackHint3);
     MainShopDialog* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
-    if (c.bundle) TapBundleRow(shop, c.row, c.row == 3 ? 0.0f : 1.0f);
+    if (c.bundle) TapBundleRow(shop, c.row);
     else TapCoinRow(shop, c.row);
     ASSERT_TRUE(StepUntil([&] { return shop->bought; }));
     const bool popAtOnce = c.hintFlights == 0;
