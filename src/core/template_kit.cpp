@@ -368,6 +368,9 @@ Popup PopupFrame(GameObject* root, Vector2 size, std::string title) {
   popup.title = Label(Rect("Title", ribbon->transform(), {0, 14}, {std::min(size.x - 40.0f, 720.0f) - 220.0f, 84}),
                       "title", std::move(title));
   popup.title->SetSupportRichText(false);
+  // The title reads on the berry ribbon by its ring: an ink ring falls just under 4.5:1 there, which
+  // small letters need (a pop-up in the smallest window); night reads at 5:1.
+  popup.title->SetOutline(Theme::Get().color("night"), popup.title->outline().width);
   popup.close = IconButton("CloseButton", popup.panel->transform(), {size.x / 2.0f - 30.0f, size.y / 2.0f - 30.0f}, 110,
                            "icon_close", "button_round_pink");
   return popup;

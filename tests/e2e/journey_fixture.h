@@ -382,6 +382,10 @@ class JourneyFixture : public GameTest {
         << Where() << ": no coins on the top bar";
     driver.Tap(UIDriver::CenterOf(TopBarButton("MoneySlot")));
     ASSERT_TRUE(WaitFor(kPopShop)) << Where();
+    ASSERT_NO_FATAL_FAILURE(TapPayOfACoinPack());
+  }
+  // On the shop on top (the pop-up or the tab), a coin pack's pay button tapped.
+  void TapPayOfACoinPack() {
     Begin("open a coin pack's pay sheet");
     GameObject* pay = nullptr;
     // The coin packs follow the bundles: the list is swiped up until one shows.

@@ -66,8 +66,9 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
 }
 
 // In the window of each shape a player may give it, the screens that pop-ups and toasts lie over, held
-// to the same checks: the hall and the puzzle with a pop-up over each, the tab pages, and toasts
-// over a pop-up, over the hall once it has gone, and over the info page. Written to
+// to the same checks: the hall and the puzzle with a pop-up over each, a pop-up over a pop-up, the
+// tab pages, and toasts over a pop-up, over the hall once it has gone, over the shop tab and over the
+// info page; the wide and tall shapes show the world beside the canvas, dimmed under the pop-ups. Written to
 // QM_SCREENS_DIR/<width>x<height>/ or the build's shot folder.
 class PopUpScreensTest : public JourneyScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
@@ -97,7 +98,7 @@ TEST_P(PopUpScreensTest, PopUpsAndToastsCoverNothingInAWindowOfThisShape) {
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, PopUpScreensTest,
                          ::testing::Values(std::pair{540, 960}, std::pair{432, 768}, std::pair{1000, 600},
-                                           std::pair{1920, 1080}),
+                                           std::pair{1920, 1080}, std::pair{400, 960}, std::pair{338, 600}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

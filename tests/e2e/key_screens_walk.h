@@ -172,9 +172,10 @@ class KeyScreensWalk : public JourneyFixture {
 
   // From the hall, in the window as it now is, the screens most in the way of a toast or a pop-up, each
   // named `prefix` and what it shows: the hall; the cash balance over it, then with the toast its
-  // gift card button brings below the cash-out threshold; the hall once the pop-up is closed and the
-  // toast still shows; the three tab pages, the info page with the same toast; the puzzle and the
-  // cash balance over it. Ends back on the hall.
+  // gift card button brings below the cash-out threshold, and its rules over it; the hall once the
+  // pop-up is closed and the toast still shows; the three tab pages, the shop tab with what it says of
+  // a payment cancelled, the info page with the same toast; the puzzle and the cash balance over it.
+  // Ends back on the hall.
   void WalkPopUps(const AtScreen& at, const std::string& prefix) {
     constexpr const char* kCash = "Cash_Balance_Dialog";
     Begin(prefix + " hall");
@@ -185,6 +186,8 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_TRUE(TapButton("CashButton")) << Where();
     ASSERT_TRUE(Show(kCash)) << Where();
     ASSERT_NO_FATAL_FAILURE(at(prefix + "-hall-cash-balance"));
+    Begin(prefix + " rules over the cash balance");
+    ASSERT_NO_FATAL_FAILURE(OpenRulesAndBack(at, prefix + "-hall-cash-balance-rules"));
     ASSERT_TRUE(TapButton("GiftCardButton")) << Where();
     ASSERT_NO_FATAL_FAILURE(WaitForToast());
     ASSERT_NO_FATAL_FAILURE(at(prefix + "-hall-cash-balance-toast"));
@@ -207,6 +210,19 @@ class KeyScreensWalk : public JourneyFixture {
       ASSERT_TRUE(Show(t.dialog)) << Where();
       ASSERT_NO_FATAL_FAILURE(at(prefix + t.name));
     }
+    // What the shop tab says of a payment cancelled, over the tab's own titles.
+    Begin(prefix + " payment cancelled on the shop tab");
+    ASSERT_TRUE(TapTab("ShopTab")) << Where();
+    ASSERT_TRUE(Show(kShop)) << Where();
+    ASSERT_NO_FATAL_FAILURE(TapPayOfACoinPack());
+    ASSERT_TRUE(StepUntil(PaySheetShows)) << Where() << ": no pay sheet on the shop tab";
+    StepSeconds(0.5);
+    ASSERT_TRUE(driver.TapObject("DesktopPaySheet/Panel/Cancel")) << Where();
+    ASSERT_NO_FATAL_FAILURE(WaitForToast());
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-shop-payment-cancelled"));
+    ASSERT_TRUE(StepUntil([] { return !ToastShows(); })) << Where();
+    ASSERT_TRUE(TapTab("InfoTab")) << Where();
+    ASSERT_TRUE(Show("Main_Info_Dialog")) << Where();
     Begin(prefix + " toast on the info page");
     ASSERT_TRUE(TapButton("GiftCardButton")) << Where();
     ASSERT_NO_FATAL_FAILURE(WaitForToast());
@@ -241,6 +257,21 @@ class KeyScreensWalk : public JourneyFixture {
 
  private:
   static constexpr const char* kHowToPlay = "Main_Stack_How_To_Play_Dialog";
+  static constexpr const char* kCashReward = "Cash_Reward_Dialog";
+  static constexpr const char* kRules = "Common_Rule_Dialog";
+
+  // From a cash pop-up, its rules opened over it (a pop-up over a pop-up), looked at as `name`, and
+  // closed back to it.
+  void OpenRulesAndBack(const AtScreen& at, const std::string& name) {
+    const std::string under = TopName();
+    ASSERT_TRUE(TapButton("RuleButton")) << Where();
+    ASSERT_TRUE(Show(kRules)) << Where();
+    ASSERT_NO_FATAL_FAILURE(at(name));
+    ASSERT_TRUE(TapButton("CloseButton")) << Where();
+    ASSERT_TRUE(StepUntil([&] { return TopName() == under && Top()->IsTouchEnabled() && !Top()->IsOpening; }))
+        << Where();
+    StepSeconds(0.5);
+  }
   static constexpr const char* kSkins = "Main_Skin_Dialog";
 
   // On the skins tab, a usable skin other than the one in use is opened and used: the tab with the
@@ -296,7 +327,7 @@ class KeyScreensWalk : public JourneyFixture {
     // A cash reward the level brings may come first: closed as a player would.
     ASSERT_TRUE(StepUntil(
         [&] {
-          if (TopName() == "Cash_Reward_Dialog" && Top()->IsTouchEnabled()) TapButton("CloseButton");
+          if (TopName() == kCashReward && Top()->IsTouchEnabled()) TapButton("CloseButton");
           return TopName() == kLevelClear;
         },
         15.0))
@@ -316,6 +347,14 @@ class KeyScreensWalk : public JourneyFixture {
         << Where();
     StepSeconds(0.5);
     ASSERT_NO_FATAL_FAILURE(at("14-section-clear"));
+    // The cash reward the level brings comes over the level clear once it has shown its bars: its
+    // rules over it are a pop-up over a pop-up over the level clear.
+    Begin("cash reward over the level clear");
+    ASSERT_TRUE(StepUntil([&] { return TopName() == kCashReward && Top()->IsTouchEnabled(); }, 10.0))
+        << Where() << ": no cash reward for level " << last;
+    StepSeconds(0.5);
+    ASSERT_NO_FATAL_FAILURE(at("15-cash-reward"));
+    ASSERT_NO_FATAL_FAILURE(OpenRulesAndBack(at, "15b-cash-reward-rules"));
   }
 
   // Drags the first run of blocks on the desk of `level` that spells a word of the word list and no
