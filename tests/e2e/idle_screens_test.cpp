@@ -52,16 +52,21 @@ TEST_F(IdleScreensTest, EveryKeyScreenLeftAloneDrawsNothing) {
     // cash reward follows it) are moments of a moving picture; the level clear stands for the rest.
     if (name == "01-loading" || name == "11-skin-in-use" || name == "13-section-gift" || name == "14-section-clear")
       return;
-    if (name == "08-level-clear") {
-      // Its continue button and cash icon pulse in looping clips for as long as it shows, and a
-      // moving picture is drawn: with those clips stopped nothing else may draw.
-      ASSERT_TRUE(Top() != nullptr);
+    if (name == "08-level-clear" || name == "15-cash-reward" || name == "15b-cash-reward-rules") {
+      // Its continue button and cash icon pulse in looping clips for as long as it shows (under the
+      // cash reward and its rules too), and a moving picture is drawn: with those clips stopped
+      // nothing else may draw.
       int loops = 0;
-      for (engine::Animation* clips : Top()->gameObject()->GetComponentsInChildren<engine::Animation>()) {
-        if (clips->isPlaying()) ++loops;
-        clips->Stop();
+      for (const auto& dialog : UIManager::Instance()->dialogs()) {
+        if (!dialog) continue;
+        for (engine::Animation* clips : dialog->gameObject()->GetComponentsInChildren<engine::Animation>()) {
+          if (clips->isPlaying()) ++loops;
+          clips->Stop();
+        }
       }
-      EXPECT_GT(loops, 0) << "the level clear shows no looping clip any more: drop this exception";
+      if (name == "08-level-clear") {
+        EXPECT_GT(loops, 0) << "the level clear shows no looping clip any more: drop this exception";
+      }
     }
     marked[name] = MarkedFrames(60);
   }));
