@@ -130,12 +130,17 @@ int PostAlone(ServerFixture& fx, const std::string& endpoint, const json& body) 
 
 bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& text) { return Count(log, text) > 0; }
 
-TEST(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost) {
+// A server whose flushes go through a failing disk.
+class DurableReplies : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fx.ok); }
   qmtest::ThreadSafeLogRecorder log;
   FailingDisk disk;
-  ServerFixture fx(ServerFixture::kKey,
-                   [&disk](qmserver::ServerOptions& o) { o.fileSync = [&disk](int fd) { return disk.Sync(fd); }; });
-  ASSERT_TRUE(fx.ok);
+  ServerFixture fx{ServerFixture::kKey,
+                   [this](qmserver::ServerOptions& o) { o.fileSync = [this](int fd) { return disk.Sync(fd); }; }};
+};
+
+TEST_F(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost) {
   const auto g = fx.NewGuest("device-a");
   std::set<std::string> acknowledged;
   for (const char* id : {"before-1", "before-2"}) {
@@ -149,7 +154,7 @@ TEST(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost
   std::vector<std::thread> clients;
   std::vector<int> codes(6, -1);
   auto post = [&](std::size_t slot, const std::string& endpoint, const json& body) {
-    clients.emplace_back([&fx, &codes, slot, endpoint, body] { codes[slot] = PostAlone(fx, endpoint, body); });
+    clients.emplace_back([this, &codes, slot, endpoint, body] { codes[slot] = PostAlone(fx, endpoint, body); });
   };
   post(0, "create_order", Order(g, "leads-the-flush"));
   ASSERT_TRUE(disk.WaitHeld());
@@ -203,12 +208,7 @@ TEST(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLost
 // Every write is acknowledged only once it is on the disk: with the flush failing, none is answered
 // 0, whether the write leads its own flush or comes while another's is under way; each case finds
 // the store recovered first and leaves it broken.
-TEST(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
-  qmtest::ThreadSafeLogRecorder log;
-  FailingDisk disk;
-  ServerFixture fx(ServerFixture::kKey,
-                   [&disk](qmserver::ServerOptions& o) { o.fileSync = [&disk](int fd) { return disk.Sync(fd); }; });
-  ASSERT_TRUE(fx.ok);
+TEST_F(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
   const auto g = fx.NewGuest("device-a");
   int version = 0;
   auto save = [&] {
@@ -291,12 +291,7 @@ TEST(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
 // commit the disk got: the view of the log the old connections shared still counts the pages the
 // disk lost, and copying the log into the database by that view on closing them would write those
 // lost pages over good ones.
-TEST(DurableReplies, ARecoveryKeepsWhatTheDiskGotOverPagesItLost) {
-  qmtest::ThreadSafeLogRecorder log;
-  FailingDisk disk;
-  ServerFixture fx(ServerFixture::kKey,
-                   [&disk](qmserver::ServerOptions& o) { o.fileSync = [&disk](int fd) { return disk.Sync(fd); }; });
-  ASSERT_TRUE(fx.ok);
+TEST_F(DurableReplies, ARecoveryKeepsWhatTheDiskGotOverPagesItLost) {
   const auto g = fx.NewGuest("device-a");
   for (const char* id : {"kept-1", "kept-2"}) ASSERT_EQ(fx.Post("create_order", Order(g, id))["code"], 0);
   // A reader of the database keeps the log from starting over, so the lost order's pages lie past

@@ -33,6 +33,16 @@ std::string StoreALargeSave(ServerFixture& fx, const json& identity) {
          " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+// A server of `maxConnections` that keeps idle players for long and makes a large reply wait on
+// its reader.
+std::unique_ptr<ServerFixture> SlowReadersServer(int maxConnections) {
+  return std::make_unique<ServerFixture>(ServerFixture::kKey, [maxConnections](qmserver::ServerOptions& o) {
+    o.maxConnections = maxConnections;
+    o.keepAliveIdleMs = 30000;
+    o.socketSendBuffer = 16 * 1024;
+  });
+}
+
 bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& what) {
   for (const auto& line : log.Lines()) {
     if (line.find(what) != std::string::npos) return true;
@@ -122,15 +132,11 @@ TEST(PeerLimits, AFullServerClosesTheConnectionThatHasDoneLeast) {
 // A reader that takes its reply slowly has held its slot since it asked, while an idle player was
 // answered moments ago: a full server closes the readers, oldest first, and keeps the players.
 TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
-  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
-    o.maxConnections = 12;
-    o.keepAliveIdleMs = 30000;
-    o.socketSendBuffer = 16 * 1024;  // so that a reply waits on its reader
-  });
+  auto server = SlowReadersServer(12);
+  ServerFixture& fx = *server;
   ASSERT_TRUE(fx.ok);
   const int port = fx.server->port();
-  auto g = fx.NewGuest();
-  const std::string read = StoreALargeSave(fx, ServerFixture::Identity(g));
+  const std::string read = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()));
   ASSERT_FALSE(read.empty());
   const std::string request = TimeRequest(fx);
   auto from = [](int group, int n) { return "127.0." + std::to_string(group) + "." + std::to_string(n + 1); };
@@ -168,15 +174,11 @@ TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
 // that comes makes room from the readers, oldest first, rather than from the newcomer, who has held
 // its slot for a moment only.
 TEST(PeerLimits, AFullServerOfSlowReadersLetsANewcomerSendItsRequest) {
-  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
-    o.maxConnections = 8;
-    o.keepAliveIdleMs = 30000;
-    o.socketSendBuffer = 16 * 1024;  // so that a reply waits on its reader
-  });
+  auto server = SlowReadersServer(8);
+  ServerFixture& fx = *server;
   ASSERT_TRUE(fx.ok);
   const int port = fx.server->port();
-  auto g = fx.NewGuest();
-  const std::string read = StoreALargeSave(fx, ServerFixture::Identity(g));
+  const std::string read = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()));
   ASSERT_FALSE(read.empty());
   auto from = [](int n) { return "127.0.5." + std::to_string(n + 1); };
   std::vector<std::unique_ptr<RawConnection>> readers;
