@@ -245,7 +245,7 @@ struct HttpFront::Conn {
   int served = 0;              // whole requests taken
   std::string key;             // PeerAddressKey of the peer
   Clock::time_point lastDone;  // accepted, or the last reply sent whole
-  // Where MakeRoom finds it: among the answered or the unfinished, by lastDone when it was ranked.
+  // Where MakeRoom finds it: among the answered or the unfinished, and by what time (see Rank).
   bool ranked = false;
   bool answered = false;
   Clock::time_point rankedAt;
@@ -487,10 +487,11 @@ void HttpFront::Run() {
 // Closes one connection to make room for a new one, by what each has done rather than by whose it
 // is: a crowd spread over as many addresses as it has connections looks, address by address, like
 // the players. First one past its last reply; then, whatever it is doing (sending a request, or
-// reading its reply slowly), the one that has held its slot longest without finishing: a slow
-// crowd never finishes, a slow reader has held its slot since it asked, and a connection that has
-// just arrived, the newest of all, has its moment to send its request. Only then a player waiting
-// between calls, the one answered longest ago. A request with a worker is kept.
+// reading its reply slowly), the one whose exchange has gone on longest without finishing: a slow
+// crowd never finishes, a slow reader has held its slot since it asked, a player reading a reply
+// asked moments ago, and a connection that has just arrived, the newest of all, has its moment to
+// send its request. Only then a player waiting between calls, the one answered longest ago. A
+// request with a worker is kept.
 bool HttpFront::MakeRoom() {
   Conn* victim = Oldest(lingering_);
   for (auto* tier : {&unfinished_, &answered_}) {
@@ -507,7 +508,7 @@ void HttpFront::Rank(Conn& c) {
   c.ranked = !c.closed && c.state != State::Busy && c.state != State::Linger;
   if (!c.ranked) return;
   c.answered = c.state == State::Idle && c.served > 0;
-  c.rankedAt = c.lastDone;
+  c.rankedAt = c.answered ? c.lastDone : c.since;
   (c.answered ? answered_ : unfinished_).insert({c.rankedAt, c.id});
 }
 
@@ -618,8 +619,8 @@ void HttpFront::Advance(Conn& c) {
     if (c.state == State::Idle) {
       if (c.in.empty()) return;
       c.state = State::Head;
-      Rank(c);
       c.since = Clock::now();
+      Rank(c);
       c.deadline = c.since + std::chrono::milliseconds(limits_.requestDeadlineMs);
       c.scan = 0;
       c.lines.clear();

@@ -160,8 +160,8 @@ class HttpFront {
   std::vector<std::uint64_t> closedIds_;             // closed this loop turn, erased at its end
   std::unordered_map<std::string, int> perAddress_;  // open connections by PeerAddressKey
   // Candidates to make room, oldest first. Lingering: past their last reply (entries of closed ones
-  // are dropped as they surface). Unfinished: sending a request, or reading a reply, or just arrived;
-  // answered: waiting between calls. Both by the time each last finished (see Conn::lastDone).
+  // are dropped as they surface). Unfinished: sending a request, or reading a reply, or just arrived,
+  // by when the exchange began; answered: waiting between calls, by when the last one finished.
   std::deque<std::uint64_t> lingering_;
   using Ranking = std::set<std::pair<Clock::time_point, std::uint64_t>>;
   Ranking unfinished_;
