@@ -2,10 +2,11 @@
 // only, bounded in count and time. Not part of the test run; run it by hand:
 //   qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N]
 //                  [--readers=N] [--save_readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N]
-//                  [--benchmark_filter=...]
+//                  [--newcomers=N] [--benchmark_filter=...]
 // Each run starts the server as a child process (so its memory is its own), seeds the players'
 // accounts, then runs for the given time: players, each from a loopback address of its own, keep
-// their connections alive and call the game's endpoints with pauses between calls, beside one of
+// their connections alive and call the game's endpoints with pauses between calls (and fifty more
+// open a connection for each call, as a new player does), beside one of
 //   - a hostile mix: slow peers, header floods, compressed and chunked bombs, forged log lines, a
 //     guest-account flood, junk requests, and the ways in of a cheat: fresh accounts claiming the
 //     whole curve and cashing out, a replayed old upload, a doubled envelope key, bundle paths that
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -68,8 +70,9 @@ struct Settings {
   int readers = 2000;
   int saveReaders = 1000;
   int bundleMiB = 8;
-  std::string calls;  // the calls beside the minimal server whose names contain this ("" runs all)
-  int orders = 20;    // orders each player has made before the calls beside the minimal server
+  std::string calls;   // the calls beside the minimal server whose names contain this ("" runs all)
+  int orders = 20;     // orders each player has made before the calls beside the minimal server
+  int newcomers = 50;  // players beside the others who open a connection for each call
 } settings;
 
 std::string Sealed(const json& body) {
@@ -216,10 +219,17 @@ std::string GzipBomb() {
   return out;
 }
 
-struct Tally {
+// What one group of players got: their calls and each answered call's latency.
+struct Calls {
   std::mutex mutex;
   std::vector<double> latencyMs;
   std::atomic<int> ok{0}, failed{0}, unanswered{0};
+  std::map<std::string, int> errors;  // of the unanswered calls, by what the client saw
+};
+
+struct Tally {
+  Calls players;    // the players who keep their connections
+  Calls newcomers;  // the players who connect for each call
   std::atomic<int> slowCut{0}, slowRounds{0};
   std::atomic<int> floodStatus431{0}, floodOther{0};
   std::atomic<int> bombRefused{0}, bombAccepted{0};
@@ -268,22 +278,28 @@ struct Players {
   int count = settings.players;
   std::string sharedAddress;  // "" gives each player an address of its own
   bool guests = false;        // each logs in as a guest (retrying while refused) before playing
+  // Beside them, this many players who open a connection for each call, as a new player does or
+  // one whose idle connection was closed; each from an address of its own.
+  int newcomers = settings.newcomers;
 };
 
-// Players: a kept-alive connection each, a call every 100-400 ms.
-void StartPlayers(int port, const Players& who, const std::vector<std::pair<std::int64_t, std::string>>& accounts,
-                  const Running& running, Tally& tally, std::vector<std::thread>& threads) {
+using Accounts = std::vector<std::pair<std::int64_t, std::string>>;
+
+// Players: a kept-alive connection each (or a connection a call), a call every 100-400 ms, from
+// the addresses of `group`.
+void StartPlayers(int port, const Players& who, const Accounts& accounts, bool perCall, int group,
+                  const Running& running, Calls& tally, std::vector<std::thread>& threads) {
   const std::size_t count = who.guests ? static_cast<std::size_t>(who.count) : accounts.size();
   for (std::size_t p = 0; p < count; ++p) {
     threads.emplace_back([&, p] {
       std::mt19937 rng(static_cast<unsigned>(p));
       httplib::Client client("127.0.0.1", port);
-      const std::string from = who.sharedAddress.empty() ? PeerAddress(1, static_cast<int>(p)) : who.sharedAddress;
-      client.set_socket_options([from](int fd) {
-        httplib::default_socket_options(fd);
+      const std::string from = who.sharedAddress.empty() ? PeerAddress(group, static_cast<int>(p)) : who.sharedAddress;
+      client.set_socket_options([from, perCall](int fd) {
+        if (!perCall) httplib::default_socket_options(fd);
         BindFrom(fd, from);
       });
-      client.set_keep_alive(true);
+      client.set_keep_alive(!perCall);
       client.set_tcp_nodelay(true);
       client.set_read_timeout(15, 0);
       client.set_connection_timeout(15, 0);
@@ -330,6 +346,8 @@ void StartPlayers(int port, const Players& who, const std::vector<std::pair<std:
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (!res) {
           ++tally.unanswered;
+          std::lock_guard lock(tally.mutex);
+          ++tally.errors[httplib::to_string(res.error())];
         } else if (res->status == 200 && (pick == 1 || json::parse(res->body, nullptr, false).value("code", -1) == 0)) {
           ++tally.ok;
           mine.push_back(ms);
@@ -362,18 +380,19 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
     std::filesystem::create_symlink(dir + "/outside.txt", ota + "/leak.bundle");
   }
   // The players' accounts exist before the run, as they would on a live server.
-  std::vector<std::pair<std::int64_t, std::string>> accounts;
+  Accounts accounts, newcomers;
   {
     qmserver::ServerStore store;
     std::string error;
     if (!store.Open(dir + "/load.db", &error)) return state.SkipWithError(error.c_str());
     qmserver::ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
-    for (int i = 0; i < (who.guests ? 0 : who.count); ++i) {
+    for (int i = 0; i < (who.guests ? 0 : who.count) + who.newcomers; ++i) {
       std::int64_t id = 0;
       std::string code = "code-" + std::to_string(i) + "-0123456789abcdef0123456789";
       if (store.CreateUser(code, "seed-" + std::to_string(i), "seed", 1767225600, unlimited, &id) ==
           qmserver::ServerStore::Created::Yes) {
-        accounts.emplace_back(id, code);
+        (static_cast<int>(accounts.size()) < (who.guests ? 0 : who.count) ? accounts : newcomers)
+            .emplace_back(id, code);
       }
     }
     if (seed) seed(store);
@@ -388,7 +407,10 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
 
   for (auto _ : state) {
     std::vector<std::thread> threads;
-    StartPlayers(port, who, accounts, running, tally, threads);
+    StartPlayers(port, who, accounts, false, 1, running, tally.players, threads);
+    Players fresh;
+    fresh.count = who.newcomers;
+    StartPlayers(port, fresh, newcomers, true, 7, running, tally.newcomers, threads);
     attack(port, running, tally, threads);
     while (running()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -422,12 +444,12 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
   double dbMiB = dbIn ? static_cast<double>(dbIn.tellg()) / (1 << 20) : 0;
   std::filesystem::remove_all(dir);
 
-  const auto& lat = tally.latencyMs;
-  const int calls = tally.ok.load() + tally.failed.load() + tally.unanswered.load();
-  state.counters["player_ok"] = tally.ok.load();
-  state.counters["player_failed"] = tally.failed.load();
-  state.counters["player_unanswered"] = tally.unanswered.load();
-  state.counters["success_pct"] = calls ? 100.0 * tally.ok.load() / calls : 0;
+  const auto& lat = tally.players.latencyMs;
+  const int calls = tally.players.ok.load() + tally.players.failed.load() + tally.players.unanswered.load();
+  state.counters["player_ok"] = tally.players.ok.load();
+  state.counters["player_failed"] = tally.players.failed.load();
+  state.counters["player_unanswered"] = tally.players.unanswered.load();
+  state.counters["success_pct"] = calls ? 100.0 * tally.players.ok.load() / calls : 0;
   state.counters["p50_ms"] = Percentile(lat, 0.50);
   state.counters["p99_ms"] = Percentile(lat, 0.99);
   state.counters["max_ms"] = Percentile(lat, 1.0);
@@ -435,10 +457,22 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
   std::printf("server %s after %d s with %zu players%s%s\n", alive ? "alive" : "GONE", settings.seconds,
               who.guests ? static_cast<std::size_t>(who.count) : accounts.size(),
               who.sharedAddress.empty() ? "" : " sharing the address ", who.sharedAddress.c_str());
-  std::printf(
-      "players: %d ok, %d failed, %d unanswered (%.2f %% success); latency ms p50 %.1f p90 %.1f p99 %.1f max %.1f\n",
-      tally.ok.load(), tally.failed.load(), tally.unanswered.load(), calls ? 100.0 * tally.ok.load() / calls : 0.0,
-      Percentile(lat, 0.5), Percentile(lat, 0.9), Percentile(lat, 0.99), Percentile(lat, 1.0));
+  auto report = [&](const char* whose, Calls& t) {
+    const int n = t.ok.load() + t.failed.load() + t.unanswered.load();
+    std::printf(
+        "%s: %d ok, %d failed, %d unanswered (%.2f %% success); latency ms p50 %.1f p90 %.1f p99 %.1f max %.1f\n",
+        whose, t.ok.load(), t.failed.load(), t.unanswered.load(), n ? 100.0 * t.ok.load() / n : 0.0,
+        Percentile(t.latencyMs, 0.5), Percentile(t.latencyMs, 0.9), Percentile(t.latencyMs, 0.99),
+        Percentile(t.latencyMs, 1.0));
+    for (const auto& [error, count] : t.errors) std::printf("  unanswered: %d with %s\n", count, error.c_str());
+  };
+  report("players", tally.players);
+  if (who.newcomers > 0) {
+    report("players connecting per call", tally.newcomers);
+    const int n = tally.newcomers.ok.load() + tally.newcomers.failed.load() + tally.newcomers.unanswered.load();
+    state.counters["per_call_success_pct"] = n ? 100.0 * tally.newcomers.ok.load() / n : 0;
+    state.counters["per_call_p99_ms"] = Percentile(tally.newcomers.latencyMs, 0.99);
+  }
   reportAttack(tally);
   std::printf("log: %d lines, %d forged, %d with control bytes; database %.1f MiB\n", lines, forged, controlLines,
               dbMiB);
@@ -1108,11 +1142,12 @@ int main(int argc, char** argv) {
     else if (const char* v = value("--bundle_mib")) settings.bundleMiB = std::clamp(std::atoi(v), 1, 64);
     else if (const char* v = value("--calls")) settings.calls = v;
     else if (const char* v = value("--orders")) settings.orders = std::clamp(std::atoi(v), 0, 5000);
+    else if (const char* v = value("--newcomers")) settings.newcomers = std::clamp(std::atoi(v), 0, 1000);
     else {
       std::fprintf(
           stderr,
           "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N] "
-          "[--readers=N] [--save_readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N]\n");
+          "[--readers=N] [--save_readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N] [--newcomers=N]\n");
       return 2;
     }
   }
