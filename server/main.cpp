@@ -4,7 +4,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -12,6 +14,8 @@
 
 namespace {
 qmserver::GameServer* running = nullptr;
+// How often the memory the allocator holds free goes back to the system.
+constexpr int kTrimSeconds = 2;
 void OnSignal(int) {
   if (running) running->Stop();
 }
@@ -19,11 +23,20 @@ void OnSignal(int) {
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
-  // Replies and uploads of hundreds of kilobytes are made on the workers and freed on the loop. The
-  // allocator would raise its own threshold after the first one and serve the rest from the
-  // workers' arenas, which keep what a crowd of slow readers once held long after it has gone; a
-  // fixed threshold maps each of them on its own and gives it back when it is freed.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Replies and uploads of hundreds of kilobytes are made on the workers and freed on the loop.
+  // Mapped each on its own, every one freed is an unmap that stops the process's other threads
+  // (the loop among them) while the system drops it from their address space: a crowd reading a
+  // large save back stalled every player's call for half a second at a time. They are taken from
+  // the arenas instead, which keep what they are given back; what a crowd once held is returned
+  // to the system now and then, a few unmaps in all rather than one a reply.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  std::thread([] {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(kTrimSeconds));
+      malloc_trim(0);
+    }
+  }).detach();
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
