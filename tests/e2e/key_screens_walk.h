@@ -19,7 +19,8 @@ namespace qmtest {
 
 // The walk through the journey's key screens (loading, hall, shop, skins and a skin put to use with
 // its toast, info, settings, a coin pack's pay sheet, a puzzle mid-drag, the how-to-play page, the
-// map, a level clear, and the clear that completes a section) against our game server, by pointer
+// map, a level clear, the clear that completes a section, and the cash reward it brings with its
+// rules over it) against our game server, by pointer
 // events only. `at` is called on each screen once it has settled; a screen whose dialog is not
 // built is listed in missing_ and the walk goes on without it.
 class KeyScreensWalk : public JourneyFixture {
