@@ -291,7 +291,8 @@ void StartPlayers(int port, const Players& who, const Accounts& accounts, bool p
                   const Running& running, Calls& tally, std::vector<std::thread>& threads) {
   const std::size_t count = who.guests ? static_cast<std::size_t>(who.count) : accounts.size();
   for (std::size_t p = 0; p < count; ++p) {
-    threads.emplace_back([&, p] {
+    // The thread outlives this call, so what it takes from the arguments it copies.
+    threads.emplace_back([&, p, port, perCall, group] {
       std::mt19937 rng(static_cast<unsigned>(p));
       httplib::Client client("127.0.0.1", port);
       const std::string from = who.sharedAddress.empty() ? PeerAddress(group, static_cast<int>(p)) : who.sharedAddress;
