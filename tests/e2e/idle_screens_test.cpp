@@ -8,6 +8,7 @@
 #include "engine/render/redraw.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/web/web_client.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "platform/desktop/desktop_test_layers.h"
 #include "screens/meta/rewarded_ad_to_energy_dialog.h"
@@ -28,9 +29,11 @@ class IdleScreensTest : public qmtest::KeyScreensWalk {
     return labels;
   }
   // Frames out of `frames` that left the mark raised, lowering it after each as a window would,
-  // once what the last touch started has had a second to end. A frame in which a label changed
+  // once the replies in flight are in (the hall comes while the login's are still on their way)
+  // and what the last touch started has had a second to end. A frame in which a label changed
   // (the energy countdown ticks once a second) has something new to show and is not counted.
   int MarkedFrames(int frames) {
+    EXPECT_TRUE(StepUntil([] { return engine::WebClient::Get().InFlight() == 0; })) << "a reply never came";
     StepSeconds(1.0);
     engine::Redraw::Clear();
     int marked = 0;
