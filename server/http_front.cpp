@@ -665,9 +665,8 @@ void HttpFront::Advance(Conn& c) {
       c.head = c.lines[0];
       for (std::size_t i = 1; i < c.lines.size(); ++i) {
         const std::string& line = c.lines[i];
-        std::size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 ||
-            !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), IsTokenChar)) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || !IsToken(std::string_view(line).substr(0, colon))) {
           return Refuse(c, 400, "malformed header line");
         }
         if (!IsFieldLine(line)) return Refuse(c, 400, "control byte in a header value");
