@@ -28,9 +28,16 @@ void CanvasScaler::SetScaleFactor(float factor) {
   Apply();
 }
 
+namespace {
+// The scale that fits `reference` whole inside `screen`, never under the smallest that still reads.
+float FitScale(float width, float height, Vector2 reference) {
+  return std::max(std::min(width / reference.x, height / reference.y), CanvasScaler::kMinFitScale);
+}
+}  // namespace
+
 Rect CanvasScaler::FittedArea(Vector2 screen, Vector2 reference) {
   if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return Rect(0, 0, screen.x, screen.y);
-  const float k = std::max(std::min(screen.x / reference.x, screen.y / reference.y), kMinFitScale);
+  const float k = FitScale(screen.x, screen.y, reference);
   const float w = reference.x * k, h = reference.y * k;
   return Rect((screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h);
 }
@@ -41,7 +48,7 @@ Rect CanvasScaler::FittedScreenArea() {
 
 float CanvasScaler::ComputeScaleFactor(float w, float h) const {
   if (mode_ == ScaleMode::ConstantPixelSize) return constantFactor_;
-  if (mode_ == ScaleMode::FitInside) return std::max(std::min(w / reference_.x, h / reference_.y), kMinFitScale);
+  if (mode_ == ScaleMode::FitInside) return FitScale(w, h, reference_);
   float logW = std::log2(w / reference_.x);
   float logH = std::log2(h / reference_.y);
   return std::pow(2.0f, logW + (logH - logW) * match_);
