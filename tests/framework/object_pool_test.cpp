@@ -156,8 +156,11 @@ class Pooled : public Nivra::PooledObjectBehaviour {};
 class PoolSceneTest : public qmtest::SceneTest {};
 
 TEST_F(PoolSceneTest, SimplePoolRejectsForeignAndDoubleReturns) {
-  engine::Template tmpl{"Prefabs/Test",
-                        [](engine::Transform* parent) { return engine::GameObject::Create("Item", parent); }};
+  int made = 0;
+  engine::Template tmpl{"Prefabs/Test", [&made](engine::Transform* parent) {
+                          ++made;
+                          return engine::GameObject::Create("Item", parent);
+                        }};
   engine::GameObject* holder = engine::GameObject::Create("holder");
   SimpleObjectPool pool(holder->transform(), &tmpl);
   engine::GameObject* a = pool.GetObject();
@@ -188,9 +191,13 @@ TEST_F(PoolSceneTest, SimplePoolRejectsForeignAndDoubleReturns) {
     Step();
     EXPECT_FALSE(foreignRef);
   }
+  // Had a foreign object been taken in, the pool would hand it out instead of making one. (Comparing
+  // addresses would not do: the allocator may give a new object a destroyed one's memory.)
+  const int before = made;
   engine::GameObject* next = pool.GetObject();
-  EXPECT_NE(next, theirs) << "a foreign object never becomes one of this pool's";
-  EXPECT_NE(next, stray);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(made, before + 1) << "a foreign object never becomes one of this pool's";
+  EXPECT_TRUE(next->activeSelf());
 }
 
 // A template whose object carries the pooled component.
