@@ -115,6 +115,17 @@ TEST_F(BundleFilesTest, SlowReadersOfALargeFileHoldNoCopyOfIt) {
 // workers' number of such requests.
 TEST_F(BundleFilesTest, EntriesThatAreNotRegularFilesAreRefused) {
   ASSERT_EQ(::mkfifo((root / "pipe.bundle").c_str(), 0600), 0);
+  // On every way out, before the server stops: a worker that waits on the FIFO is let go (its open
+  // finds a writer, its read the end), and the requests still queued for it find no FIFO to wait on,
+  // so a server that fails the test still stops.
+  struct LetGo {
+    fs::path fifo;
+    ~LetGo() {
+      const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      ::unlink(fifo.c_str());
+      if (fd >= 0) ::close(fd);
+    }
+  } letGo{root / "pipe.bundle"};
   fs::create_symlink(root / "pipe.bundle", root / "pipe-link.bundle");
   fs::create_directory(root / "folder.bundle");
   fs::create_symlink("/dev/zero", root / "zero.bundle");
@@ -125,9 +136,6 @@ TEST_F(BundleFilesTest, EntriesThatAreNotRegularFilesAreRefused) {
   for (int round = 0; round < 2 * fx.options.threads; ++round)
     ASSERT_EQ(StatusOf(Get(std::string(kAssets) + "pipe.bundle")), 404) << round;
   EXPECT_EQ(BodyOf(Get(std::string(kAssets) + "a.bundle")), "inside");
-  // Had a worker waited on the FIFO, a writer lets it go, so that the server can stop.
-  const int writer = ::open((root / "pipe.bundle").c_str(), O_WRONLY | O_NONBLOCK);
-  if (writer >= 0) ::close(writer);
 }
 
 }  // namespace

@@ -130,6 +130,28 @@ int PostAlone(ServerFixture& fx, const std::string& endpoint, const json& body) 
 
 bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& text) { return Count(log, text) > 0; }
 
+// Clients on threads of their own, joined on every way out of a test, the held flush let go first:
+// a failed assertion then ends the test with its message, where a thread left joinable would abort
+// the program and one waiting on a held flush would hang it.
+class ClientThreads {
+ public:
+  explicit ClientThreads(FailingDisk& disk) : disk_(disk) {}
+  ClientThreads(const ClientThreads&) = delete;
+  ClientThreads& operator=(const ClientThreads&) = delete;
+  ~ClientThreads() { JoinAll(); }
+
+  void Start(std::function<void()> client) { threads_.emplace_back(std::move(client)); }
+  void JoinAll() {
+    disk_.Release();
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+  }
+
+ private:
+  FailingDisk& disk_;
+  std::vector<std::thread> threads_;
+};
+
 // A server whose flushes go through a failing disk.
 class DurableReplies : public ::testing::Test {
  protected:
@@ -151,10 +173,10 @@ TEST_F(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLo
   // One order's flush fails while it is under way; the orders and the new account that come
   // meanwhile wait for the next flush, and every one of them hears of the failure.
   disk.Fail(true, true);
-  std::vector<std::thread> clients;
   std::vector<int> codes(6, -1);
+  ClientThreads clients(disk);
   auto post = [&](std::size_t slot, const std::string& endpoint, const json& body) {
-    clients.emplace_back([this, &codes, slot, endpoint, body] { codes[slot] = PostAlone(fx, endpoint, body); });
+    clients.Start([this, &codes, slot, endpoint, body] { codes[slot] = PostAlone(fx, endpoint, body); });
   };
   post(0, "create_order", Order(g, "leads-the-flush"));
   ASSERT_TRUE(disk.WaitHeld());
@@ -164,8 +186,7 @@ TEST_F(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLo
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(OrderIds(fx, g).size(), 7u);
   post(5, "guest_login", json{{"deviceId", "device-b"}});
-  disk.Release();
-  for (auto& c : clients) c.join();
+  clients.JoinAll();
   for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], kServerError) << "reply " << i;
   EXPECT_TRUE(Logged(log, "could not be flushed to the disk"));
 
@@ -271,18 +292,17 @@ TEST_F(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
   for (const Case& write : writes) {
     const json body = recovered(write);
     disk.Fail(true, true);
-    std::thread lead([&] { fx.Post("create_order", Order(g, "lead-" + std::to_string(++orders))); });
+    int code = -1;
+    ClientThreads clients(disk);
+    clients.Start([&] { fx.Post("create_order", Order(g, "lead-" + std::to_string(++orders))); });
     ASSERT_TRUE(disk.WaitHeld());
     const std::string answered = "POST " + fx.Path(write.endpoint) + " 200";
     const int before = Count(log, answered);
-    int code = -1;
-    std::thread call([&] { code = PostAlone(fx, write.endpoint, body); });
+    clients.Start([&] { code = PostAlone(fx, write.endpoint, body); });
     for (int wait = 0; wait < 2000 && Count(log, answered) == before; ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GT(Count(log, answered), before) << write.endpoint;
-    disk.Release();
-    lead.join();
-    call.join();
+    clients.JoinAll();
     EXPECT_EQ(code, kServerError) << write.endpoint << " beside a flush under way";
   }
 }
