@@ -109,8 +109,10 @@ engine::Task AdManager::ShowTimeout() {
   rewardedShowing = false;
   isEarned = false;
   rewardedCompleted = nullptr;
-  if (auto done = std::exchange(onInterstitialAdComplete, nullptr)) done(false);
-  SetAudioByAd(true);
+  // The given-up interstitial is spent as a close would spend it; kept as loaded, it would never be
+  // replaced and the next show would ask the box for it again.
+  if (interstitialShowing) EndInterstitial(false);
+  else SetAudioByAd(true);
 }
 
 // ---- rewarded video -------------------------------------------------------------------------------
@@ -187,6 +189,7 @@ void AdManager::CheckShowInterstitialAd(std::function<void(bool)> onCompleted) {
     return;
   }
   onInterstitialAdComplete = std::move(onCompleted);
+  interstitialShowing = true;
   Call("ShowInsterstitialAd");
   ArmShowTimeout();
 }
@@ -210,6 +213,7 @@ void AdManager::onInterstitialFailed(const std::string& error) {
 void AdManager::onInterstitialShown() { SetAudioByAd(false); }
 
 void AdManager::EndInterstitial(bool shown) {
+  interstitialShowing = false;
   interstitialAdLoaded = false;
   LoadInterstitialAd();
   if (auto done = std::exchange(onInterstitialAdComplete, nullptr)) done(shown);

@@ -16,7 +16,8 @@ class INativeObject;
 //
 // A reward runs only when the box reported completion before the close, at most once. While an ad
 // shows the music is off; a close that never arrives is given up after AD_SHOW_TIMEOUT seconds of
-// real time: the music comes back and the pending callback is dropped (an interstitial's with false).
+// real time: the music comes back and the pending callback is dropped (an interstitial's with false);
+// a given-up interstitial is spent as a closed one is, and the next one is asked for at once.
 class AdManager : public Singleton<AdManager>, public engine::INativeMessageReceiver {
  public:
   static constexpr double AD_SHOW_TIMEOUT = 180.0;
@@ -112,6 +113,7 @@ class AdManager : public Singleton<AdManager>, public engine::INativeMessageRece
   bool rewardedShowing = false;
   std::function<void()> rewardedCompleted;
   bool interstitialAdLoaded = false;
+  bool interstitialShowing = false;
   std::function<void(bool)> onInterstitialAdComplete;
   bool bannerLoading = false;
   bool isBannerShowing = false;

@@ -208,16 +208,32 @@ TEST_F(AdManagerTest, ALostCloseGivesTheMusicBackAfterTheTimeOutAndPaysNothing) 
   Step();
   EXPECT_EQ(rewards, 0);
 
-  // An interstitial whose close is lost lets its caller go on with false.
+  // An interstitial whose close is lost lets its caller go on with false, and is spent: the next
+  // one is asked for at once, and no show goes to the box before it has loaded.
   std::optional<bool> shown;
   ASSERT_TRUE(ads.InterstitialAdLoaded());
   DesktopNativePlugin::Get().ScriptAdAnswer("ShowInsterstitialAd", {{"onInterstitialShown", ""}});
+  DesktopNativePlugin::Get().ScriptAdAnswer("LoadInterstitialAd", {});
+  const std::size_t loads = Calls("LoadInterstitialAd");
   ads.CheckShowInterstitialAd([&](bool s) { shown = s; });
   Step();
   EXPECT_FALSE(MusicOn());
   StepSeconds(AdManager::AD_SHOW_TIMEOUT + 0.1);
   EXPECT_EQ(shown, false);
   EXPECT_TRUE(MusicOn());
+  EXPECT_FALSE(ads.InterstitialAdLoaded());
+  EXPECT_EQ(Calls("LoadInterstitialAd"), loads + 1);
+  shown.reset();
+  ads.CheckShowInterstitialAd([&](bool s) { shown = s; });
+  EXPECT_EQ(shown, false);
+  EXPECT_EQ(Calls("ShowInsterstitialAd"), 1u);
+  // The unanswered load is asked again by its watchdog, and the one after that is shown.
+  StepSeconds(ads.LoadingDelay + 0.1);
+  Step();
+  ASSERT_TRUE(ads.InterstitialAdLoaded());
+  ads.CheckShowInterstitialAd([&](bool s) { shown = s; });
+  Step();
+  EXPECT_EQ(shown, true);
 }
 
 TEST_F(AdManagerTest, BannerLoadsAtScreenPixelsAndRetriesAfterAFailure) {
