@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "core/ads_events.h"
 #include "core/game_event_component.h"
@@ -79,6 +80,15 @@ void AccountLogic::registerEvents() {
 }
 
 void AccountLogic::Login(Account::LoginType loginType, Callback callback) {
+  // The attempt in flight is replaced: its answers are dropped from here on, so its caller hears its
+  // false now. Told once the new attempt is under way, so that a caller asking again from its callback
+  // replaces that one cleanly.
+  Callback superseded = std::exchange(caller_, callback);
+  StartAttempt(loginType, std::move(callback));
+  if (superseded) superseded(false);
+}
+
+void AccountLogic::StartAttempt(Account::LoginType loginType, Callback callback) {
   state_ = State::logging;
   lastLoginType = loginType;
   refused_ = false;
@@ -151,6 +161,7 @@ void AccountLogic::OnLoginFailed(const std::string& msg) {
 
 void AccountLogic::FailAttempt(const std::string& msg, const Callback& callback) {
   isLogin = false;
+  caller_ = nullptr;
   OnLoginFailed(msg);
   if (callback) callback(false);
 }
@@ -211,6 +222,7 @@ void AccountLogic::OnCloudReply(bool ok, const std::string& text, const Account&
   engine::Log::Info(kTag, "cloud data: " + std::to_string(text.size()) + " bytes, " +
                               (isCreate ? std::string("none stored") : "version " + std::to_string(cloud.Version())));
   ChangeAccount(account, cloud, isCreate);
+  caller_ = nullptr;
   if (callback) callback(true);
   GetEventComp()->Send<AccountEvents::SyncAccountSuccess>();
 }

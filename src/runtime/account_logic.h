@@ -18,7 +18,8 @@ class UserData;
 // (a message beginning with "socail") is not, and neither is a user id the game cannot hold.
 //
 // Every attempt has its own number: an answer (native or cloud) of an attempt that a newer one, or
-// the time-out, has replaced is dropped.
+// the time-out, has replaced is dropped. Every caller of Login hears one outcome: its attempt's, or
+// false when a newer attempt replaced it.
 class AccountLogic : public LogicBase {
  public:
   enum class State { waitLogin = 0, logging = 1, loginFailed = 2, socailLoginFailed = 3, logged = 4 };
@@ -55,6 +56,7 @@ class AccountLogic : public LogicBase {
   void Awake() override;
 
  private:
+  void StartAttempt(Account::LoginType loginType, Callback callback);
   engine::Task ReLogin();
   // Clears the dialogs and shows the hall again once the loading screen has finished.
   engine::Task ShowHallAfterCloudWin();
@@ -69,6 +71,8 @@ class AccountLogic : public LogicBase {
   Json sdkLoginInfo = Json::object();
   ServerResult lastFetch;
   int attempt_ = 0;
+  // The caller of the attempt in flight, until that attempt has answered it.
+  Callback caller_;
   // The platform answered with an identity the game cannot use: no automatic retries of it.
   bool refused_ = false;
   engine::TaskHandle timeout_;

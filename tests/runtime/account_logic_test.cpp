@@ -258,6 +258,32 @@ TEST_F(AccountLogicTest, ANativeLoginThatNeverAnswersTimesOutAsAFailure) {
   EXPECT_EQ(result, 0);
 }
 
+// A login asked for while another is in flight replaces it; the replaced caller is told false at once
+// and never again, and the new attempt keeps its own time-out.
+TEST_F(AccountLogicTest, EveryLoginCallerHearsOneOutcome) {
+  platform->InitLoginSdk(server.Url(""), "true");  // an unscripted guest login is never answered
+  Reply("get_base_game_data", R"({"code":0,"data":null})");
+  std::vector<bool> first, second, third, fourth;
+  logic->Login(Account::kvGuest, [&](bool r) { first.push_back(r); });
+  logic->Login(Account::kvGuest, [&](bool r) { second.push_back(r); });
+  EXPECT_EQ(first, std::vector<bool>{false});
+  EXPECT_TRUE(second.empty());
+  StepSeconds(AccountLogic::LOGIN_TIMEOUT + 1);
+  EXPECT_EQ(second, std::vector<bool>{false});
+  EXPECT_EQ(first, std::vector<bool>{false});
+
+  logic->Login(Account::kvGuest, [&](bool r) { third.push_back(r); });
+  DesktopNativePlugin::Get().ScriptLoginAnswer(true, kGuest);
+  logic->Login(Account::kvGuest, [&](bool r) { fourth.push_back(r); });
+  EXPECT_EQ(third, std::vector<bool>{false});
+  ASSERT_TRUE(qmtest::PollUntil([&] { return !fourth.empty(); }, [this] { Step(); }));
+  EXPECT_EQ(fourth, std::vector<bool>{true});
+  StepSeconds(AccountLogic::LOGIN_TIMEOUT + 1);
+  EXPECT_EQ(third, std::vector<bool>{false});
+  EXPECT_EQ(fourth, std::vector<bool>{true});
+  EXPECT_EQ(syncs, 1);
+}
+
 TEST_F(AccountLogicTest, AFailedUploadIsReportedAndSentAgain) {
   Reply("get_base_game_data", R"({"code":0,"data":null})");
   UserDataLogic* saver = runtime->AddLogic<UserDataLogic>();
