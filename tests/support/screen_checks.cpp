@@ -338,6 +338,33 @@ std::vector<Overlap> Overlaps(const engine::GameObject* front) {
   std::erase_if(items, [&](const Seen& s) {
     return s.kind == Kind::Button && s.box.width * s.box.height > canvas.width * canvas.height * 0.5f;
   });
+  // A label laid on a small picture it belongs to (a pill's number, a badge's count, a caption on its
+  // button) stays on it. Such faces are round at the ends of their long side, curving away over half
+  // their breadth: letters that come within a sixth of the breadth of an end stand on the rim or past it.
+  for (const Seen& label : items) {
+    if (label.kind != Kind::Label) continue;
+    const Seen* face = nullptr;
+    for (const engine::GameObject* p = label.object->parent(); p && !face; p = p->parent()) {
+      for (const Seen& s : items) {
+        if (s.object == p && s.kind != Kind::Label) face = &s;
+      }
+    }
+    if (!face || !SmallMark(face->area) || !Contains(face->box, label.text->rectTransform()->worldRect().center()))
+      continue;
+    const Rect& f = face->box;
+    const bool wide = f.width >= f.height;
+    const float ends = std::min(f.width, f.height) / 6.0f;
+    const float endX = wide ? ends : -slack, endY = wide ? -slack : ends;
+    const Rect& ink = label.box;
+    if (ink.xMin() < f.xMin() + endX || ink.xMax() > f.xMax() - endX || ink.yMin() < f.yMin() + endY ||
+        ink.yMax() > f.yMax() - endY)
+      found.push_back({Name(label), "(past the ends of " + Name(*face) + ")"});
+    // Nor is a line written for one broken on it: "Level" over "3000" in small print.
+    int lines = 0;
+    for (const engine::CharacterQuad& q : label.text->characterQuads()) lines = std::max(lines, q.line + 1);
+    if (lines > 1 && label.text->text().find('\n') == std::string::npos)
+      found.push_back({Name(label), "(broken over " + std::to_string(lines) + " lines on " + Name(*face) + ")"});
+  }
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Seen& a = items[i];
     if (!Holds(canvas, a.box, slack)) found.push_back({Name(a), "(off the canvas)"});

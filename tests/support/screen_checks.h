@@ -44,7 +44,8 @@ struct Overlap {
 // and a label, button or mark laid on a picture of its own layer that holds it (a pill's number, an
 // icon on its panel; a toast over a badge is named); those that stick out of the canvas; and, given the screen in
 // `front`, its things that a larger picture of another layer (a bar above it) hides. Each is named by its path, a
-// label's text and a mark's sprite.
+// label's text and a mark's sprite. A label laid on a small picture it belongs to (a pill's number, a
+// badge's count) must stay on one line and clear of its round ends.
 std::vector<Overlap> Overlaps(const engine::GameObject* front = nullptr);
 
 // "path \"text\" 2.1:1 (needs 4.5)" lines, and "a / b" lines.

@@ -32,6 +32,7 @@ constexpr float ANSWER_Y = 615.0f;
 constexpr float DESK_FLOOR_Y = -790.0f;
 constexpr float HINT_DIAMETER = 130.0f;
 constexpr float HINT_Y = DESK_FLOOR_Y - HINT_DIAMETER / 2.0f;
+constexpr Vector2 LEVEL_PILL_SIZE{170, 90};
 
 // A round side button with a small caption under it.
 engine::Button* SideButton(const std::string& name, engine::Transform* parent, Vector2 position,
@@ -79,11 +80,17 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   LinkedAreaView* preview = PuzzleFrameTemplates::LinkedAreaWithText(root->transform(), {0, 470});
 
   // Side buttons.
+  // The level pill stays in the side column: at its right the answer frame reaches up to the title
+  // line when the answers fill three rows. "Level 3000" keeps to one line by shrinking along it, clear
+  // of the pill's round ends.
   engine::Button* levelButton =
-      kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, 700}, {170, 90}, "button_blue");
+      kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, 700}, LEVEL_PILL_SIZE, "button_blue");
   ThemeComp::Attach(levelButton->gameObject(), ThemeComp::SlotType::BG2);
   engine::Text* levelText =
-      kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4}, {160, 80}), "counter", "");
+      kit::Label(Rect("Text", levelButton->gameObject()->transform(), {0, 4},
+                      {LEVEL_PILL_SIZE.x - LEVEL_PILL_SIZE.y / 3.0f, LEVEL_PILL_SIZE.y - 16}),
+                 "counter", "");
+  levelText->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
   engine::Button* extra = SideButton("ExtraWordButton", root->transform(), {-SIDE_X, 575}, "icon_booster");
   engine::Text* extraCount = Badge(extra);
   auto* shake = extra->gameObject()->AddComponent<engine::Animation>();

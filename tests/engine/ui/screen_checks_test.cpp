@@ -105,6 +105,31 @@ TEST_F(ScreenChecksTest, PicturesInTheWayAreNamedAndBackdropsAreNot) {
          MakeImage("Dot", card->transform(), {30, 30}, {-40, -60});
        },
        nullptr},
+      {"a number clear of its pill's round ends",
+       [](Transform* root) {
+         Image* pill = MakeImage("Pill", root, {300, 90});
+         Label("Count", pill->transform(), "1234", {200, 60});
+       },
+       nullptr},
+      {"a number running onto its pill's round ends",
+       [](Transform* root) {
+         Image* pill = MakeImage("Pill", root, {170, 90});
+         Label("Count", pill->transform(), "Level 100", {170, 60})->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+       },
+       "Root/Pill/Count \"Level 100\" / (past the ends of Root/Pill [fill])"},
+      {"a number broken over two lines on its pill",
+       [](Transform* root) {
+         Image* pill = MakeImage("Pill", root, {170, 120});
+         Text* count = Label("Count", pill->transform(), "Level 3000", {110, 110});
+         count->SetFontSize(28);
+       },
+       "Root/Pill/Count \"Level 3000\" / (broken over 2 lines on Root/Pill [fill])"},
+      {"a caption beside the button it belongs to",
+       [](Transform* root) {
+         Button* video = RoundButton("VideoButton", root, {300, 0});
+         Label("Plus", video->transform(), "+25", {110, 44}, {-110, 0});
+       },
+       nullptr},
       {"a lock under a pop-up's panel",
        [](Transform* root) {
          MakeImage("Lock", root, {52, 52});

@@ -26,6 +26,7 @@
 #include "screens/stack/stack_answer_view.h"
 #include "screens/stack/stack_letter_select_view.h"
 #include "screens/stack/stack_letter_target_view.h"
+#include "support/screen_checks.h"
 #include "data/stack_puzzle_fixture.h"
 #include "ui/theme_comp.h"
 
@@ -576,6 +577,28 @@ TEST_F(MainStackPuzzleDialogTest, TheHintButtonsAndTheirPricesStandInsideTheScre
   }
 }
 
+// Every level of the game reads on one line inside the level pill; the longest shrink along it, to no
+// less than three fifths of the pill's own size.
+TEST_F(MainStackPuzzleDialogTest, TheLevelPillHoldsEveryLevelOnOneLine) {
+  for (int level : {1, 10, 100, 999, 3000}) {
+    SCOPED_TRACE(level);
+    MainStackPuzzleDialog* d = Open(CatDog(level), level);
+    ASSERT_NE(d, nullptr);
+    engine::Text* text = d->PuzzleView()->levelText.Get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Level " + std::to_string(level));
+    EXPECT_GE(text->fontSizeUsedForBestFit(), text->fontSize() * 3 / 5);
+    std::string pill;
+    for (const auto& o : qmtest::Overlaps(d->gameObject())) {
+      if (o.first.find("LevelButton") != std::string::npos || o.second.find("LevelButton") != std::string::npos)
+        pill += "\n  " + o.first + " / " + o.second;
+    }
+    EXPECT_EQ(pill, "");
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(3);
+  }
+}
+
 // The screen shows the level text through the game's one unescaper: a stored "\n" is a line break.
 TEST_F(MainStackPuzzleDialogTest, TheSentenceShowsItsEscapesAsCharacters) {
   Nivra::Json level = CatDog();
@@ -614,3 +637,4 @@ TEST_F(MainStackPuzzleDialogTest, TheAnswerFrameWrapsEveryAnswerRow) {
     EXPECT_GT(outer[3], inner[3]);
   }
 }
+

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "e2e/journey_fixture.h"
+#include "screens/meta/cash_dialogs.h"
+#include "support/screen_checks.h"
+
+namespace {
+
+// The numbers that grow as a player goes on, each at the widest it can show, on the screens that show
+// them: the last level on the hall's level button, the puzzle's level pill and the map's nodes, coins
+// and energy at the most they can hold on the top bar, and a cash balance of as many cents as can be
+// counted. Each screen is held to the label check: no number off its pill or badge, broken over two
+// lines, or in another's way (what the check says of labels without a number is the screens' own
+// tests' business).
+class WidestNumbersTest : public qmtest::JourneyFixture {
+ protected:
+  // What the check names of a label that shows a number (a text with a digit in it) on the screen.
+  void ExpectNothingInTheWay(const std::string& screen) {
+    std::vector<qmtest::Overlap> overlaps = qmtest::Overlaps(Top() ? Top()->gameObject() : nullptr);
+    auto number = [](const std::string& name) {
+      const std::size_t quote = name.find('"');
+      return quote != std::string::npos && name.find_first_of("0123456789", quote) != std::string::npos;
+    };
+    std::erase_if(overlaps, [&](const qmtest::Overlap& o) { return !number(o.first) && !number(o.second); });
+    EXPECT_TRUE(overlaps.empty()) << screen << ":" << qmtest::Describe(overlaps);
+  }
+};
+
+TEST_F(WidestNumbersTest, EveryGrowingNumberStaysInItsBoxAtItsWidest) {
+  UseOrigin("http://127.0.0.1:9");
+  Boot();
+  ASSERT_GT(StepToHall(), 0) << Where();
+  const int last = PuzzleManager::Instance()->GetMaxLevel(PuzzleType::MainStack);
+  ASSERT_GE(last, 1000) << "the bundle's levels";
+  UserData& user = GameRuntime::Instance()->GetUserData();
+  user.AddCoin(INT_MAX, "test");
+  user.AddEnergy(INT_MAX, "test");
+  Record()->SetMaxClearLevel(last - 1);
+  Record()->SetMaxLevel(last);
+  // The next launch opens on them.
+  Close();
+  Boot();
+  ASSERT_GT(StepToHall(), 0) << Where();
+  StepSeconds(1.0);
+  ExpectNothingInTheWay("the hall");
+
+  EnterFromHall();
+  ASSERT_TRUE(WaitFor(qmtest::kPuzzle)) << Where();
+  ASSERT_TRUE(StepUntil([] {
+    auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(Top());
+    return puzzle && puzzle->GetState() == BaseStackPuzzleDialog::State::Play;
+  })) << Where();
+  StepSeconds(1.0);
+  ExpectNothingInTheWay("the puzzle of level " + std::to_string(last));
+
+  Begin("cash balance over the puzzle");
+  ASSERT_TRUE(TapButton("CashButton")) << Where();
+  ASSERT_TRUE(WaitFor("Cash_Balance_Dialog")) << Where();
+  StepSeconds(1.0);
+  auto* cash = dynamic_cast<CashBalanceDialog*>(Top());
+  ASSERT_NE(cash, nullptr);
+  cash->UpdateBalance(INT_MAX);
+  Step();
+  ExpectNothingInTheWay("the cash balance");
+  ASSERT_TRUE(TapButton("CloseButton")) << Where();
+
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
+  StepSeconds(1.0);
+  ExpectNothingInTheWay("the map");
+}
+
+}  // namespace
