@@ -392,6 +392,13 @@ std::size_t FileUtilEx::FailingSaves() {
   return RefusedFiles().size();
 }
 
+bool FileUtilEx::SaveRefused(const fs::path& given) {
+  const std::optional<fs::path> followed = engine::Storage::Follow(given);
+  std::lock_guard lock(g_refusedMutex);
+  const auto& refused = RefusedFiles();
+  return refused.count(given.string()) != 0 || (followed && refused.count(followed->string()) != 0);
+}
+
 void FileUtilEx::ForgetFailedSavesForTesting() {
   std::lock_guard lock(g_refusedMutex);
   RefusedFiles().clear();

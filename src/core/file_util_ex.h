@@ -60,6 +60,8 @@ class FileUtilEx {
   // How many saved files have their last write refused (a full disk, a read-only folder); the game
   // tells the player while this is above zero.
   static std::size_t FailingSaves();
+  // Whether this file's last write was refused and is still due.
+  static bool SaveRefused(const std::filesystem::path& path);
   // Writes the kept trees again; returns how many are still refused.
   static std::size_t RetryFailedSaves();
 

@@ -23,15 +23,27 @@ PuzzleRecord& ModeRecordFile::Record() {
   if (record_ && engine::Storage::Follow(readFrom_).value_or(readFrom_) == path) return *record_;
   record_ = std::make_unique<PuzzleRecord>(nullptr);
   readFrom_ = path;
+  booked_ = nullptr;
   if (const std::optional<Nivra::Json> json = FileUtilEx::ReadJSON(path, true)) {
     if (!record_->FromJSON(*json)) engine::Log::Warning(TAG, "progress file " + path.string() + " is incomplete");
   }
   return *record_;
 }
 
-bool ModeRecordFile::Save() { return FileUtilEx::WriteJSON(Path(), Record().ToJSON(), true); }
+bool ModeRecordFile::Save() {
+  PuzzleRecord& record = Record();
+  if (booked_ && !booked_()) return false;
+  booked_ = nullptr;
+  return FileUtilEx::WriteJSON(Path(), record.ToJSON(), true);
+}
+
+void ModeRecordFile::HoldUntil(std::function<bool()> booked) {
+  (void)Record();
+  booked_ = std::move(booked);
+}
 
 void ModeRecordFile::Reset() {
   record_.reset();
   readFrom_.clear();
+  booked_ = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,12 @@ class ModeRecordFile {
   // The record, read from its file on first use and again when the data folder has changed (another
   // profile, a test); a fresh record when there is no readable file.
   PuzzleRecord& Record();
-  // False (logged by the file layer) when the file could not be written.
+  // False (logged by the file layer) when the file could not be written, or while it is held.
   [[nodiscard]] bool Save();
+  // Leaves the file as it stands until `booked` answers true (asked at each Save): a clear whose
+  // player data the disk refused must not reach the record before that data does, whoever writes
+  // the record meanwhile. Dropped with the record read (Reset, another data folder).
+  void HoldUntil(std::function<bool()> booked);
   std::filesystem::path Path() const;
   // Forgets the record read; the next use reads the file again.
   void Reset();
@@ -27,4 +32,5 @@ class ModeRecordFile {
   std::string fileName_;
   std::unique_ptr<PuzzleRecord> record_;
   std::filesystem::path readFrom_;
+  std::function<bool()> booked_;
 };

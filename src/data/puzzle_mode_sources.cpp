@@ -57,3 +57,8 @@ bool PuzzleModeSources::SaveRecord(PuzzleType type) {
   const PuzzleModeSource* source = Find(type);
   return source && source->saveRecord && source->saveRecord();
 }
+
+void PuzzleModeSources::HoldRecordUntil(PuzzleType type, std::function<bool()> booked) {
+  const PuzzleModeSource* source = Find(type);
+  if (source && source->holdRecord) source->holdRecord(std::move(booked));
+}

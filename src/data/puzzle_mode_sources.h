@@ -19,6 +19,8 @@ struct PuzzleModeSource {
   std::function<PuzzleRecord*()> record;
   // Writes the record where the mode keeps it; false (logged by the mode) when it could not.
   std::function<bool()> saveRecord;
+  // Keeps the written record as it stands until the predicate answers true (ModeRecordFile::HoldUntil).
+  std::function<void(std::function<bool()> booked)> holdRecord;
 };
 
 class PuzzleModeSources {
@@ -34,4 +36,6 @@ class PuzzleModeSources {
   static PuzzleRecord* Record(PuzzleType type);
   // True when the mode's record reached the disk (a refused write stays due in the file layer).
   [[nodiscard]] static bool SaveRecord(PuzzleType type);
+  // Nothing for a mode without a record.
+  static void HoldRecordUntil(PuzzleType type, std::function<bool()> booked);
 };

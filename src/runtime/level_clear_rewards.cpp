@@ -7,6 +7,7 @@
 
 #include "core/bi_events.h"
 #include "core/event_manager.h"
+#include "core/file_util_ex.h"
 #include "core/json_text.h"
 #include "core/user_data_events.h"
 #include "data/puzzle_manager.h"
@@ -194,6 +195,10 @@ bool LevelClearRewards::SaveClear(PuzzleType type, int level) {
   if (!kept) {
     engine::Log::Warning("Puzzle", what + " is not booked: the player data did not reach the disk, so the mode's "
                                           "record is not written before it");
+    // Nor by whatever writes the record next (the next level's entry): only once a write of the
+    // player data, which carries this clear, is kept.
+    PuzzleModeSources::HoldRecordUntil(type,
+                                       [] { return !FileUtilEx::SaveRefused(GameRuntime::GetUserDataFilePath()); });
     return false;
   }
   if (!PuzzleModeSources::SaveRecord(type)) engine::Log::Warning("Puzzle", "the record of " + what + " waits for the disk");

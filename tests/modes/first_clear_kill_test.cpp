@@ -76,8 +76,15 @@ std::optional<Shown> ShownBy(GameDialogBase* top) {
 
 // Where a kill stops a dormant mode's first clear: after its two writes (the player data and the
 // mode's record), or at one of them, which is lost with every write after it; or after the player
-// data's write was refused (a full disk) while every other write went through.
-enum class KillAt { AfterTheWrites, ThePlayerDataWrite, TheRecordWrite, AfterThePlayerDataWasRefused };
+// data's write was refused (a full disk) while every other write went through, at once or once the
+// clear screen has gone and the next level is open.
+enum class KillAt {
+  AfterTheWrites,
+  ThePlayerDataWrite,
+  TheRecordWrite,
+  AfterThePlayerDataWasRefused,
+  InTheNextLevelAfterThePlayerDataWasRefused
+};
 
 // The file whose write the game dies at, once the clear's owed screen is noted (so the level's own
 // earlier writes go through), and whether it has died: every write from then on is lost.
@@ -255,14 +262,18 @@ class FirstClearKillTest : public qmtest::ScreensTest {
   static void ArmKill(const Mode& mode, KillAt at) {
     if (at == KillAt::AfterTheWrites) return;
     const std::string record = std::string(mode.recordFile).substr(1);
-    const bool playerData = at == KillAt::ThePlayerDataWrite || at == KillAt::AfterThePlayerDataWasRefused;
+    const bool playerData = at != KillAt::TheRecordWrite;
     TheKill() = {playerData ? GameRuntime::USER_DATA_FILE_NAME : record, LevelClearRewards::PendingScreenKey(mode.type),
                  false};
-    if (at == KillAt::AfterThePlayerDataWasRefused) {
+    if (Refused(at)) {
       engine::SetWriteRefusalHookForTesting(&RefusalHook);
     } else {
       engine::SetAtomicWriteCrashHookForTesting(&KillHook);
     }
+  }
+
+  static bool Refused(KillAt at) {
+    return at == KillAt::AfterThePlayerDataWasRefused || at == KillAt::InTheNextLevelAfterThePlayerDataWasRefused;
   }
 
   // What the player holds before the clear, on disk.
@@ -317,8 +328,8 @@ class FirstClearKillTest : public qmtest::ScreensTest {
 // with the pass, as the Stack level does. Its player data goes to disk first and its record after:
 // a kill after both, or between them, loses none of it, and the screen then owed shows that clear's
 // bars; a kill at the first write, or after it was refused, loses the clear whole (the record is not
-// written before the player data is kept), and its replay is a first clear again. Nothing is granted
-// twice.
+// written before the player data is kept, not even by the next level's entry), and its replay is a
+// first clear again. Nothing is granted twice.
 TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsGrantedOnce) {
   const struct {
     const char* name;
@@ -326,7 +337,9 @@ TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsG
   } kills[] = {{"after the writes", KillAt::AfterTheWrites},
                {"at the record's write", KillAt::TheRecordWrite},
                {"at the player data's write", KillAt::ThePlayerDataWrite},
-               {"after the player data's write was refused", KillAt::AfterThePlayerDataWasRefused}};
+               {"after the player data's write was refused", KillAt::AfterThePlayerDataWasRefused},
+               {"in the next level after the player data's write was refused",
+                KillAt::InTheNextLevelAfterThePlayerDataWasRefused}};
   for (const auto& kill : kills) {
     for (const Mode& mode : Modes()) {
       SCOPED_TRACE(std::string(mode.name) + ", killed " + kill.name);
@@ -335,11 +348,25 @@ TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsG
       mode.playToTheLastAnswer();
       ArmKill(mode, kill.at);
       mode.giveTheLastAnswer();
-      ASSERT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "killed before the clear screen";
       EXPECT_EQ(TheKill().dead, kill.at != KillAt::AfterTheWrites) << "the kill came at the clear";
+      if (kill.at == KillAt::InTheNextLevelAfterThePlayerDataWasRefused) {
+        // The run goes on over the full disk: the clear screen, then the next level, whose entry
+        // writes the mode's record.
+        StepSeconds(8);
+        ASSERT_TRUE(mode.shown(UIManager::Instance()->GetTop())) << "the clear screen";
+        StepSeconds(10);
+        UIManager::Instance()->ClearAllDialogs(false);
+        Step(2);
+        Enter(mode.type, CLEARED + 1);
+        const auto* next = dynamic_cast<BasePuzzleDialog*>(UIManager::Instance()->GetTop());
+        ASSERT_NE(next, nullptr) << "the next level";
+        EXPECT_EQ(next->level, CLEARED + 1);
+      } else {
+        ASSERT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "killed before the clear screen";
+      }
       Relaunch();
 
-      if (kill.at == KillAt::ThePlayerDataWrite || kill.at == KillAt::AfterThePlayerDataWasRefused) {
+      if (kill.at == KillAt::ThePlayerDataWrite || Refused(kill.at)) {
         // Nothing of the clear reached the disk: the note goes, the level is played again and its
         // clear is a first one, granted then.
         EXPECT_EQ(Record(mode.type)->MaxClearLevel(), CLEARED - 1);

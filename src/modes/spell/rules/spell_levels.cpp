@@ -1,5 +1,6 @@
 #include "modes/spell/rules/spell_levels.h"
 
+#include <functional>
 #include <utility>
 
 #include "core/file_util_ex.h"
@@ -142,11 +143,13 @@ PuzzleRecord& SpellLevels::Record() { return S().record.Record(); }
 bool SpellLevels::SaveRecord() { return S().record.Save(); }
 
 void SpellLevels::RegisterSource() {
-  PuzzleModeSources::Register(PuzzleType::MainSpell,
-                              {.maxLevel = [] { return GetMaxLevel(); },
-                               .puzzleData = [](int level, int smallLevel) -> std::unique_ptr<BasePuzzleData> {
-                                 return GetPuzzleData(level, smallLevel);
-                               },
-                               .record = [] { return &Record(); },
-                               .saveRecord = [] { return SaveRecord(); }});
+  PuzzleModeSources::Register(
+      PuzzleType::MainSpell,
+      {.maxLevel = [] { return GetMaxLevel(); },
+       .puzzleData = [](int level, int smallLevel) -> std::unique_ptr<BasePuzzleData> {
+         return GetPuzzleData(level, smallLevel);
+       },
+       .record = [] { return &Record(); },
+       .saveRecord = [] { return SaveRecord(); },
+       .holdRecord = [](std::function<bool()> booked) { S().record.HoldUntil(std::move(booked)); }});
 }

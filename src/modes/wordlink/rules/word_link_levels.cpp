@@ -1,6 +1,8 @@
 #include "modes/wordlink/rules/word_link_levels.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/json_text.h"
@@ -113,6 +115,10 @@ void WordLinkLevels::RegisterSources() {
         type, {.maxLevel = [type] { return LevelCount(type); },
                .puzzleData = [type](int level, int smallLevel) { return GetPuzzleData(type, level, smallLevel); },
                .record = [type] { return GetRecord(type); },
-               .saveRecord = [type] { return SaveRecord(type); }});
+               .saveRecord = [type] { return SaveRecord(type); },
+               .holdRecord =
+                   [type](std::function<bool()> booked) {
+                     if (ModeLevels* mode = Mode(type)) mode->record.HoldUntil(std::move(booked));
+                   }});
   }
 }
