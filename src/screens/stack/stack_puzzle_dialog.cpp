@@ -226,6 +226,7 @@ void BaseStackPuzzleDialog::PlayPuzzleEnterAnim(bool, Action onComplete) {
 void BaseStackPuzzleDialog::OnInitCompleted(bool isFirst) {
   BasePuzzleDialog::OnInitCompleted(isFirst);
   if (state == State::Init) state = State::Play;
+  SpellResumedHint1Line();
 }
 
 void BaseStackPuzzleDialog::OnPuzzleMissing() {

@@ -147,6 +147,8 @@ class BaseStackPuzzleDialog : public BasePuzzleDialog {
   // Whether ConsumeBoostersOrCoin would pay now (a booster held, or enough coins).
   bool CanAffordBoostersOrCoin(const std::vector<BoosterType>& types, int coin) const;
   void OnHint1ButtonClick();
+  // A resumed Hint1 line shown in full is spelled at once, as its flyer's landing would have.
+  void SpellResumedHint1Line();
   void OnHint2ButtonClick();
   void OnShuffleButtonClick();
   // Re-lays the desk; false when nothing moved.

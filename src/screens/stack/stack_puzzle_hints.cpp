@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/bi_events.h"
 #include "core/event_manager.h"
@@ -20,6 +21,7 @@
 #include "data/puzzle_manager.h"
 #include "data/tables/table_manager.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "runtime/game_runtime.h"
@@ -240,6 +242,32 @@ void BaseStackPuzzleDialog::OnHint1ButtonClick() {
                  });
   }
   PlaySound("e_game_hint_fly");
+}
+
+void BaseStackPuzzleDialog::SpellResumedHint1Line() {
+  StackPuzzleData* data = PuzzleData();
+  if (state != State::Play || !data || !data->GetDeskData().GetHintData().IsSolved()) return;
+  // The Hint1 that completed this line was paid and saved before its flight, and the run ended in
+  // that flight. The snapshot is written back first (reading it dropped it), so a second kill keeps
+  // the paid line until the spelled answer replaces it.
+  TrySaveSnapshot();
+  StackPuzzleDeskData& desk = data->GetDeskData();
+  const std::vector<LetterBlockPtr> shown = desk.GetHintedBlocks();
+  const AnswerPosition line = desk.GetHintSelectSolvedAnswerPosition(true);
+  std::string word;
+  if (desk.ReadLeftAnswer(line, word) < 0) {
+    // A line that reads no answer left (a damaged snapshot) is only ended: its blocks stay in play.
+    engine::Log::Warning("StackPuzzle", "the resumed hint line reads no answer: it is dropped");
+    for (const auto& block : shown) {
+      if (StackLetterSelectView* view = GetLetterBlockView(block.get())) {
+        view->CancelHint();
+        view->BeReleased();
+      }
+    }
+    return;
+  }
+  state = State::WaitAnim;
+  SpellAnswer(word, line);
 }
 
 void BaseStackPuzzleDialog::OnHint2ButtonClick() {

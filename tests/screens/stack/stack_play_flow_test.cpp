@@ -4,6 +4,7 @@
 #include "core/user_data_events.h"
 #include "data/puzzle_manager.h"
 #include "data/stack_puzzle_fixture.h"
+#include "data/tables/table_manager.h"
 #include "data/user_data.h"
 #include "engine/preferences.h"
 #include "runtime/level_clear_rewards.h"
@@ -198,6 +199,59 @@ TEST_F(StackPlayFlowTest, AClearScreenAKillKeptFromThePlayerComesFirstAtTheNextE
   MainStackPuzzleDialog* next = Top<MainStackPuzzleDialog>();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->level, 11);
+}
+
+// Three Hint1 on CAT and a kill in the third one's flight: the hints were paid and the desk saved,
+// the answer was not spelled yet. The resumed level spells that line as it opens, and the next
+// Hint1 is paid once and reveals the next answer's first block.
+TEST_F(StackPlayFlowTest, ALineCompletedByAHint1KilledInItsFlightIsSpelledOnResume) {
+  SetProgress(3);
+  data->AddCoin(1000, "test");
+  const int price = TableManager::Instance().GetGameConfigByID(1)->StackHint1Cost();
+  ASSERT_GT(price, 0);
+  const auto enter = [this] {
+    EventManager::GlobalSend(
+        SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 3, engine::Color{1, 1, 1, 1}, 0));
+    StepSeconds(3);
+    return Top<MainStackPuzzleDialog>();
+  };
+  const auto spelled = [](MainStackPuzzleDialog* d) {
+    int n = 0;
+    for (const auto& a : d->PuzzleData()->GetDeskData().GetAnswersData()) n += a.IsSpelled() ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
+      PuzzleType::MainStack,
+      *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 3))));
+  MainStackPuzzleDialog* puzzle = enter();
+  ASSERT_NE(puzzle, nullptr);
+  const int coins = data->Coin();
+  for (int i = 0; i < 2; ++i) {
+    puzzle->OnHint1ButtonClick();
+    StepSeconds(1.2);
+  }
+  puzzle->OnHint1ButtonClick();
+  StepSeconds(0.2);
+  ASSERT_EQ(spelled(puzzle), 0) << "the third flyer is still in flight";
+  UserData stored;
+  stored.Init(GameRuntime::GetUserDataFilePath());
+  EXPECT_EQ(stored.Coin(), coins - 3 * price) << "the three hints are paid on disk";
+  // The kill.
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(2);
+
+  MainStackPuzzleDialog* resumed = enter();
+  ASSERT_NE(resumed, nullptr);
+  EXPECT_EQ(spelled(resumed), 1) << "the completed line is spelled as the level opens";
+  EXPECT_FALSE(resumed->PuzzleData()->GetDeskData().GetHintData().IsDetermined());
+  StepSeconds(1);
+  ASSERT_EQ(resumed->GetState(), BaseStackPuzzleDialog::State::Play);
+  EXPECT_EQ(data->Coin(), coins - 3 * price);
+  resumed->OnHint1ButtonClick();
+  StepSeconds(1.2);
+  EXPECT_EQ(data->Coin(), coins - 4 * price) << "the next Hint1 is paid once";
+  EXPECT_EQ(resumed->PuzzleData()->GetDeskData().GetHintData().hintedCount, 1)
+      << "and shows a block of the next answer";
 }
 
 }  // namespace
