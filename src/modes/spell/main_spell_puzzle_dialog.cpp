@@ -25,6 +25,7 @@
 #include "engine/ui/text.h"
 #include "modes/spell/blank_view.h"
 #include "modes/spell/rules/spell_levels.h"
+#include "modes/spell/rules/spell_puzzle_model.h"
 #include "runtime/game_runtime.h"
 #include "runtime/level_clear_rewards.h"
 #include "ui/common_top_layer.h"
@@ -105,9 +106,21 @@ int MainSpellPuzzleDialog::GetInitSmallLevel() {
 
 bool MainSpellPuzzleDialog::TryResumePuzzleData(int lv, int small) {
   PuzzleManager* manager = PuzzleManager::Instance();
-  puzzleData = manager->TryResumeSnapshot<SpellPuzzleData>(PuzzleType::MainSpell, lv, small);
+  std::unique_ptr<SpellPuzzleData> resumed =
+      manager->TryResumeSnapshot<SpellPuzzleData>(PuzzleType::MainSpell, lv, small);
   // A snapshot is read at most once, whichever level it belonged to.
   manager->ClearSnapshot(PuzzleType::MainSpell);
+  if (resumed) {
+    // Mended where it is damaged; a board no mending makes playable gives way to a fresh one.
+    SpellPuzzleModel probe;
+    probe.Init(resumed.get());
+    if (!probe.CanBeFinished()) {
+      engine::Log::Warning(TAG,
+                           "the saved board of level " + std::to_string(lv) + " cannot be finished: it starts afresh");
+      resumed.reset();
+    }
+  }
+  puzzleData = std::move(resumed);
   return puzzleData != nullptr;
 }
 

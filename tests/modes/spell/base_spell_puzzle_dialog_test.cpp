@@ -12,6 +12,7 @@
 #include "engine/ui/input.h"
 #include "modes/spell/spell_screen_fixture.h"
 #include "screens/stack/booster_view.h"
+#include "support/log_recorder.h"
 #include "ui/area_mask.h"
 
 namespace {
@@ -257,6 +258,27 @@ TEST_F(SpellBoardTest, APausedBoardComesBackWithItsTypedAndExcludedTiles) {
   EXPECT_TRUE(d->targetViews[2]->cursor->activeSelf());
   // Read once: the snapshot is gone.
   EXPECT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(PuzzleType::MainSpell), -1);
+}
+
+// A saved board whose tiles cannot spell its word (no s for "rest") is not resumed: the level
+// starts afresh rather than on a board the player could never finish.
+TEST_F(SpellBoardTest, ASavedBoardThatCannotBeFinishedGivesWayToAFreshOne) {
+  qmtest::LogRecorder log;
+  std::unique_ptr<SpellPuzzleData> fresh = SpellLevels::GetPuzzleData(1, 0);
+  ASSERT_NE(fresh, nullptr);
+  Nivra::Json snapshot = fresh->ToSnapshot();
+  snapshot["selectLetters"] = "reete";
+  snapshot["blanksFilledState"] = Nivra::Json::parse("[0, -1, -1, -1]");
+  SpellPuzzleData damaged;
+  damaged.FromSnapshot(snapshot);
+  ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(PuzzleType::MainSpell, damaged));
+
+  MainSpellPuzzleDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(log.Contains("cannot be finished: it starts afresh"));
+  EXPECT_EQ(Slots(d), "____");
+  Type(d, u"rest");
+  EXPECT_EQ(d->GetState(), State::Finish) << "the fresh board spells its word";
 }
 
 }  // namespace

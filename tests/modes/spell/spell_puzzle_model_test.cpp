@@ -252,14 +252,42 @@ TEST_F(SpellTest, DamagedSnapshotIsMendedToAPlayableBoard) {
   SpellPuzzleModel again;
   again.Init(&restored);
   EXPECT_TRUE(log.Contains("was mended"));
-  // Tile 1 typed once; the second use of it and the bad indices are dropped.
+  // Tile 1 typed once; the second use of it and the bad indices are dropped. Tile 4 is the only e:
+  // excluded, it would leave four tiles for five blanks, so it is back in play.
   EXPECT_EQ(restored.BlanksFilledState(), (std::vector<int32_t>{-1, 1, -1, -1, -1}));
   EXPECT_EQ(restored.BlanksHintState().size(), 5u);
-  EXPECT_EQ(restored.ExclusionLettersIndex(), (std::vector<int32_t>{4}));
+  EXPECT_TRUE(restored.ExclusionLettersIndex().empty());
+  EXPECT_EQ(again.SelectLetters()[4]->GetState(), State::Unselect);
+  EXPECT_TRUE(again.CanBeFinished());
   EXPECT_EQ(again.GetSpelledWord(), "_o___");
   EXPECT_EQ(again.PushLetter(again.SelectLetters()[0]), 0);
   EXPECT_TRUE(again.IsBlankHinted(0));
   EXPECT_FALSE(again.IsBlankHinted(4));
+  for (int tile : {2, 3, 4}) again.PushLetter(again.SelectLetters()[static_cast<size_t>(tile)]);
+  EXPECT_EQ(again.GetSpelledWord(), "house");
+  EXPECT_EQ(again.CheckResult().type, SpellResultType::Right);
+}
+
+// Only what a blank letter lacks comes back, the latest exclusion first; tiles missing from the tile
+// string cannot be mended.
+TEST_F(SpellTest, AMendedBoardKeepsTheExclusionsItCanAndSaysWhenItCannotBeFinished) {
+  Load(SmallLevel("rest", 6, {"tree"}, {}));  // tiles r e e s t, then a filler
+  ASSERT_EQ(data.SelectLetters().substr(0, 5), "reest");
+  Json snapshot = data.ToSnapshot();
+  snapshot["exclusionLettersIndex"] = Json::parse("[1, 5, 2]");
+  SpellPuzzleData restored;
+  restored.FromSnapshot(snapshot);
+  SpellPuzzleModel again;
+  again.Init(&restored);
+  EXPECT_EQ(restored.ExclusionLettersIndex(), (std::vector<int32_t>{1, 5})) << "one e back, the filler still out";
+  EXPECT_TRUE(again.CanBeFinished());
+
+  snapshot["exclusionLettersIndex"] = Json::array();
+  snapshot["selectLetters"] = "reeteb";
+  SpellPuzzleData short_of_s;
+  short_of_s.FromSnapshot(snapshot);
+  again.Init(&short_of_s);
+  EXPECT_FALSE(again.CanBeFinished());
 }
 
 }  // namespace

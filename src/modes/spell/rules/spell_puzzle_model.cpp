@@ -1,6 +1,7 @@
 #include "modes/spell/rules/spell_puzzle_model.h"
 
 #include <algorithm>
+#include <map>
 
 #include "data/letter_block.h"
 #include "engine/log.h"
@@ -30,6 +31,7 @@ void SpellPuzzleModel::Init(BasePuzzleData* data) {
   selectLetters.clear();
   targetLetters.clear();
   targetUnits.clear();
+  finishable = false;
   SpellPuzzleData* spell = PuzzleData();
   if (spell == nullptr) {
     engine::Log::Error(kTag, "the model was given no Spell level");
@@ -88,7 +90,40 @@ void SpellPuzzleModel::Init(BasePuzzleData* data) {
     model->SetState(State::Selected);
     targetLetters.push_back(model);
   }
+  mended |= ReturnNeededTiles();
   if (mended) engine::Log::Warning(kTag, where + ": the saved board did not match its word and was mended");
+  if (!finishable) engine::Log::Warning(kTag, where + ": its tiles cannot fill its blanks");
+}
+
+bool SpellPuzzleModel::ReturnNeededTiles() {
+  SpellPuzzleData* spell = PuzzleData();
+  // What each blank letter still lacks once the tiles in play are counted against it.
+  std::map<char16_t, int> lacking;
+  for (size_t i = 0; i < targetUnits.size(); ++i) {
+    if (!spell->BlanksFixedState()[i]) ++lacking[targetUnits[i]];
+  }
+  for (const SpellLetterModelPtr& tile : selectLetters) {
+    auto it = lacking.find(tile->Char());
+    if (tile->GetState() != State::Exclusion && it != lacking.end() && it->second > 0) --it->second;
+  }
+  auto& exclusion = spell->ExclusionLettersIndex();
+  std::vector<bool> returned(selectLetters.size(), false);
+  bool any = false;
+  for (auto it = exclusion.rbegin(); it != exclusion.rend(); ++it) {
+    const SpellLetterModelPtr& tile = selectLetters[static_cast<size_t>(*it)];
+    auto need = lacking.find(tile->Char());
+    if (tile->GetState() != State::Exclusion || need == lacking.end() || need->second == 0) continue;
+    tile->SetState(State::Unselect);
+    --need->second;
+    returned[static_cast<size_t>(*it)] = any = true;
+  }
+  if (any) {
+    exclusion.erase(std::remove_if(exclusion.begin(), exclusion.end(),
+                                   [&](int32_t index) { return returned[static_cast<size_t>(index)]; }),
+                    exclusion.end());
+  }
+  finishable = std::all_of(lacking.begin(), lacking.end(), [](const auto& entry) { return entry.second == 0; });
+  return any;
 }
 
 SpellPuzzleData* SpellPuzzleModel::PuzzleData() const { return dynamic_cast<SpellPuzzleData*>(puzzleData); }

@@ -59,9 +59,12 @@ struct SpellHintResult {
 class SpellPuzzleModel : public BasePuzzleModel {
  public:
   // Builds the tile and target letter models from the data. A damaged snapshot (lists that do not
-  // match the target, tile indices that name no tile, a tile typed twice) is mended to a playable
-  // board and logged.
+  // match the target, tile indices that name no tile, a tile typed twice, a blank letter whose every
+  // tile is excluded) is mended to a playable board and logged; CanBeFinished tells whether it could be.
   void Init(BasePuzzleData* data) override;
+  // Whether the tiles in play hold one tile for each blank's letter, as exclusion always leaves
+  // them: false only for data no mending makes playable (tiles missing from the tile string).
+  bool CanBeFinished() const { return finishable; }
 
   // The bound data as Spell data; null when it is another mode's.
   SpellPuzzleData* PuzzleData() const;
@@ -144,9 +147,13 @@ class SpellPuzzleModel : public BasePuzzleModel {
   // Every position hinted, fixed or holding the right letter.
   bool CheckAllHint() const;
   void RecordExcluded(const std::vector<SpellLetterModelPtr>& excluded);
+  // Puts excluded tiles back into play, latest exclusion first, while a blank's letter lacks a tile
+  // in play; true when it changed any. Sets finishable.
+  bool ReturnNeededTiles();
 
   std::vector<SpellLetterModelPtr> selectLetters;
   std::vector<SpellLetterModelPtr> targetLetters;
   // The target's letters, kept beside the data's text for position lookups.
   std::u16string targetUnits;
+  bool finishable = false;
 };
