@@ -115,7 +115,10 @@ void DictonaryDialog::Init(const std::vector<std::string>& list, DictionaryType 
   if (v->prevButton) v->prevButton->onClick().AddListener(this, [this] { OnPrevButtonClick(); });
   if (v->nextButton) v->nextButton->onClick().AddListener(this, [this] { OnNextButtonClick(); });
   if (v->itemView) v->itemView->ShowLoading();
-  if (type == DictionaryType::One && wordsList.empty()) return;
+  if (wordsList.empty()) {
+    OnNoWords();
+    return;
+  }
   if (type == DictionaryType::One && wordsList.size() == 1) {
     OnOneWord(wordsList);
   } else {
@@ -123,15 +126,32 @@ void DictonaryDialog::Init(const std::vector<std::string>& list, DictionaryType 
   }
 }
 
-void DictonaryDialog::OnOneWord(const std::vector<std::string>& list) {
+DictionaryItemView* DictonaryDialog::ShowSinglePage() {
   DictionaryView* v = view_.Get();
-  QM_ENSURE(v);
+  QM_ENSURE(v, nullptr);
   if (v->scrollView) v->scrollView->SetOffsetMin({17.5f, 17.5f});
   if (v->bottom) v->bottom->SetActive(false);
   if (v->listView) v->listView->gameObject()->SetActive(false);
   DictionaryItemView* page = v->itemView.Get();
+  if (page) page->gameObject()->SetActive(true);
+  return page;
+}
+
+void DictonaryDialog::OnNoWords() {
+  DictionaryItemView* page = ShowSinglePage();
+  // Nothing to page through: the arrows stay out of reach, and the page says so rather than showing
+  // a loading mark that no answer would ever end.
+  if (DictionaryView* v = view_.Get()) {
+    for (engine::Button* arrow : {v->prevButton.Get(), v->nextButton.Get()}) {
+      if (arrow) arrow->SetInteractable(false);
+    }
+  }
+  if (page) page->ShowText("", LocalizationManager::Instance()->Translate("TID_UI_NO_WORDS"));
+}
+
+void DictonaryDialog::OnOneWord(const std::vector<std::string>& list) {
+  DictionaryItemView* page = ShowSinglePage();
   if (!page) return;
-  page->gameObject()->SetActive(true);
   page->ShowLoading();
   const std::string word = list.front();
   if (page->title) page->title->SetText(engine::AsciiUpper(word));

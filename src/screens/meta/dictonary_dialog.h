@@ -121,6 +121,10 @@ class DictonaryDialog : public GameDialogBase, public IViewController {
   const std::vector<std::string>& WordsList() const { return wordsList; }
 
  private:
+  // The single page's layout (no pager bar); the page, if the view has one.
+  DictionaryItemView* ShowSinglePage();
+  // An empty word list: the single page with a line saying there is nothing to look up.
+  void OnNoWords();
   // The service answered for `asked`: kept under the word asked for and the word answered.
   void Store(const std::string& asked, const std::string& answered, const Json* definition);
   void ShowPage(DictionaryItemView* page, const std::string& word);

@@ -105,7 +105,9 @@ void MainSettingDialog::Init() {
   UpdateVoiceTypeState();
 }
 
-void MainSettingDialog::InitTopBar() { CommonTopLayer::PushState(DialogName(), 0, false); }
+// Held, not pushed: however the pop-up goes (its buttons, the back key, a cleared stack), the bar's
+// state under its name goes with it.
+void MainSettingDialog::InitTopBar() { TopBarHold::Push(this, TopFlags::NONE); }
 
 void MainSettingDialog::InitButtons() {
   MainSettingView* v = View();
@@ -441,6 +443,5 @@ void MainSettingDialog::DoAppleLogout() {
 
 void MainSettingDialog::OnCloseButtonClick() {
   PlaySound("click");
-  CommonTopLayer::PopState(DialogName(), false);
   CloseDialog();
 }

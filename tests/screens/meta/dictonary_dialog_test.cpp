@@ -199,6 +199,29 @@ TEST_F(DictonaryDialogTest, SwipesTurnOnePagePerDragAndVerticalDragsOnlyScroll) 
   EXPECT_EQ(swipe({c, {c.x - 60, c.y}, {c.x - 130, c.y}}), "3/3");
 }
 
+// An empty word list, of either kind, shows the single page saying there is nothing to look up: no
+// loading mark, no "0/0" and no arrow to press.
+TEST_F(DictonaryDialogTest, AnEmptyWordListSaysThereIsNothingToLookUp) {
+  ASSERT_NE(Tr("TID_UI_NO_WORDS"), "TID_UI_NO_WORDS");
+  for (DictionaryType type : {DictionaryType::One, DictionaryType::Multi}) {
+    SCOPED_TRACE(type == DictionaryType::One ? "one" : "multi");
+    DictonaryDialog* d = Open({}, type);
+    ASSERT_NE(d, nullptr);
+    Step(2);
+    DictionaryView* v = d->dictionaryView();
+    EXPECT_FALSE(v->bottom->activeInHierarchy());
+    EXPECT_FALSE(v->prevButton->IsInteractable());
+    EXPECT_FALSE(v->nextButton->IsInteractable());
+    DictionaryItemView* page = v->itemView.Get();
+    ASSERT_TRUE(page->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(page->waiting->activeInHierarchy());
+    EXPECT_EQ(page->content->text(), Tr("TID_UI_NO_WORDS"));
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
+  EXPECT_EQ(requests.load(), 0);
+}
+
 // A level without extra words: the pop-up says so in a line instead of a blank panel.
 TEST_F(DictonaryDialogTest, AnEmptyExtraWordListSaysSo) {
   auto* list = Push<ExtraWordDialog>(ExtraWordDialog::TEMPLATE_NAME);

@@ -18,6 +18,9 @@
 #include "screens/meta/main_setting_dialog.h"
 #include "screens/meta/nick_name_dialog.h"
 #include "screens/meta/user_info_dialog.h"
+#include "ui/common_top_layer.h"
+#include "ui/top_flags.h"
+#include "ui/ui_dialogs.h"
 
 namespace {
 
@@ -55,6 +58,32 @@ TEST_F(ProfileAndSettingsTest, ASwitchFlipsTheStoredSettingAndRedrawsFromIt) {
   EXPECT_EQ(v->femaleVoice->gameObject()->GetComponent<engine::Image>()->color().a, 1.0f);
 
   EXPECT_EQ(MainSettingDialog::VersionLine(), "Version 1.0.12.0");
+}
+
+// The bar's state the pop-up put on goes with it however it leaves: its close button, or a clear of
+// every dialog from under it.
+TEST_F(ProfileAndSettingsTest, TheSettingsPopupGivesTheTopBarBackHoweverItLeaves) {
+  UIDialogs::Register();
+  CommonTopLayer::Load();
+  CommonTopLayer* top = CommonTopLayer::Instance();
+  ASSERT_NE(top, nullptr);
+  CommonTopLayer::SwitchState("Main_Dialog", TopFlags::SETTING_BTN_SHOW, true);
+  for (const bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "closed by its button" : "cleared with every dialog");
+    auto* settings =
+        Open<MainSettingDialog>(MainSettingDialog::TEMPLATE_NAME, *SceneEvents::OpenSettingDialog::Create());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(top->GetCurrentTag(), settings->DialogName());
+    EXPECT_EQ(top->GetCurrentState(), TopFlags::NONE);
+    if (byButton) {
+      settings->OnCloseButtonClick();
+    } else {
+      UIManager::Instance()->ClearAllDialogs(false);
+    }
+    Settle();
+    EXPECT_EQ(top->GetCurrentTag(), "Main_Dialog");
+    EXPECT_EQ(top->GetCurrentState(), TopFlags::SETTING_BTN_SHOW);
+  }
 }
 
 // The login answers after the settings popup has closed: the first link's reward is paid all the
