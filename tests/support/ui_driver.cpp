@@ -39,6 +39,11 @@ void UIDriver::Release(engine::Vector2 p, int id) {
   step_();
 }
 
+void UIDriver::Wheel(engine::Vector2 p, engine::Vector2 notches) {
+  engine::Input::QueueScroll(CanvasToScreen(p), notches);
+  step_();
+}
+
 void UIDriver::Tap(engine::Vector2 p, int id) {
   Press(p, id);
   Release(p, id);

@@ -29,6 +29,9 @@ class UIDriver {
   bool TapObject(std::string_view path, int pointerId = 0);
   // A player's tap on the centre of the component's object.
   void TapOn(const engine::Component* component, int pointerId = 0);
+  // The mouse wheel turned with the pointer at the point, by notches (y > 0 away from the player;
+  // fractions are a touchpad's scroll), then one frame.
+  void Wheel(engine::Vector2 canvasPoint, engine::Vector2 notches);
 
   // ---- keys -----------------------------------------------------------------------------------
   void TypeText(const std::string& utf8);

@@ -45,6 +45,16 @@ WindowAction WindowEvents::Translate(const SDL_Event& e, const WindowMetrics& m)
       if (!(e.motion.state & SDL_BUTTON_LMASK) || e.motion.which == SDL_TOUCH_MOUSEID) return WindowAction::None;
       Input::QueuePointerMove(0, ToScreenPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), m));
       return WindowAction::None;
+    case SDL_MOUSEWHEEL: {
+      // A touchpad's two-finger scroll comes as fractions of a notch; a "natural" scrolling setting
+      // flips the wheel, and the event says so.
+      Vector2 notches(e.wheel.preciseX, e.wheel.preciseY);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = Vector2(-notches.x, -notches.y);
+      if (notches.x == 0 && notches.y == 0) return WindowAction::None;
+      Input::QueueScroll(ToScreenPoint(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY), m),
+                         notches);
+      return WindowAction::None;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -14,6 +14,7 @@ class PointerEventData {
   int pointerId = 0;
   Vector2 position;  // screen pixels, origin bottom-left
   Vector2 delta;     // since the last event of this pointer
+  Vector2 scrollDelta;  // a scroll's notches (Input::QueueScroll)
   Vector2 pressPosition;
   double clickTime = 0;  // unscaled time of the press
   int clickCount = 0;
@@ -82,6 +83,12 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+// A turn of the wheel over it: sent to the nearest handler up from what lies under the pointer.
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& eventData) = 0;
 };
 // Selection (the focused input field): a press on another object deselects.
 class ISelectHandler {

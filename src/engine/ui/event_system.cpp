@@ -53,6 +53,7 @@ void EventSystem::Process() {
       case Input::PointerEvent::Kind::Down: PointerDown(e.pointerId, e.position); break;
       case Input::PointerEvent::Kind::Move: PointerMove(e.pointerId, e.position); break;
       case Input::PointerEvent::Kind::Up: PointerUp(e.pointerId, e.position); break;
+      case Input::PointerEvent::Kind::Scroll: Scroll(e.position, e.scroll); break;
     }
   }
 }
@@ -121,6 +122,15 @@ void EventSystem::PointerMove(int id, Vector2 position) {
     data.SetRawPointerPress(nullptr);
   }
   if (GameObject* d = data.pointerDrag()) ExecuteEvent<IDragHandler>(d, data, &IDragHandler::OnDrag);
+}
+
+void EventSystem::Scroll(Vector2 position, Vector2 notches) {
+  // The wheel holds nothing down: its data lives for the one event.
+  PointerEventData data;
+  data.position = position;
+  data.scrollDelta = notches;
+  UpdateRaycast(data);
+  ExecuteHierarchy<IScrollHandler>(data.currentRaycastObject(), data, &IScrollHandler::OnScroll);
 }
 
 void EventSystem::PointerUp(int id, Vector2 position) {

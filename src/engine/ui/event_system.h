@@ -45,7 +45,7 @@ GameObject* ExecuteHierarchy(GameObject* start, PointerEventData& data, void (H:
 }
 
 // The pointer input module: each frame's input phase takes the queued pointer events, hit-tests
-// them across the canvases and delivers down, up, click, begin-drag, drag and end-drag. Runs while at
+// them across the canvases and delivers down, up, click, begin-drag, drag, end-drag and scroll. Runs while at
 // least one canvas lives.
 class EventSystem final : public EngineService {
  public:
@@ -74,6 +74,7 @@ class EventSystem final : public EngineService {
   void PointerDown(int id, Vector2 position);
   void PointerMove(int id, Vector2 position);
   void PointerUp(int id, Vector2 position);
+  void Scroll(Vector2 position, Vector2 notches);
   void UpdateRaycast(PointerEventData& data);
 
   int dragThreshold_ = 10;

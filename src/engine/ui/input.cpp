@@ -22,9 +22,12 @@ InputState& State() { return Engine::Get().service<InputState>(ServiceId::Input)
 
 std::unique_ptr<EngineService> MakeInputService() { return std::make_unique<InputState>(); }
 
-void Input::QueuePointerDown(int id, Vector2 p) { State().queued.push_back({PointerEvent::Kind::Down, id, p}); }
-void Input::QueuePointerMove(int id, Vector2 p) { State().queued.push_back({PointerEvent::Kind::Move, id, p}); }
-void Input::QueuePointerUp(int id, Vector2 p) { State().queued.push_back({PointerEvent::Kind::Up, id, p}); }
+void Input::QueuePointerDown(int id, Vector2 p) { State().queued.push_back({PointerEvent::Kind::Down, id, p, {}}); }
+void Input::QueuePointerMove(int id, Vector2 p) { State().queued.push_back({PointerEvent::Kind::Move, id, p, {}}); }
+void Input::QueuePointerUp(int id, Vector2 p) { State().queued.push_back({PointerEvent::Kind::Up, id, p, {}}); }
+void Input::QueueScroll(Vector2 p, Vector2 notches) {
+  State().queued.push_back({PointerEvent::Kind::Scroll, 0, p, notches});
+}
 void Input::QueueKeyDown(KeyCode key) { State().queuedKeys.push_back(key); }
 void Input::QueueText(const std::string& utf8) { State().queuedText += utf8; }
 
@@ -57,6 +60,10 @@ std::vector<Input::PointerEvent> Input::BeginFrame() {
   auto queued = std::move(s.queued);
   s.queued.clear();
   for (const auto& e : queued) {
+    if (e.kind == PointerEvent::Kind::Scroll) {
+      events.push_back(e);
+      continue;
+    }
     auto it =
         std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.pointerId; });
     bool isDown = it != s.touches.end() && it->phase != TouchPhase::Ended;

@@ -26,6 +26,10 @@ class Input {
   static void QueuePointerDown(int pointerId, Vector2 screenPosition);
   static void QueuePointerMove(int pointerId, Vector2 screenPosition);
   static void QueuePointerUp(int pointerId, Vector2 screenPosition);
+  // A turn of the mouse wheel or a touchpad's two-finger scroll with the pointer at `screenPosition`,
+  // in notches of the wheel (fractions from a touchpad): y > 0 away from the player (towards the
+  // start of a list), x > 0 to the right.
+  static void QueueScroll(Vector2 screenPosition, Vector2 notches);
   static void QueueKeyDown(KeyCode key);
   // Text typed on the keyboard (UTF-8), for the focused input field.
   static void QueueText(const std::string& utf8);
@@ -42,13 +46,14 @@ class Input {
 
   // ---- frame plumbing (the event system) ----------------------------------------------------
   struct PointerEvent {
-    enum class Kind { Down, Move, Up } kind;
+    enum class Kind { Down, Move, Up, Scroll } kind;
     int pointerId;
     Vector2 position;
+    Vector2 scroll;  // a scroll's notches
   };
   // Starts a frame's input: moves queued keys and text into the frame; returns the queued pointer
   // events, already filtered by the multitouch switch, with the moves of a pointer between two of its
-  // other events merged into the last one.
+  // other events merged into the last one. Scrolls go through as they came: no pointer is held down.
   static std::vector<PointerEvent> BeginFrame();
   // Forgets queued and held input (the multitouch switch stays).
   static void Reset();

@@ -133,6 +133,19 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+  if (!Ready() || dragging_) return;
+  // Away from the player shows what lies before: the content moves down, or right.
+  Vector2 step(-e.scrollDelta.x, -e.scrollDelta.y);
+  if (vertical_ && !horizontal_ && std::fabs(step.x) > std::fabs(step.y)) step.y = step.x;
+  if (horizontal_ && !vertical_ && std::fabs(step.y) > std::fabs(step.x)) step.x = -step.y;
+  Vector2 position = content_->anchoredPosition() + step * scrollSensitivity_;
+  // The wheel stops at the ends: a pull past them would only spring back.
+  position += CalculateOffset(position - content_->anchoredPosition());
+  velocity_ = Vector2();
+  SetContentAnchoredPosition(position);
+}
+
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity_ = Vector2();

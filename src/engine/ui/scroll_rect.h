@@ -13,12 +13,15 @@ class RectTransform;
 // A view that the player drags its content through. Elastic content can be pulled past its ends
 // (the pull weakens as it grows) and springs back when let go; the normalized position then reads
 // outside 0..1 until it is back. Let go while moving, it glides on and slows down (inertia).
-// The content should be a child of the viewport.
+// The content should be a child of the viewport. The mouse wheel (and a touchpad's two-finger
+// scroll) moves the content by `scrollSensitivity` per notch and stops at its ends without a pull;
+// a view that scrolls one way only takes either axis of the wheel as its own.
 class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
   using ScrollRectEvent = UIEvent<Vector2>;
@@ -44,6 +47,9 @@ class ScrollRect : public Component,
   void SetInertia(bool v) { inertia_ = v; }
   float decelerationRate() const { return decelerationRate_; }
   void SetDecelerationRate(float r) { decelerationRate_ = r; }
+  // Content units a notch of the wheel moves.
+  float scrollSensitivity() const { return scrollSensitivity_; }
+  void SetScrollSensitivity(float s) { scrollSensitivity_ = s; }
 
   // 0 at the left/bottom end, 1 at the right/top end.
   Vector2 normalizedPosition() const;
@@ -64,6 +70,7 @@ class ScrollRect : public Component,
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  void OnScroll(PointerEventData& e) override;
   void LateUpdate() override;
   void OnDisable() override;
 
@@ -86,6 +93,8 @@ class ScrollRect : public Component,
   float elasticity_ = 0.1f;
   bool inertia_ = true;
   float decelerationRate_ = 0.135f;
+  // A tenth of the reference canvas's height: what a desktop page moves for a notch.
+  float scrollSensitivity_ = 192.0f;
 
   Vector2 velocity_;
   bool dragging_ = false;

@@ -105,5 +105,37 @@ TEST_F(WindowEventsTest, KeysTextAndWindowChangesBecomeEngineInputAndActions) {
   Input::Reset();
 }
 
+// The wheel and a touchpad's scroll come as scrolls at the pointer's canvas point, in notches or
+// fractions of one, turned back when the system flips them.
+TEST_F(WindowEventsTest, TheWheelBecomesAScrollWhereThePointerIs) {
+  const WindowMetrics m{540, 960, 1080, 1920};
+  Screen::SetSize(m.drawableWidth, m.drawableHeight);
+  const struct {
+    float x, y;
+    Uint32 direction;
+    Vector2 notches;
+  } cases[] = {{0, -1, SDL_MOUSEWHEEL_NORMAL, {0, -1}},
+               {0, 0.25f, SDL_MOUSEWHEEL_NORMAL, {0, 0.25f}},
+               {0.5f, -2, SDL_MOUSEWHEEL_FLIPPED, {-0.5f, 2}}};
+  for (const auto& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseX = c.x;
+    e.wheel.preciseY = c.y;
+    e.wheel.x = static_cast<Sint32>(c.x);
+    e.wheel.y = static_cast<Sint32>(c.y);
+    e.wheel.direction = c.direction;
+    e.wheel.mouseX = 420;
+    e.wheel.mouseY = 180;
+    EXPECT_EQ(WindowEvents::Translate(e, m), WindowAction::None);
+    const auto events = Input::BeginFrame();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Input::PointerEvent::Kind::Scroll);
+    EXPECT_EQ(events[0].scroll, c.notches);
+    EXPECT_EQ(events[0].position, WindowEvents::ToScreenPoint(420, 180, m));
+  }
+  Input::Reset();
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
@@ -149,6 +150,37 @@ TEST_F(ScrollTest, InertiaCarriesAFlingAndSlowsDown) {
   EXPECT_EQ(scroll_->velocity().y, 0);
   scroll_->SetVerticalNormalizedPosition(0.5f);
   EXPECT_NEAR(content_->anchoredPosition().y, 300, 1e-3);
+}
+
+// A notch of the wheel (or a touchpad's fraction of one) over the view moves the list by the view's
+// step, away from the player going back up; the ends stop it without a pull past them. Over
+// something beside the view, the wheel moves nothing.
+TEST_F(ScrollTest, TheWheelMovesTheListByNotchesAndStopsAtItsEnds) {
+  Image* beside = MakeImage("Beside", root(), {100, 100}, {400, 0});
+  beside->gameObject()->AddComponent<Button>();
+  ASSERT_FLOAT_EQ(scroll_->scrollSensitivity(), 192);
+  const struct {
+    Vector2 at;
+    float notches;
+    float contentY;
+  } turns[] = {{{0, 0}, -1, 192}, {{0, 100}, -0.5f, 288}, {{400, 0}, -1, 288}, {{0, 0}, -3, 600},
+               {{0, 0}, 1, 408},  {{0, 0}, 10, 0}};
+  for (const auto& t : turns) {
+    ui_.Wheel(t.at, {0, t.notches});
+    EXPECT_NEAR(content_->anchoredPosition().y, t.contentY, 1e-3) << t.notches << " at " << t.at.x;
+    EXPECT_EQ(scroll_->velocity(), Vector2());
+  }
+  EXPECT_FALSE(changes_.empty());
+
+  // A view that scrolls sideways only takes the wheel's turn as its own: down is to the right.
+  scroll_->SetHorizontal(true);
+  scroll_->SetVertical(false);
+  content_->SetSizeDelta({1000, 400});
+  Step();
+  ui_.Wheel({0, 0}, {0, -1});
+  EXPECT_NEAR(content_->anchoredPosition().x, -192, 1e-3);
+  ui_.Wheel({0, 0}, {1, 0});
+  EXPECT_NEAR(content_->anchoredPosition().x, -300, 1e-3);
 }
 
 TEST_F(WidgetsTest, InputFieldTakesTypedTextUpToItsLimitAndEndsEditing) {
