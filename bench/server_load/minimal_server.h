@@ -6,12 +6,12 @@
 
 namespace qmbench {
 
-// The floor the game server is measured against: cpp-httplib's own server, its thread pool holding
-// a connection per worker for the connection's life, doing per call the work ours does and no more:
-// it opens the same envelope, parses the body, checks the player's code and runs the same SQLite
-// statements on a database connection of its worker's own, writes one at a time, and flushes the
-// log before it answers a save or a new order, as ours does. No bounds, no hostile-peer handling, no batching
-// of writes or flushes. It answers the save, load, order list and new order calls, in a child
+// The floor the game server is measured against: cpp-httplib's own server with a thread for each
+// connection, doing per call the work ours does and no more, with the server's own pieces: the
+// envelope's cipher, the one-pass reading of an upload, and the store (its SQL, its WAL database,
+// each write acknowledged only once a flush of the log covers it, the writers sharing one flush
+// rather than taking turns across it). No bounds, no hostile-peer handling, no replies held back
+// while the thread goes on. It answers the save, load, order list and new order calls, in a child
 // process over the database at `dbPath` (one the game server's store has made).
 class MinimalServer {
  public:
@@ -20,8 +20,11 @@ class MinimalServer {
   MinimalServer(const MinimalServer&) = delete;
   MinimalServer& operator=(const MinimalServer&) = delete;
 
-  bool Start(const std::string& dbPath, int workers, const std::string& bodyKey);
+  // `connections`: the clients that will call at once, each served by a thread and a database
+  // connection of its own.
+  bool Start(const std::string& dbPath, int connections, const std::string& bodyKey);
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -40,10 +40,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,7 +101,8 @@ class ServerProcess {
       ::_exit(127);
     }
     const std::string marker = "listening on http://127.0.0.1:";
-    for (int i = 0; i < 500 && port_ == 0; ++i) {
+    // Up to half a minute: a server started under a profiler (--server=a wrapper) takes its time.
+    for (int i = 0; i < 3000 && port_ == 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       std::ifstream in(log);
       std::string line;
@@ -128,6 +131,7 @@ class ServerProcess {
   }
   bool Alive() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   const std::string& logPath() const { return log_; }
 
  private:
@@ -876,17 +880,41 @@ json SaveDocument(int version) {
 struct CallFigures {
   double perSecond = 0;
   double p99 = 0;
+  double cpuMicros = 0;  // the server's processor time (user and system, all its threads) a call
+  long unanswered = 0;   // calls the client got no reply to
+  long refused = 0;      // replies that were not a success
 };
 
+// The processor time a process has had so far, its threads' (living and ended) together, in
+// microseconds; 0 once it is gone.
+double ProcessCpuMicros(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold blanks; the fields are counted from its end.
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int n = 3; fields >> field && n <= 15; ++n) {
+    if (n == 14) user = std::stoull(field);
+    if (n == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) * 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // `clients` kept-alive clients, each from an address of its own, calling one endpoint back to back
-// for `seconds`: calls a second and the 99th percentile in milliseconds.
-CallFigures Hammer(const char* server, int port, int clients, int seconds, const std::string& endpoint,
+// for `seconds` on the server process `pid`: calls a second, the 99th percentile in milliseconds
+// and the server's processor time a call. A call still waiting at the end is waited for.
+CallFigures Hammer(const char* server, pid_t pid, int port, int clients, int seconds, const std::string& endpoint,
                    const std::function<std::string(int client, int call)>& body) {
-  std::atomic<long> calls{0}, failures{0};
+  std::atomic<long> calls{0}, unanswered{0}, refused{0};
   std::mutex mutex;
   std::vector<double> latency;
   std::string firstFailure;
-  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  const double cpuBefore = ProcessCpuMicros(pid);
+  const auto begin = Clock::now();
+  const auto end = begin + std::chrono::seconds(seconds);
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
@@ -905,9 +933,13 @@ CallFigures Hammer(const char* server, int port, int clients, int seconds, const
         auto start = Clock::now();
         auto res = client.Post(("/api/quillmoor/" + endpoint).c_str(), b, "application/json");
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!CodeIsZero(res) && failures++ == 0) {
+        if (!CodeIsZero(res)) {
+          ++(res ? refused : unanswered);
           std::lock_guard lock(mutex);
-          firstFailure = res ? std::to_string(res->status) + " " + res->body.substr(0, 80) : "no reply";
+          if (firstFailure.empty()) {
+            firstFailure = res ? std::to_string(res->status) + " " + res->body.substr(0, 80)
+                               : "no reply (" + httplib::to_string(res.error()) + ")";
+          }
         }
       }
       calls += static_cast<long>(mine.size());
@@ -916,11 +948,14 @@ CallFigures Hammer(const char* server, int port, int clients, int seconds, const
     });
   }
   for (auto& t : threads) t.join();
-  if (failures > 0) {
-    std::printf("  %s, %s: %ld of %ld calls failed, the first with %s\n", server, endpoint.c_str(), failures.load(),
-                calls.load(), firstFailure.c_str());
+  const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+  const double cpu = ProcessCpuMicros(pid) - cpuBefore;
+  if (unanswered > 0 || refused > 0) {
+    std::printf("  %s, %s: of %ld calls %ld unanswered and %ld refused, the first with %s\n", server, endpoint.c_str(),
+                calls.load(), unanswered.load(), refused.load(), firstFailure.c_str());
   }
-  return {static_cast<double>(calls) / seconds, Percentile(latency, 0.99)};
+  return {static_cast<double>(calls) / elapsed, Percentile(latency, 0.99),
+          calls > 0 ? cpu / static_cast<double>(calls) : 0, unanswered.load(), refused.load()};
 }
 
 // Copies a closed database (with its log, if any) to `to`.
@@ -963,11 +998,11 @@ bool SeedOrders(const std::string& path, const std::vector<std::pair<std::int64_
   return ok;
 }
 
-// Each call hammered on the game server, then on the minimal one (see minimal_server.h), each from
-// a copy of the same seeded database: the players' accounts, each with its orders.
+// Each call hammered on the game server and then on the minimal one (see minimal_server.h), both
+// running at once, each on a copy of the same seeded database: the players' accounts, each with its
+// orders.
 void BM_CallsBesideAMinimalServer(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
-  const int workers = 8;  // the game server's own default
   const int seconds = std::max(3, settings.seconds / 4);
   char dirTemplate[] = "/tmp/qm-server-calls-XXXXXX";
   std::string dir = ::mkdtemp(dirTemplate);
@@ -1033,25 +1068,33 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
     }
     ServerProcess server(dir + "/ours");
     if (!server.Start(dir)) return state.SkipWithError("the server did not start");
-    for (const Call& call : chosen)
-      ours.push_back(Hammer("ours", server.port(), clients, seconds, call.name, call.body));
-    server.Stop();
     qmbench::MinimalServer minimal;
-    if (!minimal.Start(dir + "/minimal/load.db", workers, kKey)) {
+    if (!minimal.Start(dir + "/minimal/load.db", clients, kKey)) {
       return state.SkipWithError("the minimal server did not start");
     }
-    for (const Call& call : chosen)
-      floor.push_back(Hammer("minimal", minimal.port(), clients, seconds, call.name, call.body));
+    // Call by call, one server and then the other, so that what the machine's other work costs
+    // falls on both alike.
+    for (const Call& call : chosen) {
+      ours.push_back(Hammer("ours", server.pid(), server.port(), clients, seconds, call.name, call.body));
+      floor.push_back(Hammer("minimal", minimal.pid(), minimal.port(), clients, seconds, call.name, call.body));
+    }
   }
   std::filesystem::remove_all(dir);
-  std::printf("%d clients, %d workers, %d s a call, %d orders a player to begin with:\n", clients, workers, seconds,
-              settings.orders);
+  std::printf("%d clients, %d s a call, %d orders a player to begin with (rate, p99, the server's CPU a call):\n",
+              clients, seconds, settings.orders);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
-    std::printf("  %-22s ours %8.0f/s p99 %6.1f ms | minimal %8.0f/s p99 %6.1f ms | %.2fx\n", chosen[i].name,
-                ours[i].perSecond, ours[i].p99, floor[i].perSecond, floor[i].p99,
-                ours[i].perSecond / floor[i].perSecond);
-    state.counters[std::string(chosen[i].name) + "_x"] = ours[i].perSecond / floor[i].perSecond;
-    state.counters[std::string(chosen[i].name) + "_p99_ms"] = ours[i].p99;
+    const CallFigures& o = ours[i];
+    const CallFigures& m = floor[i];
+    std::printf(
+        "  %-22s ours %7.0f/s %6.1f ms %5.0f us | minimal %7.0f/s %6.1f ms %5.0f us | ours/minimal rate %.2f "
+        "p99 %.2f cpu %.2f\n",
+        chosen[i].name, o.perSecond, o.p99, o.cpuMicros, m.perSecond, m.p99, m.cpuMicros, o.perSecond / m.perSecond,
+        o.p99 / m.p99, o.cpuMicros / m.cpuMicros);
+    const std::string name = chosen[i].name;
+    state.counters[name + "_x"] = o.perSecond / m.perSecond;
+    state.counters[name + "_p99_ms"] = o.p99;
+    state.counters[name + "_cpu_x"] = o.cpuMicros / m.cpuMicros;
+    state.counters[name + "_unanswered"] = static_cast<double>(o.unanswered + m.unanswered);
   }
 }
 BENCHMARK(BM_CallsBesideAMinimalServer)->Arg(16)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
