@@ -1,6 +1,7 @@
 #include "framework/body_cipher.h"
 
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <memory>
 
@@ -19,6 +20,17 @@ bool Fail(std::string* error, const char* why) {
   return false;
 }
 
+// The cipher, looked up once: handed EVP_aes_128_cbc(), OpenSSL 3 looks the algorithm up again
+// among its providers on every set-up, under their locks, which cost more than deciphering a small
+// envelope. Kept for the life of the process.
+const EVP_CIPHER* Aes128Cbc() {
+#if OPENSSL_VERSION_NUMBER >= 0x30000000L
+  static const EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+  if (fetched) return fetched;
+#endif
+  return EVP_aes_128_cbc();
+}
+
 // One pass of AES-128-CBC over input; false on any cipher error.
 bool Run(bool encrypt, std::string_view input, std::string_view key, std::string_view iv, std::string& out,
          std::string* error) {
@@ -27,7 +39,7 @@ bool Run(bool encrypt, std::string_view input, std::string_view key, std::string
   if (!ctx) return Fail(error, "cipher context unavailable");
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
   const auto* v = reinterpret_cast<const unsigned char*>(iv.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1) {
+  if (EVP_CipherInit_ex(ctx.get(), Aes128Cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1) {
     return Fail(error, "cipher set-up failed");
   }
   out.resize(input.size() + kBlock);
