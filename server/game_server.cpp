@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -793,19 +794,39 @@ GameServer::Reply GameServer::GetWordDf(const Json& body) {
   return Data(Json{{"word", *word}, {"df", *definitions}});
 }
 
+namespace {
+
+// A string as the JSON writer writes it. Printable ASCII without a quote or a backslash it writes
+// as it stands, and so does this, without a writer of its own for each value: the ids of a list of
+// orders are such text, and setting a writer up cost more than writing them. Anything else is the
+// writer's to escape (and to refuse, for bytes that are not UTF-8).
+void AppendJsonString(std::string& out, const std::string& text) {
+  const bool plain =
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+  if (!plain) {
+    out += nlohmann::ordered_json(text).dump();
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+}  // namespace
+
 // Written as text, each value as the JSON writer writes it: a list of a player's orders built as a
 // tree of objects spent most of its time making and freeing the tree.
-void GameServer::AppendOrderText(std::string& out, const OrderRecord& o) {
+void GameServer::AppendOrderText(std::string& out, const OrderRecord& o, std::string_view priceText) {
   out += "{\"orderId\":";
-  out += Json(o.orderId).dump();
+  AppendJsonString(out, o.orderId);
   out += ",\"prodId\":";
-  out += Json(o.prodId).dump();
+  AppendJsonString(out, o.prodId);
   out += ",\"platformOrder\":";
-  out += Json(o.platformOrder).dump();
+  AppendJsonString(out, o.platformOrder);
   out += ",\"prodPrice\":";
-  out += Json(o.prodPrice).dump();
+  out += priceText;
   out += ",\"prodCount\":";
-  out += Json(o.prodCount).dump();
+  AppendJsonString(out, o.prodCount);
   out += ",\"state\":";
   out += std::to_string(o.state);
   out += '}';
@@ -815,9 +836,16 @@ GameServer::Reply GameServer::OrderReply(const std::vector<OrderRecord>& orders,
   Reply r;
   r.text.reserve(32 + orders.size() * 160);
   r.text = list ? "{\"code\":0,\"data\":[" : "{\"code\":0,\"data\":";
+  // A player's orders are mostly of a few prices: each is written once.
+  std::uint64_t priceBits = 0;
+  std::string priceText;
   for (std::size_t i = 0; i < orders.size(); ++i) {
     if (i > 0) r.text += ',';
-    AppendOrderText(r.text, orders[i]);
+    if (const auto bits = std::bit_cast<std::uint64_t>(orders[i].prodPrice); i == 0 || bits != priceBits) {
+      priceBits = bits;
+      priceText = Json(orders[i].prodPrice).dump();
+    }
+    AppendOrderText(r.text, orders[i], priceText);
   }
   r.text += list ? "]}" : "}";
   return r;

@@ -107,7 +107,8 @@ class GameServer {
   std::int64_t EarnedCent(std::int64_t userId);
 
   static Json CashOutsJson(const std::vector<CashOutRecord>& records);
-  static void AppendOrderText(std::string& out, const OrderRecord& order);
+  // `priceText`: the order's price as the JSON writer writes it.
+  static void AppendOrderText(std::string& out, const OrderRecord& order, std::string_view priceText);
   // {"code": 0, "data": the orders as a list, or the one order as itself}.
   static Reply OrderReply(const std::vector<OrderRecord>& orders, bool list);
 

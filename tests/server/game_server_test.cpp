@@ -424,7 +424,8 @@ TEST_F(GameServerTest, OrdersAreSeenAndMarkedOnlyByTheirUser) {
 TEST_F(GameServerTest, OrdersWithAwkwardTextReadBackAsSent) {
   auto a = fx.NewGuest("a");
   const std::vector<std::pair<std::string, double>> orders = {
-      {"quote\" back\\ slash/", 0.99}, {"tab\t line\n nul\x01 del\x7f", 1e-7}, {"\u00e9\u4e2d\U0001F600", 1234.5678}};
+      {"quote\" back\\ slash/", 0.99}, {"tab\t line\n nul\x01 del\x7f", 1e-7}, {"\u00e9\u4e2d\U0001F600", 1234.5678},
+      {"only \"quotes\"", 1234.5678}};
   json list = json::array();
   for (const auto& [id, price] : orders) {
     json create = ServerFixture::Identity(a);
