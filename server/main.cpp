@@ -1,4 +1,6 @@
 // qm-server: the game server. One command: qm-server --port P --db FILE (see ServerOptions).
+#include <sqlite3.h>
+
 #include <csignal>
 #include <cstdio>
 #if defined(__GLIBC__)
@@ -22,6 +24,9 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SQLite counts every allocation it makes in figures nothing here reads, under one lock for the
+  // whole process that every worker's statements took in turn. Only before SQLite's first use.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 #if defined(__GLIBC__)
   // Replies and uploads of hundreds of kilobytes are made on the workers and freed on the loop.
   // Mapped each on its own, every one freed is an unmap that stops the process's other threads
