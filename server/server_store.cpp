@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +26,8 @@ class Statement {
  public:
   // `Source` is a Lease or a Write; `sql` is a literal, so its address names it.
   template <class Source>
-  Statement(const Source& source, const char* sql) : stmt_(source.Prepared(sql)), live_(source.LiveStatements()) {
+  Statement(const Source& source, const char* sql)
+      : stmt_(source.Prepared(sql)), live_(source.LiveStatements()), failure_(source.Failure()) {
     if (live_) ++*live_;
   }
   Statement(sqlite3* db, const char* sql) : owned_(true) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
@@ -59,7 +61,11 @@ class Statement {
     return *this;
   }
   // SQLITE_ROW while rows come, SQLITE_DONE at the end.
-  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  int Step() {
+    const int rc = stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR;
+    if (failure_ && rc != SQLITE_ROW && rc != SQLITE_DONE) *failure_ = rc;
+    return rc;
+  }
   std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
   double Real(int col) const { return sqlite3_column_double(stmt_, col); }
   std::string Text(int col) const {
@@ -71,7 +77,8 @@ class Statement {
  private:
   sqlite3_stmt* stmt_ = nullptr;
   bool owned_ = false;
-  int* live_ = nullptr;  // the Write's count of its statements in use
+  int* live_ = nullptr;     // the Write's count of its statements in use
+  int* failure_ = nullptr;  // where the Write keeps the code of its change's last failed step
 };
 
 constexpr const char* kSchema = R"sql(
@@ -126,10 +133,15 @@ CREATE TABLE IF NOT EXISTS orders (
 CREATE INDEX IF NOT EXISTS orders_user ON orders (user_id, created);
 )sql";
 
-// Log frames (pages) past which the log is started over, the writers waiting for it; on a disk that
-// has filled up, fewer, but never under the second.
-constexpr int kLogFramesBeforeRestart = 256;
+// The log's bound: past it the next writer starts the log over, and a restart cuts the file back to
+// it. On a disk short of room the log takes at most half of what is left (with its own length), so
+// that copying it into the database always finds the room the copy needs; never under kLeastLogFrames.
+constexpr std::int64_t kLogBytes = 1 << 20;
 constexpr int kLeastLogFrames = 8;
+// A frame of the log is a page and its header.
+constexpr std::int64_t kFrameHeaderBytes = 24;
+// A log started over or closed is cut back to its bound rather than keeping the length it reached.
+const std::string kLogSizeLimit = "PRAGMA journal_size_limit=" + std::to_string(kLogBytes);
 
 // Columns added since the first databases were written; a database from before gets them on open.
 struct AddedColumn {
@@ -143,13 +155,16 @@ constexpr AddedColumn kAddedColumns[] = {
     {"game_data", "version", "INTEGER NOT NULL DEFAULT 0"},
 };
 
-// Steps a statement that returns no rows and makes it ready for its next use.
-bool RunOnce(sqlite3_stmt* statement) {
-  if (!statement) return false;
+// Steps a statement that returns no rows and makes it ready for its next use; SQLITE_DONE when done.
+int StepOnce(sqlite3_stmt* statement) {
+  if (!statement) return SQLITE_ERROR;
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
-  return rc == SQLITE_DONE;
+  return rc;
 }
+bool RunOnce(sqlite3_stmt* statement) { return StepOnce(statement) == SQLITE_DONE; }
+
+bool IsFull(int rc) { return (rc & 0xff) == SQLITE_FULL; }
 
 // Changes one batch holds at most before it is committed, whoever is in line.
 constexpr int kBatchChanges = 64;
@@ -203,12 +218,23 @@ thread_local Owed owed;
 ServerStore::Write::Write(ServerStore& store) : store_(store) {
   // After a failed flush nothing more goes into the log until the store has recovered.
   if (store_.broken_.load() && !store_.Recover()) return;
+  // Past its bound the log is started over before it takes more: the checkpoints' thread copies it
+  // beside the writers, but under a steady stream of writes it never catches up on its own. SQLite
+  // takes one checkpoint at a time, so a copy under way is waited for (before the turn, as the
+  // checkpoints' thread and a recovery take them).
+  std::unique_lock<std::mutex> checkpointing;
+  if (store_.full_.load() || store_.logFrames_.load() > store_.restartFrames_.load())
+    checkpointing = std::unique_lock(store_.checkpointUse_);
   ++store_.inLine_;
   turn_ = std::unique_lock(store_.writeTurn_);
   --store_.inLine_;
   // A failure that undid the whole batch ends it (its writers hear of it) before a new one starts.
   if (store_.batchOpen_ && sqlite3_get_autocommit(db())) store_.CommitBatch();
-  if (store_.full_.load() && !store_.batchOpen_) store_.GiveLogRoomBack();
+  if (checkpointing.owns_lock() && (store_.full_.load() || store_.logFrames_.load() > store_.restartFrames_.load())) {
+    store_.CommitBatch();
+    if (store_.full_.load()) store_.GiveLogRoomBack();
+    else store_.StartLogOver();
+  }
   if (!store_.batchOpen_) {
     store_.batchOpen_ = RunOnce(Prepared("BEGIN IMMEDIATE"));
     store_.batchChanges_ = 0;
@@ -219,7 +245,7 @@ ServerStore::Write::Write(ServerStore& store) : store_(store) {
 ServerStore::Write::~Write() {
   if (!turn_.owns_lock()) return;  // committed
   if (open_) {
-    store_.NoteFull();
+    store_.NoteFull(failure_);
     RunOnce(Prepared("ROLLBACK TO change"));
     RunOnce(Prepared("RELEASE change"));
   }
@@ -240,7 +266,8 @@ bool ServerStore::Write::Commit() {
     return false;
   }
   open_ = false;
-  if (!RunOnce(Prepared("RELEASE change"))) {
+  if (const int rc = StepOnce(Prepared("RELEASE change")); rc != SQLITE_DONE) {
+    store_.NoteFull(rc);
     RunOnce(Prepared("ROLLBACK TO change"));
     RunOnce(Prepared("RELEASE change"));
     EndTurn();
@@ -279,8 +306,9 @@ bool ServerStore::CommitBatch() {
   batchOpen_ = false;
   sqlite3* db = writer_->db;
   // A failure that undid the whole transaction leaves the connection out of it.
-  bool ok = !sqlite3_get_autocommit(db) && RunOnce(writer_->Prepared("COMMIT"));
-  if (!ok) NoteFull();
+  const int rc = sqlite3_get_autocommit(db) ? SQLITE_ABORT : StepOnce(writer_->Prepared("COMMIT"));
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok) NoteFull(rc);
   if (!ok && !sqlite3_get_autocommit(db)) RunOnce(writer_->Prepared("ROLLBACK"));
   if (!ok)
     engine::Log::Error("Server", std::string("a batch of changes could not be committed: ") + sqlite3_errmsg(db));
@@ -298,29 +326,58 @@ bool ServerStore::CommitBatch() {
   return ok;
 }
 
-void ServerStore::NoteFull() {
-  if ((sqlite3_extended_errcode(writer_->db) & 0xff) == SQLITE_FULL) full_.store(true);
+void ServerStore::NoteFull(int rc) {
+  if (IsFull(rc)) full_.store(true);
 }
 
 // The log keeps the length it once had, and on a disk that filled up that is room the next writes
-// need: it is copied into the database and cut to nothing, once room has been made for the copy.
-// From then on it is started over at half the length it had reached, so that it never grows back
-// into the room it gave.
+// need: it is copied into the database and cut to nothing (the copy finds room, since the log took at
+// most half of what there was). Its bound is then what the room left allows.
 void ServerStore::GiveLogRoomBack() {
-  std::error_code ec;
-  const auto logBytes = std::filesystem::file_size(path_ + "-wal", ec);
   if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
     return;
   full_.store(false);
-  Statement pageSize(writer_->db, "PRAGMA page_size");
-  if (!ec && pageSize.Step() == SQLITE_ROW && pageSize.Int(0) > 0) {
-    // A frame of the log is a page and its header.
-    const auto frames = static_cast<std::int64_t>(logBytes) / (pageSize.Int(0) + 24);
-    restartFrames_.store(
-        static_cast<int>(std::clamp<std::int64_t>(frames / 2, kLeastLogFrames, restartFrames_.load())));
-  }
+  logFrames_.store(0);
+  BoundLog();
   engine::Log::Info("Server", "the database " + path_ + " had run out of room; its log is copied in and emptied, and " +
                                   "started over past " + std::to_string(restartFrames_.load()) + " pages from now on");
+}
+
+// With the writers' turn and the checkpoints' connection held, no batch open: the log is copied into
+// the database, and the next commit writes it over from its beginning (and cuts the file to the
+// log's bound).
+void ServerStore::StartLogOver() {
+  const int rc = sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  // A copy that found no room is a full disk like any write's; one held up by a reader is tried again.
+  NoteFull(rc);
+  if (rc != SQLITE_OK) return;
+  logFrames_.store(0);
+  BoundLog();
+}
+
+void ServerStore::SetRoomProbe(RoomProbe room) { room_ = std::move(room); }
+
+std::int64_t ServerStore::RoomLeft() const {
+  if (room_) return room_();
+  const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  struct statvfs disk {};
+  // A file system that cannot tell leaves the log its whole bound.
+  if (::statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0) return 2 * kLogBytes;
+  return static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize);
+}
+
+void ServerStore::BoundLog() {
+  std::error_code ec;
+  const auto length = std::filesystem::file_size(path_ + "-wal", ec);
+  // The log writes over its own file: its length is room it has.
+  const std::int64_t room = RoomLeft() + (ec ? 0 : static_cast<std::int64_t>(length));
+  const int frames =
+      static_cast<int>(std::max<std::int64_t>(kLeastLogFrames, std::min(kLogBytes, room / 2) / frameBytes_));
+  restartFrames_.store(frames);
+  // The file is cut to the bound too when the log starts over, or its length keeps room the
+  // database may need.
+  const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(32 + (frames + 1) * frameBytes_);
+  Exec(writer_->db, limit.c_str(), nullptr);
 }
 
 std::uint64_t ServerStore::TakeOwed() {
@@ -480,35 +537,22 @@ bool ServerStore::Recover() {
 void ServerStore::Checkpoints() {
   std::unique_lock lock(checkpointMutex_);
   std::uint64_t seen = committed_.load();
+  // Woken halfway to the bound too, so that the writer who starts the log over finds little left to copy.
+  auto woken = [&] {
+    return stopping_ || (committed_.load() != seen && logFrames_.load() > restartFrames_.load() / 2);
+  };
   for (;;) {
-    checkpointWake_.wait_for(lock, std::chrono::milliseconds(100),
-                             [this] { return stopping_ || logFrames_.load() > restartFrames_.load(); });
+    checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), woken);
     if (stopping_) return;
-    if (committed_.load() == seen && logFrames_.load() <= restartFrames_.load()) continue;
+    if (committed_.load() == seen) continue;
     seen = committed_.load();
     lock.unlock();
-    std::unique_lock using_(checkpointUse_);
-    // After a failed flush the log's pages are not copied on the old view of it (the recovery reads it afresh).
-    if (broken_.load()) {
-      logFrames_.store(0);
-      using_.unlock();
-      lock.lock();
-      continue;
+    {
+      std::lock_guard using_(checkpointUse_);
+      // After a failed flush the log's pages are not copied on the old view of it (the recovery reads it afresh).
+      if (!broken_.load())
+        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
-    int logged = 0;
-    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, nullptr);
-    // Under a steady stream of writes a checkpoint beside them never catches up, and the log is
-    // only started afresh once one has: it would grow without end, and every flush of a growing
-    // file costs the file system a journal commit. Past a bound the writers wait one short turn
-    // while the rest is copied and the readers leave the log, so that the next writer writes the
-    // log over from its beginning.
-    if (logged > restartFrames_.load()) {
-      std::lock_guard turn(writeTurn_);
-      CommitBatch();
-      sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    }
-    logFrames_.store(0);
-    using_.unlock();
     lock.lock();
   }
 }
@@ -551,8 +595,11 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
   }
   path_ = path;
   connections_ = std::max(1, connections);
-  restartFrames_.store(kLogFramesBeforeRestart);
   if (!OpenConnections(error)) return false;
+  // What the log holds from before (the schema's pages, or the last run's writes when it could not
+  // copy them at its close) goes into the database first; on a full disk the first write tries again.
+  NoteFull(sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr));
+  BoundLog();
   for (const auto& connection : all_) free_.push_back(connection.get());
   checkpointer_ = std::thread([this] { Checkpoints(); });
   return true;
@@ -579,7 +626,8 @@ bool ServerStore::OpenConnections(std::string* error) {
     if (!Exec(
             db,
             "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA wal_autocheckpoint=0;",
-            error)) {
+            error) ||
+        !Exec(db, kLogSizeLimit.c_str(), error)) {
       return false;
     }
     if (i > 0) continue;
@@ -602,9 +650,14 @@ bool ServerStore::OpenConnections(std::string* error) {
   sqlite3_busy_timeout(checkpointDb_, 5000);
   // Until a connection has read the database it does not know the log is there, and its
   // checkpoints do nothing.
-  if (!Exec(checkpointDb_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return false;
+  if (!Exec(checkpointDb_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error) ||
+      !Exec(checkpointDb_, kLogSizeLimit.c_str(), error)) {
+    return false;
+  }
   writer_ = std::move(all_.back());
   all_.pop_back();
+  Statement pageSize(writer_->db, "PRAGMA page_size");
+  frameBytes_ = (pageSize.Step() == SQLITE_ROW && pageSize.Int(0) > 0 ? pageSize.Int(0) : 4096) + kFrameHeaderBytes;
   // Told of the log's length after each commit, so that a fast stream of writes has it copied
   // before it grows long rather than at the next tick.
   sqlite3_wal_hook(
@@ -612,7 +665,7 @@ bool ServerStore::OpenConnections(std::string* error) {
       [](void* self, sqlite3*, const char*, int frames) {
         auto* store = static_cast<ServerStore*>(self);
         store->logFrames_.store(frames);
-        if (frames > store->restartFrames_.load()) store->checkpointWake_.notify_one();
+        if (frames > store->restartFrames_.load() / 2) store->checkpointWake_.notify_one();
         return SQLITE_OK;
       },
       this);

@@ -86,6 +86,10 @@ class ServerStore {
   void SetFileSync(FileSync sync);
   // Bounds the database to this many pages (0: only the disk bounds it), as a nearly full disk does.
   void LimitPages(std::int64_t pages);
+  // The bytes left free on the disk that holds the database: what statvfs says, unless a test
+  // stands in a small disk. The log's bound is worked out from it whenever the log starts over.
+  using RoomProbe = std::function<std::int64_t()>;
+  void SetRoomProbe(RoomProbe room);
 
   // ---- accounts ----
   // How many new accounts one device id may make within its window, and the token bucket of an
@@ -190,6 +194,7 @@ class ServerStore {
     sqlite3* db() const { return connection_->db; }
     sqlite3_stmt* Prepared(const char* sql) const { return connection_->Prepared(sql); }
     int* LiveStatements() const { return nullptr; }
+    int* Failure() const { return nullptr; }
 
    private:
     ServerStore& store_;
@@ -212,6 +217,8 @@ class ServerStore {
     sqlite3* db() const { return store_.writer_->db; }
     sqlite3_stmt* Prepared(const char* sql) const { return store_.writer_->Prepared(sql); }
     int* LiveStatements() const { return &live_; }
+    // Where a statement of the change that fails leaves its code (0: none failed).
+    int* Failure() const { return &failure_; }
     // Keeps the change; false when it or its batch could not be committed. Every statement of the
     // change must be done with (out of scope) first.
     bool Commit();
@@ -223,6 +230,7 @@ class ServerStore {
     std::unique_lock<std::mutex> turn_;
     bool open_ = false;
     mutable int live_ = 0;
+    mutable int failure_ = 0;
   };
 
   // With the writers' turn held: commits the open batch (if any) and tells its writers.
@@ -238,10 +246,16 @@ class ServerStore {
   bool Recover();
   // The last connection to close leaves the log as it is instead of copying it into the database.
   void KeepLogOnClose();
-  // With the writers' turn held: a change or a batch just failed; was it for lack of room?
-  void NoteFull();
-  // With the writers' turn held and no batch open, after a write found no room.
+  // With the writers' turn held: a change or a batch just failed with `rc` (or gave up without a
+  // failure, 0); was it for lack of room?
+  void NoteFull(int rc);
+  // With the writers' turn and the checkpoints' connection held, no batch open, after a write found no room.
   void GiveLogRoomBack();
+  // With the writers' turn and the checkpoints' connection held, no batch open, once the log is past its bound.
+  void StartLogOver();
+  // Works out the log's bound from the room there is now.
+  void BoundLog();
+  std::int64_t RoomLeft() const;
   // The deferred flushes' thread: flushes whatever is owed, then tells.
   void Flushes();
   // Copies the log into the database now and then on a connection of its own, beside the writers
@@ -268,7 +282,9 @@ class ServerStore {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
   std::atomic<int> logFrames_{0};      // frames in the log after the last commit
-  std::atomic<int> restartFrames_{0};  // past which the log is started over (set at Open)
+  std::atomic<int> restartFrames_{0};  // past which the log is started over (see BoundLog)
+  std::int64_t frameBytes_ = 4096;     // a page and its header, set at Open
+  RoomProbe room_;
   bool stopping_ = false;
   std::mutex writeTurn_;
   std::atomic<int> inLine_{0};  // writers waiting for the turn

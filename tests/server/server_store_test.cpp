@@ -180,12 +180,14 @@ TEST(ServerStore, PayAccountKeyIsOneFormForOneMailbox) {
 
 // A small disk that fills up: the writes that find no room fail, and once room is made elsewhere
 // the store takes writes again and goes on taking them (the log gives its room back rather than
-// growing into what was freed).
+// growing into what was freed); the log's bound follows the room, down while it is short and back
+// once there is plenty.
 TEST(ServerStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
   qmtest::TempDir dir;
   const auto path = dir.Path() / "store.db";
   qmtest::SmallDisk disk(path, 3 << 20);
   ServerStore store;
+  store.SetRoomProbe([&disk] { return disk.Room(); });
   std::string error;
   ASSERT_TRUE(store.Open(path.string(), &error, 4)) << error;
   ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
@@ -209,10 +211,56 @@ TEST(ServerStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
     ++made;
   }
   ASSERT_LT(made, 10000) << "the disk filled up";
-  disk.Free(1 << 20);
+  const auto log = [&] { return std::filesystem::file_size(path.string() + "-wal"); };
+  disk.Free(256 << 10);
   int refused = 0;
   for (int i = 0; i < 400; ++i) refused += save(i) != ServerStore::Saved::Yes;
   EXPECT_EQ(refused, 0) << "of 400 saves";
   EXPECT_EQ(store.Orders(ids[0]).size(), static_cast<std::size_t>(made));
+  // Half of the room there was, give or take the last commit's pages.
+  EXPECT_LE(static_cast<std::int64_t>(log()), disk.Room() + (64 << 10)) << "the log takes at most half of the room";
+  disk.Free(64 << 20);
+  for (int i = 0; i < 400; ++i) refused += save(i) != ServerStore::Saved::Yes;
+  EXPECT_EQ(refused, 0) << "of 800 saves";
+  EXPECT_GE(log(), 768u << 10) << "the log's bound is back once there is room";
+}
+
+// A small disk that holds only the database, under a crowd of writers: the log keeps to its bound,
+// far under the disk, and copying it into the database always finds room, so every write is
+// taken (a log bounded by its pages alone, sixteen kilobytes each, filled the disk by itself).
+TEST(ServerStore, TheLogFitsASmallDisk) {
+  qmtest::TempDir dir;
+  const auto path = dir.Path() / "store.db";
+  qmtest::SmallDisk disk(path, 3 << 20);
+  ServerStore store;
+  store.SetRoomProbe([&disk] { return disk.Room(); });
+  std::string error;
+  ASSERT_TRUE(store.Open(path.string(), &error, 8)) << error;
+  ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
+  std::vector<std::int64_t> ids(8);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ASSERT_EQ(store.CreateUser("code", "device-" + std::to_string(i), "a", 1767225600, unlimited, &ids[i]),
+              ServerStore::Created::Yes);
+  }
+  std::atomic<int> refused{0};
+  std::atomic<std::uintmax_t> longest{0};
+  std::vector<std::thread> writers;
+  for (std::size_t w = 0; w < ids.size(); ++w) {
+    writers.emplace_back([&, w] {
+      ServerStore::Upload upload;
+      for (int i = 0; i < 300; ++i) {
+        ++upload.version;
+        const std::string document = "{\"blob\":\"" + std::string(12 * 1024, static_cast<char>('a' + i % 26)) + "\"}";
+        refused += store.SaveGameData(ids[w], document, upload, 1767225600, {}) != ServerStore::Saved::Yes;
+        store.GetGameData(ids[(w + 1) % ids.size()]);
+        std::error_code ec;
+        const auto length = std::filesystem::file_size(path.string() + "-wal", ec);
+        if (!ec && length > longest.load()) longest.store(length);
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(refused.load(), 0) << "of " << 300 * ids.size() << " saves";
+  EXPECT_LE(longest.load(), 3u << 19) << "the log's longest";
 }
 }  // namespace

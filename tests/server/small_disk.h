@@ -39,6 +39,11 @@ class SmallDisk {
     std::lock_guard lock(mutex_);
     room_ += bytes;
   }
+  // What is left, as the store asks a disk (ServerStore::SetRoomProbe).
+  std::int64_t Room() {
+    std::lock_guard lock(mutex_);
+    return room_ - Used();
+  }
   std::int64_t Used() const {
     std::error_code ec;
     std::int64_t used = 0;
