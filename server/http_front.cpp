@@ -6,7 +6,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <linux/sockios.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -38,6 +40,12 @@ constexpr std::size_t kFilePerTurn = 1u << 20;
 constexpr int kAcceptsPerTurn = 64;
 // A reply held in memory lets go of what its reader has taken once that is this much and half of it.
 constexpr std::size_t kCompactAfter = 64 * 1024;
+
+// The bytes the kernel holds for the peer that it has not yet taken (sent or not).
+int UnsentBytes(int fd) {
+  int queued = 0;
+  return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
+}
 
 }  // namespace
 
@@ -267,7 +275,7 @@ struct HttpFront::Conn {
   std::uint64_t fileOffset = 0;
   std::uint64_t fileLeft = 0;
   Clock::time_point lastSent;  // the reply's start or its last bytes taken by the peer
-  bool smallSendBuffer = false;
+  int unsentSeen = 0;          // what the kernel still held for the peer at the last deadline (0: none seen)
   bool closeAfterWrite = false;
   std::size_t lingered = 0;
 };
@@ -552,6 +560,9 @@ void HttpFront::Accept() {
     }
     int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    // Every reply, a file or one held here, goes at its reader's pace: the kernel's share of each is
+    // bounded, or a crowd that asks and never reads fills the system's TCP memory (the kernel's own
+    // buffer grows with what it is given) and every connection slows down with them.
     if (limits_.socketSendBuffer > 0) {
       setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits_.socketSendBuffer, sizeof limits_.socketSendBuffer);
     }
@@ -704,7 +715,8 @@ void HttpFront::Advance(Conn& c) {
       }
       c.lines.clear();
       // One authority: without it, or with two, which host a request is for is a guess.
-      if (hosts > 1 || (hosts == 0 && !http10)) return Refuse(c, 400, hosts > 1 ? "two Host headers" : "no Host header");
+      if (hosts > 1 || (hosts == 0 && !http10))
+        return Refuse(c, 400, hosts > 1 ? "two Host headers" : "no Host header");
       if (hasLength && c.chunked) return Refuse(c, 400, "both Content-Length and chunked");
       if (c.contentLength > limits_.maxBodyBytes) return Refuse(c, 413, "body too large");
       c.body.clear();
@@ -891,6 +903,7 @@ void HttpFront::Deliver(Done& d) {
   Conn& c = *it->second;
   if (d.handedBack) {
     c.state = Conn::State::Idle;
+    c.unsentSeen = 0;
     c.lastDone = Clock::now();
     c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
     Rank(c);
@@ -927,13 +940,8 @@ void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
   c.fileFd = reply.fileFd;
   c.fileOffset = reply.fileOffset;
   c.fileLeft = reply.fileFd >= 0 ? reply.fileBytes : 0;
-  // A file is sent at the reader's pace: the kernel's share of it is bounded too, or a crowd of slow
-  // readers fills the system's TCP memory and every connection slows down with them.
-  if (c.fileLeft > 0 && limits_.fileSendBuffer > 0 && !c.smallSendBuffer) {
-    setsockopt(c.fd, SOL_SOCKET, SO_SNDBUF, &limits_.fileSendBuffer, sizeof limits_.fileSendBuffer);
-    c.smallSendBuffer = true;
-  }
   c.closeAfterWrite = reply.close;
+  c.unsentSeen = 0;
   c.state = Conn::State::Writing;
   Rank(c);
   c.lastSent = Clock::now();
@@ -1037,8 +1045,19 @@ void HttpFront::Sweep() {
     Conn& c = *conns_[id];
     if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
       Refuse(c, 408, "request not whole in time");
+    } else if (c.state == Conn::State::Writing) {
+      Close(id, true);
     } else {
-      Close(id, c.state == Conn::State::Writing);
+      // Past its last reply, idle or lingering, with bytes the kernel holds that the peer has not
+      // taken: a peer still taking them has a while more each time it does; one that has stopped is
+      // reset, so that the kernel lets them go now rather than hold them for a peer that never reads.
+      const int unsent = UnsentBytes(c.fd);
+      if (unsent > 0 && (c.unsentSeen == 0 || unsent < c.unsentSeen)) {
+        c.unsentSeen = unsent;
+        c.deadline = now + std::chrono::milliseconds(kLingerMs);
+        continue;
+      }
+      Close(id, unsent > 0);
     }
   }
 }

@@ -33,8 +33,9 @@ struct FrontLimits {
   int maxConnectionsPerAddress = 128;       // open connections of one PeerAddressKey; more are closed at once
   std::size_t maxReplyBytes = 1 << 20;      // a reply held in memory for one connection; more is 500
   std::size_t maxPendingBytes = 32u << 20;  // reply bytes waiting for slow readers in all; past it the slowest goes
-  int socketSendBuffer = 0;                 // the kernel's send buffer of each connection; 0 keeps the system's
-  int fileSendBuffer = 64 * 1024;           // the same while a file streams: what a slow reader can leave in the kernel
+  // The kernel's send buffer of each connection, what a reader that stops can leave in the kernel
+  // (0 keeps the system's, which grows with the reply).
+  int socketSendBuffer = 64 * 1024;
   int workers = 8;
   // A worker out of work looks for the next request this long before it sleeps: under load the next
   // one comes within microseconds, and waking a sleeping worker costs a context switch every call.

@@ -44,8 +44,9 @@ struct ServerOptions {
   int maxConnectionsPerAddress = 128;
   // Reply bytes waiting for slow readers, in all; past it the reader that took nothing for longest goes.
   std::size_t maxPendingReplyBytes = 32u << 20;
-  // The kernel's send buffer of each connection (what a slow reader can leave there); 0 keeps the system's.
-  int socketSendBuffer = 0;
+  // The kernel's send buffer of each connection (what a slow reader can leave there); 0 keeps the
+  // system's, which grows with the reply.
+  int socketSendBuffer = 64 * 1024;
   // A player's stored document; a real one is some ten kilobytes.
   std::size_t maxDocumentBytes = 256 * 1024;
   // New guest accounts: at most this many per device id within its window; per address a burst (a

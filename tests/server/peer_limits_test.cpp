@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,11 @@ std::string TimeRequest(const ServerFixture& fx) {
          " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// Stores a save of 240 KiB for the player `identity` names and gives the raw request that reads it
-// back ("" if the upload was refused): a reply too large for the kernel to take at once.
-std::string StoreALargeSave(ServerFixture& fx, const json& identity) {
+// Stores a save of 240 KiB (or `bytes`) for the player `identity` names and gives the raw request
+// that reads it back ("" if the upload was refused): a reply too large for the kernel to take at once.
+std::string StoreALargeSave(ServerFixture& fx, const json& identity, std::size_t bytes = 240 * 1024) {
   json save = identity;
-  save["base_geme_data"] = {{"version", 1}, {"blob", std::string(240 * 1024, 'a')}};
+  save["base_geme_data"] = {{"version", 1}, {"blob", std::string(bytes, 'a')}};
   if (fx.Post("update_base_game_data", save)["code"] != 0) return "";
   const std::string body =
       json{{"secret", *Nivra::BodyCipher::EncryptToBase64(identity.dump(), ServerFixture::kKey, ServerFixture::kKey)}}
@@ -235,4 +236,64 @@ TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
   EXPECT_EQ(reply["data"]["blob"].get<std::string>().size(), 240u * 1024);
 }
 
+// The server's end of a connection from `peerPort` (the server runs in this process), or -1.
+int ServerSocketOf(int serverPort, int peerPort) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in local{}, peer{};
+    socklen_t localLength = sizeof local, peerLength = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 && local.sin_family == AF_INET &&
+        ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == peerPort) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+// A reply held in memory, like a file, leaves at most the bounded send buffer in the kernel for a
+// reader that does not read: the kernel's own buffer grows with what it is given, and a crowd that
+// asks for large saves and never reads filled the system's TCP memory.
+TEST(PeerLimits, AReplyInMemoryHasTheBoundedSendBuffer) {
+  ServerFixture fx;
+  ASSERT_TRUE(fx.ok);
+  const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()));
+  ASSERT_FALSE(request.empty());
+  RawConnection reader(fx.server->port(), nullptr, 4096);
+  ASSERT_TRUE(reader.Send(request));
+  ASSERT_EQ(StatusOf(reader.ReadReply()), 200);
+  // What the kernel makes of the bound on a socket of its own (it doubles what it is asked for).
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int bound = fx.options.socketSendBuffer, expected = 0;
+  socklen_t length = sizeof expected;
+  setsockopt(probe, SOL_SOCKET, SO_SNDBUF, &bound, sizeof bound);
+  getsockopt(probe, SOL_SOCKET, SO_SNDBUF, &expected, &length);
+  ::close(probe);
+  const int server = ServerSocketOf(fx.server->port(), reader.LocalPort());
+  ASSERT_GE(server, 0);
+  int buffer = 0;
+  length = sizeof buffer;
+  ASSERT_EQ(getsockopt(server, SOL_SOCKET, SO_SNDBUF, &buffer, &length), 0);
+  EXPECT_EQ(buffer, expected);
+}
+
+// A reply the kernel took whole and the peer has stopped reading: when the server lets the
+// connection go (here its idle deadline) it is reset, so the kernel frees the bytes at once instead
+// of keeping an orphaned socket to trickle them on; a reader still taking its reply keeps it.
+TEST(PeerLimits, AConnectionLetGoWithBytesUnsentIsReset) {
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.keepAliveIdleMs = 200; });
+  ASSERT_TRUE(fx.ok);
+  // Small enough for the kernel to take whole at once.
+  const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()), 40 * 1024);
+  ASSERT_FALSE(request.empty());
+  RawConnection reader(fx.server->port());
+  ASSERT_TRUE(reader.Send(request));
+  const std::size_t whole = reader.ReadUntilClosed(std::chrono::milliseconds(1000)).size();
+  ASSERT_GT(whole, 40u * 1024);
+  RawConnection stopped(fx.server->port(), nullptr, 4096), slow(fx.server->port(), nullptr, 4096);
+  ASSERT_TRUE(stopped.Send(request));
+  ASSERT_TRUE(slow.Send(request));
+  EXPECT_EQ(slow.ReadSlowly(whole, 2048, std::chrono::milliseconds(100)).size(), whole) << "the slow reader's reply";
+  EXPECT_TRUE(stopped.ResetByServer()) << "the reader that stopped";
+}
 }  // namespace

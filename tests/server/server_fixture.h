@@ -144,6 +144,12 @@ class RawConnection {
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
   bool ok() const { return fd_ >= 0; }
+  // The connection's own port on loopback (0 when it is not connected).
+  int LocalPort() const {
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    return fd_ >= 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) == 0 ? ntohs(local.sin_port) : 0;
+  }
   // False once the server has closed (or reset) the connection.
   bool Send(std::string_view bytes) {
     while (!bytes.empty()) {
