@@ -143,7 +143,9 @@ class GameServer::Router : public httplib::Server {
       req.remote_addr = request.peer;
       req.remote_port = request.peerPort;
     });
-    reply.close = closed || !ok || request.lastOnConnection;
+    // Whether the peer asked to close is the front's to read (the library reads an HTTP/1.0
+    // "keep-alive" in one spelling only, and its reply says the connection stays).
+    reply.close = !ok || request.lastOnConnection;
     return reply;
   }
 };
@@ -209,14 +211,11 @@ std::optional<FrontReply> GameServer::ServeBundleFile(const FrontRequest& reques
   if (sp2 == std::string_view::npos) return std::nullopt;
   std::string_view method = line.substr(0, sp1);
   std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-  std::string_view version = line.substr(sp2 + 1);
   if ((method != "GET" && method != "HEAD") || otaRoot_.empty() || target.substr(0, kPrefix.size()) != kPrefix) {
     return std::nullopt;
   }
-  // The connection stays open unless the peer or the front says otherwise.
-  std::string head = engine::AsciiLower(bytes.substr(0, bytes.find("\r\n\r\n")));
-  bool close = request.lastOnConnection || head.find("\r\nconnection: close") != std::string::npos ||
-               (version == "HTTP/1.0" && head.find("\r\nconnection: keep-alive") == std::string::npos);
+  // The front has read whether the peer asked to close.
+  const bool close = request.lastOnConnection;
   auto log = [&](int status) {
     engine::Log::Info("Server", EscapeForLog(method) + " " + EscapeForLog(target) + " " + std::to_string(status) +
                                     " from " + request.peer);

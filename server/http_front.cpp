@@ -90,9 +90,15 @@ bool IsFieldValueByte(char c) {
   return c == '\t' || (u >= 0x20 && u != 0x7f);
 }
 
+struct RequestLine {
+  std::string_view method;
+  std::string_view target;
+  bool http10 = false;
+};
+
 // Why a request line is not `method SP request-target SP HTTP/1.x` with one space each, a token for
-// the method and visible ASCII in the target; nullptr when it is. *http10 tells the version.
-const char* RequestLineFault(std::string_view line, bool* http10) {
+// the method and visible ASCII in the target; nullptr when it is, and *parsed holds its parts.
+const char* RequestLineFault(std::string_view line, RequestLine* parsed) {
   const std::size_t sp1 = line.find(' ');
   if (sp1 == std::string_view::npos) return "request line without a version";
   const std::size_t sp2 = line.find(' ', sp1 + 1);
@@ -110,7 +116,7 @@ const char* RequestLineFault(std::string_view line, bool* http10) {
   if (version != "HTTP/1.1" && version != "HTTP/1.0") return "bad version";
   // A tunnel is nothing this server offers, and its target is not a path.
   if (method == "CONNECT") return "CONNECT";
-  *http10 = version == "HTTP/1.0";
+  *parsed = {method, target, version == "HTTP/1.0"};
   return nullptr;
 }
 
@@ -142,11 +148,98 @@ bool IsChunkExtensions(std::string_view s) {
   return true;
 }
 
+bool IsFieldValue(std::string_view value) { return std::all_of(value.begin(), value.end(), IsFieldValueByte); }
+
 // A field line, `name: value`: a token for the name, straight before the colon.
 bool IsFieldLine(std::string_view line) {
   const std::size_t colon = line.find(':');
-  return colon != std::string_view::npos && IsToken(line.substr(0, colon)) &&
-         std::all_of(line.begin() + static_cast<std::ptrdiff_t>(colon) + 1, line.end(), IsFieldValueByte);
+  return colon != std::string_view::npos && IsToken(line.substr(0, colon)) && IsFieldValue(line.substr(colon + 1));
+}
+
+// A reply to a HEAD: its head as a GET would have it, without the content, which would otherwise
+// stand where the peer reads the next reply.
+void WithoutContent(FrontReply& reply) {
+  for (std::string* bytes : {&reply.bytes, &reply.failedBytes}) {
+    const std::size_t end = bytes->find("\r\n\r\n");
+    if (end != std::string::npos) bytes->resize(end + 4);
+  }
+  if (reply.fileFd >= 0) ::close(reply.fileFd);
+  reply.fileFd = -1;
+  reply.fileBytes = 0;
+}
+
+// Whether a comma-separated list of tokens (a Connection header's value, in lower case) names `token`.
+bool ListNames(std::string_view list, std::string_view token) {
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    if (engine::AsciiTrim(list.substr(0, comma)) == token) return true;
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+  }
+  return false;
+}
+
+// An http URI's authority as a Host header may carry it: a registered name or an IPv4 address, or
+// an IPv6 address in brackets, then an optional port; no user information.
+bool IsHttpAuthority(std::string_view authority) {
+  std::string_view host = authority;
+  std::string_view port;
+  if (!host.empty() && host.front() == '[') {
+    const std::size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    const std::string literal(host.substr(1, close - 1));
+    in6_addr address{};
+    if (inet_pton(AF_INET6, literal.c_str(), &address) != 1) return false;
+    port = host.substr(close + 1);
+    if (!port.empty() && port.front() != ':') return false;
+    host = host.substr(0, close + 1);
+  } else {
+    const std::size_t colon = host.find(':');
+    if (colon != std::string_view::npos) port = host.substr(colon);
+    host = host.substr(0, colon);
+    if (host.empty()) return false;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+      const char c = host[i];
+      if (c == '%') {
+        if (i + 2 >= host.size() || !IsHexDigit(host[i + 1]) || !IsHexDigit(host[i + 2])) return false;
+        i += 2;
+      } else if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("-._~!$&'()*+,;=", c) == nullptr) {
+        return false;
+      }
+    }
+  }
+  if (port.empty()) return true;
+  port.remove_prefix(1);
+  return port.size() <= 5 && std::all_of(port.begin(), port.end(), IsDigit) &&
+         (port.empty() || std::stoul(std::string(port)) <= 65535);
+}
+
+// A target in absolute form (`http://host:port/path?query`, as a client talking to a proxy sends
+// it) as the origin form, and its authority, which stands for the Host header; *absolute tells
+// whether the target was in that form. The fault when it is not an http URI with a proper
+// authority; nullptr when the target is fine.
+const char* FromAbsoluteForm(std::string_view target, bool* absolute, std::string* origin, std::string* authority) {
+  *absolute = !target.empty() && target.front() != '/' && target != "*";
+  if (!*absolute) return nullptr;
+  const std::size_t colon = target.find(':');
+  const std::string_view scheme = target.substr(0, colon);
+  if (colon == std::string_view::npos || scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0])) ||
+      !std::all_of(scheme.begin(), scheme.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+      })) {
+    return "bad request target";
+  }
+  if (engine::AsciiLower(scheme) != "http") return "absolute target of another scheme than http";
+  std::string_view rest = target.substr(colon + 1);
+  if (rest.substr(0, 2) != "//") return "absolute target without an authority";
+  rest.remove_prefix(2);
+  const std::size_t pathStart = std::min(rest.find('/'), rest.find('?'));
+  const std::string_view host = rest.substr(0, pathStart);
+  if (!IsHttpAuthority(host)) return "absolute target with a malformed authority";
+  const std::string_view path = pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
+  if (path.find('#') != std::string_view::npos) return "bad request target";
+  *origin = path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
+  *authority = std::string(host);
+  return nullptr;
 }
 
 }  // namespace
@@ -268,6 +361,8 @@ struct HttpFront::Conn {
   enum class Chunk { Size, Data, DataEnd, Trailer } chunk = Chunk::Size;
   std::size_t chunkLeft = 0;
   std::size_t trailerLines = 0;
+  bool headRequest = false;  // the request being read or answered is a HEAD: its replies carry no content
+  bool closeAsked = false;   // it asked to end the connection (Connection: close, or HTTP/1.0 by default)
 
   std::string out;
   std::size_t outPos = 0;
@@ -630,6 +725,7 @@ void HttpFront::Advance(Conn& c) {
     if (c.state == State::Idle) {
       if (c.in.empty()) return;
       c.state = State::Head;
+      c.headRequest = false;
       c.since = Clock::now();
       Rank(c);
       c.deadline = c.since + std::chrono::milliseconds(limits_.requestDeadlineMs);
@@ -666,22 +762,40 @@ void HttpFront::Advance(Conn& c) {
       }
       // The head is whole: check the request line and the framing, and keep every header but the
       // framing ones.
-      bool http10 = false;
-      if (const char* fault = RequestLineFault(c.lines[0], &http10)) return Refuse(c, 400, fault);
+      RequestLine request;
+      if (const char* fault = RequestLineFault(c.lines[0], &request)) return Refuse(c, 400, fault);
+      c.headRequest = request.method == "HEAD";
+      // A target in absolute form is served as its origin form; its authority supersedes the Host
+      // header, which must still be there (one of it) as in any request.
+      bool absolute = false;
+      std::string origin, authority;
+      if (const char* fault = FromAbsoluteForm(request.target, &absolute, &origin, &authority)) {
+        return Refuse(c, 400, fault);
+      }
+      const bool http10 = request.http10;
       bool hasLength = false;
       bool expectContinue = false;
+      bool keepAlive = false;
+      c.closeAsked = false;
       int hosts = 0;
       c.chunked = false;
       c.contentLength = 0;
-      c.head = c.lines[0];
+      if (absolute) {
+        c.head = std::string(request.method) + " " + origin + (http10 ? " HTTP/1.0" : " HTTP/1.1") + "\r\nHost: " +
+                 authority;
+      } else {
+        c.head = c.lines[0];
+      }
       for (std::size_t i = 1; i < c.lines.size(); ++i) {
         const std::string& line = c.lines[i];
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos || !IsToken(std::string_view(line).substr(0, colon))) {
           return Refuse(c, 400, "malformed header line");
         }
-        if (!IsFieldLine(line)) return Refuse(c, 400, "control byte in a header value");
-        std::string name = LowerTrimmed(std::string_view(line).substr(0, colon));
+        if (!IsFieldValue(std::string_view(line).substr(colon + 1))) {
+          return Refuse(c, 400, "control byte in a header value");
+        }
+        std::string name = engine::AsciiLower(std::string_view(line).substr(0, colon));
         std::string value = LowerTrimmed(std::string_view(line).substr(colon + 1));
         if (name == "content-length") {
           if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), IsDigit)) {
@@ -704,7 +818,14 @@ void HttpFront::Advance(Conn& c) {
           if (value != "identity") return Refuse(c, 415, "compressed body");
           continue;
         }
-        if (name == "host") ++hosts;
+        if (name == "host") {
+          ++hosts;
+          if (absolute) continue;
+        }
+        if (name == "connection") {
+          c.closeAsked = c.closeAsked || ListNames(value, "close");
+          keepAlive = keepAlive || ListNames(value, "keep-alive");
+        }
         if (name == "expect") {
           if (value != "100-continue") return Refuse(c, 417, "unknown expectation");
           expectContinue = true;
@@ -714,6 +835,8 @@ void HttpFront::Advance(Conn& c) {
         c.head += line;
       }
       c.lines.clear();
+      // HTTP/1.0 closes after each reply unless the peer asks to keep the connection.
+      if (http10 && !keepAlive) c.closeAsked = true;
       // One authority: without it, or with two, which host a request is for is a guess.
       if (hosts > 1 || (hosts == 0 && !http10))
         return Refuse(c, 400, hosts > 1 ? "two Host headers" : "no Host header");
@@ -801,14 +924,15 @@ void HttpFront::Dispatch(Conn& c) {
   if (c.in.capacity() > 2 * kReadChunk && c.in.size() < kReadChunk) c.in.shrink_to_fit();
   request.peer = c.peer;
   request.peerPort = c.peerPort;
-  request.lastOnConnection = ++c.served >= limits_.keepAliveMaxCount || c.peerDone;
+  // A request that ends its connection is its last whatever the reply: nothing read behind it is taken.
+  request.lastOnConnection = ++c.served >= limits_.keepAliveMaxCount || c.peerDone || c.closeAsked;
   c.state = Conn::State::Busy;
   Rank(c);
   Watch(c, 0);
   ++queued_;
   // A request pipelined behind this one is already read: its turn comes from the loop.
   const bool direct = c.in.empty();
-  pool_->Enqueue([this, id = c.id, fd = c.fd, direct, request = std::move(request)] {
+  pool_->Enqueue([this, id = c.id, fd = c.fd, direct, head = c.headRequest, request = std::move(request)] {
     FrontReply reply;
     try {
       reply = responder_(request);
@@ -816,6 +940,7 @@ void HttpFront::Dispatch(Conn& c) {
       reply = FrontReply();
     }
     if (request.lastOnConnection) reply.close = true;
+    if (head) WithoutContent(reply);
     Finish(id, fd, direct, std::move(reply));
   });
 }
@@ -1026,6 +1151,7 @@ void HttpFront::Refuse(Conn& c, int status, const char* reason) {
       "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " + std::to_string(refusalBody_.size()) +
       "\r\nConnection: close\r\n\r\n" + refusalBody_;
   reply.close = true;
+  if (c.headRequest) WithoutContent(reply);
   std::string().swap(c.in);
   std::string().swap(c.body);
   c.lines.clear();

@@ -49,11 +49,14 @@ struct FrontLimits {
 std::string PeerAddressKey(const std::string& address);
 
 // One whole request as the front hands it on: the head with its framing normalised (a chunked body
-// arrives de-chunked with a Content-Length, "Expect" already answered) and the body.
+// arrives de-chunked with a Content-Length, "Expect" already answered, a target in absolute form
+// given in origin form with its authority as the Host) and the body.
 struct FrontRequest {
   std::string bytes;
   std::string peer;
   int peerPort = 0;
+  // The connection ends after this reply: the peer asked so (or spoke HTTP/1.0 without keep-alive),
+  // sent its end, or reached the bound on requests. The reply should say "Connection: close".
   bool lastOnConnection = false;
 };
 
@@ -79,7 +82,7 @@ struct FrontReply {
 // itself when the socket takes it whole at once; what it cannot (a file, a reply held for the disk,
 // a reader not keeping up, a request pipelined behind) goes back through the loop, which keeps the
 // bounds on slow readers. Refusals (408, 413, 415, 431, 400, 503) are answered here and close the
-// connection.
+// connection. A reply to a HEAD goes without its content, whatever the worker wrote.
 class HttpFront {
  public:
   // Runs on a worker: the reply to a whole request (no bytes: the request could not be answered).

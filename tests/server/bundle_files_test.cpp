@@ -78,12 +78,26 @@ TEST_F(BundleFilesTest, ServesFilesWholeAndNothingOutsideTheFolder) {
       {"1//android/bg_castle", 404}, {"./a.bundle", 404},  {"missing", 404},
   };
   for (const Case& c : cases) {
-    std::string refused = Get(std::string(kAssets) + c.path);
-    EXPECT_EQ(StatusOf(refused), c.status) << c.path;
-    EXPECT_EQ(refused.find("outside"), std::string::npos) << c.path;
-    EXPECT_EQ(refused.find("inside"), std::string::npos) << c.path;
+    for (const std::string method : {"GET", "HEAD"}) {
+      std::string refused = Get(std::string(kAssets) + c.path, method);
+      EXPECT_EQ(StatusOf(refused), c.status) << method << " " << c.path;
+      EXPECT_EQ(refused.find("outside"), std::string::npos) << c.path;
+      EXPECT_EQ(refused.find("inside"), std::string::npos) << c.path;
+      // A HEAD reply is its head alone, whatever its status.
+      if (method == "HEAD") EXPECT_EQ(BodyOf(refused), "") << c.path;
+    }
   }
   EXPECT_EQ(BodyOf(Get(std::string(kAssets) + "a.bundle?v=2")), "inside");
+  EXPECT_EQ(BodyOf(Get("http://127.0.0.1" + std::string(kAssets) + "a.bundle")), "inside");
+
+  // On a kept connection the next reply starts where the HEAD reply's head ends.
+  RawConnection kept(fx.server->port());
+  kept.Send("HEAD " + std::string(kAssets) + "missing HTTP/1.1\r\nHost: x\r\n\r\n" + "GET " + std::string(kAssets) +
+            "a.bundle HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  const std::string both = kept.ReadUntilClosed();
+  EXPECT_EQ(StatusOf(both), 404) << both;
+  EXPECT_EQ(StatusOf(BodyOf(both)), 200) << both;
+  EXPECT_EQ(BodyOf(BodyOf(both)), "inside") << both;
 }
 
 // Slow readers of a large bundle cost this process no copy of it: the kernel sends from the file.

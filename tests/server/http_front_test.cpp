@@ -140,13 +140,27 @@ TEST_F(HttpFrontTest, FramingThatCouldBeReadTwoWaysIsRefused) {
     EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.1\r\nHost: x\r\n" + c.head + "\r\n"), c.status) << c.head;
   }
   EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"), 400);
+
+  // A HEAD reply, the router's or a refusal, is its head alone: what follows is the next reply.
+  for (const auto& [bytes, status] : {std::pair<std::string, int>{"HEAD /nowhere HTTP/1.1\r\nHost: x\r\n\r\n", 404},
+                                      {"HEAD " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n", 413}}) {
+    RawConnection c(fx.server->port());
+    c.Send(bytes + TimeRequest(fx, "Connection: close\r\n"));
+    const std::string reply = c.ReadUntilClosed();
+    const std::string after = reply.substr(std::min(reply.size(), reply.find("\r\n\r\n") + 4));
+    EXPECT_EQ(StatusOf(reply), status) << reply;
+    EXPECT_TRUE(after.empty() || StatusOf(after) == 200) << reply;
+  }
 }
 
 // Bytes a stricter reader in front of the server (a proxy, a firewall) would frame another way: each
 // is refused and the connection closed, so that nothing after it, the honest request pipelined
-// behind it included, is read as a request.
+// behind it included, is read as a request. A request that asks to end its connection is its last
+// in the same way, however it is answered.
 TEST_F(HttpFrontTest, RequestsFramedLooselyAreRefusedAndEndTheConnection) {
   const std::string path = fx.Path("get_current_time");
+  const std::string body = json{{"secret", ""}}.dump();
+  const std::string absolute = "POST http://127.0.0.1:" + std::to_string(fx.server->port());
   const std::string post = "POST " + path + " HTTP/1.1\r\nHost: x\r\n";
   const std::string chunked = post + "Transfer-Encoding: chunked\r\n\r\n";
   const std::string hidden = "GET /admin HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -175,6 +189,7 @@ TEST_F(HttpFrontTest, RequestsFramedLooselyAreRefusedAndEndTheConnection) {
       {chunked + "2;=b\r\nab\r\n0\r\n\r\n", 400},
       {chunked + "2\nab\r\n0\r\n\r\n", 400},
       {chunked + "2\r\nab\n0\r\n\r\n", 400},
+      {chunked + "2\r\nab\rX0\r\n\r\n", 400},
       {chunked + "2\r\nab\r\n0\r\nnot a field\r\n\r\n", 400},
       {chunked + "2\r\nab\r\n0\r\nX: a\x01b\r\n\r\n", 400},
       // No Host, or two, in HTTP/1.1.
@@ -194,6 +209,23 @@ TEST_F(HttpFrontTest, RequestsFramedLooselyAreRefusedAndEndTheConnection) {
       {"POST " + path + " HTTP/2.0\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
       {"GET " + path + "\r\n\r\n", 400},
       {"CONNECT 127.0.0.1:443 HTTP/1.1\r\nHost: 127.0.0.1:443\r\n\r\n", 400},
+      // A target in absolute form that is not an http URI with a host (and nothing else) before its path.
+      {"POST https://127.0.0.1" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST http:" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST http://" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST http://me@127.0.0.1" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST http://127.0.0.1:8o" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST http://[::1" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST http://a\"b" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {absolute + path + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
+      // Asked to close: an unknown method, HTTP/1.0 without keep-alive, a closing token in a list.
+      {"MKCOLA /x HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400},
+      {"MKCOLA /x HTTP/1.0\r\n\r\n", 400},
+      {TimeRequest(fx, "Connection: Keep-Alive, Close\r\n"), 200},
+      {TimeRequest(fx, "Connection: keep-alive\r\nConnection: close\r\n"), 200},
+      {"POST " + path + " HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, 200},
+      {"GET /nowhere HTTP/1.0\r\nConnection: other\r\n\r\n", 404},
   };
   for (const Case& c : cases) {
     RawConnection conn(fx.server->port());
@@ -201,12 +233,13 @@ TEST_F(HttpFrontTest, RequestsFramedLooselyAreRefusedAndEndTheConnection) {
     const std::string reply = conn.ReadUntilClosed();
     const std::string shown = qmserver::EscapeForLog(c.bytes);
     EXPECT_EQ(StatusOf(reply), c.status) << shown << "\n" << reply;
+    EXPECT_NE(reply.find("\r\nConnection: close\r\n"), std::string::npos) << shown << "\n" << reply;
+    EXPECT_EQ(reply.find("Keep-Alive"), std::string::npos) << shown << "\n" << reply;
     EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << shown << "\n" << reply;
     EXPECT_TRUE(conn.ClosedByServer(std::chrono::milliseconds(0))) << shown;
   }
 
   // What the rules allow is still taken, and the request behind it answered too.
-  const std::string body = json{{"secret", ""}}.dump();
   auto hex = [](std::size_t n) {
     char text[20];
     std::snprintf(text, sizeof text, "%zx", n);
@@ -218,6 +251,16 @@ TEST_F(HttpFrontTest, RequestsFramedLooselyAreRefusedAndEndTheConnection) {
       post + "X-A: \tsp\xc3\xa9 \"q\"\t\r\nX-Empty:\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
       chunked + "5;name\r\n" + body.substr(0, 5) + "\r\n" + hex(body.size() - 5) + ";a=b;q=\"x \\\" ;y\"\r\n" +
           body.substr(5) + "\r\n0\r\nX-Trailer: t\r\n\r\n",
+      // In absolute form, served as its path; its authority stands for the Host header's.
+      absolute + path + " HTTP/1.1\r\nHost: elsewhere\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+          body,
+      "POST HTTP://[::1]" + path + "?a=b HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+          "\r\n\r\n" + body,
+      "POST http://Quill.example.:" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+          std::to_string(body.size()) + "\r\n\r\n" + body,
+      // HTTP/1.0 that asks to keep its connection keeps it.
+      "POST " + path + " HTTP/1.0\r\nConnection: keep-alive\r\nContent-Length: " + std::to_string(body.size()) +
+          "\r\n\r\n" + body,
   };
   for (const std::string& bytes : valid) {
     RawConnection conn(fx.server->port());
