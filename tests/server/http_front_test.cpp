@@ -99,6 +99,19 @@ TEST_F(HttpFrontTest, HeaderFloodsAreRefusedWithMemoryFlat) {
   for (const std::string& head : {manyLines, "X-Long: " + std::string(20000, 'a') + "\r\n"}) {
     EXPECT_EQ(StatusAfter(TimeRequest(fx, head)), 431);
   }
+  // Trailer lines have the header lines' bound: as many as it allows are taken, one more is not.
+  auto withTrailers = [&](std::size_t lines) {
+    const std::string body = json{{"secret", ""}}.dump();
+    char size[20];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    std::string bytes = "POST " + fx.Path("get_current_time") +
+                        " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n" + size +
+                        "\r\n" + body + "\r\n0\r\n";
+    for (std::size_t i = 0; i < lines; ++i) bytes += "X-Trailer-" + std::to_string(i) + ": v\r\n";
+    return bytes + "\r\n";
+  };
+  EXPECT_EQ(StatusAfter(withTrailers(fx.options.maxHeaderLines)), 200);
+  EXPECT_EQ(StatusAfter(withTrailers(fx.options.maxHeaderLines + 1)), 431);
 
   // Eight floods of a million header lines at once: each is cut off at the bound, none is buffered.
   const std::size_t before = qmtest::ResidentBytes();

@@ -174,6 +174,70 @@ TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
     EXPECT_GE(readers[i]->ReadUntilClosed(std::chrono::milliseconds(2000)).size(), rest) << i;
 }
 
+// A player answered long ago who has just asked for a large reply and is reading it began that
+// exchange after the crowd that came meanwhile: a full server closes the crowd's oldest, not the
+// player, whose last whole reply is older than any of theirs.
+TEST(PeerLimits, AFullServerRanksAnUnfinishedExchangeByWhenItBegan) {
+  auto server = SlowReadersServer(8);
+  ServerFixture& fx = *server;
+  ASSERT_TRUE(fx.ok);
+  const int port = fx.server->port();
+  const std::string read = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()));
+  ASSERT_FALSE(read.empty());
+  const std::string request = TimeRequest(fx);
+  RawConnection player(port, "127.0.1.1", 4096);
+  ASSERT_TRUE(player.Send(request));
+  ASSERT_EQ(StatusOf(player.ReadReply()), 200);
+  std::vector<std::unique_ptr<RawConnection>> crowd;
+  auto trickle = [&](int n) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // accepted in this order
+    crowd.push_back(std::make_unique<RawConnection>(port, ("127.0.2." + std::to_string(n + 1)).c_str()));
+    EXPECT_TRUE(crowd.back()->ok() && crowd.back()->Send(request.substr(0, 12)));
+  };
+  for (int i = 0; i < 4; ++i) trickle(i);
+  ASSERT_TRUE(player.Send(read));
+  ASSERT_EQ(StatusOf(player.ReadReply()), 200) << "the player's reply is under way";
+  for (int i = 4; i < 7; ++i) trickle(i);
+  // Full now; a newcomer is let in.
+  RawConnection newcomer(port, "127.0.3.1");
+  ASSERT_TRUE(newcomer.Send(request));
+  EXPECT_EQ(StatusOf(newcomer.ReadReply()), 200);
+  EXPECT_TRUE(crowd[0]->ClosedByServer());
+  for (std::size_t i = 1; i < crowd.size(); ++i)
+    EXPECT_FALSE(crowd[i]->ClosedByServer(std::chrono::milliseconds(50))) << i;
+  EXPECT_GE(player.ReadUntilClosed(std::chrono::milliseconds(2000)).size(), 240u * 1024 - 4096)
+      << "the player read the rest of its reply";
+}
+
+// A connection past its last reply stays only so that its peer can read the reply: a full server
+// closes it before any connection still in the middle of an exchange.
+TEST(PeerLimits, AFullServerClosesALingeringConnectionFirst) {
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxConnections = 8;
+    o.requestDeadlineMs = 30000;
+  });
+  ASSERT_TRUE(fx.ok);
+  const int port = fx.server->port();
+  const std::string request = TimeRequest(fx);
+  std::vector<std::unique_ptr<RawConnection>> crowd;
+  for (int i = 0; i < 7; ++i) {
+    crowd.push_back(std::make_unique<RawConnection>(port, ("127.0.2." + std::to_string(i + 1)).c_str()));
+    ASSERT_TRUE(crowd.back()->ok() && crowd.back()->Send(request.substr(0, 12)));
+  }
+  // Answered and told the connection ends; its peer has read the reply and not closed yet.
+  RawConnection done(port, "127.0.1.1");
+  ASSERT_TRUE(done.Send(request.substr(0, request.find("\r\n") + 2) + "Connection: close\r\n" +
+                        request.substr(request.find("\r\n") + 2)));
+  ASSERT_EQ(StatusOf(done.ReadUntilClosed()), 200);
+  // Full now; a newcomer is let in.
+  RawConnection newcomer(port, "127.0.3.1");
+  ASSERT_TRUE(newcomer.Send(request));
+  EXPECT_EQ(StatusOf(newcomer.ReadReply()), 200);
+  EXPECT_TRUE(done.ResetByServer(std::chrono::milliseconds(1000)));
+  for (std::size_t i = 0; i < crowd.size(); ++i)
+    EXPECT_FALSE(crowd[i]->ClosedByServer(std::chrono::milliseconds(50))) << i;
+}
+
 // A full server of slow readers lets a player who has just connected send its request: each reader
 // that comes makes room from the readers, oldest first, rather than from the newcomer, who has held
 // its slot for a moment only.
