@@ -318,22 +318,11 @@ TEST_F(HttpFrontTest, RequestLogLinesAreEscaped) {
   RawConnection odd(fx.server->port());
   odd.Send("PO\x01ST /api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
   EXPECT_EQ(StatusOf(odd.ReadReply()), 400);
-  auto escapedLine = [&] {
-    for (const auto& line : log.Lines()) {
-      if (line.find("\\x0A[Server] POST /forged 200\\x0D\\x1B[2J\\xFF") != std::string::npos) return true;
-    }
-    return false;
-  };
   // The server writes its line after the reply has gone out.
-  EXPECT_TRUE(qmtest::PollUntil(escapedLine, [] {}));
+  EXPECT_TRUE(
+      qmtest::PollUntil([&] { return log.Contains("\\x0A[Server] POST /forged 200\\x0D\\x1B[2J\\xFF"); }, [] {}));
   // The line of a request refused for its request line names its peer too.
-  EXPECT_TRUE(qmtest::PollUntil(
-      [&] {
-        for (const auto& line : log.Lines())
-          if (line.find(" 400 from 127.0.0.1") != std::string::npos) return true;
-        return false;
-      },
-      [] {}));
+  EXPECT_TRUE(qmtest::PollUntil([&] { return log.Contains(" 400 from 127.0.0.1"); }, [] {}));
   for (const auto& line : log.Lines())
     EXPECT_FALSE(line.size() >= 5 && line.substr(line.size() - 5) == "from ") << line;
   // No line carries a line break, a control byte or a byte outside ASCII.

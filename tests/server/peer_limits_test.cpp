@@ -44,16 +44,6 @@ std::unique_ptr<ServerFixture> SlowReadersServer(int maxConnections) {
   });
 }
 
-int TimesLogged(qmtest::ThreadSafeLogRecorder& log, const std::string& what) {
-  int times = 0;
-  for (const auto& line : log.Lines()) {
-    if (line.find(what) != std::string::npos) ++times;
-  }
-  return times;
-}
-
-bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& what) { return TimesLogged(log, what) > 0; }
-
 // A crowd from one address neither takes more than its share of connections nor pushes other peers
 // off when the server is full: the crowd's own oldest unfinished request makes room, never a
 // connection another peer has just opened.
@@ -290,9 +280,9 @@ TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
   // Every reader's reply under way before the player asks: one that started after the player's
   // would be the newer of the two, and the player the one past the bound.
   EXPECT_TRUE(qmtest::PollUntil(
-      [&] { return TimesLogged(log, "get_base_game_data 200 from 127.0.0.5") == static_cast<int>(readers.size()); },
+      [&] { return log.CountContaining("get_base_game_data 200 from 127.0.0.5") == static_cast<int>(readers.size()); },
       [] {}));
-  EXPECT_TRUE(Logged(log, "slowest reader dropped"));
+  EXPECT_TRUE(log.Contains("slowest reader dropped"));
   // The first of them has waited longest, so it went first.
   std::string first = readers[0]->ReadUntilClosed(std::chrono::milliseconds(2000));
   EXPECT_LT(first.size(), 240u * 1024) << "cut off before its reply was whole";

@@ -38,6 +38,8 @@ class ThreadSafeLogRecorder {
     for (auto& [level, line] : recorder_.Lines()) out.push_back(std::move(line));
     return out;
   }
+  bool Contains(std::string_view fragment) const { return recorder_.Contains(fragment); }
+  int CountContaining(std::string_view fragment) const { return recorder_.CountContaining(fragment); }
 
  private:
   LogRecorder recorder_;

@@ -25,12 +25,13 @@ void LogRecorder::Clear() {
   lines_.clear();
 }
 
-bool LogRecorder::Contains(std::string_view fragment) const {
+bool LogRecorder::Contains(std::string_view fragment) const { return CountContaining(fragment) > 0; }
+
+int LogRecorder::CountContaining(std::string_view fragment) const {
   std::lock_guard lock(mutex_);
-  for (const auto& [level, line] : lines_) {
-    if (line.find(fragment) != std::string::npos) return true;
-  }
-  return false;
+  int n = 0;
+  for (const auto& [level, line] : lines_) n += line.find(fragment) != std::string::npos ? 1 : 0;
+  return n;
 }
 
 int LogRecorder::Count(engine::LogLevel level) const {

@@ -22,6 +22,8 @@ class LogRecorder {
   // A copy: lines may go on arriving while the caller reads.
   std::vector<std::pair<engine::LogLevel, std::string>> Lines() const;
   bool Contains(std::string_view fragment) const;
+  // The lines that hold `fragment`.
+  int CountContaining(std::string_view fragment) const;
   int Count(engine::LogLevel level) const;
   void Clear();
 
