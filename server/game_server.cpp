@@ -737,22 +737,27 @@ GameServer::Reply GameServer::CashOut(const Json& body) {
   bool offered = false;
   for (int dollars : ProjectConfig::CASH_OUT_OFFER_DOLLARS) offered = offered || *amount == dollars * 100LL;
   if (!offered) return Code(ReplyCode::BadRequest);
-  // A repeated submission is stale before it is anything else (AddCashOut checks it again, atomically).
+  CashOutRecord record{static_cast<int>(*type), *amount, *account, *email, Now(), 0};
+  // A submission at a place the history has filled is stale before it is anything else, unless the
+  // record there is this one: a retry of a cash-out whose answer was lost, whose amount the history
+  // counts already (AddCashOut checks both again, atomically).
   const auto history = store_.CashOuts(*user);
-  if (static_cast<std::int64_t>(history.size()) != *index) return Code(ReplyCode::Conflict);
+  const auto size = static_cast<std::int64_t>(history.size());
+  const bool retry = *index < size && SameCashOut(history[static_cast<std::size_t>(*index)], record);
+  if (!retry && size != *index) return Code(ReplyCode::Conflict);
   std::int64_t cashed = 0;
   for (const auto& r : history) {
     if (r.state != 2) cashed += r.amount;
   }
-  if (cashed + *amount > EarnedCent(*user)) {
+  if (cashed + (retry ? 0 : *amount) > EarnedCent(*user)) {
     engine::Log::Warning("Server", "cash-out of user " + std::to_string(*user) + " refused: not earned");
     return Code(ReplyCode::NotEarned);
   }
-  CashOutRecord record{static_cast<int>(*type), *amount, *account, *email, Now(), 0};
   const ServerStore::CashOutCaps caps{options_.cashOutsPerDevice, options_.cashOutsPerPayAccount,
                                       options_.cashOutCapWindowSeconds};
   switch (store_.AddCashOut(*user, record, *index, caps)) {
-    case ServerStore::Added::Yes: return Data(CashOutsJson(store_.CashOuts(*user)));
+    case ServerStore::Added::Yes:
+    case ServerStore::Added::Repeated: return Data(CashOutsJson(store_.CashOuts(*user)));
     case ServerStore::Added::Stale: return Code(ReplyCode::Conflict);
     case ServerStore::Added::Capped:
       engine::Log::Warning("Server", "cash-out of user " + std::to_string(*user) +
@@ -929,8 +934,10 @@ GameServer::Reply GameServer::CreateOrder(const Json& body) {
   o.prodCount = *count;
   o.prodPrice = price->get<double>();
   o.platformOrder = "desktop-" + RandomCode();
-  switch (store_.CreateOrder(*user, o, Now())) {
+  OrderRecord stored;
+  switch (store_.CreateOrder(*user, o, Now(), &stored)) {
     case ServerStore::Ordered::Yes: return OrderReply({o}, false);
+    case ServerStore::Ordered::Repeated: return OrderReply({stored}, false);
     case ServerStore::Ordered::Taken: return Code(ReplyCode::Conflict);
     case ServerStore::Ordered::Failed: break;
   }

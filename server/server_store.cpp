@@ -834,6 +834,17 @@ ServerStore::Added ServerStore::AddCashOut(std::int64_t userId, const CashOutRec
     bind(s);
     return s.Step() == SQLITE_ROW ? s.Int(0) : std::numeric_limits<std::int64_t>::max();
   };
+  bool repeated = false;
+  {
+    Statement s(write,
+                "SELECT cashout_type, amount, pp_account, email4gift FROM cash_outs WHERE user_id = ? "
+                "ORDER BY id LIMIT 1 OFFSET ?");
+    s.Bind(1, userId).Bind(2, expectedCount);
+    repeated = s.Step() == SQLITE_ROW &&
+               SameCashOut({static_cast<int>(s.Int(0)), s.Int(1), s.Text(2), s.Text(3), 0, 0}, r);
+  }
+  // Committed as a change of its own (with nothing in it), so that its answer waits for the disk too.
+  if (repeated) return write.Commit() ? Added::Repeated : Added::Failed;
   if (count("SELECT COUNT(*) FROM cash_outs WHERE user_id = ?", [&](Statement& s) { s.Bind(1, userId); }) !=
       expectedCount) {
     return Added::Stale;
@@ -916,9 +927,11 @@ ServerStore::Marked ServerStore::MarkOrder(std::int64_t userId, const std::strin
   return Marked::Yes;
 }
 
-ServerStore::Ordered ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::int64_t now) {
+ServerStore::Ordered ServerStore::CreateOrder(std::int64_t userId, const OrderRecord& o, std::int64_t now,
+                                               OrderRecord* stored) {
   Write write(*this);
   if (!write.ok()) return Ordered::Failed;
+  bool taken = false;
   {
     Statement s(
         write,
@@ -927,11 +940,25 @@ ServerStore::Ordered ServerStore::CreateOrder(std::int64_t userId, const OrderRe
     s.Bind(1, o.orderId).Bind(2, userId).Bind(3, o.prodId).Bind(4, o.platformOrder).Bind(5, o.prodPrice);
     s.Bind(6, o.prodCount).Bind(7, now);
     const int rc = s.Step();
-    if (rc == SQLITE_CONSTRAINT) return Ordered::Taken;
-    if (rc != SQLITE_DONE) return Ordered::Failed;
+    taken = rc == SQLITE_CONSTRAINT;
+    if (!taken && rc != SQLITE_DONE) return Ordered::Failed;
   }
+  if (taken) {
+    Statement s(write,
+                "SELECT prod_id, platform_order, prod_price, prod_count, state FROM orders "
+                "WHERE order_id = ? AND user_id = ?");
+    s.Bind(1, o.orderId).Bind(2, userId);
+    if (s.Step() != SQLITE_ROW) return Ordered::Taken;
+    OrderRecord found{o.orderId, s.Text(0), s.Text(1), s.Real(2), s.Text(3), static_cast<int>(s.Int(4))};
+    if (found.prodId != o.prodId || found.prodPrice != o.prodPrice || found.prodCount != o.prodCount) {
+      return Ordered::Taken;
+    }
+    if (stored) *stored = std::move(found);
+  }
+  // A retry is committed as a change of its own (with nothing in it), so that its answer waits for
+  // the disk as the order's did.
   if (!write.Commit()) return Ordered::Failed;
-  return Ordered::Yes;
+  return taken ? Ordered::Repeated : Ordered::Yes;
 }
 
 std::string ServerStore::QueryPlan(const char* sql) {

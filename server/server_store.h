@@ -28,6 +28,12 @@ struct CashOutRecord {
   int state = 0;  // 0 processing, 1 paid, 2 failed
 };
 
+// Whether two cash-outs are one submission: the same type, amount and accounts as written.
+inline bool SameCashOut(const CashOutRecord& a, const CashOutRecord& b) {
+  return a.cashoutType == b.cashoutType && a.amount == b.amount && a.ppAccount == b.ppAccount &&
+         a.email4gift == b.email4gift;
+}
+
 struct OrderRecord {
   std::string orderId;
   std::string prodId;
@@ -149,9 +155,12 @@ class ServerStore {
     int perPayAccount = 2;
     std::int64_t window = 7 * 24 * 3600;
   };
-  enum class Added { Yes, Stale, Capped, Failed };
-  // Adds the record only when the user has exactly `expectedCount` records (a repeated submission
-  // of the same cash-out sees a higher count: Stale) and the caps leave room.
+  enum class Added { Yes, Repeated, Stale, Capped, Failed };
+  // Adds the record only when the user has exactly `expectedCount` records and the caps leave room.
+  // When the user's record at that place is this one already (its type, amount and accounts), the
+  // submission is a retry of one whose answer was lost: nothing is added (Repeated), and the call
+  // returns as a write does, once the store holds that record on the disk. Another submission at a
+  // taken place is Stale.
   Added AddCashOut(std::int64_t userId, const CashOutRecord& record, std::int64_t expectedCount,
                    const CashOutCaps& caps);
 
@@ -162,9 +171,11 @@ class ServerStore {
   std::optional<OrderRecord> Order(std::int64_t userId, const std::string& orderId);
   enum class Marked { Yes, Missing, Failed };
   Marked MarkOrder(std::int64_t userId, const std::string& orderId);
-  enum class Ordered { Yes, Taken, Failed };
-  // Records a paid order unless its id is taken already.
-  Ordered CreateOrder(std::int64_t userId, const OrderRecord& order, std::int64_t now);
+  enum class Ordered { Yes, Repeated, Taken, Failed };
+  // Records a paid order unless its id is taken already: by the same user for the same product,
+  // count and price, it is a retry of one whose answer was lost (Repeated: *stored is the order as it
+  // stands, and the call returns as a write does, once the store holds it on the disk); otherwise Taken.
+  Ordered CreateOrder(std::int64_t userId, const OrderRecord& order, std::int64_t now, OrderRecord* stored = nullptr);
 
   // SQLite's plan for a statement (EXPLAIN QUERY PLAN), a line a step, so a test can see that a
   // query takes its rows by index rather than by scanning a table; "" when it cannot be planned.

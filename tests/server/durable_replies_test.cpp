@@ -111,12 +111,6 @@ std::set<std::string> OrderIds(ServerFixture& fx, const ServerFixture::Guest& g)
   return ids;
 }
 
-int Count(qmtest::ThreadSafeLogRecorder& log, const std::string& text) {
-  int n = 0;
-  for (const auto& line : log.Lines()) n += line.find(text) != std::string::npos;
-  return n;
-}
-
 // The code of a request sent on a connection of its own, as separate players send theirs; -2 for
 // a reply that is not one.
 int PostAlone(ServerFixture& fx, const std::string& endpoint, const json& body) {
@@ -127,8 +121,6 @@ int PostAlone(ServerFixture& fx, const std::string& endpoint, const json& body) 
   auto reply = res ? json::parse(res->body, nullptr, false) : json();
   return reply.is_object() && reply["code"].is_number_integer() ? reply["code"].get<int>() : -2;
 }
-
-bool Logged(qmtest::ThreadSafeLogRecorder& log, const std::string& text) { return Count(log, text) > 0; }
 
 // Clients on threads of their own, joined on every way out of a test, the held flush let go first:
 // a failed assertion then ends the test with its message, where a thread left joinable would abort
@@ -188,7 +180,7 @@ TEST_F(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLo
   post(5, "guest_login", json{{"deviceId", "device-b"}});
   clients.JoinAll();
   for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], kServerError) << "reply " << i;
-  EXPECT_TRUE(Logged(log, "could not be flushed to the disk"));
+  EXPECT_TRUE(log.Contains("could not be flushed to the disk"));
 
   // While the disk still fails, no write is taken, durable or not.
   disk.Fail(true);
@@ -203,7 +195,7 @@ TEST_F(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLo
   disk.Fail(false);
   ASSERT_EQ(fx.Post("create_order", Order(g, "after-1"))["code"], 0);
   acknowledged.insert("after-1");
-  EXPECT_TRUE(Logged(log, "reopened and its log recovered"));
+  EXPECT_TRUE(log.Contains("reopened and its log recovered"));
   const auto later = fx.NewGuest("device-d");
   ASSERT_EQ(fx.Post("create_order", Order(later, "after-2"))["code"], 0);
   EXPECT_EQ(fx.Post("add_rv_count", ServerFixture::Identity(g))["code"], 0);
@@ -297,14 +289,112 @@ TEST_F(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
     clients.Start([&] { fx.Post("create_order", Order(g, "lead-" + std::to_string(++orders))); });
     ASSERT_TRUE(disk.WaitHeld());
     const std::string answered = "POST " + fx.Path(write.endpoint) + " 200";
-    const int before = Count(log, answered);
+    const int before = log.CountContaining(answered);
     clients.Start([&] { code = PostAlone(fx, write.endpoint, body); });
-    for (int wait = 0; wait < 2000 && Count(log, answered) == before; ++wait)
+    for (int wait = 0; wait < 2000 && log.CountContaining(answered) == before; ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GT(Count(log, answered), before) << write.endpoint;
+    EXPECT_GT(log.CountContaining(answered), before) << write.endpoint;
     clients.JoinAll();
     EXPECT_EQ(code, kServerError) << write.endpoint << " beside a flush under way";
   }
+}
+
+// A write answered 5 because its flush failed may still be in the store once it has recovered (the
+// log file kept it). A retry that the server can tell for one (an order's id, a cash-out's index, a
+// save's version, an order marked) finds it there, adds nothing and is answered as the write would
+// have been; a different request at the same place is still refused.
+TEST_F(DurableReplies, ARetryOfAWriteAnsweredAsFailedAddsNothing) {
+  const auto g = fx.NewGuest("device-a");
+  // Far enough in for the smallest cash-out the form offers.
+  fx.now += 20 * 800;
+  json save = ServerFixture::Identity(g);
+  save["base_geme_data"] = {{"version", 1}, {"groupId", 0}, {"mainStackRecord", {{"maxClearLevel", 800}}}};
+  ASSERT_EQ(fx.Post("update_base_game_data", save)["code"], 0);
+  save["base_geme_data"]["version"] = 2;
+  ASSERT_EQ(fx.Post("create_order", Order(g, "to-mark"))["code"], 0);
+  json mark = ServerFixture::Identity(g);
+  mark["orderId"] = "to-mark";
+  json cash = ServerFixture::Identity(g);
+  cash.update({{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", "p@example.com"}, {"email4gift", ""}, {"index", 0}});
+  json order = ServerFixture::Identity(g);
+  order["orderId"] = "retried";
+  struct Case {
+    const char* endpoint;
+    json body;
+    std::function<void(const json& reply)> check;
+  };
+  const Case writes[] = {
+      {"create_order", Order(g, "retried"),
+       [&](const json& reply) {
+         EXPECT_EQ(reply["data"], fx.Post("get_order_data", order)["data"]);
+         EXPECT_EQ(OrderIds(fx, g), (std::set<std::string>{"to-mark", "retried"}));
+       }},
+      {"cash_out", cash,
+       [&](const json& reply) {
+         EXPECT_EQ(reply["data"].size(), 1u) << reply;
+         EXPECT_EQ(reply["data"], fx.Post("get_cash_out_list", ServerFixture::Identity(g))["data"]);
+       }},
+      {"update_base_game_data", save,
+       [&](const json&) {
+         EXPECT_EQ(fx.Post("get_base_game_data", ServerFixture::Identity(g))["data"]["version"], 2);
+       }},
+      {"mark_order", mark, [&](const json&) { EXPECT_EQ(fx.Post("get_order_data", mark)["data"]["state"], 1); }},
+  };
+  for (const Case& write : writes) {
+    disk.Fail(true);
+    EXPECT_EQ(fx.Post(write.endpoint, write.body)["code"], kServerError) << write.endpoint;
+    disk.Fail(false);
+    const json reply = fx.Post(write.endpoint, write.body);
+    EXPECT_EQ(reply["code"], 0) << write.endpoint << " retried: " << fx.lastText;
+    write.check(reply);
+  }
+  EXPECT_TRUE(log.Contains("reopened and its log recovered"));
+  json otherCash = cash;
+  otherCash["ppAccount"] = "q@example.com";
+  EXPECT_EQ(fx.Post("cash_out", otherCash)["code"], static_cast<int>(qmserver::ReplyCode::Conflict));
+  json otherOrder = Order(g, "retried");
+  otherOrder["prodId"] = "coins_2";
+  EXPECT_EQ(fx.Post("create_order", otherOrder)["code"], static_cast<int>(qmserver::ReplyCode::Conflict));
+  // A retry that comes while the flush of the write it repeats is under way waits for that flush
+  // and hears of its failure: what it found may be what the disk loses.
+  const auto earner = fx.NewGuest("device-b");
+  fx.now += 20 * 800;
+  json progress = ServerFixture::Identity(earner);
+  progress["base_geme_data"] = save["base_geme_data"];
+  ASSERT_EQ(fx.Post("update_base_game_data", progress)["code"], 0);
+  json heldCash = ServerFixture::Identity(earner);
+  heldCash.update(
+      {{"cashoutType", 0}, {"amount", 2000}, {"ppAccount", "r@example.com"}, {"email4gift", ""}, {"index", 0}});
+  for (const auto& [endpoint, body] : {std::pair<std::string, json>{"create_order", Order(g, "held")},
+                                       {"cash_out", heldCash}}) {
+    // The store recovered (a new account is a write) before the flush that is held.
+    disk.Fail(false);
+    fx.NewGuest("device-" + endpoint);
+    disk.Fail(true, true);
+    int first = -1, retried = -1;
+    std::thread lead([&, endpoint = endpoint, body = body] { first = PostAlone(fx, endpoint, body); });
+    const bool held = disk.WaitHeld();
+    const std::string answered = "POST " + fx.Path(endpoint) + " 200";
+    const int before = log.CountContaining(answered);
+    std::thread retry([&, endpoint = endpoint, body = body] { retried = PostAlone(fx, endpoint, body); });
+    for (int wait = 0; held && wait < 2000 && log.CountContaining(answered) == before; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(log.CountContaining(answered), before) << endpoint << " retried: its worker has answered";
+    disk.Release();
+    lead.join();
+    retry.join();
+    ASSERT_TRUE(held) << endpoint;
+    EXPECT_EQ(first, kServerError) << endpoint;
+    EXPECT_EQ(retried, kServerError) << endpoint << " retried beside the flush under way";
+  }
+  disk.Fail(false);
+
+  // What was retried is what a restart finds.
+  fx.Restart();
+  ASSERT_TRUE(fx.ok);
+  EXPECT_EQ(fx.Post("get_cash_out_list", ServerFixture::Identity(g))["data"].size(), 1u);
+  const auto kept = OrderIds(fx, g);
+  EXPECT_TRUE(kept.count("to-mark") && kept.count("retried")) << kept.size();
 }
 
 // A recovery after a failed flush reads the log afresh from the file, which ends at the last whole
@@ -325,7 +415,7 @@ TEST_F(DurableReplies, ARecoveryKeepsWhatTheDiskGotOverPagesItLost) {
   sqlite3_close(reader);
   disk.Fail(false);
   ASSERT_EQ(fx.Post("create_order", Order(g, "after"))["code"], 0);
-  EXPECT_TRUE(Logged(log, "reopened and its log recovered"));
+  EXPECT_TRUE(log.Contains("reopened and its log recovered"));
   const std::set<std::string> acknowledged = {"kept-1", "kept-2", "after"};
   auto kept = OrderIds(fx, g);
   for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;

@@ -114,8 +114,14 @@ TEST_F(GameServerTest, CashOutRecordsAndStaleIndex) {
   ASSERT_EQ(reply["code"], 0);
   EXPECT_EQ(reply["data"], json::parse(R"([{"cashoutType":1,"amount":2000,"ppAccount":"p@example.com",
       "email4gift":"g@example.com","time":1767241600,"state":0}])"));
-  // The same submission again (index 0 once more) adds nothing.
-  EXPECT_EQ(fx.Post("cash_out", req)["code"], static_cast<int>(qmserver::ReplyCode::Conflict));
+  // The same submission again (index 0 once more, a retry whose answer was lost) adds nothing and is
+  // answered as the first was; another one at the taken index is stale.
+  auto again = fx.Post("cash_out", req);
+  EXPECT_EQ(again["code"], 0);
+  EXPECT_EQ(again["data"], reply["data"]);
+  json other = req;
+  other["ppAccount"] = "q@example.com";
+  EXPECT_EQ(fx.Post("cash_out", other)["code"], static_cast<int>(qmserver::ReplyCode::Conflict));
   auto list = fx.Post("get_cash_out_list", ServerFixture::Identity(g));
   EXPECT_EQ(list["code"], 0);
   EXPECT_EQ(list["data"].size(), 1u);
@@ -407,8 +413,19 @@ TEST_F(GameServerTest, OrdersAreSeenAndMarkedOnlyByTheirUser) {
   auto all = fx.Post("get_orders_data", ServerFixture::Identity(a));
   ASSERT_EQ(all["data"].size(), 1u);
   EXPECT_EQ(all["data"][0]["state"], 1);
-  // A second order with the same id is refused rather than overwriting the first.
-  EXPECT_EQ(fx.Post("create_order", create)["code"], static_cast<int>(qmserver::ReplyCode::Conflict));
+  // The same order again (a retry whose answer was lost) is answered with the order as it stands and
+  // changes nothing; another order with its id, the user's or anyone's, is refused rather than
+  // overwriting it.
+  auto again = fx.Post("create_order", create);
+  EXPECT_EQ(again["code"], 0);
+  EXPECT_EQ(again["data"], fx.Post("get_order_data", aSays)["data"]);
+  EXPECT_EQ(again["data"]["state"], 1);
+  json otherProduct = create;
+  otherProduct["prodId"] = "coins_2";
+  json othersOrder = create;
+  othersOrder.update(ServerFixture::Identity(b));
+  for (const json& taken : {otherProduct, othersOrder})
+    EXPECT_EQ(fx.Post("create_order", taken)["code"], static_cast<int>(qmserver::ReplyCode::Conflict)) << taken;
   // Prices no shop asks are refused.
   for (json price : {json(-5), json(0), json(1e308), json("0.99"), json(nullptr)}) {
     json odd = create;
@@ -674,13 +691,8 @@ TEST_F(GameServerTest, LogsOneLinePerRequestWithoutBodies) {
   save["base_geme_data"] = {{"version", 1}, {"nickName", "secret-nick"}};
   fx.Post("update_base_game_data", save);
   // The server writes its line after the reply has gone out, so give it a moment.
-  auto requestLines = [&] {
-    int n = 0;
-    for (const auto& line : log.Lines()) n += line.find("/api/quillmoor/") != std::string::npos ? 1 : 0;
-    return n;
-  };
-  EXPECT_TRUE(qmtest::PollUntil([&] { return requestLines() >= 2; }, [] {}));
-  EXPECT_EQ(requestLines(), 2);
+  EXPECT_TRUE(qmtest::PollUntil([&] { return log.CountContaining("/api/quillmoor/") >= 2; }, [] {}));
+  EXPECT_EQ(log.CountContaining("/api/quillmoor/"), 2);
   for (const auto& line : log.Lines()) {
     EXPECT_EQ(line.find(g.authorCode), std::string::npos) << line;
     EXPECT_EQ(line.find("secret-nick"), std::string::npos) << line;

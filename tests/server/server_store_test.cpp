@@ -107,7 +107,12 @@ TEST(ServerStore, OrdersThatFindNoRoomFailAndAreTakenOnceThereIsRoom) {
     ++made;
   ASSERT_EQ(last, ServerStore::Ordered::Failed);
   EXPECT_EQ(fx.store.Orders(fx.ids[0]).size(), static_cast<std::size_t>(made));
-  EXPECT_EQ(fx.store.CreateOrder(fx.ids[0], order(0), 1767225600), ServerStore::Ordered::Taken);
+  // An id taken is told from a full disk: the same order again is the one that stands, another
+  // order with its id is taken.
+  EXPECT_EQ(fx.store.CreateOrder(fx.ids[0], order(0), 1767225600), ServerStore::Ordered::Repeated);
+  auto other = order(0);
+  other.prodId = "coins_2";
+  EXPECT_EQ(fx.store.CreateOrder(fx.ids[0], other, 1767225600), ServerStore::Ordered::Taken);
   fx.store.LimitPages(0);
   EXPECT_EQ(fx.store.CreateOrder(fx.ids[0], order(made), 1767225600), ServerStore::Ordered::Yes);
   EXPECT_EQ(fx.store.Orders(fx.ids[0]).size(), static_cast<std::size_t>(made) + 1);
