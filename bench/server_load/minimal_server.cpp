@@ -160,6 +160,7 @@ class Service {
     }
     switch (store_.CreateOrder(userId, order, Now())) {
       case ServerStore::Ordered::Yes: return Json{{"code", 0}, {"data", OrderJson(order)}}.dump();
+      case ServerStore::Ordered::Repeated:
       case ServerStore::Ordered::Taken: return CodeReply(4);
       case ServerStore::Ordered::Failed: break;
     }
