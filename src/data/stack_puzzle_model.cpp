@@ -1,6 +1,7 @@
 #include "data/stack_puzzle_model.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "core/game_utils.h"
@@ -70,21 +71,27 @@ StackPuzzleModel::SpellResult StackPuzzleModel::SpellAnswer(const std::string& a
   if (data == nullptr) return result;
   StackPuzzleDeskData& desk = data->GetDeskData();
 
+  // The first answer of that text not yet spelled: with a repeated answer, taking the first of any
+  // state would mark the spelled one again and leave the level uncompletable. Found before the desk
+  // is touched: tiles taken off for a word that is no answer would be lost to the answers left.
+  AnswerData* spelled = nullptr;
+  for (AnswerData& a : desk.GetAnswersData()) {
+    if (!a.IsSpelled() && a.Answer() == answer) {
+      spelled = &a;
+      break;
+    }
+  }
+  if (spelled == nullptr) {
+    engine::Log::Error(kTag, "spelled word is no answer left: " + answer);
+    return result;
+  }
+
   // Any right answer ends a Hint1 line, whether or not it crossed it.
   result.resumeHintedBlocks = data->ClearHintBlocks();
   result.spelledBlocks = desk.GetLetterBlocks(answerPosition, true);
   result.gravityAdjustPositionsData = desk.AdjustBlockPositions();
-
-  // The first answer of that text not yet spelled: with a repeated answer, taking the first of any
-  // state would mark the spelled one again and leave the level uncompletable.
-  for (AnswerData& a : desk.GetAnswersData()) {
-    if (!a.IsSpelled() && a.Answer() == answer) {
-      a.BeSpelled();
-      result.answerData = &a;
-      break;
-    }
-  }
-  if (result.answerData == nullptr) engine::Log::Error(kTag, "spelled word is no answer left: " + answer);
+  spelled->BeSpelled();
+  result.answerData = spelled;
 
   const auto& answers = desk.GetAnswersData();
   if (std::none_of(answers.begin(), answers.end(), [](const AnswerData& a) { return !a.IsSpelled(); })) {
@@ -135,7 +142,15 @@ StackPuzzleModel::HintResult StackPuzzleModel::UseHint(HintType hintType) {
 
 StackPuzzleModel::HintResult StackPuzzleModel::UseHint1(StackPuzzleData& data) {
   HintResult result;
-  StackPuzzleDeskData::HintSelectResult shown = data.GetDeskData().HintSelectLetter();
+  StackPuzzleDeskData& desk = data.GetDeskData();
+  // A line in progress that reads no answer left (a snapshot may hold one) could never be spelled:
+  // it is ended, and this use starts a line that can, so what is paid for shows a real letter.
+  std::string word;
+  if (desk.GetHintData().IsDetermined() && desk.ReadLeftAnswer(desk.GetHintData().Position(), word) < 0) {
+    engine::Log::Warning(kTag, "the Hint1 line reads no answer left: it is ended");
+    result.endedHintBlocks = data.ClearHintBlocks();
+  }
+  StackPuzzleDeskData::HintSelectResult shown = desk.HintSelectLetter();
   if (!shown.shown) return result;
   result.success = true;
   result.hintLetters.push_back(shown.tile);

@@ -39,11 +39,14 @@ class StackPuzzleModel : public BasePuzzleModel {
     std::vector<const AnswerData*> hintSolvedAnswers;
     // Hint1: every tile of its line is now shown.
     bool solved = false;
+    // Hint1: the shown tiles of a line it ended because the line reads no answer left.
+    std::optional<std::vector<LetterBlockPtr>> endedHintBlocks;
   };
 
   struct SpellResult {
     bool complete = false;
-    // The answer marked spelled (an entry of the desk); null when the word was no unspelled answer.
+    // The answer marked spelled (an entry of the desk); null when the word was no unspelled answer,
+    // and then nothing else changed.
     const AnswerData* answerData = nullptr;
     std::vector<LetterBlockPtr> spelledBlocks;
     std::vector<BlockMoveData> gravityAdjustPositionsData;

@@ -287,6 +287,19 @@ TEST_F(StackPuzzleModelTest, SpellingEndsTheHint1LineAndLetsTilesFall) {
   EXPECT_FALSE(last.resumeHintedBlocks.has_value());
 }
 
+// A word that is no answer left spells nothing: the desk, its Hint1 line and the answers stay as
+// they were (taking the line's tiles off would leave the answers short of letters).
+TEST_F(StackPuzzleModelTest, SpellingAWordThatIsNoAnswerLeftChangesNothing) {
+  Bind(CatDogDesk({}, {{"dir", 1}, {"x", 0}, {"y", 1}, {"count", 3}, {"hintedCount", 1}}));
+  auto r = model.SpellAnswer("ATS", {AnswerDir::LeftToRight, 1, 0, 3});
+  EXPECT_EQ(r.answerData, nullptr);
+  EXPECT_TRUE(r.spelledBlocks.empty());
+  EXPECT_TRUE(r.gravityAdjustPositionsData.empty());
+  EXPECT_FALSE(r.shuffleAdjustPositionsData.has_value());
+  EXPECT_EQ(Columns(data->GetDeskData()), (std::vector<std::string>{"CD", "AO", "TG", "S"}));
+  EXPECT_EQ(data->GetDeskData().GetHintData().hintedCount, 1);
+}
+
 TEST_F(StackPuzzleModelTest, NothingLeftToReadReshufflesWithTheSameTiles) {
   // Row 0 reads DCAT; without C, A and T the desk reads D G O, where DOG is nowhere.
   Bind(StackSnapshot({"CAT", "DOG"}, {"D", "CG", "AO", "T"}, 4));

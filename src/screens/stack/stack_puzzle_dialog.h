@@ -149,6 +149,12 @@ class BaseStackPuzzleDialog : public BasePuzzleDialog {
   void OnHint1ButtonClick();
   // A resumed Hint1 line shown in full is spelled at once, as its flyer's landing would have.
   void SpellResumedHint1Line();
+  // The end of a Hint1 line shown in full (the last flyer's landing, or a resumed level): the crush
+  // when the line reads an answer left, else the line is only ended, its shown blocks back in play,
+  // and the screen plays on.
+  void SpellHint1Line(const AnswerPosition& line, const std::vector<LetterBlockPtr>& shown);
+  // Blocks whose Hint1 line ended lose the hint look.
+  void ReleaseHintedBlocks(const std::vector<LetterBlockPtr>& blocks);
   void OnHint2ButtonClick();
   void OnShuffleButtonClick();
   // Re-lays the desk; false when nothing moved.

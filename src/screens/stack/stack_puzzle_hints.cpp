@@ -191,6 +191,7 @@ void BaseStackPuzzleDialog::OnHint1ButtonClick() {
   const int cost = HintCost(HintType::Hint1);
   if (!CheckPayable(*this, rule, cost)) return;
   StackPuzzleModel::HintResult result = m->UseHint(HintType::Hint1);
+  if (result.endedHintBlocks) ReleaseHintedBlocks(*result.endedHintBlocks);
   if (!result.success || result.hintLetters.empty()) return;
   bool costCoin = false;
   if (ConsumeBoostersOrCoin({rule.booster}, cost, rule.reason, costCoin) && costCoin) {
@@ -198,13 +199,13 @@ void BaseStackPuzzleDialog::OnHint1ButtonClick() {
   }
   PlaySound("e_crush_hint1");
 
-  std::string word;
   AnswerPosition line;
+  std::vector<LetterBlockPtr> shown;
   const bool solved = result.solved;
   if (solved) {
     state = State::WaitAnim;
+    shown = data->GetDeskData().GetHintedBlocks();
     line = data->GetDeskData().GetHintSelectSolvedAnswerPosition(true);
-    word = data->GetDeskData().GetWord(line);
   }
 
   BaseStackPuzzleView* v = PuzzleView();
@@ -214,11 +215,11 @@ void BaseStackPuzzleDialog::OnHint1ButtonClick() {
       v && v->flyRoot ? StackHint1View::Create(v->flyRoot.Get(), WorldPositionOf(v->hint1Button.Get())) : nullptr;
   engine::Ref<BaseStackPuzzleDialog> self(this);
   engine::Ref<StackLetterSelectView> targetRef(target);
-  auto land = [self, targetRef, solved, word, line] {
+  auto land = [self, targetRef, solved, line, shown] {
     if (!self) return;
     if (StackLetterSelectView* t = targetRef.Get()) t->BeHinted();
     self->PlaySound("e_hint_letter");
-    if (solved) self->SpellAnswer(word, line);
+    if (solved) self->SpellHint1Line(line, shown);
   };
   if (!flyer) {
     land();
@@ -253,21 +254,33 @@ void BaseStackPuzzleDialog::SpellResumedHint1Line() {
   TrySaveSnapshot();
   StackPuzzleDeskData& desk = data->GetDeskData();
   const std::vector<LetterBlockPtr> shown = desk.GetHintedBlocks();
-  const AnswerPosition line = desk.GetHintSelectSolvedAnswerPosition(true);
+  state = State::WaitAnim;
+  SpellHint1Line(desk.GetHintSelectSolvedAnswerPosition(true), shown);
+}
+
+void BaseStackPuzzleDialog::SpellHint1Line(const AnswerPosition& line, const std::vector<LetterBlockPtr>& shown) {
+  StackPuzzleData* data = PuzzleData();
   std::string word;
-  if (desk.ReadLeftAnswer(line, word) < 0) {
-    // A line that reads no answer left (a damaged snapshot) is only ended: its blocks stay in play.
-    engine::Log::Warning("StackPuzzle", "the resumed hint line reads no answer: it is dropped");
-    for (const auto& block : shown) {
-      if (StackLetterSelectView* view = GetLetterBlockView(block.get())) {
-        view->CancelHint();
-        view->BeReleased();
-      }
-    }
+  // Read again at the end: the word is whatever the line reads now.
+  if (data && data->GetDeskData().ReadLeftAnswer(line, word) >= 0) {
+    SpellAnswer(word, line);
     return;
   }
-  state = State::WaitAnim;
-  SpellAnswer(word, line);
+  engine::Log::Warning("StackPuzzle", "the Hint1 line reads no answer left: it is ended");
+  ReleaseHintedBlocks(shown);
+  RefreshAnswerViewsOutline();
+  if (state == State::WaitAnim) state = State::Play;
+  // The ended line replaces the one saved before the flight.
+  TrySaveSnapshot();
+}
+
+void BaseStackPuzzleDialog::ReleaseHintedBlocks(const std::vector<LetterBlockPtr>& blocks) {
+  for (const auto& block : blocks) {
+    if (StackLetterSelectView* view = GetLetterBlockView(block.get())) {
+      view->CancelHint();
+      view->BeReleased();
+    }
+  }
 }
 
 void BaseStackPuzzleDialog::OnHint2ButtonClick() {
@@ -347,14 +360,7 @@ bool BaseStackPuzzleDialog::DoShuffle() {
   if (!m) return false;
   PlaySound("e_crush_shuffle");
   StackPuzzleModel::ShuffleResult result = m->Shuffle();
-  if (result.resumedHintBlocks) {
-    for (const auto& block : *result.resumedHintBlocks) {
-      if (StackLetterSelectView* view = GetLetterBlockView(block.get())) {
-        view->CancelHint();
-        view->BeReleased();
-      }
-    }
-  }
+  if (result.resumedHintBlocks) ReleaseHintedBlocks(*result.resumedHintBlocks);
   if (result.shuffleAdjustPositionsData.empty()) return false;
   float t = 0;
   for (const auto& move : result.shuffleAdjustPositionsData) {

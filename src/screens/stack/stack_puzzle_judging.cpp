@@ -87,8 +87,10 @@ void BaseStackPuzzleDialog::SpellAnswer(const std::string& word, const AnswerPos
   if (!m || !data) return;
   const StackPuzzleModel::SpellResult result = m->SpellAnswer(word, position);
   if (!result.answerData) {
+    // Nothing was spelled and nothing moved: the screen does not wait for a crush that never comes.
     engine::Log::Warning(TAG, "no answer to spell for " + engine::AsciiUpper(word));
     ResetSelectedState(true);
+    if (state == State::WaitAnim) state = State::Play;
     return;
   }
 

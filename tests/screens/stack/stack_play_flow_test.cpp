@@ -46,6 +46,17 @@ class StackPlayFlowTest : public qmtest::StackScreenTest {
     }
     driver.Drag(points);
   }
+  MainStackPuzzleDialog* EnterLevel(int level) {
+    EventManager::GlobalSend(
+        SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, level, engine::Color{1, 1, 1, 1}, 0));
+    StepSeconds(3);
+    return Top<MainStackPuzzleDialog>();
+  }
+  static int SpelledCount(MainStackPuzzleDialog* d) {
+    int n = 0;
+    for (const auto& a : d->PuzzleData()->GetDeskData().GetAnswersData()) n += a.IsSpelled() ? 1 : 0;
+    return n;
+  }
 };
 
 TEST_F(StackPlayFlowTest, HallThenMapToLevelThreeThenClearToLevelFour) {
@@ -209,17 +220,8 @@ TEST_F(StackPlayFlowTest, ALineCompletedByAHint1KilledInItsFlightIsSpelledOnResu
   data->AddCoin(1000, "test");
   const int price = TableManager::Instance().GetGameConfigByID(1)->StackHint1Cost();
   ASSERT_GT(price, 0);
-  const auto enter = [this] {
-    EventManager::GlobalSend(
-        SceneEvents::SwitchToPuzzleDialog::Create(PuzzleType::MainStack, 3, engine::Color{1, 1, 1, 1}, 0));
-    StepSeconds(3);
-    return Top<MainStackPuzzleDialog>();
-  };
-  const auto spelled = [](MainStackPuzzleDialog* d) {
-    int n = 0;
-    for (const auto& a : d->PuzzleData()->GetDeskData().GetAnswersData()) n += a.IsSpelled() ? 1 : 0;
-    return n;
-  };
+  const auto enter = [this] { return EnterLevel(3); };
+  const auto spelled = &SpelledCount;
   ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
       PuzzleType::MainStack,
       *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 3))));
@@ -252,6 +254,48 @@ TEST_F(StackPlayFlowTest, ALineCompletedByAHint1KilledInItsFlightIsSpelledOnResu
   EXPECT_EQ(data->Coin(), coins - 4 * price) << "the next Hint1 is paid once";
   EXPECT_EQ(resumed->PuzzleData()->GetDeskData().GetHintData().hintedCount, 1)
       << "and shows a block of the next answer";
+}
+
+// A snapshot whose Hint1 line reads no answer left (the desk reader checks only that the line lies
+// on the desk): row 0 reads CATS and the line is ATS, two of its blocks shown, or all three. A line
+// that can never be spelled is ended, whether the level opens with it shown in full or the player's
+// next Hint1 would complete it; that Hint1 goes to a line that reads an answer, so what the player
+// pays for shows a real letter, and the screen stays playable with every block still on the desk.
+TEST_F(StackPlayFlowTest, AHint1LineThatReadsNoAnswerIsEndedAndTheScreenPlaysOn) {
+  const int price = TableManager::Instance().GetGameConfigByID(1)->StackHint1Cost();
+  for (const int shown : {2, 3}) {
+    SCOPED_TRACE("blocks of the line shown: " + std::to_string(shown));
+    SetProgress(3);
+    data->AddCoin(1000, "test");
+    const Nivra::Json line = {{"dir", 1}, {"x", 1}, {"y", 0}, {"count", 3}, {"hintedCount", shown}};
+    ASSERT_TRUE(PuzzleManager::Instance()->SaveSnapshot(
+        PuzzleType::MainStack,
+        *qmtest::StackLevel(qmtest::StackSnapshot({"CAT", "DOG"}, {"CD", "AO", "TG", "S"}, 5, 3, 0, {}, line))));
+    MainStackPuzzleDialog* puzzle = EnterLevel(3);
+    ASSERT_NE(puzzle, nullptr);
+    StackPuzzleDeskData& desk = puzzle->PuzzleData()->GetDeskData();
+    const int coins = data->Coin();
+
+    driver.TapOn(puzzle->PuzzleView()->hint1Button.Get());
+    StepSeconds(1.2);
+    ASSERT_EQ(puzzle->GetState(), BaseStackPuzzleDialog::State::Play) << "the screen waits on the line for ever";
+    EXPECT_EQ(data->Coin(), coins - price);
+    const auto& hint = desk.GetHintData();
+    std::string word;
+    EXPECT_EQ(hint.hintedCount, 1);
+    EXPECT_GE(desk.ReadLeftAnswer(hint.Position(), word), 0) << "the Hint1 shows a letter of an answer";
+    EXPECT_EQ(desk.Dump(), "\nDOG  \nCATS\n") << "no block left the desk";
+    for (int x = 1; x <= 3; ++x) {
+      EXPECT_FALSE(puzzle->GetLetterBlockView(desk.PeekLetterBlock(x, 0))->IsHinted()) << "block " << x;
+    }
+
+    DragBlocks(puzzle, {{0, 0}, {1, 0}, {2, 0}});  // CAT
+    StepSeconds(2);
+    EXPECT_EQ(SpelledCount(puzzle), 1);
+    EXPECT_EQ(puzzle->GetState(), BaseStackPuzzleDialog::State::Play);
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
 }
 
 }  // namespace
