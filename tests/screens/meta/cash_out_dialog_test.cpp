@@ -10,6 +10,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "screens/meta/cash_routes.h"
 #include "meta_fixture.h"
@@ -167,6 +169,27 @@ TEST_F(TransactionRecordDialogTest, EachRecordIsACopyOfTheHiddenRowOldestFirst) 
     EXPECT_EQ(item->splitLine4Amazon->activeSelf(), !rows[i].paypalLine);
     EXPECT_TRUE(item->splitLine4Amazon->transform()->IsChildOf(item->transform()));
   }
+}
+
+// A history longer than its view moves under the mouse wheel, and stops at its top.
+TEST_F(TransactionRecordDialogTest, ALongHistoryScrollsUnderTheWheel) {
+  for (int i = 0; i < 20; ++i) {
+    data->AddTransactionRecord(std::to_string(i), 1, 100 + i, "", "gift@example.com", At(i), TransactionRecord::Success);
+  }
+  auto* dialog = Open<TransactionRecordDialog>(TransactionRecordDialog::TEMPLATE_NAME,
+                                               *SceneEvents::OpenTransactionRecordDialog::Create());
+  ASSERT_NE(dialog, nullptr);
+  Step(2);
+  auto* list = dialog->View()->content.Get();
+  ASSERT_NE(list, nullptr);
+  auto* scroll = list->transform()->parent()->GetComponent<engine::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  const float top = list->anchoredPosition().y;
+  const engine::Vector2 middle = qmtest::UIDriver::CenterOf(scroll->gameObject());
+  driver.Wheel(middle, {0, -2});
+  EXPECT_GT(list->anchoredPosition().y, top + 100);
+  driver.Wheel(middle, {0, 3});
+  EXPECT_FLOAT_EQ(list->anchoredPosition().y, top);
 }
 
 }  // namespace

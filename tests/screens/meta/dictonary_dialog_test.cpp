@@ -14,6 +14,8 @@
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/list_view.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/web/web_client.h"
 #include "framework/body_cipher.h"
@@ -47,6 +49,11 @@ class DictonaryDialogTest : public qmtest::MetaScreenTest {
         return res.set_content(R"({"code":0,"data":{"word":"hollow","df":[]}})", "application/json");
       if (word == "blank") {
         return res.set_content(R"({"code":0,"data":{"word":"blank","df":["", " \n\t", 7]}})", "application/json");
+      }
+      if (word == "long") {
+        Json many = Json::array();
+        for (int i = 0; i < 40; ++i) many.push_back("Meaning number " + std::to_string(i) + " of a word of many senses.");
+        return res.set_content(Json({{"code", 0}, {"data", {{"word", "long"}, {"df", many}}}}).dump(), "application/json");
       }
       std::string shown = word;
       if (word == "tide") shown = "Tide";
@@ -197,6 +204,30 @@ TEST_F(DictonaryDialogTest, SwipesTurnOnePagePerDragAndVerticalDragsOnlyScroll) 
       << "one page per drag";
   EXPECT_EQ(swipe({c, {c.x, c.y + 60}, {c.x, c.y + 120}, {c.x + 200, c.y + 120}}), "2/3") << "vertical first: no turn";
   EXPECT_EQ(swipe({c, {c.x - 60, c.y}, {c.x - 130, c.y}}), "3/3");
+}
+
+// A definition longer than its page moves under the mouse wheel, and goes back to its top; the
+// pager around the page does not turn.
+TEST_F(DictonaryDialogTest, TheWheelScrollsALongDefinition) {
+  DictonaryDialog* d = Open({"tide", "long"}, DictionaryType::Multi);
+  ASSERT_NE(d, nullptr);
+  DictionaryItemView* page = nullptr;
+  WaitFor([&] {
+    page = Page(d, 1);
+    return Loaded(page) && page->content->text().find("Meaning number 39") != std::string::npos;
+  });
+  ASSERT_NE(page, nullptr);
+  // The pop-up takes no input while it opens.
+  StepSeconds(1.0);
+  engine::RectTransform* text = page->scroll->content();
+  ASSERT_NE(text, nullptr);
+  const float top = text->anchoredPosition().y;
+  const engine::Vector2 middle = qmtest::UIDriver::CenterOf(page->scroll->gameObject());
+  driver.Wheel(middle, {0, -2});
+  EXPECT_GT(text->anchoredPosition().y, top + 100);
+  driver.Wheel(middle, {0, 5});
+  EXPECT_FLOAT_EQ(text->anchoredPosition().y, top);
+  EXPECT_EQ(d->dictionaryView()->PagText->text(), "2/2");
 }
 
 // An empty word list, of either kind, shows the single page saying there is nothing to look up: no
