@@ -68,8 +68,9 @@ TEST_F(JourneyScreensTest, WritesTheKeyScreensOfTheJourney) {
 // In the window of each shape a player may give it, the screens that pop-ups and toasts lie over, held
 // to the same checks: the hall and the puzzle with a pop-up over each, a pop-up over a pop-up, the
 // tab pages, and toasts over a pop-up, over the hall once it has gone, over the shop tab and over the
-// info page; the wide and tall shapes show the world beside the canvas, dimmed under the pop-ups. Written to
-// QM_SCREENS_DIR/<width>x<height>/ or the build's shot folder.
+// info page, and the puzzle of a level of three digits; the wide and tall shapes show the world
+// beside the canvas, dimmed under the pop-ups. Written to QM_SCREENS_DIR/<width>x<height>/ or the
+// build's shot folder.
 class PopUpScreensTest : public JourneyScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(PopUpScreensTest, PopUpsAndToastsCoverNothingInAWindowOfThisShape) {

@@ -175,8 +175,8 @@ class KeyScreensWalk : public JourneyFixture {
   // named `prefix` and what it shows: the hall; the cash balance over it, then with the toast its
   // gift card button brings below the cash-out threshold, and its rules over it; the hall once the
   // pop-up is closed and the toast still shows; the three tab pages, the shop tab with what it says of
-  // a payment cancelled, the info page with the same toast; the puzzle and the cash balance over it.
-  // Ends back on the hall.
+  // a payment cancelled, the info page with the same toast; the puzzle and the cash balance over it;
+  // the puzzle of a level of three digits. Ends back on the hall.
   void WalkPopUps(const AtScreen& at, const std::string& prefix) {
     constexpr const char* kCash = "Cash_Balance_Dialog";
     Begin(prefix + " hall");
@@ -241,10 +241,21 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_NO_FATAL_FAILURE(at(prefix + "-puzzle-cash-balance"));
     ASSERT_TRUE(TapButton("CloseButton")) << Where();
     ASSERT_TRUE(WaitFor(kPuzzle)) << Where();
-    Begin(prefix + " back to the hall");
-    ASSERT_TRUE(StepUntil([&] { return TopBarButton("BackSlot") != nullptr; })) << Where();
-    driver.Tap(UIDriver::CenterOf(TopBarButton("BackSlot")));
-    ASSERT_TRUE(WaitFor(kHall)) << Where();
+    // A level of three digits, reached as the hall shows it once the levels before are cleared: its
+    // number in the level pill.
+    Record()->SetMaxClearLevel(kThreeDigitLevel - 1);
+    Record()->SetMaxLevel(kThreeDigitLevel);
+    ASSERT_NO_FATAL_FAILURE(BackToTheHall(prefix));
+    ASSERT_TRUE(Show(kHall)) << Where();
+    EnterFromHall();
+    Begin(prefix + " puzzle of level " + std::to_string(kThreeDigitLevel));
+    ASSERT_TRUE(Show(kPuzzle)) << Where();
+    ASSERT_TRUE(StepUntil([] {
+      auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(Top());
+      return puzzle && puzzle->GetState() == BaseStackPuzzleDialog::State::Play;
+    })) << Where();
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-puzzle-level-" + std::to_string(kThreeDigitLevel)));
+    ASSERT_NO_FATAL_FAILURE(BackToTheHall(prefix));
   }
 
   // "name (dialog)" of every screen the walk could not show; empty when it showed them all.
@@ -258,6 +269,15 @@ class KeyScreensWalk : public JourneyFixture {
 
  private:
   static constexpr const char* kHowToPlay = "Main_Stack_How_To_Play_Dialog";
+  static constexpr int kThreeDigitLevel = 188;
+
+  // From the puzzle screen, by the top bar's back button.
+  void BackToTheHall(const std::string& prefix) {
+    Begin(prefix + " back to the hall");
+    ASSERT_TRUE(StepUntil([&] { return TopBarButton("BackSlot") != nullptr; })) << Where();
+    driver.Tap(UIDriver::CenterOf(TopBarButton("BackSlot")));
+    ASSERT_TRUE(WaitFor(kHall)) << Where();
+  }
   static constexpr const char* kCashReward = "Cash_Reward_Dialog";
   static constexpr const char* kRules = "Common_Rule_Dialog";
 
