@@ -33,6 +33,27 @@ std::optional<Nivra::Json> JsonText::Parse(std::string_view text, std::string* e
   return tree;
 }
 
+std::optional<std::int64_t> JsonText::WholeNumber(const Nivra::Json* node, std::int64_t min, std::int64_t max) {
+  if (!node || !node->is_number()) return std::nullopt;
+  std::int64_t value = 0;
+  if (node->is_number_unsigned()) {
+    const std::uint64_t v = node->get<std::uint64_t>();
+    if (max < 0 || v > static_cast<std::uint64_t>(max)) return std::nullopt;
+    value = static_cast<std::int64_t>(v);
+  } else if (node->is_number_integer()) {
+    value = node->get<std::int64_t>();
+  } else {
+    const double d = node->get<double>();
+    // 2^63 as a double: at or beyond it no 64-bit integer holds the value.
+    if (!std::isfinite(d) || d != std::trunc(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) {
+      return std::nullopt;
+    }
+    value = static_cast<std::int64_t>(d);
+  }
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
+
 std::string JsonText::Dump(const Nivra::Json& json) {
   std::string out;
   DumpTo(json, out);

@@ -231,8 +231,8 @@ class GameRuntime : public GameRuntimeBase<GameRuntime> {
   // Needs a login; onResult(true) only on success (failures are silent).
   void GetCashOutListFromServer(std::function<void(bool)> onResult);
   static bool CanUsePaypal() { return false; }
-  // Replaces the transaction records with a reply's "data" list when every record reads; false (and
-  // the records untouched) otherwise.
+  // Replaces the transaction records with a reply's "data" list; a record that does not read is
+  // left out (and logged). False, the records untouched, when the list is no list.
   bool RebuildTransactionRecords(const GameServerCalls::Json& data);
 
   // ---- lookups and platform shortcuts (game_runtime_lookups.cpp) ---------------------------------

@@ -1,5 +1,10 @@
 // The cash-reward rules and requests of the runtime object.
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "core/event_manager.h"
+#include "core/json_text.h"
 #include "core/netwrok_manager.h"
 #include "core/scene_events.h"
 #include "data/project_config.h"
@@ -86,42 +91,76 @@ void GameRuntime::GetBalance(std::function<void(int, int)> onResult) {
   userData->SetLastRefreshBalance(total);
 }
 
-bool GameRuntime::RebuildTransactionRecords(const GameServerCalls::Json& data) {
-  if (!data.is_array()) return false;
-  struct Read {
-    int cashoutType;
-    int cashCent;
-    std::string email;
-    std::string email4gift;
-    long long time;
-    int state;
-  };
-  std::vector<Read> records;
-  auto isInt = [](const GameServerCalls::Json& r, const char* key) {
+namespace {
+
+struct CashRecord {
+  int cashoutType = 0;
+  int cashCent = 0;
+  std::string email;
+  std::string email4gift;
+  std::int64_t time = 0;
+  int state = 0;
+};
+
+// One record of the server's cash-out history, read strictly: "amount" (whole cents in int range),
+// "ppAccount", "time" (a date the calendar holds) and "state" are required; "cashoutType" and
+// "email4gift" may be left out but are read as their kind when present. Nullopt names the first
+// field that does not read.
+std::optional<CashRecord> ReadCashRecord(const GameServerCalls::Json& r, std::string& bad) {
+  using Json = GameServerCalls::Json;
+  if (!r.is_object()) {
+    bad = "the record";
+    return std::nullopt;
+  }
+  auto field = [&r](const char* key) -> const Json* {
     auto it = r.find(key);
-    return it != r.end() && it->is_number_integer();
+    return it == r.end() ? nullptr : &*it;
   };
-  for (const auto& r : data) {
-    // "amount", "ppAccount", "time" and "state" are required: a record without them is not read as
-    // some amount of our own choosing.
-    if (!r.is_object() || !isInt(r, "amount") || !isInt(r, "time") || !isInt(r, "state") || !r.contains("ppAccount") ||
-        !r["ppAccount"].is_string()) {
-      engine::Log::Warning(TAG, "a cash-out record of the reply is unreadable; the records are kept");
-      return false;
-    }
-    Read read{0,  r["amount"].get<int>(),     r["ppAccount"].get<std::string>(),
-              "", r["time"].get<long long>(), r["state"].get<int>()};
-    if (isInt(r, "cashoutType")) read.cashoutType = r["cashoutType"].get<int>();
-    if (r.contains("email4gift") && r["email4gift"].is_string()) read.email4gift = r["email4gift"].get<std::string>();
-    records.push_back(std::move(read));
+  auto whole = [&](const char* key, std::int64_t min, std::int64_t max) {
+    auto value = JsonText::WholeNumber(field(key), min, max);
+    if (!value && bad.empty()) bad = key;
+    return value;
+  };
+  auto text = [&](const char* key, bool required) -> const std::string* {
+    const Json* node = field(key);
+    if (node && node->is_string()) return &node->get_ref<const std::string&>();
+    if ((node || required) && bad.empty()) bad = key;
+    return nullptr;
+  };
+  const auto amount = whole("amount", 0, std::numeric_limits<int>::max());
+  const std::string* email = text("ppAccount", true);
+  const auto time = whole("time", Nivra::JSDUtils::MIN_DATE_SECONDS, Nivra::JSDUtils::MAX_DATE_SECONDS);
+  const auto state = whole("state", TransactionRecord::Processing, TransactionRecord::Failed);
+  const auto type = field("cashoutType") ? whole("cashoutType", 0, 1) : std::optional<std::int64_t>(0);
+  const std::string* gift = field("email4gift") ? text("email4gift", false) : nullptr;
+  if (!bad.empty()) return std::nullopt;
+  return CashRecord{static_cast<int>(*type), static_cast<int>(*amount), *email, gift ? *gift : std::string(), *time,
+                    static_cast<int>(*state)};
+}
+
+}  // namespace
+
+bool GameRuntime::RebuildTransactionRecords(const GameServerCalls::Json& data) {
+  if (!data.is_array()) {
+    engine::Log::Warning(TAG, "the cash-out history of the reply is no list; the records are kept");
+    return false;
   }
   userData->ClearTransactionRecords();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const Read& r = records[i];
-    userData->AddTransactionRecord(std::to_string(i), r.cashoutType, r.cashCent, r.email, r.email4gift,
-                                   UserData::DateTime(std::chrono::seconds(r.time)), r.state);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    std::string bad;
+    const std::optional<CashRecord> r = ReadCashRecord(data[i], bad);
+    if (!r) {
+      // Not read as some amount of our own choosing: the record is left out, the others stand.
+      engine::Log::Warning(TAG, "cash-out record " + std::to_string(i) + " of the reply is refused: its " + bad +
+                                    " does not read");
+      continue;
+    }
+    // The id is the record's place in the server's list, whatever was left out before it.
+    userData->AddTransactionRecord(std::to_string(i), r->cashoutType, r->cashCent, r->email, r->email4gift,
+                                   UserData::DateTime(std::chrono::seconds(r->time)), r->state);
   }
-  userData->SetCashOutIndex(static_cast<int>(records.size()));
+  // The server takes the next cash-out at the index of its own list's length.
+  userData->SetCashOutIndex(static_cast<int>(data.size()));
   return true;
 }
 
@@ -142,8 +181,10 @@ void GameRuntime::CashOut(int cashoutType, int cashCent, const std::string& ppAc
                         [self, onResult](bool ok, const std::string& text, const auto&) {
                           GameRuntime* runtime = self.Get();
                           auto data = NetwrokManager::ReplyData(ok, text);
-                          const bool done = runtime && data && runtime->RebuildTransactionRecords(*data);
-                          if (onResult) onResult(done);
+                          // Code 0 is the server's yes: a history that does not read is no failure of
+                          // the cash-out itself.
+                          if (runtime && data) runtime->RebuildTransactionRecords(*data);
+                          if (onResult) onResult(data.has_value());
                         });
 }
 

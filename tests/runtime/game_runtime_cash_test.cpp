@@ -8,6 +8,7 @@
 #include "framework/body_cipher.h"
 #include "runtime/economy_fixture.h"
 #include "runtime/hb_manager.h"
+#include "support/log_recorder.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -175,27 +176,59 @@ TEST_F(CashRequestTest, ACashOutSendsTheFormAndTakesTheServersHistory) {
   EXPECT_EQ(data->CashoutCent(), 6000);
 }
 
-TEST_F(CashRequestTest, AnUnreadableRecordFailsAndKeepsTheStoredHistory) {
-  data->AddTransactionRecord("0", 1, 2000, "p@x.y", "", At0(), TransactionRecord::Success);
-  // No "amount": not some amount of our own choosing.
-  reply =
-      R"({"code":0,"data":[{"amount":2000,"ppAccount":"p@x.y","time":1,"state":1},{"ppAccount":"p@x.y","time":2,"state":0}]})";
-  std::optional<bool> result;
-  runtime->CashOut(1, 2000, "p@x.y", "", 1, [&](bool ok) { result = ok; });
-  StepUntil([&] { return result.has_value(); });
-  EXPECT_FALSE(*result);
-  ASSERT_EQ(data->GetAllTransactionRecords().size(), 1u);
-  EXPECT_EQ(data->CashoutCent(), 2000);
+// A record that does not read is left out with a log line, never read as some amount of our own
+// choosing (nor wrapped into a small one); the cash-out the server took still stands, and the next
+// one goes at the index of the server's own list.
+TEST_F(CashRequestTest, AnUnreadableRecordIsLeftOutAndTheCashOutStillStands) {
+  const char* good0 = R"({"amount":2000,"ppAccount":"p@x.y","time":1,"state":1})";
+  const char* good2 = R"({"amount":4000.0,"ppAccount":"p@x.y","time":3,"state":0})";
+  for (const char* bad : {
+           R"({"amount":4294969296,"ppAccount":"p@x.y","time":2,"state":0})",
+           R"({"amount":-2000,"ppAccount":"p@x.y","time":2,"state":0})",
+           R"({"amount":2000.5,"ppAccount":"p@x.y","time":2,"state":0})",
+           R"({"amount":"2000","ppAccount":"p@x.y","time":2,"state":0})",
+           R"({"ppAccount":"p@x.y","time":2,"state":0})",
+           R"({"amount":2000,"ppAccount":"p@x.y","time":2,"state":"0"})",
+           R"({"amount":2000,"ppAccount":"p@x.y","time":2,"state":3})",
+           R"({"amount":2000,"ppAccount":"p@x.y","time":1e300,"state":0})",
+           R"({"amount":2000,"time":2,"state":0})",
+           R"({"amount":2000,"ppAccount":"p@x.y","time":2,"state":0,"cashoutType":"1"})",
+           R"(7)",
+       }) {
+    SCOPED_TRACE(bad);
+    data->ClearTransactionRecords();
+    reply = std::string(R"({"code":0,"data":[)") + good0 + "," + bad + "," + good2 + "]}";
+    qmtest::LogRecorder log;
+    std::optional<bool> result;
+    runtime->CashOut(1, 4000, "p@x.y", "", 2, [&](bool ok) { result = ok; });
+    StepUntil([&] { return result.has_value(); });
+    EXPECT_EQ(result, true);
+    const auto& records = data->GetAllTransactionRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records.at("0").cashCent, 2000);
+    EXPECT_EQ(records.at("2").cashCent, 4000);
+    EXPECT_EQ(data->CashoutCent(), 6000);
+    EXPECT_EQ(data->CashOutIndex(), 3);
+    EXPECT_TRUE(log.Contains("cash-out record 1 of the reply is refused"));
+  }
 
-  // The history request is silent on the same failure and answers on success.
+  // A code 0 whose history is no list: the cash-out stands, the stored records stay.
+  reply = R"({"code":0,"data":{"amount":2000}})";
+  std::optional<bool> result;
+  runtime->CashOut(1, 2000, "p@x.y", "", 3, [&](bool ok) { result = ok; });
+  StepUntil([&] { return result.has_value(); });
+  EXPECT_EQ(result, true);
+  EXPECT_EQ(data->GetAllTransactionRecords().size(), 2u);
+
+  // The history request is silent on that reply and answers on success.
+  auto sent = [&] {
+    std::lock_guard lock(mutex);
+    return seen.size();
+  };
+  const std::size_t before = sent();
   int answers = 0;
   runtime->GetCashOutListFromServer([&](bool) { ++answers; });
-  ASSERT_TRUE(qmtest::StepUntilAnswered(
-      [&] {
-        std::lock_guard lock(mutex);
-        return seen.size();
-      },
-      2, [this] { Step(); }));
+  ASSERT_TRUE(qmtest::StepUntilAnswered(sent, before + 1, [this] { Step(); }));
   EXPECT_EQ(answers, 0);
   reply = R"({"code":0,"data":[]})";
   runtime->GetCashOutListFromServer([&](bool ok) { answers += ok ? 1 : 100; });
