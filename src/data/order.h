@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/jsd_utils.h"
@@ -27,6 +28,13 @@ struct Order {
   }
 
   Nivra::Json ToJSON() const { return Nivra::JSDUtils::SerializeToJSON(*this); }
-  // False for a missing tree or one that is no object.
+  // The saved form, read as the player data is (leniently). False for a missing tree or one that is
+  // no object.
   bool FromJSON(const Nivra::Json* json) { return json && json->is_object() && Nivra::JSDUtils::Load(json, *this); }
+
+  // An order in a game-server reply, read strictly: a delivery rests on it, so an order whose
+  // "orderId" (non-empty text), "prodId" (text) or "state" (a whole number) is missing or of another
+  // kind is refused, not read as state 0; the fields carried along may be left out but are refused
+  // when of another kind. *bad (when given) names the first field that does not read.
+  static std::optional<Order> FromServerJSON(const Nivra::Json& json, std::string* bad = nullptr);
 };

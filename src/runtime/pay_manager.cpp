@@ -1,5 +1,7 @@
 #include "runtime/pay_manager.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/game_event_component.h"
@@ -119,10 +121,13 @@ void PayManager::GetOrderData(const std::string& orderId, OrderCallback cb) {
                         [cb = std::move(cb)](bool ok, const std::string& text, const auto&) {
                           if (ok) engine::Log::Info(kTag, "get_order_data reply: " + text);
                           auto data = NetwrokManager::ReplyData(ok, text);
-                          Order order;
-                          const bool read = data && order.FromJSON(&*data);
-                          if (ok && !read) engine::Log::Warning(kTag, "get_order_data reply unusable");
-                          if (cb) cb(read, read ? order : Order{});
+                          std::string bad;
+                          std::optional<Order> order = data ? Order::FromServerJSON(*data, &bad) : std::nullopt;
+                          if (ok && !order) {
+                            engine::Log::Warning(kTag, "get_order_data reply unusable" +
+                                                           (bad.empty() ? std::string() : ": its " + bad + " does not read"));
+                          }
+                          if (cb) cb(order.has_value(), order.value_or(Order{}));
                         });
 }
 
@@ -159,8 +164,14 @@ void PayManager::CheckReplenishment() {
                           std::vector<Order> toDeliver;
                           for (const auto& item : *data) {
                             engine::Log::Info(kTag, "check order:" + item.dump());
-                            Order order;
-                            if (!order.FromJSON(&item) || order.orderId.empty()) continue;
+                            std::string bad;
+                            std::optional<Order> read = Order::FromServerJSON(item, &bad);
+                            if (!read) {
+                              engine::Log::Warning(kTag, "an order of the reply is refused: its " + bad +
+                                                             " does not read");
+                              continue;
+                            }
+                            const Order& order = *read;
                             if (order.state == 0) {
                               engine::Log::Info(kTag, "un shipp");
                               if (user.HasShippedOrder(order.orderId)) manager->MarkOrderOnceSaved(order.orderId);

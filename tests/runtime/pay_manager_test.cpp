@@ -192,6 +192,44 @@ TEST_F(PayManagerTest, ReconciliationDeliversOnlyWhatWasNeverRecordedHere) {
   EXPECT_EQ(seen[1].second["orderId"], "done-here");
 }
 
+// An order the reply does not hold whole (a state written as text read as 0 once, "paid, not
+// delivered") is refused by both order calls, never delivered.
+TEST_F(PayManagerTest, AnOrderWhoseFieldsDoNotReadIsRefusedNotDelivered) {
+  const char* bad[] = {
+      R"({"orderId":"o","prodId":"coins_1","state":"1"})",
+      R"({"orderId":"o","prodId":"coins_1"})",
+      R"({"orderId":"o","prodId":"coins_1","state":0.5})",
+      R"({"orderId":"o","prodId":"coins_1","state":null})",
+      R"({"orderId":7,"prodId":"coins_1","state":0})",
+      R"({"orderId":"","prodId":"coins_1","state":0})",
+      R"({"orderId":"o","state":0})",
+      R"({"orderId":"o","prodId":"coins_1","prodPrice":"0.99","state":0})",
+      R"({"orderId":"o","prodId":"coins_1","prodCount":1,"state":0})",
+  };
+  std::vector<std::string> delivered;
+  auto probe =
+      EventManager::Instance()->Listen<SceneEvents::OpenShippingDialog>([&](const SceneEvents::OpenShippingDialog& e) {
+        for (const auto& o : e.orders) delivered.push_back(o.orderId);
+      });
+  std::size_t sent = 0;
+  for (const char* order : bad) {
+    SCOPED_TRACE(order);
+    reply = std::string(R"({"code":0,"data":)") + order + "}";
+    std::optional<bool> read;
+    pay->GetOrderData("o", [&](bool ok, const Order&) { read = ok; });
+    ASSERT_TRUE(qmtest::PollUntil([&] { return read.has_value(); }, [this] { Step(); }));
+    EXPECT_EQ(read, false);
+    reply = std::string(R"({"code":0,"data":[)") + order +
+            R"(,{"orderId":"good","prodId":"coins_1","platformOrder":"p","prodPrice":1,"prodCount":"1","state":0.0}]})";
+    delivered.clear();
+    sent += 2;
+    pay->CheckReplenishment();
+    StepUntilSeen(sent);
+    Step(2);
+    EXPECT_EQ(delivered, std::vector<std::string>{"good"});
+  }
+}
+
 TEST_F(PayManagerTest, ADeliveryIsSavedWithItsGoodsBeforeTheMarkAndNeverRepeated) {
   Order order;
   order.orderId = "o-1";
