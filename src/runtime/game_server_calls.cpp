@@ -56,6 +56,10 @@ std::optional<std::string> GameServerCalls::TryFindName(const Json& data) {
 
 void GameServerCalls::GetHBConfig(const Account& account, int groupId, const std::string& hbKey,
                                   HBConfigResult onResult) {
+  if (!account.IsLogin()) {
+    if (onResult) onResult(false, nullptr, nullptr);
+    return;
+  }
   Json body = IdentityBody(account, false);
   body[hbKey] = "android_" + std::to_string(groupId);
   Post(Url(ProjectConfig::GET_HB_CONFIG_PATH), body, [onResult](bool ok, const std::string& text, const auto&) {
@@ -73,6 +77,10 @@ void GameServerCalls::GetHBConfig(const Account& account, int groupId, const std
 
 void GameServerCalls::GetDebugPermission(const Account& account, const std::string& permission, const std::string& pwd,
                                          std::function<void(bool)> onResult) {
+  if (!account.IsLogin()) {
+    if (onResult) onResult(false);
+    return;
+  }
   Json body = IdentityBody(account, false);
   body["permission"] = permission;
   body["pwd"] = pwd;

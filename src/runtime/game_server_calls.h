@@ -25,10 +25,12 @@ class GameServerCalls {
   static std::string Url(const std::string& path);
   static inline std::string baseUrlForTesting;
 
-  // ---- the calls (nothing is sent without a login, where so marked) ----
-  static void AddRvCountToServer(const Account& account);                                               // needs a login
-  static void AddInterCountToServer(const Account& account);                                            // needs a login
-  static void GetCashReachInfoFromServer(const Account& account, std::function<void(bool)> onRequest);  // needs a login
+  // ---- the calls ----
+  // Each carries the player's id, so nothing is sent before the login (an id of -1 is refused);
+  // GetHBConfig and GetDebugPermission answer false at once then, the cash-reach check not at all.
+  static void AddRvCountToServer(const Account& account);
+  static void AddInterCountToServer(const Account& account);
+  static void GetCashReachInfoFromServer(const Account& account, std::function<void(bool)> onRequest);
   using HBConfigResult = std::function<void(bool success, const std::string* name, const Json* conf)>;
   static void GetHBConfig(const Account& account, int groupId, const std::string& hbKey, HBConfigResult onResult);
   static void GetDebugPermission(const Account& account, const std::string& permission, const std::string& pwd,

@@ -8,6 +8,7 @@
 #include "core/game_utils.h"
 #include "core/iap_events.h"
 #include "core/netwrok_manager.h"
+#include "data/account_events.h"
 #include "data/project_config.h"
 #include "engine/log.h"
 #include "platform/native_plugin.h"
@@ -21,10 +22,11 @@ namespace {
 
 constexpr const char* kTag = "PayManager";
 
-// The identity of the order calls; the server answers orders only with the player's authorization.
+// The identity of the order calls; the server answers orders only with the player's authorization,
+// so before the login there is none to send (an id of -1 and an empty code are refused).
 std::optional<GameServerCalls::Json> OrderBody(const std::string* orderId) {
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
-  if (!runtime) return std::nullopt;
+  if (!runtime || !runtime->GetAccount().IsLogin()) return std::nullopt;
   GameServerCalls::Json body = GameServerCalls::IdentityBody(runtime->GetAccount(), true);
   if (orderId) body["orderId"] = *orderId;
   return body;
@@ -37,6 +39,9 @@ void PayManager::Init() {
   inited = true;
   GetEventComp()->Listen<IapEvents::Pay>([this](const IapEvents::Pay& e) {
     Pay(e.price, e.prodCount, e.prodId, e.productName, e.userId, e.gameId, e.payType, e.callback, e.cpOrderId);
+  });
+  GetEventComp()->Listen<AccountEvents::SyncAccountSuccess>([this](const AccountEvents::SyncAccountSuccess&) {
+    if (std::exchange(checkAfterLogin, false)) CheckReplenishment();
   });
 }
 
@@ -133,7 +138,11 @@ void PayManager::GetOrderData(const std::string& orderId, OrderCallback cb) {
 
 void PayManager::MarkOrder(const std::string& orderId) {
   auto body = OrderBody(&orderId);
-  if (!body) return;
+  if (!body) {
+    // The order stays open on the server: the first check after the login marks it again.
+    engine::Log::Warning(kTag, "order " + orderId + " is not marked before the login");
+    return;
+  }
   GameServerCalls::Post(
       GameServerCalls::Url(ProjectConfig::MARK_ORDER_PATH), *body, [](bool ok, const std::string& text, const auto&) {
         engine::Log::Info(kTag, std::string(ok ? "mark_order reply: " : "mark_order failed: ") + text);
@@ -143,7 +152,10 @@ void PayManager::MarkOrder(const std::string& orderId) {
 void PayManager::CheckReplenishment() {
   if (checking) return;
   auto body = OrderBody(nullptr);
-  if (!body) return;
+  if (!body) {
+    checkAfterLogin = true;
+    return;
+  }
   checking = true;
   engine::Ref<PayManager> self(this);
   GameServerCalls::Post(GameServerCalls::Url(ProjectConfig::GET_ORDERS_DATA_PATH), *body,

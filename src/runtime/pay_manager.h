@@ -16,7 +16,9 @@
 // One payment is out at a time; its result comes back as the native message "OnPayCallback" to this
 // object ("PayManager"), or as a time-out after `timeout` seconds, armed when the payment starts.
 // Delivery goes through DeliverOrder, which records the order with the goods in one save before the
-// server is told, so a kill at any point neither loses nor repeats a delivery.
+// server is told, so a kill at any point neither loses nor repeats a delivery. The order calls carry
+// the player's identity and are sent only once logged in; an order check asked for before that runs
+// after the login.
 class PayManager : public Singleton<PayManager>, public engine::INativeMessageReceiver {
  public:
   using Reason = BIEvents::IAPFinish::Reason;
@@ -67,6 +69,8 @@ class PayManager : public Singleton<PayManager>, public engine::INativeMessageRe
 
   bool inited = false;
   bool checking = false;
+  // An order check asked for before the login, run once the account has synced.
+  bool checkAfterLogin = false;
   bool paying = false;
   std::string cpOrderId;
   PayCallback callback;

@@ -75,9 +75,14 @@ TEST_F(GameServerCallsTest, NothingIsSentWhileLoggedOut) {
   GameServerCalls::AddRvCountToServer(account);
   GameServerCalls::AddInterCountToServer(account);
   GameServerCalls::GetCashReachInfoFromServer(account, [&](bool) { ++calls; });
+  std::vector<bool> answers;
+  GameServerCalls::GetHBConfig(account, 2, "version_control",
+                               [&](bool ok, const std::string*, const Json*) { answers.push_back(ok); });
+  GameServerCalls::GetDebugPermission(account, "debug", "pwd", [&](bool ok) { answers.push_back(ok); });
   Step(5);
   EXPECT_EQ(Seen(), 0u);
   EXPECT_EQ(calls, 0);
+  EXPECT_EQ(answers, (std::vector<bool>{false, false}));
 }
 
 TEST_F(GameServerCallsTest, HbConfigPicksTheLowestNameAndSendsTheGroupKey) {

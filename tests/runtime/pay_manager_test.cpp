@@ -9,6 +9,7 @@
 
 #include "core/deploy_settings.h"
 #include "core/event_manager.h"
+#include "data/account_events.h"
 #include "engine/web/web_client.h"
 #include "framework/body_cipher.h"
 #include "platform/desktop/desktop_native_plugin.h"
@@ -228,6 +229,36 @@ TEST_F(PayManagerTest, AnOrderWhoseFieldsDoNotReadIsRefusedNotDelivered) {
     Step(2);
     EXPECT_EQ(delivered, std::vector<std::string>{"good"});
   }
+}
+
+// On a first start the hall asks for the order check before the login is done: nothing goes out
+// with an id of -1 and no code; the check runs once the account has synced.
+TEST_F(PayManagerTest, TheOrderCallsWaitForTheLogin) {
+  Account loggedOut = Account::Create();
+  runtime->SetAccount(loggedOut);
+  std::optional<bool> read;
+  pay->GetOrderData("o", [&](bool ok, const Order&) { read = ok; });
+  EXPECT_EQ(read, false);
+  pay->MarkOrder("o");
+  pay->CheckReplenishment();
+  EXPECT_FALSE(pay->Checking());
+  Step(5);
+  EXPECT_EQ(Seen(), 0u);
+
+  Account account = Account::Create();
+  account.SetUserId(42);
+  account.SetAuthorCode("code-42");
+  account.SetIsLogin(true);
+  runtime->SetAccount(account);
+  EventManager::GlobalSend(AccountEvents::SyncAccountSuccess::Create());
+  StepUntilSeen(1);
+  EventManager::GlobalSend(AccountEvents::SyncAccountSuccess::Create());  // asked once, run once
+  Step(5);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, "get_orders_data");
+  EXPECT_EQ(seen[0].second["userId"], 42);
+  EXPECT_EQ(seen[0].second["authorCode"], "code-42");
 }
 
 TEST_F(PayManagerTest, ADeliveryIsSavedWithItsGoodsBeforeTheMarkAndNeverRepeated) {
