@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/file_util_ex.h"
 #include "core/game_utils.h"
 #include "data/project_config.h"
 #include "engine/log.h"
@@ -168,8 +169,7 @@ std::string AppsFlyerManager::GetAFDeviceId() {
   const auto path = engine::Storage::PersistentDataPath() / "analytics" / "attribution_device_id";
   if (auto stored = engine::ReadFile(path); stored && !stored->empty()) return deviceId_ = *stored;
   deviceId_ = GameUtils::GenUUID();
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
+  FileUtilEx::MakeDirs(path, true);
   std::string error;
   if (!engine::AtomicWriteFile(path, deviceId_, engine::FileAccess::OwnerOnly, &error)) {
     engine::Log::Warning("Analytics", "attribution device id not kept: " + error);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/deploy_settings.h"
+#include "core/file_util_ex.h"
 #include "engine/log.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_2d.h"
@@ -217,8 +218,7 @@ void TextureManager::Download(const std::string& url) {
       return;
     }
     const std::filesystem::path path = CacheFileOf(url);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
+    FileUtilEx::MakeDirs(path, true);
     std::string error;
     if (!engine::AtomicWriteFile(path, reply.bytes(), engine::FileAccess::OwnerOnly, &error)) {
       engine::Log::Error(kTag, "cannot cache " + url + ": " + error);

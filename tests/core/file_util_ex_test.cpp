@@ -359,6 +359,8 @@ TEST(FileUtilEx, ADataFolderMovedAwayKeepsItsSavesAndNeverTakesASecondCopysFolde
   EXPECT_FALSE(FileUtilEx::WriteJSON(userdata, Json{{"coins", 6}}, true));
   EXPECT_TRUE(log.Contains("The data folder " + moved.string() + " was deleted while the game ran"));
   EXPECT_EQ(FileUtilEx::FailingSaves(), 1u) << "the refusal is heard";
+  // A write that makes its folders first would bring the deleted folder back: refused too.
+  EXPECT_FALSE(FileUtilEx::SaveFile(moved / "AssetBundleCache" / "y", "y"));
   EXPECT_FALSE(fs::exists(moved));
   onlyTheSecondCopys();
   FileUtilEx::ForgetFailedSavesForTesting();

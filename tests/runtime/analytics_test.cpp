@@ -10,6 +10,7 @@
 #include "runtime/game_runtime.h"
 #include "runtime/fake_native_platform.h"
 #include "support/core_scene_test.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -195,6 +196,30 @@ TEST_F(AnalyticsTest, OncePerDeviceFlagsSurviveARestartAndEachSinkHasItsOwn) {
   NewcomerTracker::TrackEventOnce("fresh_stack_enter_level", lv, false, "fresh_stack_enter_level_4");
   NewcomerTracker::TrackEventOnce("fresh_stack_enter_level", lv, false, "fresh_stack_enter_level_5");
   EXPECT_EQ(PluginReports().size(), 3u);
+}
+
+// With the held data folder deleted under the game nothing more is written: neither the analytics
+// lines nor the attribution device id, whose folders would bring the data folder back at its old
+// name for a second copy to take.
+TEST_F(AnalyticsTest, ADeletedDataFolderIsNotMadeAgainByTheAnalytics) {
+  namespace fs = std::filesystem;
+  const fs::path data = engine::Storage::PersistentDataPath();
+  std::unique_ptr<engine::DataFolderLock> held;
+  ASSERT_EQ(engine::DataFolderLock::Acquire(data, held), engine::DataFolderLock::Result::Acquired);
+  engine::Storage::HoldDataFolder(held.get());
+  AppsFlyerManager::Instance()->LogEvent("before", AnalyticsValue::Map::object());
+  ASSERT_TRUE(fs::exists(AppsFlyerManager::Instance()->sink().FilePath()));
+
+  fs::remove_all(data);
+  qmtest::LogRecorder log;
+  AppsFlyerManager::Instance()->LogEvent("after", AnalyticsValue::Map::object());
+  TAManager::Instance()->Track("after", false);
+  TAManager::Instance()->Flush();
+  EXPECT_FALSE(AppsFlyerManager::Instance()->GetAFDeviceId().empty());
+  EXPECT_FALSE(fs::exists(data));
+  EXPECT_TRUE(log.Contains("events dropped: the data folder was deleted"));
+  EXPECT_EQ(TAManager::Instance()->sink().pending(), 0u) << "nothing piles up for a folder that is gone";
+  engine::Storage::HoldDataFolder(nullptr);
 }
 
 TEST(AnalyticsSinkTest, FlushesOnRequestAndKeepsOneRotatedCopy) {

@@ -1,8 +1,10 @@
 #include "platform/desktop/analytics_sink.h"
 
 #include <fstream>
+#include <optional>
 #include <system_error>
 
+#include "core/file_util_ex.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -37,14 +39,25 @@ void AnalyticsSink::Write(const std::string& name, const Json& parameters, const
 
 bool AnalyticsSink::Flush() {
   if (pending_.empty()) return true;
-  const auto path = FilePath();
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
+  // Only into the folder the game holds: a deleted one is not made again at its old name, where a
+  // second copy may keep its own. Its lines have nowhere to go for the rest of the run.
+  const std::optional<std::filesystem::path> followed = engine::Storage::Follow(FilePath());
+  if (!followed) {
+    if (!dropping_) {
+      engine::Log::Warning("Analytics", service_ + " events dropped: the data folder was deleted while the game ran");
+    }
+    dropping_ = true;
+    pending_.clear();
+    return false;
+  }
+  const std::filesystem::path& path = *followed;
+  FileUtilEx::MakeDirs(path, true);
   std::size_t adding = 0;
   for (const auto& l : pending_) adding += l.size() + 1;
+  std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > 0 && size + adding > maxBytes_) {
-    std::filesystem::rename(path, RotatedPath(), ec);
+    std::filesystem::rename(path, path.parent_path() / RotatedPath().filename(), ec);
     if (ec) engine::Log::Warning("Analytics", service_ + " log not rotated: " + ec.message());
   }
   std::ofstream out(path, std::ios::binary | std::ios::app);

@@ -27,7 +27,9 @@ class AnalyticsSink {
 
   // Queues one event; `time` is Unix milliseconds (UTC).
   void Write(const std::string& name, const Json& parameters, const Json& base, std::int64_t time);
-  // Appends what is queued to the file. False (the lines kept for the next try) when it cannot write.
+  // Appends what is queued to the file. False (the lines kept for the next try) when it cannot write;
+  // when the held data folder was deleted the lines are dropped (said once in the log), as nothing
+  // more is written for the rest of the run.
   bool Flush();
 
   const std::string& service() const { return service_; }
@@ -43,4 +45,5 @@ class AnalyticsSink {
   std::string service_;
   std::size_t maxBytes_;
   std::vector<std::string> pending_;
+  bool dropping_ = false;
 };
