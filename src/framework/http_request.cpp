@@ -151,7 +151,8 @@ engine::Task HttpRequest::Run(std::shared_ptr<HttpRequest> self) {
   auto wait = std::make_shared<TimeoutAsyncOperation>(web, self->timeout * 1000);
   co_await engine::WaitFor(wait);
 
-  if (wait->IsTimeout) {
+  // The transfer's own limit is the wait's: whichever of the two is seen first, it is one time-out.
+  if (wait->IsTimeout || web->timedOut()) {
     engine::Log::Error("WWW " + self->url + " err: timeout");
     self->Report(false, "timeout");
     co_return;

@@ -135,6 +135,19 @@ TEST_F(HttpRequestTest, ServerThatNeverAnswersGivesOneTimeout) {
   EXPECT_EQ(out.calls, 1);
 }
 
+// The transfer's own limit may end it in the same frame as the request's wait, or before it: the
+// outcome is the request's one time-out, never the transport's text. Frames of no time hold the
+// wait's clock still while the transfer's real second runs out.
+TEST_F(HttpRequestTest, ATransferEndedByItsOwnLimitIsTheSameTimeout) {
+  qmtest::LogRecorder log;
+  Outcome out;
+  Send("/never", "{}", true, out, 1);
+  ASSERT_TRUE(qmtest::PollUntil([&] { return out.calls > 0; }, [this] { Step(1, 0.0); }));
+  EXPECT_FALSE(out.success);
+  EXPECT_EQ(out.text, "timeout");
+  EXPECT_TRUE(log.Contains("WWW " + server.Url("/never") + " err: timeout"));
+}
+
 TEST_F(HttpRequestTest, TimeoutRunsOnTheMonotonicClockNotTheDeviceDate) {
   Outcome out;
   Send("/never", "{}", true, out);

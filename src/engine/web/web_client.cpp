@@ -121,6 +121,7 @@ void WebClient::Send(std::shared_ptr<WebRequest> request, Completion onComplete,
   t->requesterAlive = std::move(requesterAlive);
   request->result_ = WebResult::InProgress;
   request->responseCode_ = 0;
+  request->timedOut_ = false;
   request->error_.clear();
   request->text_.clear();
   request->bytes_.clear();
@@ -201,6 +202,7 @@ void WebClient::Finish(Transfer& t, int curlCode) {
   }
   if (curlCode != CURLE_OK) {
     r.result_ = WebResult::ConnectionError;
+    r.timedOut_ = curlCode == CURLE_OPERATION_TIMEDOUT;
     r.error_ = t.errorBuffer[0] ? std::string(t.errorBuffer)
                                 : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
     return;

@@ -52,6 +52,8 @@ class WebRequest {
   long responseCode() const { return responseCode_; }
   // Empty on success; the transport's message, or "HTTP/1.1 500 Internal Server Error" for a status.
   const std::string& error() const { return error_; }
+  // The exchange ended at its own time limit (timeoutSeconds), a ConnectionError.
+  bool timedOut() const { return timedOut_; }
   // The reply body decoded to UTF-8 by the charset of its Content-Type (UTF-8 when none is named).
   const std::string& text() const { return text_; }
   // The reply body as received.
@@ -63,6 +65,7 @@ class WebRequest {
   friend class WebClient;
   WebResult result_ = WebResult::InProgress;
   long responseCode_ = 0;
+  bool timedOut_ = false;
   std::string error_;
   std::string text_;
   std::string bytes_;
