@@ -637,6 +637,8 @@ GameServer::Reply GameServer::GetCurrentTime() {
 }
 
 GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
+  // The code's check and the player's data in one read of the database.
+  ServerStore::Reading reading(store_);
   Reply failure;
   auto user = UserOf(body, failure);
   if (!user) return failure;
@@ -783,6 +785,8 @@ std::int64_t GameServer::EarnedCent(std::int64_t userId) {
 }
 
 GameServer::Reply GameServer::GetCashOutList(const Json& body) {
+  // The code's check and the player's data in one read of the database.
+  ServerStore::Reading reading(store_);
   Reply failure;
   auto user = UserOf(body, failure);
   if (!user) return failure;
@@ -857,6 +861,8 @@ GameServer::Reply GameServer::OrderReply(const std::vector<OrderRecord>& orders,
 
 // The order endpoints, like every other, answer only the user whose code the request carries.
 GameServer::Reply GameServer::GetOrdersData(const Json& body) {
+  // The code's check and the player's data in one read of the database.
+  ServerStore::Reading reading(store_);
   Reply failure;
   auto user = UserOf(body, failure);
   if (!user) return failure;
@@ -864,6 +870,8 @@ GameServer::Reply GameServer::GetOrdersData(const Json& body) {
 }
 
 GameServer::Reply GameServer::GetOrderData(const Json& body) {
+  // The code's check and the player's data in one read of the database.
+  ServerStore::Reading reading(store_);
   Reply failure;
   auto user = UserOf(body, failure);
   if (!user) return failure;

@@ -191,19 +191,55 @@ ServerStore::Connection::~Connection() {
   sqlite3_close(db);
 }
 
+namespace {
+// The connection a Reading holds on this thread, and its store.
+struct Held {
+  const void* store = nullptr;
+  void* connection = nullptr;
+};
+thread_local Held held;
+}  // namespace
+
+ServerStore::Connection* ServerStore::TakeConnection() {
+  std::unique_lock lock(poolMutex_);
+  poolFreed_.wait(lock, [&] { return !free_.empty(); });
+  Connection* connection = free_.back();
+  free_.pop_back();
+  return connection;
+}
+
+void ServerStore::GiveBack(Connection* connection) {
+  {
+    std::lock_guard lock(poolMutex_);
+    free_.push_back(connection);
+  }
+  poolFreed_.notify_one();
+}
+
 ServerStore::Lease::Lease(ServerStore& store) : store_(store) {
-  std::unique_lock lock(store_.poolMutex_);
-  store_.poolFreed_.wait(lock, [&] { return !store_.free_.empty(); });
-  connection_ = store_.free_.back();
-  store_.free_.pop_back();
+  borrowed_ = held.store == &store_;
+  connection_ = borrowed_ ? static_cast<Connection*>(held.connection) : store_.TakeConnection();
 }
 
 ServerStore::Lease::~Lease() {
-  {
-    std::lock_guard lock(store_.poolMutex_);
-    store_.free_.push_back(connection_);
-  }
-  store_.poolFreed_.notify_one();
+  if (!borrowed_) store_.GiveBack(connection_);
+}
+
+ServerStore::Reading::Reading(ServerStore& store) : store_(store) {
+  if (held.store == &store_) return;
+  connection_ = store_.TakeConnection();
+  // A deferred transaction: the first statement's read of the database lasts until the end.
+  RunOnce(connection_->Prepared("BEGIN"));
+  held = {&store_, connection_};
+}
+
+ServerStore::Reading::~Reading() {
+  if (!connection_) return;
+  held = {};
+  // A statement that failed may have ended the transaction already.
+  if (!sqlite3_get_autocommit(connection_->db)) RunOnce(connection_->Prepared("COMMIT"));
+  if (!sqlite3_get_autocommit(connection_->db)) RunOnce(connection_->Prepared("ROLLBACK"));
+  store_.GiveBack(connection_);
 }
 
 namespace {

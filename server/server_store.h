@@ -52,6 +52,8 @@ struct OrderRecord {
 // progress on their next device): one flush of the log covers every batch committed before it.
 // Each connection keeps its statements prepared.
 class ServerStore {
+  struct Connection;
+
  public:
   ServerStore() = default;
   ~ServerStore();
@@ -96,6 +98,25 @@ class ServerStore {
   // stands in a small disk. The log's bound is worked out from it whenever the log starts over.
   using RoomProbe = std::function<std::int64_t()>;
   void SetRoomProbe(RoomProbe room);
+
+  // ---- reading together ----
+  // While one lives on a thread, the store's reads on that thread share one connection and one
+  // read of the database: one snapshot, and one taking of the log's read lock (which every
+  // connection of the process queues on) rather than one for each statement. A call that checks
+  // the player's code and then reads their data holds one. It holds a connection of the pool the
+  // while, so no write may be made on the thread meanwhile (a write may have to wait for every
+  // connection, to recover the store).
+  class Reading {
+   public:
+    explicit Reading(ServerStore& store);
+    ~Reading();
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+   private:
+    ServerStore& store_;
+    Connection* connection_ = nullptr;  // nullptr: another Reading of the store holds the thread's
+  };
 
   // ---- accounts ----
   // How many new accounts one device id may make within its window, and the token bucket of an
@@ -210,7 +231,11 @@ class ServerStore {
    private:
     ServerStore& store_;
     Connection* connection_;
+    bool borrowed_ = false;  // the thread's Reading holds it
   };
+  // Takes a connection from the pool, waiting for one.
+  Connection* TakeConnection();
+  void GiveBack(Connection* connection);
 
   // One call's change, made on the writers' connection in its turn, as a savepoint inside the batch
   // of changes the writers in line make one after another: the last of them in line commits the

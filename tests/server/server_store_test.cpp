@@ -163,6 +163,33 @@ TEST(ServerStore, TheOrderListReadsByIndexInOrder) {
   EXPECT_EQ(ids, (std::vector<std::string>{"b", "d", "a", "c"}));
 }
 
+// A Reading is one read of the database: a save made while it lasts is not seen until it ends,
+// and once it has ended the connection it held reads afresh.
+TEST(ServerStore, AReadingIsOneSnapshotThatEndsWithIt) {
+  StoreFixture fx(1);
+  ASSERT_TRUE(fx.ok);
+  const std::int64_t user = fx.ids[0];
+  auto save = [&](std::int64_t version) {
+    // On a thread of its own: no write is made on a thread that holds a Reading.
+    std::thread([&] {
+      ServerStore::Upload upload;
+      upload.version = version;
+      EXPECT_EQ(fx.store.SaveGameData(user, "{\"v\":" + std::to_string(version) + "}", upload, 1767225600,
+                                      ServerStore::ProgressRule{}),
+                ServerStore::Saved::Yes);
+    }).join();
+  };
+  save(1);
+  {
+    ServerStore::Reading reading(fx.store);
+    EXPECT_TRUE(fx.store.CheckAuth(user, "code"));
+    EXPECT_EQ(fx.store.GetGameData(user), "{\"v\":1}");
+    save(2);
+    EXPECT_EQ(fx.store.GetGameData(user), "{\"v\":1}");
+  }
+  EXPECT_EQ(fx.store.GetGameData(user), "{\"v\":2}");
+}
+
 // Every way of writing one mailbox is one payout account to the caps.
 TEST(ServerStore, PayAccountKeyIsOneFormForOneMailbox) {
   const std::pair<const char*, const char*> cases[] = {
