@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/clone_map.h"
 #include "engine/game_object.h"
+
+void TextBackgroundFilter::RemapReferences(const engine::CloneMap& map) { map.Remap(target, bgTrans); }
 
 void TextBackgroundFilter::Awake() { bgTrans = gameObject()->transformAs<engine::RectTransform>(); }
 

@@ -17,6 +17,8 @@ class TextBackgroundFilter : public engine::Component {
   // Its own rectangle, taken when it wakes.
   engine::Ref<engine::RectTransform> bgTrans;
 
+  std::unique_ptr<engine::Component> Clone() const override { return CloneAs(*this); }
+  void RemapReferences(const engine::CloneMap& map) override;
   void Awake() override;
   void LateUpdate() override;
 };

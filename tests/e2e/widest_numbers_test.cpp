@@ -11,9 +11,9 @@
 namespace {
 
 // The numbers that grow as a player goes on, each at the widest it can show, on the screens that show
-// them: the last level on the hall's level button, the puzzle's level pill and the map's nodes, coins
-// and energy at the most they can hold on the top bar, and a cash balance of as many cents as can be
-// counted. Each screen is held to the label check: no number off its pill or badge, broken over two
+// them: the last level on the hall's level button, the puzzle's level pill and the map's nodes, coins,
+// energy and the hints held at the most they can count, a badge of as many extra words as a desk
+// could hold, and a cash balance of as many cents as can be counted. Each screen is held to the label check: no number off its pill or badge, broken over two
 // lines, or in another's way (what the check says of labels without a number is the screens' own
 // tests' business).
 class WidestNumbersTest : public qmtest::JourneyFixture {
@@ -39,6 +39,9 @@ TEST_F(WidestNumbersTest, EveryGrowingNumberStaysInItsBoxAtItsWidest) {
   UserData& user = GameRuntime::Instance()->GetUserData();
   user.AddCoin(INT_MAX, "test");
   user.AddEnergy(INT_MAX, "test");
+  for (BoosterType hint : {BoosterType::StackHint1, BoosterType::StackHint2, BoosterType::StackHint3}) {
+    user.AddBooster(hint, INT_MAX);
+  }
   Record()->SetMaxClearLevel(last - 1);
   Record()->SetMaxLevel(last);
   // The next launch opens on them.
@@ -54,6 +57,10 @@ TEST_F(WidestNumbersTest, EveryGrowingNumberStaysInItsBoxAtItsWidest) {
     auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(Top());
     return puzzle && puzzle->GetState() == BaseStackPuzzleDialog::State::Play;
   })) << Where();
+  // As many words besides the answers as a desk could hold.
+  auto* puzzle = dynamic_cast<BaseStackPuzzleDialog*>(Top());
+  for (int i = 0; i < 99; ++i) puzzle->PuzzleData()->ExtraFound()["WORD" + std::to_string(i)] = 1;
+  puzzle->UpdateExtraWordButtonCount();
   StepSeconds(1.0);
   ExpectNothingInTheWay("the puzzle of level " + std::to_string(last));
 

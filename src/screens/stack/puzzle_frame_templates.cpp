@@ -21,6 +21,7 @@
 #include "screens/stack/linked_area_view.h"
 #include "screens/stack/stack_answer_view.h"
 #include "screens/stack/stack_hint_views.h"
+#include "ui/text_background_filter.h"
 #include "ui/theme_comp.h"
 #include "screens/stack/stack_letter_fly_view.h"
 #include "screens/stack/stack_letter_select_view.h"
@@ -302,9 +303,18 @@ BoosterView* PuzzleFrameTemplates::BoosterButton(std::string name, Transform* pa
   engine::Text* priceText = kit::Label(Rect("Text", price->transform(), {18, 0}, {96, 48}), "counter", "0");
   priceText->SetFontSize(34);
 
+  // The held count's badge is round for a digit or two and stretches into a pill along a longer
+  // count, so every count reads on one line at the badge's size.
   GameObject* count = Rect("Count", root->transform(), {diameter * 0.36f, diameter * 0.36f}, {60, 60});
-  kit::Sprite(count, "button_round_pink");
-  engine::Text* countText = kit::Label(Rect("Text", count->transform(), {0, 2}, {50, 46}), "badge", "0");
+  kit::Sprite(count, "badge_pink");
+  GameObject* countLabel = kit::Stretch("Text", count->transform());
+  countLabel->transformAs<engine::RectTransform>()->SetOffsetMin({5, 9});
+  countLabel->transformAs<engine::RectTransform>()->SetOffsetMax({-5, -5});
+  engine::Text* countText = kit::Label(countLabel, "badge", "0");
+  countText->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  auto* stretch = count->AddComponent<TextBackgroundFilter>();
+  stretch->target = countText;
+  stretch->margin = 21.0f;
   count->SetActive(false);
 
   auto* remind = ClipPlayer(root);
