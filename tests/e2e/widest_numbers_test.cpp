@@ -13,11 +13,21 @@ namespace {
 // The numbers that grow as a player goes on, each at the widest it can show, on the screens that show
 // them: the last level on the hall's level button, the puzzle's level pill and the map's nodes, coins,
 // energy and the hints held at the most they can count, a badge of as many extra words as a desk
-// could hold, and a cash balance of as many cents as can be counted. Each screen is held to the label check: no number off its pill or badge, broken over two
+// could hold, and a cash balance and a cash reward of as many cents as can be counted. Each screen is held to the label check: no number off its pill or badge, broken over two
 // lines, or in another's way (what the check says of labels without a number is the screens' own
 // tests' business).
 class WidestNumbersTest : public qmtest::JourneyFixture {
  protected:
+  // How many labels on the screen show `text` now.
+  static int Showing(const std::string& text) {
+    int n = 0;
+    for (const auto& root : engine::Engine::Get().roots()) {
+      for (engine::Text* t : root->GetComponentsInChildren<engine::Text>()) {
+        if (t->text() == text && t->gameObject()->activeInHierarchy()) ++n;
+      }
+    }
+    return n;
+  }
   // What the check names of a label that shows a number (a text with a digit in it) on the screen.
   void ExpectNothingInTheWay(const std::string& screen) {
     std::vector<qmtest::Overlap> overlaps = qmtest::Overlaps(Top() ? Top()->gameObject() : nullptr);
@@ -49,6 +59,8 @@ TEST_F(WidestNumbersTest, EveryGrowingNumberStaysInItsBoxAtItsWidest) {
   Boot();
   ASSERT_GT(StepToHall(), 0) << Where();
   StepSeconds(1.0);
+  EXPECT_EQ(Showing("Level " + std::to_string(last)), 1);
+  EXPECT_EQ(Showing(std::to_string(INT_MAX)), GameRuntime::Instance()->IsEnergyMode() ? 2 : 1) << "the coins and energy";
   ExpectNothingInTheWay("the hall");
 
   EnterFromHall();
@@ -74,6 +86,17 @@ TEST_F(WidestNumbersTest, EveryGrowingNumberStaysInItsBoxAtItsWidest) {
   Step();
   ExpectNothingInTheWay("the cash balance");
   ASSERT_TRUE(TapButton("CloseButton")) << Where();
+  ASSERT_TRUE(WaitFor(qmtest::kPuzzle)) << Where();
+
+  Begin("cash reward over the puzzle");
+  auto* reward = UIManager::Instance()->PushDialog<CashRewardDialog>(CashRewardDialog::TEMPLATE_NAME);
+  ASSERT_NE(reward, nullptr);
+  StepSeconds(1.0);
+  reward->UpdateCash(INT_MAX);
+  reward->UpdateBalance(INT_MAX);
+  Step();
+  ExpectNothingInTheWay("the cash reward");
+  UIManager::Instance()->PopDialog(reward);
 
   ASSERT_NO_FATAL_FAILURE(OpenMap());
   StepSeconds(1.0);
