@@ -13,9 +13,9 @@ namespace {
 // The numbers that grow as a player goes on, each at the widest it can show, on the screens that show
 // them: the last level on the hall's level button, the puzzle's level pill and the map's nodes, coins,
 // energy and the hints held at the most they can count, a badge of as many extra words as a desk
-// could hold, and a cash balance and a cash reward of as many cents as can be counted. Each screen is held to the label check: no number off its pill or badge, broken over two
-// lines, or in another's way (what the check says of labels without a number is the screens' own
-// tests' business).
+// could hold, and a cash balance and a cash reward of as many cents as can be counted. Each screen is
+// held to the label check: no number off its pill or badge, broken over two lines, or in another's way
+// (what the check says of labels without a number is the screens' own tests' business).
 class WidestNumbersTest : public qmtest::JourneyFixture {
  protected:
   // How many labels on the screen show `text` now.
