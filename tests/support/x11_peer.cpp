@@ -17,6 +17,7 @@ struct X11Peer::Library {
   decltype(&XFree) free = nullptr;
   decltype(&XResizeWindow) resize = nullptr;
   decltype(&XSync) sync = nullptr;
+  decltype(&XSendEvent) send = nullptr;
   Display* display = nullptr;
   ::Window window = 0;
 };
@@ -27,6 +28,7 @@ X11Peer::X11Peer(SDL_Window* window) : x11_(std::make_unique<Library>()) {
   x11_->library.Bind(x11_->free, "XFree");
   x11_->library.Bind(x11_->resize, "XResizeWindow");
   x11_->library.Bind(x11_->sync, "XSync");
+  x11_->library.Bind(x11_->send, "XSendEvent");
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -54,6 +56,33 @@ std::pair<long, long> X11Peer::MinimumSize() const {
 void X11Peer::Resize(int width, int height) const {
   if (!ok()) return;
   x11_->resize(x11_->display, x11_->window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  x11_->sync(x11_->display, False);
+}
+
+void X11Peer::Wheel(int x, int y, int notches) const {
+  if (!ok()) return;
+  XEvent motion{};
+  motion.xmotion.type = MotionNotify;
+  motion.xmotion.display = x11_->display;
+  motion.xmotion.window = x11_->window;
+  motion.xmotion.x = x;
+  motion.xmotion.y = y;
+  motion.xmotion.same_screen = True;
+  x11_->send(x11_->display, x11_->window, True, PointerMotionMask, &motion);
+  // The core protocol's wheel is buttons 4 (away) and 5 (towards), one press and release a notch.
+  for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.display = x11_->display;
+    press.xbutton.window = x11_->window;
+    press.xbutton.button = notches > 0 ? Button4 : Button5;
+    press.xbutton.x = x;
+    press.xbutton.y = y;
+    press.xbutton.same_screen = True;
+    x11_->send(x11_->display, x11_->window, True, ButtonPressMask, &press);
+    press.xbutton.type = ButtonRelease;
+    x11_->send(x11_->display, x11_->window, True, ButtonReleaseMask, &press);
+  }
   x11_->sync(x11_->display, False);
 }
 

@@ -22,6 +22,9 @@ class X11Peer {
   std::pair<long, long> MinimumSize() const;
   // Resized from outside, as a window manager that heeds no hint would.
   void Resize(int width, int height) const;
+  // The pointer moved to window point (x, y) and the wheel turned there by `notches` (> 0 away from
+  // the player), as the server tells a client of a mouse.
+  void Wheel(int x, int y, int notches) const;
 
  private:
   struct Library;

@@ -12,6 +12,10 @@
 #include "engine/render/image_codec.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/sprite.h"
 #include "engine/storage.h"
 #include "render_test_scene.h"
@@ -19,6 +23,7 @@
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
 #include "support/x11_peer.h"
+#include "support/ui_driver.h"
 #include "support/ui_objects.h"
 
 // The display and message-bus libraries keep a few allocations for the life of the process.
@@ -272,6 +277,54 @@ TEST_F(SdlWindowTest, TheWindowStopsAtItsMinimumWhereTheCanvasStillReads) {
   EXPECT_NEAR(area.center().x, 150.0f, 0.5f);
   EXPECT_NEAR(area.center().y, 150.0f, 0.5f);
   EXPECT_NEAR(root->GetComponent<Canvas>()->scaleFactor(), SdlWindow::kMinCanvasScale, 1e-4f);
+}
+
+// The wheel turned over a list in the real window moves it by notches, as the pointer's place says;
+// over the window beside the list it moves nothing.
+TEST_F(SdlWindowTest, TheWheelOverAListInTheWindowMovesIt) {
+  qmtest::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+  qmtest::ScopedDisplayEnv env(display.name());
+  std::string error;
+  auto window = SdlWindow::Open(SdlWindow::Options{}, &error);
+  ASSERT_TRUE(window) << error;
+  window->Resize(540, 960);
+  window->PollEvents();
+  qmtest::X11Peer peer(window->sdlWindow());
+  if (!peer.ok()) GTEST_SKIP() << "the window is not an X11 one";
+
+  GameObject* root = Canvas::CreateCanvasObject("Root", 0);
+  Image* view = qmtest::MakeImage("View", root->transform(), {400, 400}, {0, 300});
+  view->gameObject()->AddComponent<RectMask2D>();
+  RectTransform* content = qmtest::MakeRect("Content", view->transform(), {400, 1000});
+  content->SetAnchors({0.5f, 1}, {0.5f, 1});
+  content->SetPivot({0.5f, 1});
+  content->SetAnchoredPosition({0, 0});
+  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  scroll->SetContent(content);
+  scroll->SetHorizontal(false);
+  Step();
+  // Canvas point to the window's own coordinates, origin top-left.
+  auto at = [&](Vector2 canvas) {
+    const Vector2 screen = qmtest::UIDriver::CanvasToScreen(canvas);
+    const WindowMetrics& m = window->metrics();
+    return std::pair<int, int>{static_cast<int>(screen.x * m.windowWidth / m.drawableWidth),
+                               static_cast<int>((m.drawableHeight - screen.y) * m.windowHeight / m.drawableHeight)};
+  };
+  auto turn = [&](Vector2 canvas, int notches) {
+    const auto [x, y] = at(canvas);
+    peer.Wheel(x, y, notches);
+    for (int i = 0; i < 20; ++i) {
+      window->WaitEvents(10);
+      Step();
+    }
+  };
+  turn({0, 300}, -2);
+  EXPECT_NEAR(content->anchoredPosition().y, 2 * scroll->scrollSensitivity(), 1e-3);
+  turn({0, -500}, -2);
+  EXPECT_NEAR(content->anchoredPosition().y, 2 * scroll->scrollSensitivity(), 1e-3) << "beside the list";
+  turn({100, 400}, 1);
+  EXPECT_NEAR(content->anchoredPosition().y, scroll->scrollSensitivity(), 1e-3);
 }
 
 // A window opens inside the display's usable area with its title bar: shrunk keeping its shape
