@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "data/localization_manager.h"
 #include "engine/ui/text.h"
 #include "runtime/economy_fixture.h"
+#include "support/screen_checks.h"
 #include "ui/currency_display_template.h"
 #include "ui/expiration_timer.h"
 #include "ui/game_energy_view.h"
@@ -40,6 +42,20 @@ class CurrencyDisplayTest : public qmtest::EconomyTest {
   }
   static std::string TimerText(GameEnergyView* v) { return v->timerText->text(); }
 };
+
+// Coins and energy count up to the most an int holds: the pills hold that on one line, clear of
+// their round ends, the energy's with its countdown under it.
+TEST_F(CurrencyDisplayTest, ThePillsHoldTheMostTheyCanCount) {
+  GameEnergyView* energy = MakeEnergy(INT_MAX, 0);
+  data->SetIsEnergyInCD(true);
+  GameMoneyView* coins = CurrencyDisplayTemplate::Money(UIManager::Instance()->overlayTrans(), {0, 300});
+  coins->SetMoney(INT_MAX);
+  Step(2);
+  ASSERT_EQ(energy->energyText->text(), std::to_string(INT_MAX));
+  ASSERT_EQ(coins->moneyText->text(), std::to_string(INT_MAX));
+  const auto overlaps = qmtest::Overlaps();
+  EXPECT_TRUE(overlaps.empty()) << qmtest::Describe(overlaps);
+}
 
 TEST_F(CurrencyDisplayTest, FormatsTheRemainingTime) {
   struct Case {
