@@ -393,6 +393,8 @@ void ServerStore::StartLogOver() {
 
 void ServerStore::SetRoomProbe(RoomProbe room) { room_ = std::move(room); }
 
+std::int64_t ServerStore::LogBound() const { return std::int64_t{restartFrames_.load()} * frameBytes_; }
+
 std::int64_t ServerStore::RoomLeft() const {
   if (room_) return room_();
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
@@ -700,7 +702,10 @@ bool ServerStore::OpenConnections(std::string* error) {
       writer_->db,
       [](void* self, sqlite3*, const char*, int frames) {
         auto* store = static_cast<ServerStore*>(self);
-        store->logFrames_.store(frames);
+        // A log the checkpoints copied whole starts over at the next commit by itself, with no writer
+        // past the bound to start it: its bound is worked out afresh then too, or one lowered by a
+        // full disk could stay lowered once the room is back.
+        if (frames < store->logFrames_.exchange(frames)) store->BoundLog();
         if (frames > store->restartFrames_.load() / 2) store->checkpointWake_.notify_one();
         return SQLITE_OK;
       },

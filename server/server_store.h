@@ -98,6 +98,8 @@ class ServerStore {
   // stands in a small disk. The log's bound is worked out from it whenever the log starts over.
   using RoomProbe = std::function<std::int64_t()>;
   void SetRoomProbe(RoomProbe room);
+  // The log's present bound, in bytes: a writer that finds the log past it starts the log over.
+  std::int64_t LogBound() const;
 
   // ---- reading together ----
   // While one lives on a thread, the store's reads on that thread share one connection and one

@@ -254,7 +254,9 @@ TEST(ServerStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
   disk.Free(64 << 20);
   for (int i = 0; i < 400; ++i) refused += save(i) != ServerStore::Saved::Yes;
   EXPECT_EQ(refused, 0) << "of 800 saves";
-  EXPECT_GE(log(), 768u << 10) << "the log's bound is back once there is room";
+  // The bound, not the file's length: that depends on whether the checkpoints or a writer started
+  // the log over last, which a loaded machine decides.
+  EXPECT_GE(store.LogBound(), 768 << 10) << "the log's bound is back once there is room";
 }
 
 // A small disk that holds only the database, under a crowd of writers: the log keeps to its bound,
