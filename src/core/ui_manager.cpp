@@ -366,12 +366,17 @@ void UIManager::ResetOrder() {
   RaiseMask();
 }
 
-GameDialogBase* UIManager::TopMaskedDialog() const {
+int UIManager::MaskOrder() const {
+  // By the stack's positions, as ResetOrder gives them: after a pop the orders are reset only once
+  // the close clip ends, and a dialog below the top that went leaves the top's order a step too high.
+  int position = static_cast<int>(std::count_if(_dialogs.begin(), _dialogs.end(), [](const auto& r) { return r.Get(); }));
   for (auto it = _dialogs.rbegin(); it != _dialogs.rend(); ++it) {
-    GameDialogBase* dialog = it->Get();
-    if (dialog && !dialog->IsIgnoreBlackBG()) return dialog;
+    const GameDialogBase* dialog = it->Get();
+    if (!dialog) continue;
+    if (!dialog->IsIgnoreBlackBG()) return position * ORDER_GAP - MASK_BELOW_DIALOG;
+    --position;
   }
-  return nullptr;
+  return 0;
 }
 
 bool UIManager::IsUnderMask(const GameDialogBase* dialog) const {
@@ -393,9 +398,7 @@ void UIManager::RaiseMask(std::optional<int> order) {
   if (order) {
     target = *order;
   } else {
-    GameDialogBase* dialog = TopMaskedDialog();
-    if (!dialog) return;
-    target = dialog->SortingOrder() - MASK_BELOW_DIALOG;
+    target = MaskOrder();
   }
   if (target <= ORDER_BASE_NORMAL) return;
   mask->gameObject()->SetActive(true);
@@ -414,9 +417,8 @@ void UIManager::LowerMask(float duration) {
   engine::Canvas* mask = blackMask();
   engine::Image* image = blackMaskImage();
   if (!_blackMaskVisible || !mask || !image) return;
-  GameDialogBase* dialog = TopMaskedDialog();
-  if (dialog && dialog->SortingOrder() - MASK_BELOW_DIALOG > ORDER_BASE_NORMAL) {
-    mask->SetSortingOrder(dialog->SortingOrder() - MASK_BELOW_DIALOG);
+  if (const int order = MaskOrder(); order > ORDER_BASE_NORMAL) {
+    mask->SetSortingOrder(order);
     return;
   }
   _blackMaskVisible = false;

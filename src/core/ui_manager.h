@@ -136,8 +136,8 @@ class UIManager : public Singleton<UIManager> {
   bool AnyTransition() const;
   void RaiseMask(std::optional<int> order = std::nullopt);
   void LowerMask(float duration);
-  // The topmost dialog that does not ignore the mask, or none.
-  GameDialogBase* TopMaskedDialog() const;
+  // The mask's order: under the topmost dialog that does not ignore it; 0 for none.
+  int MaskOrder() const;
   void ApplySafeArea();
   void BuildScene();
   void PruneDialogs();

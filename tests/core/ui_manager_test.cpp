@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/float_layer_base.h"
 #include "dialog_fixture.h"
 #include "engine/ui/input.h"
@@ -117,6 +120,34 @@ TEST_F(UIManagerTest, PopFadesMaskOverCloseClipAndSendsEventsInOrder) {
                                                "completion", "B:destroyed"}));
   EXPECT_FALSE(ref.Get());
   EXPECT_EQ(Manager()->DialogCount(), 1);
+}
+
+// A dialog below the top that goes leaves the stack's positions, not the orders before the reset,
+// to place the mask: a lone dialog left is not dimmed, one left above the bottom keeps it under it.
+TEST_F(UIManagerTest, PopBelowTheTopPutsTheMaskByThePositionsLeft) {
+  const struct {
+    std::vector<std::string> pushed;
+    std::size_t popped;
+    bool masked;
+  } cases[] = {{{"A", "B"}, 0, false}, {{"A", "B", "C"}, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pushed.size()) + " pushed, pop " + c.pushed[c.popped]);
+    std::vector<ScriptedDialog*> dialogs;
+    for (const std::string& name : c.pushed) dialogs.push_back(Push(name));
+    StepSeconds(0.5);
+    Manager()->PopDialog(dialogs[c.popped]);
+    StepSeconds(0.5);
+    ScriptedDialog* top = dialogs.back();
+    ASSERT_EQ(Manager()->GetTop(0), top);
+    EXPECT_EQ(top->SortingOrder(), static_cast<int>(c.pushed.size() - 1) * 100);
+    EXPECT_EQ(MaskActive(), c.masked);
+    if (c.masked) {
+      EXPECT_EQ(MaskOrder(), top->SortingOrder() - 50);
+      EXPECT_NEAR(MaskAlpha(), 0.7f, 1e-4);
+    }
+    Manager()->ClearAllDialogs(false);
+    Step();
+  }
 }
 
 TEST_F(UIManagerTest, PopDuringTheOpenKeepsTheBlockerAboveTheClosingDialog) {
