@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "core/game_dialog_base.h"
+#include "core/template_kit.h"
+#include "core/ui_manager.h"
+#include "engine/render/graphics.h"
+#include "engine/render/sdl_graphics_backend.h"
+#include "engine/resources.h"
 #include "engine/ui/image.h"
 #include "ui/widget_fixture.h"
 
@@ -26,6 +33,48 @@ TEST_F(BackBlurTest, WritesItsSizeOnceWhileItStaysAndAgainWhenItChanges) {
   EXPECT_EQ(blur->sizeWrites(), 2);
   blur->SetSize(3.0f, false);
   EXPECT_EQ(blur->sizeWrites(), 3);
+}
+
+// A pop-up's picture of the screens behind it dims them as the mask would. Once a dialog above
+// takes the mask, the picture goes: the mask over it would dim the screens twice (the dialog above
+// need not cover it with a picture of its own). It comes back when that dialog has gone.
+TEST_F(BackBlurTest, APictureUnderTheMaskIsNotDrawnTillTheDialogAboveGoes) {
+  engine::Graphics::SetBackend(std::make_unique<engine::SdlGraphicsBackend>());
+  struct Templates {
+    Templates() {
+      engine::Resources::RegisterTemplate("Dialogs/Blurred_Popup", [](engine::Transform* parent) {
+        engine::GameObject* root = kit::Stretch("Blurred_Popup", parent);
+        BackBlur::AddBehind(root);
+        return root;
+      });
+      engine::Resources::RegisterTemplate("Dialogs/Plain_Popup",
+                                          [](engine::Transform* parent) { return kit::Stretch("Plain_Popup", parent); });
+    }
+    ~Templates() {
+      engine::Resources::UnregisterTemplate("Dialogs/Blurred_Popup");
+      engine::Resources::UnregisterTemplate("Dialogs/Plain_Popup");
+      engine::Graphics::SetBackend(nullptr);
+    }
+  } templates;
+  UIManager* ui = UIManager::Instance();
+  ASSERT_NE(ui->PushDialog<GameDialogBase>("Plain_Popup"), nullptr);  // the screen at the bottom
+  GameDialogBase* blurred = ui->PushDialog<GameDialogBase>("Blurred_Popup");
+  ASSERT_NE(blurred, nullptr);
+  Step(3);
+  auto* blur = blurred->GetComponentInChildren<BackBlur>();
+  ASSERT_NE(blur, nullptr);
+  ASSERT_TRUE(blur->hasFrame());
+  auto* picture = blur->GetComponent<engine::Image>();
+  EXPECT_TRUE(picture->enabled()) << "the top pop-up shows its picture";
+
+  GameDialogBase* above = ui->PushDialog<GameDialogBase>("Plain_Popup");
+  ASSERT_NE(above, nullptr);
+  Step(3);
+  EXPECT_FALSE(picture->enabled()) << "under the mask of the dialog above";
+
+  ui->PopDialog(above);
+  Step(3);
+  EXPECT_TRUE(picture->enabled()) << "on top again";
 }
 
 // 0xRRGGBBAA pixels; each block of the copy is the mean of the pixels it covers, edges included.
