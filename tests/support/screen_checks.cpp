@@ -43,22 +43,6 @@ bool Contains(const Rect& r, Vector2 p) {
   return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
 }
 
-// The world box of a label's visible letters; none for a label that shows nothing.
-std::optional<Rect> InkBox(const engine::Text& text) {
-  if (text.text().empty()) return std::nullopt;
-  const engine::Affine m = text.transform()->LocalToWorld();
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  for (const engine::CharacterQuad& q : text.characterQuads()) {
-    if (!q.visible) continue;
-    for (const engine::Vector3& c : q.corners) {
-      const engine::Vector3 w = m.Point(c);
-      x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
-    }
-  }
-  if (x1 <= x0 || y1 <= y0) return std::nullopt;
-  return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 bool IsBelow(const engine::GameObject* child, const engine::GameObject* ancestor) {
   for (const engine::GameObject* p = child; p; p = p->parent()) {
     if (p == ancestor) return true;
@@ -238,6 +222,21 @@ bool InTheWay(const Seen& a, const Seen& b, float slack) {
 }
 
 }  // namespace
+
+std::optional<Rect> InkBox(const engine::Text& text) {
+  if (text.text().empty()) return std::nullopt;
+  const engine::Affine m = text.transform()->LocalToWorld();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const engine::CharacterQuad& q : text.characterQuads()) {
+    if (!q.visible) continue;
+    for (const engine::Vector3& c : q.corners) {
+      const engine::Vector3 w = m.Point(c);
+      x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
+    }
+  }
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
 
 float ContrastRatio(engine::Color a, engine::Color b) {
   const float la = Luminance(a), lb = Luminance(b);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace engine {
 class GameObject;
 class SdlWindow;
+class Text;
 }  // namespace engine
 
 namespace qmtest {
@@ -47,6 +49,9 @@ struct Overlap {
 // label's text and a mark's sprite. A label laid on a small picture it belongs to (a pill's number, a
 // badge's count) must stay on one line and clear of its round ends.
 std::vector<Overlap> Overlaps(const engine::GameObject* front = nullptr);
+
+// The world box of a label's visible letters; none for a label that shows nothing.
+std::optional<engine::Rect> InkBox(const engine::Text& text);
 
 // "path \"text\" 2.1:1 (needs 4.5)" lines, and "a / b" lines.
 std::string Describe(const std::vector<LabelContrast>& labels);

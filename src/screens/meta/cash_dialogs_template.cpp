@@ -7,6 +7,7 @@
 #include "engine/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
 #include "screens/meta/cash_dialogs.h"
 
@@ -73,12 +74,17 @@ GameObject* CashDialogTemplates::BuildReward(Transform* parent) {
   Transform* p = PopupPanel(root, 1120, "Cash reward", &view->closeButton);
   GameObject* reward = Rect("Reward", p, {0, 300}, {760, 170});
   view->rewardGo = reward;
-  // "+$" and the amount read as one figure: the sign ends where the amount starts.
-  kit::Label(Rect("Plus", reward->transform(), {-250, 0}, {120, 140}), "title", "+$", "leafDark",
+  // "+$" and the amount read as one figure, centred in the panel whatever the amount's width: each
+  // is as wide as its letters at its own size, side by side, and a figure wider than the row shrinks
+  // both alike. (The amount's box was measured at its own size while it was drawn at the style's, so
+  // the figure sat left of the middle.)
+  kit::Row(reward, 0)->SetChildControlWidth(true);
+  kit::Label(Rect("Plus", reward->transform(), {0, 0}, {120, 140}), "title", "+$", "leafDark",
              engine::TextAnchor::MiddleRight);
-  view->cashText = kit::Label(Rect("Cash", reward->transform(), {60, 0}, {480, 160}), "title", "0.00", "leaf",
+  view->cashText = kit::Label(Rect("Cash", reward->transform(), {0, 0}, {480, 160}), "title", "0.00", "leaf",
                               engine::TextAnchor::MiddleLeft);
   view->cashText->SetFontSize(110);
+  view->cashText->SetResizeTextMaxSize(110);
   GameObject* effect = Rect("CashEffect", p, {0, 300}, {820, 200});
   kit::Sprite(effect, "button", kit::Theme::Get().color("goldLight", 0.5f));
   effect->SetActive(false);

@@ -11,9 +11,11 @@
 #include "data/puzzle_record.h"
 #include "data/tables/table_manager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "meta_fixture.h"
 #include "runtime/hb_manager.h"
+#include "support/screen_checks.h"
 
 namespace {
 
@@ -120,6 +122,35 @@ TEST_F(CashDialogsTest, TheRewardPopupShowsWhatWasEarnedAndTellsItsCallerOnlyOnc
     Settle();
     EXPECT_FALSE(open) << exit.what;
     EXPECT_EQ(closed, std::vector<bool>{true}) << exit.what;
+  }
+}
+
+// "+$" and the amount are one figure in the middle of the panel, short amounts or long (the longest
+// shrunk to the row).
+TEST_F(CashDialogsTest, TheRewardFigureIsCentredInItsPanel) {
+  Cleared(5);
+  auto* d = Open<CashRewardDialog>(CashRewardDialog::TEMPLATE_NAME,
+                                   *SceneEvents::OpenCashRewardDialog::Create([](bool) {}));
+  ASSERT_NE(d, nullptr);
+  CashRewardView* v = d->View();
+  engine::GameObject* panel = d->gameObject()->FindChild("Panel");
+  ASSERT_NE(panel, nullptr);
+  auto* plus = v->rewardGo->transform()->Find("Plus")->gameObject()->GetComponent<engine::Text>();
+  ASSERT_NE(plus, nullptr);
+  const engine::Rect box = panel->transformAs<engine::RectTransform>()->worldRect();
+  for (const char* amount : {"1.20", "0.05", "15.00", "1,234.56", "21,474,836.47"}) {
+    SCOPED_TRACE(amount);
+    v->cashText->SetText(amount);
+    Step();
+    const auto sign = qmtest::InkBox(*plus), figure = qmtest::InkBox(*v->cashText);
+    ASSERT_TRUE(sign && figure);
+    const float left = sign->xMin(), right = figure->xMax();
+    EXPECT_LT(sign->xMax(), figure->xMin() + 1.0f) << "the sign stands before the amount";
+    EXPECT_NEAR((left + right) * 0.5f, box.center().x, box.width * 0.02f)
+        << "figure " << left << ".." << right << " in panel " << box.xMin() << ".." << box.xMax();
+    EXPECT_LT(figure->xMin() - sign->xMax(), box.width * 0.05f) << "sign and amount read as one";
+    EXPECT_GT(left, box.xMin()) << "inside the panel";
+    EXPECT_LT(right, box.xMax()) << "inside the panel";
   }
 }
 
