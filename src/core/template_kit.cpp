@@ -258,6 +258,12 @@ engine::Image* Fill(GameObject* go, std::string_view colour, float alpha, bool r
   return image;
 }
 
+engine::Image* Backdrop(GameObject* go, std::string_view colour, float alpha) {
+  engine::Image* image = Fill(go, colour, alpha, true);
+  image->SetFillsWindow(true);
+  return image;
+}
+
 void ApplyStyle(engine::Text* text, std::string_view style) {
   const TextStyle& s = Theme::Get().style(style);
   text->SetFont(engine::FontLibrary::Get(s.font));

@@ -90,6 +90,10 @@ GameObject* Band(std::string name, Transform* parent, float anchorY, float offse
 engine::Image* Sprite(GameObject* go, std::string_view sprite, Color tint = Color{}, bool raycast = false);
 // A plain rectangle of a theme colour.
 engine::Image* Fill(GameObject* go, std::string_view colour, float alpha = 1.0f, bool raycast = false);
+// The fill behind a whole screen (its shade, tint or page), over the whole canvas on `go`: it goes on
+// past the canvas to the window's edges, so the world beside dims with the screen in a window of
+// any shape, and it takes the touches that miss the screen's controls.
+engine::Image* Backdrop(GameObject* go, std::string_view colour, float alpha = 1.0f);
 // A text in a theme style; `align` defaults to centred, `fit` shrinks it to its box (down to half).
 engine::Text* Label(GameObject* go, std::string_view style, std::string text,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool fit = true);

@@ -38,7 +38,7 @@ GameObject* MainLoadingDialogTemplate::Build(engine::Transform* parent) {
 
   // The background takes every touch: nothing under the loading screen is pressable.
   GameObject* bg = kit::Stretch("Background", root->transform());
-  engine::Image* bgImage = kit::Fill(bg, "night", 1.0f, true);
+  engine::Image* bgImage = kit::Backdrop(bg, "night");
   // Our art: the rays of the reward screens behind the title, and a word of letter blocks as the
   // game lays them, each a little askew.
   kit::Sprite(Rect("Rays", bg->transform(), {0, 260}, {1100, 1100}), "glow_rays",

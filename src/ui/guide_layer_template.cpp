@@ -26,9 +26,10 @@ engine::GameObject* GuideLayerTemplate::Build(engine::Transform* parent) {
   auto* mask = maskGo->AddComponent<DynamicMask>();
   mask->SetColor(theme.color("night", MASK_ALPHA));
   mask->SetSoftness(4.0f);
+  mask->SetFillsWindow(true);
 
   engine::GameObject* areaGo = kit::Stretch("AreaMask", root->transform());
-  kit::Fill(areaGo, "night", MASK_ALPHA, true);
+  kit::Backdrop(areaGo, "night", MASK_ALPHA);
   auto* area = areaGo->AddComponent<AreaMask>();
   engine::GameObject* nodeGo = kit::Stretch("HighLight", areaGo->transform());
   auto* node = nodeGo->AddComponent<HighLightNode>();

@@ -28,7 +28,7 @@ void MainWaitingDialogTemplate::Register() { engine::Resources::RegisterTemplate
 GameObject* MainWaitingDialogTemplate::Build(engine::Transform* parent) {
   GameObject* root = kit::Stretch("Main_Waiting_Dialog", parent);
   // The dimmed background takes every touch: nothing under the overlay can be pressed.
-  kit::Fill(root, "ink", 0.55f, true);
+  kit::Backdrop(root, "ink", 0.55f);
 
   // The spinner and the message stand on a card of their own, above the middle of the screen: never
   // dots over the shaded screen's titles and prices, and clear of a store's pay sheet at the foot.

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/journey_fixture.h"
+#include "engine/resources.h"
+#include "engine/ui/canvas.h"
+#include "platform/desktop/desktop_test_layers.h"
+#include "ui/dynamic_mask.h"
+#include "ui/guide_layer.h"
+#include "ui/main_waiting_dialog.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/sdl_window.h"
 #include "engine/storage.h"
@@ -337,6 +344,144 @@ TEST_F(WindowSizesTest, APopupOverAPopupDimsTheScreensBehindItOnce) {
     ASSERT_TRUE(StepUntil([&] { return TopName() == qmtest::kHall; })) << Where();
     StepSeconds(0.5);
   }
+}
+
+// Every screen that lays a shade, a tint or a page of its own over the whole canvas carries it out
+// to the window's edges, as the dialogs' mask does: just beside the canvas the window is as bright
+// as just inside it, wherever nothing else of the screen lies at the edge, in a wide and a tall
+// window. (The shades stopped at the canvas's edge, and the screen read as a dim strip in a bright
+// window.) The shell's bars are put away while each screen is looked at: they are not shades.
+TEST_F(WindowSizesTest, EveryScreensShadeReachesTheWindowsEdges) {
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("window_sizes"), [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
+  ASSERT_NO_FATAL_FAILURE(StartToTheHall());
+  StepSeconds(3.0);
+  UIManager::Instance()->ClearAllDialogs(false);
+  std::vector<engine::GameObject*> shell;
+  for (const char* layer : {"Common_Top_Layer", "TabNavigationLayer"}) {
+    if (engine::GameObject* go = engine::GameObject::Find(layer)) {
+      go->SetActive(false);
+      shell.push_back(go);
+    }
+  }
+  Step(2);
+
+  // A template built on a canvas of its own over everything but the shell.
+  auto screen = [](const char* path) {
+    return std::function<engine::GameObject*()>([path] {
+      engine::GameObject* canvas = engine::Canvas::CreateCanvasObject("ShadeCheck", 5000);
+      engine::Resources::Instantiate(path, canvas->transform());
+      return canvas;
+    });
+  };
+  const struct {
+    const char* name;
+    std::function<engine::GameObject*()> open;
+  } screens[] = {
+      {"level clear", screen("Dialogs/Main_Stack_Settlement_Dialog")},
+      {"shop tab", screen("Dialogs/Main_Shop_Dialog")},
+      {"pop-up shop", screen("Dialogs/Pop_Shop_Dialog")},
+      {"profile page", screen("Dialogs/UserInfo_Dialog")},
+      {"loading screen", screen("Dialogs/Main_Loading_Dialog")},
+      {"spell puzzle", screen("Dialogs/Main_Spell_Puzzle_Dialog")},
+      {"cross puzzle", screen("Dialogs/Main_Cross_Puzzle_Dialog")},
+      {"connect puzzle", screen("Dialogs/Main_Connect_Puzzle_Dialog")},
+      {"waiting overlay",
+       [] {
+         MainWaitingDialog* waiting = MainWaitingDialog::ShowWaiting(false);
+         return waiting ? waiting->gameObject() : nullptr;
+       }},
+      {"tutorial overlay",
+       [] {
+         GuideLayer::Load();
+         GuideLayer::Show();
+         DynamicMask* mask = GuideLayer::GetDynamicMask();
+         if (!mask) return static_cast<engine::GameObject*>(nullptr);
+         mask->Show();
+         mask->SetAlpha(0.75f);
+         mask->SetRectMask(0, 0, 300, 200, true);
+         return engine::GameObject::Find("Guide_Layer");
+       }},
+      {"test pay sheet", [] { return DesktopTestLayers::ShowPaySheet("Coins", "$0.99", [](bool) {}); }},
+      {"test ad", [] { return DesktopTestLayers::ShowInterstitial([] {}); }},
+  };
+
+  // Canvas rectangles of what the screen draws over its backdrop (all but what fills the window).
+  auto covered = [] {
+    std::vector<engine::Rect> items;
+    for (const engine::DrawEntry& e : engine::UISystem::BuildDrawList()) {
+      if (e.graphic->fillsWindow() || (e.sortingCanvas && e.sortingCanvas->fillsWindow())) continue;
+      if (e.graphic->color().a * engine::CanvasGroup::InheritedAlpha(e.graphic->gameObject()) < 0.01f) continue;
+      auto* rt = e.graphic->gameObject()->transformAs<engine::RectTransform>();
+      if (!rt) continue;
+      const engine::Rect world = rt->worldRect();
+      auto canvas = [](engine::Vector2 w) {
+        return qmtest::UIDriver::ScreenToCanvas(engine::Screen::WorldToScreen(w));
+      };
+      const engine::Vector2 a = canvas(world.min()), b = canvas(world.max());
+      // The whole canvas's own fills (a see-through hit area, a page of the screen) lie at every edge.
+      if (b.x - a.x >= 1070 && b.y - a.y >= 1910) continue;
+      items.push_back(engine::Rect::MinMax(a.x - 12, a.y - 12, b.x + 12, b.y + 12));
+    }
+    return items;
+  };
+
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.name);
+    engine::Ref<engine::GameObject> opened(s.open());
+    ASSERT_TRUE(opened) << s.name;
+    StepSeconds(1.0);
+    for (const auto& size : {std::pair{1000, 600}, std::pair{400, 960}}) {
+      const std::string shape = std::to_string(size.first) + "x" + std::to_string(size.second);
+      SCOPED_TRACE(shape);
+      shots.window().Resize(size.first, size.second);
+      StepSeconds(0.5);
+      // The first frame drawn at a new window size may come out blank under Xvfb.
+      qmtest::WindowCapture first;
+      ASSERT_TRUE(first.Take(shots.window()));
+      qmtest::WindowCapture shot;
+      ASSERT_TRUE(shots.Take(std::string("shade-") + s.name + "-" + shape, shot));
+      const engine::Rect area = engine::CanvasScaler::FittedArea(
+          engine::Vector2(static_cast<float>(shot.width), static_cast<float>(shot.height)));
+      const bool wide = area.xMin() >= 8;
+      const std::vector<engine::Rect> items = covered();
+      auto light = [&](int x, int y) {
+        const engine::Color c = engine::UnpackColor(shot.pixels[static_cast<std::size_t>(y) * shot.width + x]);
+        return (c.r + c.g + c.b) / 3.0;
+      };
+      // Pairs of pixels across each edge beside the canvas (row 0 at the bottom): out and in by two.
+      double outside = 0, inside = 0;
+      int pairs = 0;
+      for (int i = 1; i < 40; ++i) {
+        for (int side : {0, 1}) {
+          int xo = 0, yo = 0, xi = 0, yi = 0;
+          if (wide) {
+            yo = yi = shot.height * i / 40;
+            xo = side ? static_cast<int>(area.xMax()) + 2 : static_cast<int>(area.xMin()) - 3;
+            xi = side ? static_cast<int>(area.xMax()) - 3 : static_cast<int>(area.xMin()) + 2;
+          } else {
+            xo = xi = shot.width * i / 40;
+            yo = side ? static_cast<int>(area.yMax()) + 2 : static_cast<int>(area.yMin()) - 3;
+            yi = side ? static_cast<int>(area.yMax()) - 3 : static_cast<int>(area.yMin()) + 2;
+          }
+          const engine::Vector2 p =
+              qmtest::UIDriver::ScreenToCanvas({static_cast<float>(xi) + 0.5f, static_cast<float>(yi) + 0.5f});
+          if (std::any_of(items.begin(), items.end(), [&](const engine::Rect& r) { return r.Contains(p); })) continue;
+          outside += light(xo, yo);
+          inside += light(xi, yi);
+          ++pairs;
+        }
+      }
+      ASSERT_GE(pairs, 10) << "too few points at the canvas's edge clear of the screen's things";
+      EXPECT_NEAR(outside / inside, 1.0, 0.05)
+          << "beside the canvas " << outside / pairs << ", inside it " << inside / pairs << " (" << pairs << " points)";
+    }
+    shots.window().Resize(540, 960);
+    if (std::string(s.name) == "waiting overlay") MainWaitingDialog::HideWaiting(true);
+    if (opened) engine::DestroyImmediate(opened.Get());
+    Step(2);
+  }
+  for (engine::GameObject* go : shell) go->SetActive(true);
 }
 
 }  // namespace

@@ -96,6 +96,23 @@ bool Invisible(const std::vector<SDL_Vertex>& vertices) {
   return std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 0; });
 }
 
+// A point of a graphic that fills the window, carried out to the output's edge when it lies on or
+// past an edge of the fitted canvas (half a pixel either way is on it).
+SDL_FPoint ReachOut(SDL_FPoint p, const SDL_FRect& canvas, int width, int height) {
+  constexpr float kOnEdge = 0.5f;
+  if (p.x <= canvas.x + kOnEdge) {
+    p.x = std::min(p.x, 0.0f);
+  } else if (p.x >= canvas.x + canvas.w - kOnEdge) {
+    p.x = std::max(p.x, static_cast<float>(width));
+  }
+  if (p.y <= canvas.y + kOnEdge) {
+    p.y = std::min(p.y, 0.0f);
+  } else if (p.y >= canvas.y + canvas.h - kOnEdge) {
+    p.y = std::max(p.y, static_cast<float>(height));
+  }
+  return p;
+}
+
 bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
@@ -511,9 +528,13 @@ void SdlPainter::DrawGraphic(Graphic& graphic, const Affine& view, const std::op
   tint.a *= CanvasGroup::InheritedAlpha(go);
   if (tint.a <= 0.0f) return;
   const Affine m = view * graphic.transform()->LocalToWorld();
+  // Letters are placed on whole pixels by their own rule: only shapes and pictures reach out.
+  const bool reaches = reach_ && !dynamic_cast<Text*>(&graphic);
   auto vertex = [&](const UIVertex& v, float u, float t) {
     Vector3 p = m.Point(v.position);
-    return SDL_Vertex{{p.x, p.y}, ToSdl(v.color * tint), {u, t}};
+    SDL_FPoint at{p.x, p.y};
+    if (reaches) at = ReachOut(at, *reach_, reachWidth_, reachHeight_);
+    return SDL_Vertex{at, ToSdl(v.color * tint), {u, t}};
   };
 
   if (UITriangles triangles; graphic.PopulateTriangles(triangles)) {
@@ -586,18 +607,24 @@ void SdlPainter::DrawCanvases(int width, int height, const Rect& screenArea) {
   glyphs_.BeginFrame();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const Affine view = ScreenView(width, height, screenArea);
-  // The fitted canvas (centred on the world's origin) stretched over the whole screen.
+  // The fitted canvas in output pixels (y down); the world's origin is the screen's centre.
   const Rect fitted = CanvasScaler::FittedScreenArea();
-  Affine stretch;
-  stretch.m00 = fitted.width > 0 ? static_cast<float>(Screen::width()) / fitted.width : 1.0f;
-  stretch.m11 = fitted.height > 0 ? static_cast<float>(Screen::height()) / fitted.height : 1.0f;
-  const Affine fillView = view * stretch;
+  const float cx = Screen::width() * 0.5f, cy = Screen::height() * 0.5f;
+  const Vector3 a = view.Point(Vector3(fitted.xMin() - cx, fitted.yMin() - cy, 0));
+  const Vector3 b = view.Point(Vector3(fitted.xMax() - cx, fitted.yMax() - cy, 0));
+  const SDL_FRect canvas{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
   const std::optional<SDL_Rect> bounds = bounds_;
+  reachWidth_ = width;
+  reachHeight_ = height;
   for (const DrawEntry& e : UISystem::BuildDrawList()) {
-    const bool fills = e.sortingCanvas && e.sortingCanvas->fillsWindow();
+    // A graphic that fills the window (or one of a canvas that does, the dialogs' mask) goes on past
+    // the canvas, unclipped by it.
+    const bool fills = e.graphic->fillsWindow() || (e.sortingCanvas && e.sortingCanvas->fillsWindow());
     bounds_ = fills ? std::nullopt : bounds;
-    DrawGraphic(*e.graphic, fills ? fillView : view, fills ? std::nullopt : e.clip, height);
+    reach_ = fills ? std::optional<SDL_FRect>(canvas) : std::nullopt;
+    DrawGraphic(*e.graphic, view, fills ? std::nullopt : e.clip, height);
   }
+  reach_.reset();
   bounds_ = bounds;
   Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);

@@ -37,7 +37,8 @@ class SdlPainter {
   // A whole frame of `width` x `height` output pixels: cleared to `clearColor`, the display cameras
   // (those without a target) by depth, then the canvases over them. Where the output is not of the
   // canvas's shape, the world's view goes on beside the fitted canvas (its edge drawn on, so the
-  // background has no seam) and the canvases are kept inside it, but for those that fill the window.
+  // background has no seam) and the canvases are kept inside it, but for the graphics that fill the
+  // window (Graphic::fillsWindow, Canvas::fillsWindow), which go on to its edges.
   void DrawFrame(int width, int height, Color clearColor);
   // The same showing only `screenArea` of the screen (screen pixels, y up) over the output: a
   // picture of the fitted canvas alone.
@@ -169,6 +170,11 @@ class SdlPainter {
   int pictureShrink_ = 1;
   // Output pixels the pass being drawn stays inside (a copy beside the canvas, the canvas itself).
   std::optional<SDL_Rect> bounds_;
+  // While a graphic that fills the window is drawn: the fitted canvas in output pixels, whose edges
+  // its points are carried out from to the output's, `reachWidth_` x `reachHeight_`.
+  std::optional<SDL_FRect> reach_;
+  int reachWidth_ = 0;
+  int reachHeight_ = 0;
   int drawCalls_ = 0;
   int frames_ = 0;
   bool trimPending_ = false;

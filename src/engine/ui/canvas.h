@@ -59,9 +59,9 @@ class Canvas : public Component {
   // For a root without a canvas scaler (the scaler sets it otherwise).
   void SetScaleFactor(float factor);
   std::uint64_t creationOrder() const { return creationOrder_; }
-  // A canvas that fills the window is drawn stretched from the fitted canvas over the whole window,
-  // past the canvas's edges: a shade of everything (the dialog mask) dims the world beside the
-  // canvas too. Its input is the canvas's as ever.
+  // Every graphic of a canvas that fills the window fills it (Graphic::fillsWindow): a shade of
+  // everything (the dialog mask) dims the world beside the canvas too. Its input is the canvas's as
+  // ever.
   bool fillsWindow() const { return fillsWindow_; }
   void SetFillsWindow(bool value) {
     if (value != fillsWindow_) Redraw::ListChanged();

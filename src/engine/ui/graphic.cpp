@@ -15,6 +15,7 @@ namespace engine {
 
 void Graphic::SetColor(Color c) { Redraw::Assign(color_, c); }
 void Graphic::SetAlpha(float a) { Redraw::Assign(color_.a, a); }
+void Graphic::SetFillsWindow(bool value) { Redraw::Assign(fillsWindow_, value); }
 
 RectTransform* Graphic::rectTransform() const { return gameObject()->transformAs<RectTransform>(); }
 Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }

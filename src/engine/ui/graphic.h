@@ -41,7 +41,11 @@ class Graphic : public Component {
  public:
   Graphic() = default;
   // A running tint stays with the original.
-  Graphic(const Graphic& other) : Component(other), color_(other.color_), raycastTarget_(other.raycastTarget_) {}
+  Graphic(const Graphic& other)
+      : Component(other),
+        color_(other.color_),
+        raycastTarget_(other.raycastTarget_),
+        fillsWindow_(other.fillsWindow_) {}
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   static constexpr std::uint32_t kKind = ComponentKind::Graphic;
   std::uint32_t kinds() const override { return kKind; }
@@ -52,6 +56,12 @@ class Graphic : public Component {
   void SetAlpha(float a);
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+  // A graphic that fills the window goes on past the fitted canvas where it reaches the canvas's
+  // edge, out to the window's edge: a shade or backdrop over a whole screen covers the world beside
+  // the canvas too, and the screen does not read as a strip in a wider window. Its touches are the
+  // canvas's as ever.
+  bool fillsWindow() const { return fillsWindow_; }
+  void SetFillsWindow(bool value);
 
   RectTransform* rectTransform() const;
   // The nearest canvas on the object or above it.
@@ -97,6 +107,7 @@ class Graphic : public Component {
  private:
   Color color_ = Color::White();
   bool raycastTarget_ = true;
+  bool fillsWindow_ = false;
   Tween fade_;  // a running tint
 };
 

@@ -106,7 +106,7 @@ GameObject* SpellScreenTemplates::BuildBlankView(engine::Transform* parent) {
 GameObject* SpellScreenTemplates::BuildPuzzle(engine::Transform* parent) {
   GameObject* root = kit::Stretch(MainSpellPuzzleDialog::TEMPLATE_NAME, parent);
   // The background takes the touches that miss a tile or a slot.
-  kit::Fill(kit::Stretch("Background", root->transform()), "night", 1.0f, true);
+  kit::Backdrop(kit::Stretch("Background", root->transform()), "night");
 
   engine::Text* name = kit::Label(Rect("Name", root->transform(), {0, 790}, {600, 80}), "title", "", "sunLight");
   name->SetFontSize(56);
@@ -165,7 +165,7 @@ GameObject* SpellScreenTemplates::BuildPuzzle(engine::Transform* parent) {
 
   // The Hint2 mask: a dark backdrop over the board that lifts the slots the player may choose.
   GameObject* maskGo = kit::Stretch("AreaMask", root->transform());
-  kit::Fill(maskGo, "night", 0.72f, true);
+  kit::Backdrop(maskGo, "night", 0.72f);
   auto* mask = maskGo->AddComponent<AreaMask>();
   GameObject* node = kit::Stretch("HighLight", maskGo->transform());
   node->AddComponent<HighLightNode>();

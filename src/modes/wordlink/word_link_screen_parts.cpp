@@ -30,7 +30,7 @@ GameObject* BuildShared(const std::string& name, engine::Transform* parent,
                         BaseWordLinkPuzzleView** out) {
   GameObject* root = kit::Stretch(name, parent);
   // The background takes the touches that miss a cell, so board taps reach the screen.
-  kit::Fill(kit::Stretch("Background", root->transform()), "night", 1.0f, true);
+  kit::Backdrop(kit::Stretch("Background", root->transform()), "night");
 
   GameObject* levelGo = Rect("Level", root->transform(), {-SIDE_X + 20, 730}, {220, 70});
   engine::Text* levelText = kit::Label(levelGo, "title", "", "cream");
@@ -90,7 +90,7 @@ GameObject* BuildShared(const std::string& name, engine::Transform* parent,
 void Finish(GameObject* root, BaseWordLinkPuzzleView* view) {
   // The Hint2 mask: it takes every touch but those of the cells lifted above it.
   GameObject* maskGo = kit::Stretch("AreaMask", root->transform());
-  kit::Fill(maskGo, "night", 0.7f, true);
+  kit::Backdrop(maskGo, "night", 0.7f);
   auto* mask = maskGo->AddComponent<AreaMask>();
   mask->highLightNode = kit::Stretch("HighLight", maskGo->transform())->transform();
   maskGo->SetActive(false);

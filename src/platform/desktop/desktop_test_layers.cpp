@@ -58,7 +58,7 @@ class VideoCountdown : public engine::Component {
 };
 
 GameObject* Card(GameObject* layer, const std::string& heading, const std::string& body, engine::Vector2 size) {
-  kit::Fill(layer, "night", 0.92f, true);
+  kit::Backdrop(layer, "night", 0.92f);
   GameObject* card = Rect("Card", layer->transform(), {0, 0}, size);
   kit::Sprite(card, "panel");
   kit::Label(kit::Pinned("Heading", card->transform(), {0.5f, 1}, {0, -60}, {size.x - 120, 100}), "title", heading,
@@ -71,7 +71,7 @@ GameObject* Card(GameObject* layer, const std::string& heading, const std::strin
 
 GameObject* ShowPaySheet(const std::string& product, const std::string& price, std::function<void(bool)> onAnswer) {
   GameObject* layer = Layer(kPaySheet);
-  kit::Fill(layer, "ink", 0.6f, true);
+  kit::Backdrop(layer, "ink", 0.6f);
   GameObject* panel = kit::Pinned("Panel", layer->transform(), {0.5f, 0}, {0, 0}, {1080, 760});
   kit::Sprite(panel, "panel");
   Transform* p = panel->transform();

@@ -135,7 +135,7 @@ template <class Dialog, class View>
 GameObject* BuildShop(Transform* parent, const char* name, float shade, float listFoot) {
   GameObject* root = kit::Stretch(name, parent);
   // The page takes the touches meant for what lies under it.
-  kit::Fill(root, "night", shade, true);
+  kit::Backdrop(root, "night", shade);
 
   LocalizeLabel::SetText(
       kit::Label(kit::Pinned("Title", root->transform(), {0.5f, 1}, {0, -230}, {900, 110}), "title", "Shop"),

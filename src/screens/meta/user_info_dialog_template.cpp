@@ -15,7 +15,7 @@ void UserInfoDialogTemplate::Register() { engine::Resources::RegisterTemplate(PA
 
 GameObject* UserInfoDialogTemplate::Build(engine::Transform* parent) {
   GameObject* root = kit::Stretch(UserInfoDialog::TEMPLATE_NAME, parent);
-  kit::Fill(root, "cream", 1.0f, true);  // a full page: nothing below takes a touch
+  kit::Backdrop(root, "cream");  // a full page: nothing below takes a touch
   auto* view = root->AddComponent<UserInfoView>();
   engine::Transform* r = root->transform();
 

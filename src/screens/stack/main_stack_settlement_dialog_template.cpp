@@ -209,7 +209,7 @@ void MainStackSettlementDialogTemplate::Register() {
 
 GameObject* MainStackSettlementDialogTemplate::Build(engine::Transform* parent) {
   GameObject* root = kit::Stretch(MainStackSettlementDialog::TEMPLATE_NAME, parent);
-  kit::Fill(root, "night", 0.35f, true);
+  kit::Backdrop(root, "night", 0.35f);
 
   // The solved level: its sentence and its answers in a 700 x 180 box.
   engine::Text* sentence = kit::Label(Rect("Sentence", root->transform(), {0, 700}, {940, 110}), "title", "", "cream");
