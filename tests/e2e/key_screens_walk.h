@@ -176,7 +176,7 @@ class KeyScreensWalk : public JourneyFixture {
   // gift card button brings below the cash-out threshold, and its rules over it; the hall once the
   // pop-up is closed and the toast still shows; the three tab pages, the shop tab with what it says of
   // a payment cancelled, the info page with the same toast; the puzzle and the cash balance over it;
-  // the puzzle of a level of three digits. Ends back on the hall.
+  // the level played to its clear; the puzzle of a level of three digits. Ends back on the hall.
   void WalkPopUps(const AtScreen& at, const std::string& prefix) {
     constexpr const char* kCash = "Cash_Balance_Dialog";
     Begin(prefix + " hall");
@@ -241,6 +241,18 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_NO_FATAL_FAILURE(at(prefix + "-puzzle-cash-balance"));
     ASSERT_TRUE(TapButton("CloseButton")) << Where();
     ASSERT_TRUE(WaitFor(kPuzzle)) << Where();
+    // The level played to its clear, whose shade covers the world beside the canvas too, once the
+    // pop-up's close is over; continue leads on to the next level's puzzle.
+    StepSeconds(1.0);
+    const int level = Record()->MaxClearLevel() + 1;
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(level));
+    Begin(prefix + " level clear");
+    ASSERT_TRUE(Show(kLevelClear, 15.0)) << Where();
+    StepSeconds(2.0);
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-level-clear"));
+    ASSERT_NO_FATAL_FAILURE(PassLevelClear(level));
+    ASSERT_TRUE(Show(kPuzzle)) << Where();
+    StepSeconds(2.0);
     // A level of three digits, reached as the hall shows it once the levels before are cleared: its
     // number in the level pill.
     Record()->SetMaxClearLevel(kThreeDigitLevel - 1);
