@@ -338,6 +338,29 @@ engine::HorizontalLayoutGroup* Row(GameObject* go, float spacing, engine::TextAn
   return group;
 }
 
+engine::HorizontalLayoutGroup* FigureRow(GameObject* go, float spacing) {
+  engine::HorizontalLayoutGroup* row = Row(go, spacing);
+  row->SetChildControlWidth(true);
+  return row;
+}
+
+engine::Text* CashFigure(GameObject* go, float iconSize, std::string_view style, int size, std::string_view colour) {
+  FigureRow(go, 10);
+  GameObject* icon = Rect("Icon", go->transform(), {0, 0}, {iconSize, iconSize});
+  Sprite(icon, "icon_cash")->SetPreserveAspect(true);
+  // The icon's own width would be its sprite's pixels.
+  auto* fixed = icon->AddComponent<engine::LayoutElement>();
+  fixed->minWidth = fixed->preferredWidth = iconSize;
+  const float height = go->transformAs<engine::RectTransform>()->rect().height;
+  engine::Text* amount = Label(Rect("Amount", go->transform(), {0, 0}, {0, height}), style, "0.00", colour,
+                               engine::TextAnchor::MiddleLeft);
+  // Fitted down from its own size: a label measured at one size and drawn at its style's would leave
+  // the figure off the middle.
+  amount->SetFontSize(size);
+  amount->SetResizeTextMaxSize(size);
+  return amount;
+}
+
 engine::VerticalLayoutGroup* Column(GameObject* go, float spacing, engine::TextAnchor align) {
   auto* group = go->AddComponent<engine::VerticalLayoutGroup>();
   group->SetSpacing(spacing);

@@ -118,6 +118,13 @@ engine::HorizontalLayoutGroup* Row(GameObject* go, float spacing,
                                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 engine::VerticalLayoutGroup* Column(GameObject* go, float spacing,
                                     engine::TextAnchor align = engine::TextAnchor::UpperCenter);
+// An amount and what stands before it (an icon, a sign) read as one figure, centred in `go` whatever
+// the amount's width: the children of `go` sit side by side, each as wide as its content at its own
+// size, and a figure wider than `go` shrinks the parts that may shrink.
+engine::HorizontalLayoutGroup* FigureRow(GameObject* go, float spacing);
+// The cash icon, `iconSize` square and never shrunk, before an amount label in `style` at `size`, as
+// one figure (a FigureRow) in `go`; returns the amount's label.
+engine::Text* CashFigure(GameObject* go, float iconSize, std::string_view style, int size, std::string_view colour);
 
 // ---- Pop-ups ----
 // The frame of a pop-up dialog on `root`: a canvas group, the clip player with the open and close

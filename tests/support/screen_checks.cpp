@@ -88,17 +88,6 @@ bool TakesTouches(const engine::Graphic& g) {
   return button && button->isActiveAndEnabled() && button->interactable() && g.raycastTarget();
 }
 
-// The world box of what an image draws: its rectangle, or the part its sprite keeps to when it
-// keeps its shape.
-Rect PictureBox(const engine::Graphic& g) {
-  const auto* image = dynamic_cast<const engine::Image*>(&g);
-  if (!image || !image->preserveAspect()) return g.rectTransform()->worldRect();
-  const Rect r = image->DrawingRect();
-  const engine::Affine m = g.transform()->LocalToWorld();
-  const engine::Vector3 a = m.Point({r.xMin(), r.yMin(), 0}), b = m.Point({r.xMax(), r.yMax(), 0});
-  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-}
-
 bool Holds(const Rect& outer, const Rect& inner, float slack) {
   return inner.xMin() >= outer.xMin() - slack && inner.xMax() <= outer.xMax() + slack &&
          inner.yMin() >= outer.yMin() - slack && inner.yMax() <= outer.yMax() + slack;
@@ -222,6 +211,15 @@ bool InTheWay(const Seen& a, const Seen& b, float slack) {
 }
 
 }  // namespace
+
+Rect PictureBox(const engine::Graphic& g) {
+  const auto* image = dynamic_cast<const engine::Image*>(&g);
+  if (!image || !image->preserveAspect()) return g.rectTransform()->worldRect();
+  const Rect r = image->DrawingRect();
+  const engine::Affine m = g.transform()->LocalToWorld();
+  const engine::Vector3 a = m.Point({r.xMin(), r.yMin(), 0}), b = m.Point({r.xMax(), r.yMax(), 0});
+  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
 
 std::optional<Rect> InkBox(const engine::Text& text) {
   if (text.text().empty()) return std::nullopt;

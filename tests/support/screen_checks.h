@@ -9,6 +9,7 @@
 
 namespace engine {
 class GameObject;
+class Graphic;
 class SdlWindow;
 class Text;
 }  // namespace engine
@@ -50,6 +51,9 @@ struct Overlap {
 // badge's count) must stay on one line and clear of its round ends.
 std::vector<Overlap> Overlaps(const engine::GameObject* front = nullptr);
 
+// The world box of what an image draws: its rectangle, or the part its sprite keeps to when it
+// keeps its shape.
+engine::Rect PictureBox(const engine::Graphic& g);
 // The world box of a label's visible letters; none for a label that shows nothing.
 std::optional<engine::Rect> InkBox(const engine::Text& text);
 

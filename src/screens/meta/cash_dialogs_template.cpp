@@ -28,9 +28,7 @@ Transform* PopupPanel(GameObject* root, float height, const std::string& title, 
 void BalanceFigure(Transform* p, float y, engine::Ref<GameObject>* root, engine::Ref<engine::Text>* text,
                    engine::Ref<GameObject>* waiting) {
   GameObject* figure = Rect("Balance", p, {0, y}, {700, 130});
-  kit::Sprite(Rect("Icon", figure->transform(), {-230, 0}, {110, 110}), "icon_cash")->SetPreserveAspect(true);
-  *text = kit::Label(Rect("Amount", figure->transform(), {60, 0}, {460, 120}), "title", "0.00", "gold");
-  (*text)->SetFontSize(88);
+  *text = kit::CashFigure(figure, 110, "title", 88, "gold");
   *root = figure;
   GameObject* wait = Rect("Waiting", p, {0, y}, {700, 110});
   kit::Label(wait, "body", "Updating your balance...", "inkSoft");
@@ -74,11 +72,8 @@ GameObject* CashDialogTemplates::BuildReward(Transform* parent) {
   Transform* p = PopupPanel(root, 1120, "Cash reward", &view->closeButton);
   GameObject* reward = Rect("Reward", p, {0, 300}, {760, 170});
   view->rewardGo = reward;
-  // "+$" and the amount read as one figure, centred in the panel whatever the amount's width: each
-  // is as wide as its letters at its own size, side by side, and a figure wider than the row shrinks
-  // both alike. (The amount's box was measured at its own size while it was drawn at the style's, so
-  // the figure sat left of the middle.)
-  kit::Row(reward, 0)->SetChildControlWidth(true);
+  // "+$" and the amount read as one figure; a figure wider than the row shrinks both alike.
+  kit::FigureRow(reward, 0);
   kit::Label(Rect("Plus", reward->transform(), {0, 0}, {120, 140}), "title", "+$", "leafDark",
              engine::TextAnchor::MiddleRight);
   view->cashText = kit::Label(Rect("Cash", reward->transform(), {0, 0}, {480, 160}), "title", "0.00", "leaf",

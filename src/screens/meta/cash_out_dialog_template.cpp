@@ -43,8 +43,7 @@ GameObject* CashOutDialogTemplates::BuildForm(Transform* parent) {
   kit::Label(Rect("BalanceLabel", p, {0, 560}, {700, 60}), "caption", "Your balance");
   GameObject* balance = Rect("Balance", p, {0, 470}, {700, 110});
   view->balanceGo = balance;
-  kit::Sprite(Rect("Icon", balance->transform(), {-200, 0}, {96, 96}), "icon_cash")->SetPreserveAspect(true);
-  view->balanceText = kit::Label(Rect("Amount", balance->transform(), {60, 0}, {420, 110}), "title", "0.00", "gold");
+  view->balanceText = kit::CashFigure(balance, 96, "title", 72, "gold");
   GameObject* waiting = Rect("Waiting", p, {0, 470}, {700, 100});
   kit::Label(waiting, "body", "Updating your balance...", "inkSoft");
   view->waitingGo = waiting;

@@ -83,9 +83,7 @@ GameObject* MainInfoDialogTemplate::Build(engine::Transform* parent) {
 
   GameObject* balanceGo = Rect("Balance", c, {0, 130}, {700, 140});
   view->balanceGo = balanceGo;
-  kit::Sprite(Rect("Icon", balanceGo->transform(), {-230, 0}, {110, 110}), "icon_cash")->SetPreserveAspect(true);
-  view->balanceText = kit::Label(Rect("Amount", balanceGo->transform(), {60, 0}, {460, 130}), "title", "0.00", "gold");
-  view->balanceText->SetFontSize(96);
+  view->balanceText = kit::CashFigure(balanceGo, 110, "title", 96, "gold");
   GameObject* waiting = Rect("Waiting", c, {0, 130}, {700, 120});
   kit::Label(waiting, "body", "Updating your balance...", "inkSoft");
   view->waitingGo = waiting;

@@ -11,10 +11,13 @@
 #include "data/puzzle_record.h"
 #include "data/tables/table_manager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "meta_fixture.h"
 #include "runtime/hb_manager.h"
+#include "screens/meta/cash_out_dialog.h"
+#include "screens/meta/main_info_dialog.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -151,6 +154,63 @@ TEST_F(CashDialogsTest, TheRewardFigureIsCentredInItsPanel) {
     EXPECT_LT(figure->xMin() - sign->xMax(), box.width * 0.05f) << "sign and amount read as one";
     EXPECT_GT(left, box.xMin()) << "inside the panel";
     EXPECT_LT(right, box.xMax()) << "inside the panel";
+  }
+}
+
+// The cash icon and the balance are one figure in the middle of their panel, in each place that
+// shows the balance, from nothing to the largest balance (shrunk to its row).
+TEST_F(CashDialogsTest, EveryBalanceFigureIsCentredInItsPanel) {
+  Cleared(5);
+  struct Place {
+    const char* name;
+    std::function<engine::Text*()> open;  // the balance's label, its panel the nearest "Panel" or "Cash"
+  };
+  const Place places[] = {
+      {"cash balance pop-up",
+       [this]() -> engine::Text* {
+         auto* d =
+             Open<CashBalanceDialog>(CashBalanceDialog::TEMPLATE_NAME, *SceneEvents::OpenCashBalanceDialog::Create());
+         return d ? d->View()->balanceText.Get() : nullptr;
+       }},
+      {"info tab's cash panel",
+       [this]() -> engine::Text* {
+         auto* d = Open<MainInfoDialog>(MainInfoDialog::TEMPLATE_NAME,
+                                        *SceneEvents::SwitchToMainInfoDialog::Create(ShiftDir::None));
+         return d ? d->View()->balanceText.Get() : nullptr;
+       }},
+      {"cash-out form",
+       [this]() -> engine::Text* {
+         auto* d = Open<CashOutDialog>(CashOutDialog::TEMPLATE_NAME, *SceneEvents::OpenCashOutDialog::Create(1));
+         return d ? d->View()->balanceText.Get() : nullptr;
+       }},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    engine::Text* amount = place.open();
+    ASSERT_NE(amount, nullptr);
+    engine::GameObject* figure = amount->gameObject()->parent();
+    engine::GameObject* panel = figure->parent();
+    ASSERT_TRUE(panel->name() == "Panel" || panel->name() == "Cash") << panel->name();
+    engine::Transform* iconAt = figure->transform()->Find("Icon");
+    ASSERT_NE(iconAt, nullptr);
+    auto* icon = iconAt->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(icon, nullptr);
+    const engine::Rect box = panel->transformAs<engine::RectTransform>()->worldRect();
+    for (const char* text : {"0.00", "5.00", "15.00", "1,234.56", "21,474,836.47"}) {
+      SCOPED_TRACE(text);
+      amount->SetText(text);
+      Step();
+      const engine::Rect mark = qmtest::PictureBox(*icon);
+      const auto ink = qmtest::InkBox(*amount);
+      ASSERT_TRUE(ink);
+      const float left = mark.xMin(), right = ink->xMax();
+      EXPECT_LT(mark.xMax(), ink->xMin() + 1.0f) << "the icon stands before the amount";
+      EXPECT_NEAR((left + right) * 0.5f, box.center().x, box.width * 0.02f)
+          << "figure " << left << ".." << right << " in panel " << box.xMin() << ".." << box.xMax();
+      EXPECT_LT(ink->xMin() - mark.xMax(), box.width * 0.05f) << "icon and amount read as one";
+      EXPECT_GT(left, box.xMin()) << "inside the panel";
+      EXPECT_LT(right, box.xMax()) << "inside the panel";
+    }
   }
 }
 
