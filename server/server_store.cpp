@@ -374,6 +374,7 @@ void ServerStore::GiveLogRoomBack() {
     return;
   full_.store(false);
   logFrames_.store(0);
+  copiedFrames_.store(0);
   BoundLog();
   engine::Log::Info("Server", "the database " + path_ + " had run out of room; its log is copied in and emptied, and " +
                                   "started over past " + std::to_string(restartFrames_.load()) + " pages from now on");
@@ -388,6 +389,7 @@ void ServerStore::StartLogOver() {
   NoteFull(rc);
   if (rc != SQLITE_OK) return;
   logFrames_.store(0);
+  copiedFrames_.store(0);
   BoundLog();
 }
 
@@ -572,13 +574,21 @@ bool ServerStore::Recover() {
   return true;
 }
 
+// Half the bound logged since the last copy: the writer who starts the log over then finds at most
+// half of it left to copy, and each time round the log costs one copy beside the writers (each copy
+// flushes the log and the database) rather than one a commit.
+bool ServerStore::CopyDue() const {
+  const int frames = logFrames_.load();
+  int copied = copiedFrames_.load();
+  // A copy told after the log started over counts a log that is no longer there.
+  if (copied > frames) copied = 0;
+  return frames - copied >= std::max(1, restartFrames_.load() / 2);
+}
+
 void ServerStore::Checkpoints() {
   std::unique_lock lock(checkpointMutex_);
   std::uint64_t seen = committed_.load();
-  // Woken halfway to the bound too, so that the writer who starts the log over finds little left to copy.
-  auto woken = [&] {
-    return stopping_ || (committed_.load() != seen && logFrames_.load() > restartFrames_.load() / 2);
-  };
+  auto woken = [&] { return stopping_ || (committed_.load() != seen && CopyDue()); };
   for (;;) {
     checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), woken);
     if (stopping_) return;
@@ -587,9 +597,11 @@ void ServerStore::Checkpoints() {
     lock.unlock();
     {
       std::lock_guard using_(checkpointUse_);
+      int copied = 0;
       // After a failed flush the log's pages are not copied on the old view of it (the recovery reads it afresh).
       if (!broken_.load())
-        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied);
+      copiedFrames_.store(copied);
     }
     lock.lock();
   }
@@ -705,8 +717,11 @@ bool ServerStore::OpenConnections(std::string* error) {
         // A log the checkpoints copied whole starts over at the next commit by itself, with no writer
         // past the bound to start it: its bound is worked out afresh then too, or one lowered by a
         // full disk could stay lowered once the room is back.
-        if (frames < store->logFrames_.exchange(frames)) store->BoundLog();
-        if (frames > store->restartFrames_.load() / 2) store->checkpointWake_.notify_one();
+        if (frames < store->logFrames_.exchange(frames)) {
+          store->copiedFrames_.store(0);
+          store->BoundLog();
+        }
+        if (store->CopyDue()) store->checkpointWake_.notify_one();
         return SQLITE_OK;
       },
       this);

@@ -299,6 +299,8 @@ class ServerStore {
   // Copies the log into the database now and then on a connection of its own, beside the writers
   // rather than in the middle of one of their turns.
   void Checkpoints();
+  // Whether enough of the log is still to be copied for the checkpoints' thread to copy it now.
+  bool CopyDue() const;
   std::string path_;
   int connections_ = 1;
   FileSync sync_;
@@ -320,6 +322,7 @@ class ServerStore {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
   std::atomic<int> logFrames_{0};      // frames in the log after the last commit
+  std::atomic<int> copiedFrames_{0};   // of those, the frames the checkpoints' thread last copied
   std::atomic<int> restartFrames_{0};  // past which the log is started over (see BoundLog)
   std::int64_t frameBytes_ = 4096;     // a page and its header, set at Open
   RoomProbe room_;
