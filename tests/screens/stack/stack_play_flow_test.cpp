@@ -245,6 +245,12 @@ TEST_F(StackPlayFlowTest, ALineCompletedByAHint1KilledInItsFlightIsSpelledOnResu
   MainStackPuzzleDialog* resumed = enter();
   ASSERT_NE(resumed, nullptr);
   EXPECT_EQ(spelled(resumed), 1) << "the completed line is spelled as the level opens";
+  // A second kill as it opens: reading the snapshot took it, and the paid line is still owed.
+  UIManager::Instance()->ClearAllDialogs(false);
+  Step(2);
+  resumed = enter();
+  ASSERT_NE(resumed, nullptr);
+  EXPECT_EQ(spelled(resumed), 1) << "a second kill keeps the paid line";
   EXPECT_FALSE(resumed->PuzzleData()->GetDeskData().GetHintData().IsDetermined());
   StepSeconds(1);
   ASSERT_EQ(resumed->GetState(), BaseStackPuzzleDialog::State::Play);
