@@ -14,6 +14,7 @@
 #include "screens/stack/linked_area_view.h"
 #include "screens/stack/main_stack_puzzle_dialog.h"
 #include "screens/stack/puzzle_frame_templates.h"
+#include "screens/stack/stack_puzzle_layout.h"
 #include "ui/ads_waiting_button_view.h"
 #include "ui/theme_comp.h"
 
@@ -28,7 +29,7 @@ using kit::Rect;
 // above the screen's bottom edge.
 constexpr float SIDE_X = 445.0f;
 constexpr float SENTENCE_Y = 722.0f;
-constexpr float ANSWER_Y = 615.0f;
+constexpr float ANSWER_Y = StackPuzzleLayout::ANSWER_AREA_Y;
 constexpr float DESK_FLOOR_Y = -790.0f;
 constexpr float HINT_DIAMETER = 130.0f;
 constexpr float HINT_Y = DESK_FLOOR_Y - HINT_DIAMETER / 2.0f;
@@ -77,12 +78,13 @@ GameObject* MainStackPuzzleDialogTemplate::Build(engine::Transform* parent) {
   GameObject* desk = Rect("Desk", root->transform(), {0, 0}, {1080, 1920});
   // Row 0's bottom edge lies on the letters root's y = 0.
   GameObject* letters = Rect("Letters", desk->transform(), {0, DESK_FLOOR_Y}, {0, 0});
-  LinkedAreaView* preview = PuzzleFrameTemplates::LinkedAreaWithText(root->transform(), {0, 470});
+  LinkedAreaView* preview =
+      PuzzleFrameTemplates::LinkedAreaWithText(root->transform(), {0, StackPuzzleLayout::PREVIEW_Y});
 
   // Side buttons.
-  // The level pill stays in the side column: at its right the answer frame reaches up to the title
-  // line when the answers fill three rows. "Level 3000" keeps to one line by shrinking along it, clear
-  // of the pill's round ends.
+  // The level pill stays in the side column, the answer frame's top under its bottom: the widest rows
+  // reach under its inner end. "Level 3000" keeps to one line by shrinking along it, clear of the pill's
+  // round ends.
   engine::Button* levelButton =
       kit::SpriteButton("LevelButton", root->transform(), {-SIDE_X, 700}, LEVEL_PILL_SIZE, "button_blue");
   ThemeComp::Attach(levelButton->gameObject(), ThemeComp::SlotType::BG2);

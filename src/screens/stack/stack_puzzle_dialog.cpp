@@ -123,8 +123,8 @@ void BaseStackPuzzleDialog::FitAnswerBackground(const std::vector<engine::Vector
     hi = {std::max(hi.x, centres[i].x + sizes[i].x * 0.5f), std::max(hi.y, centres[i].y + sizes[i].y * 0.5f)};
   }
   // A margin of a little under half a cell keeps the frame's rounded corners clear of the cells.
-  constexpr float MARGIN_X = 26.0f;
-  constexpr float MARGIN_Y = 18.0f;
+  constexpr float MARGIN_X = StackPuzzleLayout::ANSWER_FRAME_MARGIN_X;
+  constexpr float MARGIN_Y = StackPuzzleLayout::ANSWER_FRAME_MARGIN_Y;
   bg->SetAnchoredPosition(area->anchoredPosition() + (lo + hi) * (0.5f * targetScale));
   bg->SetSizeDelta({(hi.x - lo.x) * targetScale + 2 * MARGIN_X, (hi.y - lo.y) * targetScale + 2 * MARGIN_Y});
 }

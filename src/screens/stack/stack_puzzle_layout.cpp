@@ -96,7 +96,7 @@ DeskGrid MakeDeskGrid(int maxCols) {
 float BlockScale(const DeskGrid& grid, engine::Vector2 canvasSize) {
   if (grid.layoutWidth <= 0 || grid.layoutHeight <= 0) return 1.0f;
   const float scale = std::min((canvasSize.x - DESK_SIDE_MARGIN) / grid.layoutWidth,
-                               (canvasSize.y - DESK_TOP_BAR_AND_ANSWERS - DESK_UNDER_FLOOR) / grid.layoutHeight);
+                               (canvasSize.y - DESK_ABOVE - DESK_UNDER_FLOOR) / grid.layoutHeight);
   return std::max(scale, MIN_BLOCK_SCALE);
 }
 

@@ -59,7 +59,19 @@ constexpr float BLOCK_PITCH = 178.0f;
 constexpr float BLOCK_SIZE = 176.0f;
 constexpr float DESK_INIT_Y = 88.0f;
 constexpr float DESK_SIDE_MARGIN = 40.0f;
-constexpr float DESK_TOP_BAR_AND_ANSWERS = 134.0f + 420.0f;
+// The screen's column from the top, in canvas units from its centre: the top bar (190 tall), the title
+// line beside the level pill (whose bottom is at 655), the answer frame, the word preview, the desk. The
+// fit test leaves the last row out, so the rows stand at most the box's height and a row more; with the
+// frame's margins that is the tallest frame, and the desk's room is what the frame and the preview
+// leave under it, whatever the level.
+constexpr float ANSWER_FRAME_MARGIN_X = 26.0f;
+constexpr float ANSWER_FRAME_MARGIN_Y = 18.0f;
+constexpr float TALLEST_ANSWER_FRAME = ANSWER_AREA_HEIGHT + ANSWER_CELL + 2 * ANSWER_FRAME_MARGIN_Y;
+constexpr float ANSWER_FRAME_TOP_Y = 650.0f;
+constexpr float ANSWER_AREA_Y = ANSWER_FRAME_TOP_Y - TALLEST_ANSWER_FRAME / 2;
+constexpr float PREVIEW_HEIGHT = 130.0f;
+constexpr float PREVIEW_Y = ANSWER_FRAME_TOP_Y - TALLEST_ANSWER_FRAME - PREVIEW_HEIGHT / 2;
+constexpr float DESK_ABOVE = 960.0f - (PREVIEW_Y - PREVIEW_HEIGHT / 2);
 // The hint buttons and their prices stand under the desk's floor: the desk's height leaves them out
 // too, or the tallest desk climbs into the answers, the word preview and the side buttons.
 constexpr float DESK_UNDER_FLOOR = 170.0f;

@@ -104,7 +104,7 @@ TEST(StackPuzzleLayout, DeskGridCentresTheColumns) {
 
 TEST(StackPuzzleLayout, BlockScaleFollowsTheTighterSideAndNeverReachesZero) {
   DeskGrid grid = MakeDeskGrid(5);
-  EXPECT_FLOAT_EQ(BlockScale(grid, {1080, 1920}), std::min(1040.0f / grid.layoutWidth, 1196.0f / grid.layoutHeight));
+  EXPECT_FLOAT_EQ(BlockScale(grid, {1080, 1920}), std::min(1040.0f / grid.layoutWidth, 1050.0f / grid.layoutHeight));
   for (float h : {554.0f, 400.0f, 0.0f}) {
     EXPECT_GE(BlockScale(grid, {1080, h}), MIN_BLOCK_SCALE) << h;
   }
