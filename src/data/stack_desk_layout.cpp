@@ -10,6 +10,8 @@
 namespace {
 
 constexpr const char* kTag = "StackDesk";
+// Far more than any shipped level needs: a full desk's overflow is a rare draw.
+constexpr int kMaxLayingAttempts = 64;
 
 }  // namespace
 
@@ -40,7 +42,26 @@ void StackDeskLayout::InsertAllAnswers(const std::vector<std::string>& answers, 
   const int count = static_cast<int>(answers.size());
   if (count == 0) return;
 
-  LayingOrder order = SplitAnswers(count, freeNum);
+  // A draw may leave no candidate within the rows for an answer, whose fallback then stacks a
+  // column past them, off the screen. Laid on an empty desk (a new level, a reshuffle), the answers
+  // are laid again with further draws until every column stands within the rows; a desk that
+  // cannot hold them at all (a damaged level record) keeps the last draw.
+  const bool fromEmpty = desk_.Cols() == 0;
+  const int rows = StackPuzzleDeskData::LimitRow(desk_.GetMaxCols());
+  for (int attempt = 1;; ++attempt) {
+    LayAnswers(answers, SplitAnswers(count, freeNum), answerToBlocksMap);
+    if (!fromEmpty || desk_.Rows() <= rows) return;
+    if (attempt == kMaxLayingAttempts) {
+      engine::Log::Error(kTag, "no draw laid the answers within " + std::to_string(rows) + " rows");
+      return;
+    }
+    desk_.TakeStackList();
+  }
+}
+
+void StackDeskLayout::LayAnswers(const std::vector<std::string>& answers, const LayingOrder& order,
+                                 const AnswerBlocksMap* answerToBlocksMap) {
+  const int count = static_cast<int>(answers.size());
   int vCount = (count + 1) / 2;
   int hCount = count - vCount;
   // Working room kept from layout to layout (the content check lays out thousands of levels);

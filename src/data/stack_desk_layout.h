@@ -68,6 +68,10 @@ class StackDeskLayout {
   static bool RemoveAnswerFromLeft(StackPuzzleDeskData& desk, const std::string& answer);
 
  private:
+  // One draw of the whole layout: the answers in that order onto the desk as it stands.
+  void LayAnswers(const std::vector<std::string>& answers, const LayingOrder& order,
+                  const AnswerBlocksMap* answerToBlocksMap);
+
   struct PooledBlock {
     LetterBlockPtr block;
     int x = 0;

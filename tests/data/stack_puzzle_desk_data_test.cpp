@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_utils.h"
 #include "data/stack_desk_layout.h"
 #include "desk_fixture.h"
 #include "engine/log.h"
@@ -493,6 +494,59 @@ TEST(StackDesk, AColumnLimitOutOfRangeIsRefusedOrBroughtIntoRange) {
     expectWhole("laid out");
     StackDeskLayout(desk, 50, 50, {}).Shuffle(INT32_MAX);
     expectWhole("reshuffled");
+  }
+}
+
+// The fullest desks the levels ask for: as many answers as long as the limit allows, the case of a
+// seven-column level whose seven-letter words once stacked fourteen tall, past the rows the screen
+// shows. However the draws fall, no column stands past the rows, nothing is left off, and the level
+// plays to its end, through as many reshuffles as it takes.
+TEST(StackDesk, NoLayoutStacksAColumnPastTheRows) {
+  struct Case {
+    int maxCols;
+    int freeNum;
+    std::vector<std::string> answers;
+  };
+  const std::vector<Case> cases = {
+      {7, 3, {"ART", "MIST", "FIST", "CHEMIST", "FLORIST", "DENTIST", "PIANIST"}},
+      {7, 2, {"FLORIST", "CHEMIST", "TOURIST", "ARTIST", "STORM", "LIST"}},
+      {6, 4, {"PLANET", "COMETS", "ORBITS", "STAR", "MOON", "SUN", "SKY"}},
+      {5, 3, {"STONE", "NOTES", "ONSET", "TONES", "SET", "TEN"}},
+      {4, 2, {"STOP", "POTS", "TOPS", "SPOT", "OPT"}},
+  };
+  for (const Case& c : cases) {
+    const int rows = Desk::LimitRow(c.maxCols);
+    const auto reverse = StackDeskLayout::MakeAnswerReverseMap(c.answers, std::vector<int>(c.answers.size(), 1));
+    std::string letters;
+    for (const auto& word : c.answers) letters += word;
+    std::sort(letters.begin(), letters.end());
+    for (std::uint32_t seed = 0; seed < 200; ++seed) {
+      engine::Random::InitState(seed);
+      GameUtils::Random().Seed(seed);
+      Desk desk;
+      StackDeskLayout(desk, 50, 50, reverse).LayOutLevel(c.maxCols, c.answers, c.freeNum);
+      const std::string where = c.answers.back() + " seed " + std::to_string(seed);
+      ASSERT_LE(desk.Rows(), rows) << where << desk.Dump();
+      std::string onDesk;
+      for (const auto& col : desk.GetStackList())
+        for (const auto& tile : col) onDesk += tile->ToString();
+      std::sort(onDesk.begin(), onDesk.end());
+      ASSERT_EQ(onDesk, letters) << where;
+      for (int step = 0; step < 40 && !desk.GetLeftAnswersWord().empty(); ++step) {
+        if (!StackDeskLayout::CanSpellAnswer(desk)) {
+          StackDeskLayout(desk, 50, 50, reverse).Shuffle(c.freeNum);
+          ASSERT_LE(desk.Rows(), rows) << where << " reshuffled" << desk.Dump();
+          continue;
+        }
+        auto line = desk.FindOneLeftAnswer();
+        ASSERT_TRUE(line) << where << desk.Dump();
+        const std::string word = desk.GetWord(*line);
+        desk.GetLetterBlocks(*line, true);
+        desk.AdjustBlockPositions();
+        ASSERT_TRUE(StackDeskLayout::RemoveAnswerFromLeft(desk, word)) << where;
+      }
+      EXPECT_TRUE(desk.GetLeftAnswersWord().empty()) << where;
+    }
   }
 }
 
