@@ -210,24 +210,33 @@ TEST(ServerStore, PayAccountKeyIsOneFormForOneMailbox) {
   for (const auto& [account, key] : cases) EXPECT_EQ(qmserver::PayAccountKey(account), key) << account;
 }
 
+// A store on a 3 MiB disk that holds only its database, with eight players.
+class SmallDiskStore : public ::testing::Test {
+ protected:
+  void Open(int connections) {
+    store.SetRoomProbe([this] { return disk.Room(); });
+    std::string error;
+    ASSERT_TRUE(store.Open(path.string(), &error, connections)) << error;
+    ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      ASSERT_EQ(store.CreateUser("code", "device-" + std::to_string(i), "a", 1767225600, unlimited, &ids[i]),
+                ServerStore::Created::Yes);
+    }
+  }
+
+  qmtest::TempDir dir;
+  std::filesystem::path path = dir.Path() / "store.db";
+  qmtest::SmallDisk disk{path, 3 << 20};
+  ServerStore store;
+  std::vector<std::int64_t> ids = std::vector<std::int64_t>(8);
+};
+
 // A small disk that fills up: the writes that find no room fail, and once room is made elsewhere
 // the store takes writes again and goes on taking them (the log gives its room back rather than
 // growing into what was freed); the log's bound follows the room, down while it is short and back
 // once there is plenty.
-TEST(ServerStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
-  qmtest::TempDir dir;
-  const auto path = dir.Path() / "store.db";
-  qmtest::SmallDisk disk(path, 3 << 20);
-  ServerStore store;
-  store.SetRoomProbe([&disk] { return disk.Room(); });
-  std::string error;
-  ASSERT_TRUE(store.Open(path.string(), &error, 4)) << error;
-  ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
-  std::vector<std::int64_t> ids(8);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    ASSERT_EQ(store.CreateUser("code", "device-" + std::to_string(i), "a", 1767225600, unlimited, &ids[i]),
-              ServerStore::Created::Yes);
-  }
+TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
+  ASSERT_NO_FATAL_FAILURE(Open(4));
   ServerStore::Upload upload;
   auto save = [&](int i) {
     ++upload.version;
@@ -262,20 +271,8 @@ TEST(ServerStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
 // A small disk that holds only the database, under a crowd of writers: the log keeps to its bound,
 // far under the disk, and copying it into the database always finds room, so every write is
 // taken (a log bounded by its pages alone, sixteen kilobytes each, filled the disk by itself).
-TEST(ServerStore, TheLogFitsASmallDisk) {
-  qmtest::TempDir dir;
-  const auto path = dir.Path() / "store.db";
-  qmtest::SmallDisk disk(path, 3 << 20);
-  ServerStore store;
-  store.SetRoomProbe([&disk] { return disk.Room(); });
-  std::string error;
-  ASSERT_TRUE(store.Open(path.string(), &error, 8)) << error;
-  ServerStore::GuestLimits unlimited{1 << 30, 1, 1 << 30, 1};
-  std::vector<std::int64_t> ids(8);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    ASSERT_EQ(store.CreateUser("code", "device-" + std::to_string(i), "a", 1767225600, unlimited, &ids[i]),
-              ServerStore::Created::Yes);
-  }
+TEST_F(SmallDiskStore, TheLogFitsASmallDisk) {
+  ASSERT_NO_FATAL_FAILURE(Open(8));
   std::atomic<int> refused{0};
   std::atomic<std::uintmax_t> longest{0};
   std::vector<std::thread> writers;
