@@ -2,7 +2,7 @@
 // only, bounded in count and time. Not part of the test run; run it by hand:
 //   qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N]
 //                  [--readers=N] [--save_readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N]
-//                  [--newcomers=N] [--benchmark_filter=...]
+//                  [--newcomers=N] [--reader_bytes=N] [--benchmark_filter=...]
 // Each run starts the server as a child process (so its memory is its own), seeds the players'
 // accounts, then runs for the given time: players, each from a loopback address of its own, keep
 // their connections alive and call the game's endpoints with pauses between calls (and fifty more
@@ -71,6 +71,7 @@ struct Settings {
   int crowd = 10000;
   int readers = 2000;
   int saveReaders = 1000;
+  int readerBytes = 1024;  // what each slow reader takes a second (0: it never reads)
   int bundleMiB = 8;
   std::string calls;   // the calls beside the minimal server whose names contain this ("" runs all)
   int orders = 20;     // orders each player has made before the calls beside the minimal server
@@ -424,8 +425,9 @@ void RunBeside(benchmark::State& state, const Attack& attack, const std::functio
     }
     for (auto& t : threads) t.join();
   }
-  // The end figure is taken once the server has seen every peer go.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The end figure is taken once the server has seen every peer go, and had a moment to give back
+  // what they held.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
   double rssEnd = server.ResidentMiB();
   bool alive = server.Alive();
   server.Stop();
@@ -781,11 +783,16 @@ void BM_TenThousandSlowConnectionsFromAsManyAddresses(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandSlowConnectionsFromAsManyAddresses)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// A slow reader's second: a kilobyte of what the server sent, while it keeps the connection open.
-std::function<bool(int fd, std::size_t&)> ReadAKilobyte(Tally& tally) {
+// A slow reader's second: `settings.readerBytes` of what the server sent (none: it never reads),
+// while it keeps the connection open.
+std::function<bool(int fd, std::size_t&)> ReadEachSecond(Tally& tally) {
   return [&tally](int fd, std::size_t&) {
-    char buf[1024];
-    ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (settings.readerBytes == 0) {
+      pollfd p{fd, POLLRDHUP, 0};
+      return ::poll(&p, 1, 0) == 0 || (p.revents & (POLLERR | POLLHUP | POLLRDHUP)) == 0;
+    }
+    std::vector<char> buf(static_cast<std::size_t>(settings.readerBytes));
+    ssize_t n = ::recv(fd, buf.data(), buf.size(), MSG_DONTWAIT);
     if (n > 0) {
       tally.readerBytes += n;
       return true;
@@ -798,7 +805,7 @@ void SlowReaders(int port, const Running& running, Tally& tally, std::vector<std
   const std::string request = "GET /nivra/quill_moor/assets/1/android/bg_large HTTP/1.1\r\nHost: x\r\n\r\n";
   // Sixty-three to an address, below the server's per-address cap, so that all of them are let in.
   const int addresses = (settings.readers + 62) / 63;
-  Crowd(port, running, tally, threads, settings.readers, 3, addresses, 4096, request, ReadAKilobyte(tally));
+  Crowd(port, running, tally, threads, settings.readers, 3, addresses, 4096, request, ReadEachSecond(tally));
 }
 
 void ReportReaders(Tally& tally) {
@@ -833,7 +840,7 @@ void BM_ThousandSlowReadersOfALargeSave(benchmark::State& state) {
         "POST /api/quillmoor/get_base_game_data HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
         "\r\n\r\n" + body;
     const int addresses = (settings.saveReaders + 62) / 63;
-    Crowd(port, running, tally, threads, settings.saveReaders, 5, addresses, 4096, request, ReadAKilobyte(tally));
+    Crowd(port, running, tally, threads, settings.saveReaders, 5, addresses, 4096, request, ReadEachSecond(tally));
   };
   RunBeside(
       state, readers,
@@ -1187,11 +1194,13 @@ int main(int argc, char** argv) {
     else if (const char* v = value("--calls")) settings.calls = v;
     else if (const char* v = value("--orders")) settings.orders = std::clamp(std::atoi(v), 0, 5000);
     else if (const char* v = value("--newcomers")) settings.newcomers = std::clamp(std::atoi(v), 0, 1000);
+    else if (const char* v = value("--reader_bytes")) settings.readerBytes = std::clamp(std::atoi(v), 0, 1 << 20);
     else {
       std::fprintf(
           stderr,
           "usage: qm_server_load [--server=PATH] [--seconds=N] [--players=N] [--junk=N] [--slow=N] [--crowd=N] "
-          "[--readers=N] [--save_readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N] [--newcomers=N]\n");
+          "[--readers=N] [--save_readers=N] [--bundle_mib=N] [--calls=NAME] [--orders=N] [--newcomers=N] "
+          "[--reader_bytes=N]\n");
       return 2;
     }
   }
