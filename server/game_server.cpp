@@ -456,6 +456,8 @@ bool GameServer::Open(std::string* error) {
   limits.maxBodyBytes = options_.maxBodyBytes;
   limits.maxHeadBytes = options_.maxHeadBytes;
   limits.maxHeaderLines = options_.maxHeaderLines;
+  // The router reads no longer a line: one bound for every path, whichever answers it.
+  limits.maxHeaderLineBytes = CPPHTTPLIB_HEADER_MAX_LENGTH;
   limits.requestDeadlineMs = options_.requestDeadlineMs;
   limits.keepAliveIdleMs = options_.keepAliveIdleMs;
   limits.keepAliveMaxCount = options_.keepAliveMaxCount;

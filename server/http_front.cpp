@@ -737,9 +737,15 @@ void HttpFront::Advance(Conn& c) {
         std::size_t nl = c.in.find('\n', c.scan);
         if (nl == std::string::npos) {
           if (c.in.size() > limits_.maxHeadBytes) return Refuse(c, 431, "request head too large");
+          if (!c.lines.empty() && c.in.size() - c.scan > limits_.maxHeaderLineBytes) {
+            return Refuse(c, 431, "header line too long");
+          }
           return;
         }
         if (nl + 1 > limits_.maxHeadBytes) return Refuse(c, 431, "request head too large");
+        if (!c.lines.empty() && nl + 1 - c.scan > limits_.maxHeaderLineBytes) {
+          return Refuse(c, 431, "header line too long");
+        }
         // Every line of the head ends in CRLF and holds no other CR: a peer or a proxy that ends
         // lines otherwise would read another head from the same bytes.
         if (nl == c.scan || c.in[nl - 1] != '\r') return Refuse(c, 400, "bare LF in the request head");
@@ -863,8 +869,11 @@ void HttpFront::Advance(Conn& c) {
           std::size_t nl = c.in.find('\n');
           if (nl == std::string::npos) {
             if (c.chunk == Conn::Chunk::Size && c.in.size() > kMaxChunkLine) return Refuse(c, 400, "bad chunk size");
-            if (c.in.size() > limits_.maxHeadBytes) return Refuse(c, 431, "trailer too large");
+            if (c.in.size() > limits_.maxHeaderLineBytes) return Refuse(c, 431, "trailer line too long");
             return;
+          }
+          if (c.chunk == Conn::Chunk::Trailer && nl + 1 > limits_.maxHeaderLineBytes) {
+            return Refuse(c, 431, "trailer line too long");
           }
           if (nl == 0 || c.in[nl - 1] != '\r') return Refuse(c, 400, "bare LF in the chunked body");
           std::string line = c.in.substr(0, nl - 1);
@@ -1145,6 +1154,11 @@ void HttpFront::OnWritable(Conn& c) {
 
 void HttpFront::Refuse(Conn& c, int status, const char* reason) {
   if (refusals_) refusals_(status, c.peer, reason);
+  // A head refused before it was whole (too large, not in time) may still be a HEAD's: its
+  // request line, or as much of it as has come, says so.
+  if (c.state == Conn::State::Head && !c.headRequest) {
+    c.headRequest = std::string_view(c.lines.empty() ? c.in : c.lines.front()).starts_with("HEAD ");
+  }
   FrontReply reply;
   reply.bytes =
       "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +

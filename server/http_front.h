@@ -25,6 +25,7 @@ struct FrontLimits {
   std::size_t maxBodyBytes = 1 << 20;       // after de-chunking; more is 413
   std::size_t maxHeadBytes = 16 * 1024;     // request line and header lines together; more is 431
   std::size_t maxHeaderLines = 64;          // more is 431
+  std::size_t maxHeaderLineBytes = 8192;    // one header or trailer line, its CRLF included; more is 431
   int requestDeadlineMs = 5000;             // a request must arrive whole this long after its first byte (408)
   int keepAliveIdleMs = 5000;               // an idle kept-alive connection is closed after this
   int writeDeadlineMs = 10000;              // a reply the peer does not read in this time is dropped

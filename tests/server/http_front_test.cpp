@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/body_cipher.h"
 #include "server_fixture.h"
 #include "support/loopback_http_server.h"
 
@@ -81,6 +82,12 @@ TEST(HttpFront, SlowAndIdlePeersHoldNoWorker) {
   // The slow ones are cut off when their request is not whole within the deadline; a kept-alive
   // connection is still good for its next request.
   for (auto& s : slow) EXPECT_EQ(StatusOf(s->ReadUntilClosed()), 408);
+  // A HEAD's 408 is its head alone.
+  RawConnection head(fx.server->port());
+  ASSERT_TRUE(head.Send("HEAD " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\n"));
+  const std::string refused = head.ReadUntilClosed();
+  EXPECT_EQ(StatusOf(refused), 408);
+  EXPECT_EQ(refused.find("\r\n\r\n") + 4, refused.size()) << refused;
   ASSERT_TRUE(idle[0]->Send(request));
   EXPECT_EQ(StatusOf(idle[0]->ReadReply()), 200);
 }
@@ -154,15 +161,59 @@ TEST_F(HttpFrontTest, FramingThatCouldBeReadTwoWaysIsRefused) {
   }
   EXPECT_EQ(StatusAfter("POST " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"), 400);
 
-  // A HEAD reply, the router's or a refusal, is its head alone: what follows is the next reply.
-  for (const auto& [bytes, status] : {std::pair<std::string, int>{"HEAD /nowhere HTTP/1.1\r\nHost: x\r\n\r\n", 404},
-                                      {"HEAD " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n", 413}}) {
+  // A HEAD reply, the router's or a refusal, is its head alone: what follows is the next reply. A
+  // head refused before it is whole (too many lines, a line too long, not in time) is a HEAD's too.
+  std::string manyLines;
+  for (int i = 0; i < 100; ++i) manyLines += "X-Pad-" + std::to_string(i) + ": v\r\n";
+  const std::string head = "HEAD " + path + " HTTP/1.1\r\nHost: x\r\n";
+  for (const auto& [bytes, status] :
+       {std::pair<std::string, int>{"HEAD /nowhere HTTP/1.1\r\nHost: x\r\n\r\n", 404},
+        {head + "Content-Length: 2000000\r\n\r\n", 413},
+        {head + manyLines + "\r\n", 431},
+        {head + "X-Long: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+        {"HEAD " + path + "?" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 431}}) {
     RawConnection c(fx.server->port());
     c.Send(bytes + TimeRequest(fx, "Connection: close\r\n"));
     const std::string reply = c.ReadUntilClosed();
     const std::string after = reply.substr(std::min(reply.size(), reply.find("\r\n\r\n") + 4));
-    EXPECT_EQ(StatusOf(reply), status) << reply;
-    EXPECT_TRUE(after.empty() || StatusOf(after) == 200) << reply;
+    EXPECT_EQ(StatusOf(reply), status) << reply.substr(0, 200);
+    EXPECT_TRUE(after.empty() || StatusOf(after) == 200) << reply.substr(0, 200);
+  }
+}
+
+// One bound on a header line for every path, the router's and the server's own: the router reads
+// no longer a line, and a request must not be answered on one path and refused on another for it.
+TEST_F(HttpFrontTest, AHeaderLineHasOneBoundOnEveryPath) {
+  const std::string sealed =
+      json{{"secret", *Nivra::BodyCipher::EncryptToBase64(ServerFixture::Identity(fx.NewGuest()).dump(),
+                                                          ServerFixture::kKey, ServerFixture::kKey)}}
+          .dump();
+  // A line of `bytes` with its CRLF.
+  auto line = [](const char* name, std::size_t bytes) {
+    return std::string(name) + ": " + std::string(bytes - std::strlen(name) - 4, 'a') + "\r\n";
+  };
+  const std::size_t bound = 8192;  // the router's (cpp-httplib's) bound on a line
+  struct Path {
+    std::string line, header;
+    int status;
+  } paths[] = {
+      {"POST " + fx.Path("get_base_game_data") + " HTTP/1.1", "", 200},  // the server's own
+      {"POST " + fx.Path("get_current_time") + " HTTP/1.1", "", 200},    // the router's, as are the rest
+      {"POST " + fx.Path("get_base_game_data") + " HTTP/1.0", "", 200},
+      {"POST " + fx.Path("get_base_game_data") + " HTTP/1.1", "Connection: keep-alive\r\n", 200},
+      {"POST " + fx.Path("get_base_game_data") + " HTTP/1.1", "Range: bytes=0-\r\n", 200},
+      {"POST /nowhere HTTP/1.1", "", 404},
+  };
+  for (const Path& p : paths) {
+    for (const auto& [bytes, status] : {std::pair<std::size_t, int>{bound, p.status}, {bound + 1, 431}}) {
+      // The long line alone, and behind another long one.
+      for (const std::string& lines : {line("X-Long", bytes), line("X-Long", 4000) + line("X-Also", bytes)}) {
+        RawConnection c(fx.server->port());
+        c.Send(p.line + "\r\nHost: x\r\n" + p.header + lines + "Content-Length: " + std::to_string(sealed.size()) +
+               "\r\n\r\n" + sealed);
+        EXPECT_EQ(StatusOf(c.ReadReply()), status) << p.line << " " << p.header << bytes << " " << lines.size();
+      }
+    }
   }
 }
 
@@ -229,6 +280,9 @@ TEST_F(HttpFrontTest, RequestsFramedLooselyAreRefusedAndEndTheConnection) {
       {"POST http://me@127.0.0.1" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
       {"POST http://127.0.0.1:8o" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
       {"POST http://[::1" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST http://[::1::2]" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {"POST http://127.0.0.1:65536" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
+      {absolute + path + "#part HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
       {"POST http://a\"b" + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
       {"POST api/quillmoor/get_current_time HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 400},
       {absolute + path + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},

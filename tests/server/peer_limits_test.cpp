@@ -316,19 +316,13 @@ TEST(PeerLimits, AReplyInMemoryHasTheBoundedSendBuffer) {
   RawConnection reader(fx.server->port(), nullptr, 4096);
   ASSERT_TRUE(reader.Send(request));
   ASSERT_EQ(StatusOf(reader.ReadReply()), 200);
-  // What the kernel makes of the bound on a socket of its own (it doubles what it is asked for).
-  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int bound = fx.options.socketSendBuffer, expected = 0;
-  socklen_t length = sizeof expected;
-  setsockopt(probe, SOL_SOCKET, SO_SNDBUF, &bound, sizeof bound);
-  getsockopt(probe, SOL_SOCKET, SO_SNDBUF, &expected, &length);
-  ::close(probe);
   const int server = ServerSocketOf(fx.server->port(), reader.LocalPort());
   ASSERT_GE(server, 0);
   int buffer = 0;
-  length = sizeof buffer;
+  socklen_t length = sizeof buffer;
   ASSERT_EQ(getsockopt(server, SOL_SOCKET, SO_SNDBUF, &buffer, &length), 0);
-  EXPECT_EQ(buffer, expected);
+  // 64 KiB, which the kernel doubles for its own bookkeeping.
+  EXPECT_EQ(buffer, 2 * 64 * 1024);
 }
 
 // A reply the kernel took whole and the peer has stopped reading: when the server lets the
