@@ -459,6 +459,7 @@ bool GameServer::Open(std::string* error) {
   // The router reads no longer a line: one bound for every path, whichever answers it.
   limits.maxHeaderLineBytes = CPPHTTPLIB_HEADER_MAX_LENGTH;
   limits.requestDeadlineMs = options_.requestDeadlineMs;
+  limits.minRequestBytesPerSecond = options_.minRequestBytesPerSecond;
   limits.keepAliveIdleMs = options_.keepAliveIdleMs;
   limits.keepAliveMaxCount = options_.keepAliveMaxCount;
   limits.maxConnections = options_.maxConnections;

@@ -341,6 +341,8 @@ struct HttpFront::Conn {
   State state = State::Idle;
   Clock::time_point deadline;
   Clock::time_point since;  // accepted, or the current request's first byte
+  Clock::time_point lastByte;     // the current request's last byte read
+  std::size_t requestBytes = 0;   // what of the current request has come
   bool closed = false;
   bool peerDone = false;       // the peer sent its end of stream
   int served = 0;              // whole requests taken
@@ -705,7 +707,12 @@ void HttpFront::OnReadable(Conn& c) {
     if (n > 0) {
       taken += static_cast<std::size_t>(n);
       c.in.append(buf, static_cast<std::size_t>(n));
+      if (c.state != Conn::State::Idle) c.requestBytes += static_cast<std::size_t>(n);
       Advance(c);
+      if (!c.closed && (c.state == Conn::State::Head || c.state == Conn::State::Body)) {
+        c.lastByte = Clock::now();
+        c.deadline = RequestDeadline(c);
+      }
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -718,6 +725,14 @@ void HttpFront::OnReadable(Conn& c) {
   }
 }
 
+HttpFront::Clock::time_point HttpFront::RequestDeadline(const Conn& c) const {
+  const std::chrono::milliseconds grace(limits_.requestDeadlineMs);
+  const auto earned = std::chrono::milliseconds(
+      limits_.minRequestBytesPerSecond > 0 ? c.requestBytes * 1000 / static_cast<std::size_t>(limits_.minRequestBytesPerSecond)
+                                           : 0);
+  return std::min(c.lastByte + grace, c.since + grace + earned);
+}
+
 void HttpFront::Advance(Conn& c) {
   using State = Conn::State;
   for (;;) {
@@ -727,8 +742,10 @@ void HttpFront::Advance(Conn& c) {
       c.state = State::Head;
       c.headRequest = false;
       c.since = Clock::now();
+      c.lastByte = c.since;
+      c.requestBytes = c.in.size();
       Rank(c);
-      c.deadline = c.since + std::chrono::milliseconds(limits_.requestDeadlineMs);
+      c.deadline = RequestDeadline(c);
       c.scan = 0;
       c.lines.clear();
     }

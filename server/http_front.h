@@ -26,7 +26,11 @@ struct FrontLimits {
   std::size_t maxHeadBytes = 16 * 1024;     // request line and header lines together; more is 431
   std::size_t maxHeaderLines = 64;          // more is 431
   std::size_t maxHeaderLineBytes = 8192;    // one header or trailer line, its CRLF included; more is 431
-  int requestDeadlineMs = 5000;             // a request must arrive whole this long after its first byte (408)
+  // A request has this long after its first byte to arrive whole at any pace; past it, it may go on
+  // arriving while it keeps `minRequestBytesPerSecond` on average since that byte. A pause this long
+  // between its bytes ends it at any time (408).
+  int requestDeadlineMs = 5000;
+  int minRequestBytesPerSecond = 256;
   int keepAliveIdleMs = 5000;               // an idle kept-alive connection is closed after this
   int writeDeadlineMs = 10000;              // a reply the peer does not read in this time is dropped
   int keepAliveMaxCount = 100;              // requests one connection may carry
@@ -126,6 +130,8 @@ class HttpFront {
   void Accept();
   void OnReadable(Conn& c);
   void Advance(Conn& c);
+  // When the request being read is late, by what of it has come and when (see FrontLimits).
+  Clock::time_point RequestDeadline(const Conn& c) const;
   void Dispatch(Conn& c);
   void OnWritable(Conn& c);
   void StartReply(Conn& c, FrontReply reply, std::size_t sent = 0);

@@ -32,8 +32,12 @@ struct ServerOptions {
   int threads = 8;
   // Requests one connection may carry.
   int keepAliveMaxCount = 100;
-  // A request must arrive whole (head and body) this long after its first byte.
+  // A request (head and body) has this long after its first byte to arrive whole at any pace; past
+  // it, it may go on arriving while it keeps the rate below on average; a pause this long between
+  // its bytes ends it at any time. A save at a phone's slowest steady pace arrives; a peer
+  // trickling a byte now and then does not hold its connection for long.
   int requestDeadlineMs = 5000;
+  int minRequestBytesPerSecond = 256;
   // A kept-alive connection with no request is closed after this.
   int keepAliveIdleMs = 5000;
   std::size_t maxHeaderLines = 64;

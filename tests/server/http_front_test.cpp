@@ -92,6 +92,47 @@ TEST(HttpFront, SlowAndIdlePeersHoldNoWorker) {
   EXPECT_EQ(StatusOf(idle[0]->ReadReply()), 200);
 }
 
+// A request is judged by its progress, not by one deadline: one that keeps coming at the rate
+// arrives however long it takes; one below it, or one that pauses as long as the deadline, is cut off.
+TEST(HttpFront, ASlowSenderIsJudgedByItsProgress) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.requestDeadlineMs = 300;
+    o.minRequestBytesPerSecond = 1000;
+  });
+  ASSERT_TRUE(fx.ok);
+  const std::string request = TimeRequest(fx, "X-Pad: " + std::string(1400, 'p') + "\r\n");
+  struct Sender {
+    const char* what;
+    std::size_t piece;     // sent every 50 ms
+    std::size_t pauseAt;   // where it pauses for `pauseMs` (0: never)
+    int pauseMs;
+    int status;
+  } senders[] = {
+      {"about 1,500 B/s for a second", 75, 0, 0, 200},
+      {"300 B/s", 15, 0, 0, 408},
+      {"most of it at once, then a pause past the deadline", 700, 1400, 600, 408},
+  };
+  std::vector<int> statuses(std::size(senders), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(senders); ++i) {
+    threads.emplace_back([&, i] {
+      const Sender& s = senders[i];
+      RawConnection c(fx.server->port());
+      std::string reply;
+      for (std::size_t at = 0; at < request.size() && reply.find("\r\n\r\n") == std::string::npos; at += s.piece) {
+        if (!c.Send(request.substr(at, s.piece))) break;
+        const bool pause = s.pauseAt > 0 && at < s.pauseAt && at + s.piece >= s.pauseAt;
+        reply += c.ReadReply(std::chrono::milliseconds(pause ? s.pauseMs : 50));
+      }
+      if (reply.find("\r\n\r\n") == std::string::npos) reply += c.ReadReply(std::chrono::milliseconds(1000));
+      statuses[i] = StatusOf(reply);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < std::size(senders); ++i) EXPECT_EQ(statuses[i], senders[i].status) << senders[i].what;
+}
+
 TEST_F(HttpFrontTest, HeaderFloodsAreRefusedWithMemoryFlat) {
   // Within the bounds: 60 header lines and a long one are fine.
   std::string fine;
