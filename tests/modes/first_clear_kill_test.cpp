@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,11 +37,14 @@ namespace {
 
 using Json = Nivra::Json;
 
-// Eleven levels of each dormant mode, one answer board repeated; no cell pays coins, so a clear of
-// the tenth level (the last of the first section) pays only that section's coins.
+// Eleven levels of each dormant mode, one answer board repeated; no cell pays coins unless the test
+// puts them on the last answer, so a clear of the tenth level (the last of the first section) pays
+// only that section's coins.
 constexpr int LEVELS = 11;
 constexpr int CLEARED = 10;
 constexpr int SECTION_COINS = 20;  // the shipped first Stack section's, which the mode maps take
+// A Cross letter cell's coins (the tuning row's); a Connect slot pays 10.
+constexpr int CROSS_CELL_COINS = 3;
 
 std::vector<Json> Copies(const Json& level) { return std::vector<Json>(LEVELS, level); }
 
@@ -113,7 +117,7 @@ bool RefusalHook(const std::filesystem::path& target) {
 // again on the same data folder.
 class FirstClearKillTest : public qmtest::ScreensTest {
  protected:
-  FirstClearKillTest() { Launch(); }
+  FirstClearKillTest() : ScreensTest(Tuning()) { Launch(); }
   ~FirstClearKillTest() override {
     engine::SetAtomicWriteCrashHookForTesting(nullptr);
     engine::SetWriteRefusalHookForTesting(nullptr);
@@ -124,6 +128,22 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     for (const char* table : TABLES) TableManager::Instance().LoadOneTable(table, "");
   }
   static constexpr const char* TABLES[] = {"stack_chapter", "stack_section", "level_bg_reward", "background"};
+  static std::map<int, int> Tuning() {
+    return {{ENERGY_CAP, 5}, {ENERGY_STEP, 60}, {TableGameConfigDef::ID_LEVEL_REWARD_COIN_GP, CROSS_CELL_COINS}};
+  }
+
+  // Whether the last answer given (Cross COW, Connect NOTE) carries coins.
+  bool coinsOnTheLastAnswer = false;
+  void SetModeLevels() {
+    const std::string coin = coinsOnTheLastAnswer ? "1" : "0";
+    WordLinkLevels::SetLevels(PuzzleType::MainCross,
+                              Copies(Json{{"letters", "CATOW"},
+                                          {"w", 3},
+                                          {"h", 3},
+                                          {"answers", {"0:0:0:CAT:0", "0:0:1:COW:" + coin, "2:0:1:TO:0"}}}));
+    WordLinkLevels::SetLevels(PuzzleType::MainConnect,
+                              Copies(Json{{"letters", "tone"}, {"answers", {"one:0", "ton:0", "note:" + coin}}}));
+  }
 
   void Launch() {
     for (const char* table : TABLES)
@@ -132,12 +152,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     SpellLevels::Reset();
     WordLinkScreens::Register();
     SpellScreens::Register();
-    WordLinkLevels::SetLevels(
-        PuzzleType::MainCross,
-        Copies(
-            Json{{"letters", "CATOW"}, {"w", 3}, {"h", 3}, {"answers", {"0:0:0:CAT:0", "0:0:1:COW:0", "2:0:1:TO:0"}}}));
-    WordLinkLevels::SetLevels(PuzzleType::MainConnect,
-                              Copies(Json{{"letters", "tone"}, {"answers", {"one:0", "ton:0", "note:0"}}}));
+    SetModeLevels();
     SpellLevels::SetLevels(SpellLevelsOf());
     BasePuzzleModel::SetWordLookup([](const std::string& w) {
       static const std::set<std::string> words = {"CAT", "COW", "TO", "ONE", "TON", "NOTE", "one"};
@@ -160,7 +175,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     TheKill().dead = false;
     FileUtilEx::ForgetFailedSavesForTesting();
     engine::Preferences::Reload();
-    LoadTuning({{ENERGY_CAP, 5}, {ENERGY_STEP, 60}});
+    LoadTuning(Tuning());
     LoadStrings();
     runtime = GameRuntime::Instance();
     data = &runtime->GetUserData();
@@ -314,6 +329,18 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     Step(2);
   }
 
+  // The letter coins of the last answer when it carries them: Cross COW's O and W (its C came with
+  // CAT), Connect NOTE's four slots.
+  static int LastAnswerCoins(PuzzleType type) { return type == PuzzleType::MainCross ? 2 * CROSS_CELL_COINS : 4 * 10; }
+
+  // The play state of the word-link level on screen.
+  static const BasePuzzleData* BoardOnScreen() {
+    GameDialogBase* top = UIManager::Instance()->GetTop();
+    if (auto* d = dynamic_cast<MainCrossPuzzleDialog*>(top)) return d->PuzzleData();
+    if (auto* d = dynamic_cast<MainConnectPuzzleDialog*>(top)) return d->PuzzleData();
+    return nullptr;
+  }
+
   void ExpectGrantedOnce(const Mode& mode, const Before& before) {
     const PuzzleRecord* record = Record(mode.type);
     EXPECT_EQ(record->MaxClearLevel(), CLEARED);
@@ -411,6 +438,79 @@ TEST_F(FirstClearKillTest, TheClearScreenAfterTheClearGrantsNothingMore) {
     EXPECT_EQ(data->Coin(), coins + SECTION_COINS);
     EXPECT_EQ(data->GetSkinRecord().GetProgress(), skin + 1);
     EXPECT_EQ(record->MaxLevel(), CLEARED + 1);
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
+}
+
+// A first clear whose last answer wins letter coins: they are paid and saved with the board the
+// moment they are won, before the clear is booked, so a kill at the clear's write, or after that
+// write was refused, leaves the full board behind. Entered again, that board is the clear it is:
+// booked at once and shown with that clear's bars, the letter coins paid once and the next level
+// open. It never stays a board no word or hint can change.
+TEST_F(FirstClearKillTest, AFullBoardLeftByAKillAtTheClearIsBookedAsThatClear) {
+  coinsOnTheLastAnswer = true;
+  SetModeLevels();
+  const struct {
+    const char* name;
+    KillAt at;
+  } kills[] = {{"at the player data's write", KillAt::ThePlayerDataWrite},
+               {"after the player data's write was refused", KillAt::AfterThePlayerDataWasRefused}};
+  for (const auto& kill : kills) {
+    for (const Mode& mode : Modes()) {
+      if (mode.type == PuzzleType::MainSpell) continue;
+      SCOPED_TRACE(std::string(mode.name) + ", killed " + kill.name);
+      Before before = AtLevelBeforeTheLast(mode);
+      Enter(mode.type, CLEARED);
+      mode.playToTheLastAnswer();
+      ArmKill(mode, kill.at);
+      mode.giveTheLastAnswer();
+      ASSERT_TRUE(TheKill().dead) << "the kill came at the clear";
+      Relaunch();
+
+      // The letter coins reached the disk with the full board; nothing of the clear did.
+      before.coins += LastAnswerCoins(mode.type);
+      EXPECT_EQ(data->Coin(), before.coins);
+      EXPECT_EQ(Record(mode.type)->MaxClearLevel(), CLEARED - 1);
+      ASSERT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(mode.type), CLEARED) << "the full board is kept";
+      Enter(mode.type, CLEARED);
+      StepSeconds(8);
+      ExpectTheClearScreen(mode, before);
+      EXPECT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(mode.type), -1);
+    }
+  }
+}
+
+// A full board whose clear the saves already hold (its deletion lost after the clear was booked) is
+// a leftover of that clear: the level entered again starts afresh, and neither the clear nor the
+// letter coins are paid a second time.
+TEST_F(FirstClearKillTest, AFullBoardWhoseClearIsHeldAlreadyStartsAfresh) {
+  coinsOnTheLastAnswer = true;
+  SetModeLevels();
+  for (const Mode& mode : Modes()) {
+    if (mode.type == PuzzleType::MainSpell) continue;
+    SCOPED_TRACE(mode.name);
+    Before before = AtLevelBeforeTheLast(mode);
+    Enter(mode.type, CLEARED);
+    mode.playToTheLastAnswer();
+    mode.giveTheLastAnswer();
+    const BasePuzzleData* board = BoardOnScreen();
+    ASSERT_NE(board, nullptr);
+    const Json full = board->ToSnapshot();
+    StepSeconds(8);
+    before.coins += LastAnswerCoins(mode.type);
+    ExpectTheClearScreen(mode, before);
+    ASSERT_TRUE(FileUtilEx::WriteJSON(PuzzleManager::SnapshotPath(mode.type), full, true));
+    Relaunch();
+
+    Enter(mode.type, CLEARED);
+    const BasePuzzleData* replay = BoardOnScreen();
+    ASSERT_NE(replay, nullptr);
+    EXPECT_TRUE(replay->WordFound().empty()) << "a fresh board";
+    StepSeconds(8);
+    EXPECT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "no second clear";
+    ExpectGrantedOnce(mode, before);
+    EXPECT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(mode.type), -1);
     UIManager::Instance()->ClearAllDialogs(false);
     Step(2);
   }

@@ -46,7 +46,8 @@ class BaseConnectPuzzleDialog : public WordLinkPuzzleDialog {
 
   BaseConnectPuzzleView* PuzzleView() const { return ViewAs<BaseConnectPuzzleView>(); }
   ConnectPuzzleData* PuzzleData() const { return dynamic_cast<ConnectPuzzleData*>(puzzleData.get()); }
-  ConnectPuzzleModel* Model() const { return dynamic_cast<ConnectPuzzleModel*>(model.get()); }
+  using ModelType = ConnectPuzzleModel;
+  ModelType* Model() const { return dynamic_cast<ModelType*>(model.get()); }
 
   void Init(int level, engine::Color themeColor, int squareColorIndex) override;
   bool IsOperable() const override { return IsTouchEnabled() && state == State::Play; }

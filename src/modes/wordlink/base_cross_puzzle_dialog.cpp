@@ -298,7 +298,7 @@ void BaseCrossPuzzleDialog::PlayExtraWordSounds() {
 
 bool BaseCrossPuzzleDialog::CheckLevelComplete(float delay) {
   CrossPuzzleModel* m = Model();
-  if (!m || !m->GetMapModel() || !m->GetMapModel()->IsFillCompleted() || state == State::Finish) return false;
+  if (!m || !m->IsFillCompleted() || state == State::Finish) return false;
   FinishLevel(delay);
   return true;
 }
@@ -369,7 +369,8 @@ void BaseCrossPuzzleDialog::OnRewardedAdButtonClick() { WatchRewardedAdForCoins(
 
 void BaseCrossPuzzleDialog::InitGuider() {
   CrossPuzzleData* data = PuzzleData();
-  if (!canShowCoin || !data) return;
+  // A full board resumed has no coin left to spell: it goes straight to its clear.
+  if (!canShowCoin || !data || resumedFull) return;
   const std::optional<CrossAnswerData> coinAnswer = data->CoinAnswers();
   if (!coinAnswer) return;
   const float s = targetLetterSize;

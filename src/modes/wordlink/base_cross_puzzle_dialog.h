@@ -34,7 +34,8 @@ class BaseCrossPuzzleDialog : public WordLinkPuzzleDialog {
 
   BaseCrossPuzzleView* PuzzleView() const { return ViewAs<BaseCrossPuzzleView>(); }
   CrossPuzzleData* PuzzleData() const { return dynamic_cast<CrossPuzzleData*>(puzzleData.get()); }
-  CrossPuzzleModel* Model() const { return dynamic_cast<CrossPuzzleModel*>(model.get()); }
+  using ModelType = CrossPuzzleModel;
+  ModelType* Model() const { return dynamic_cast<ModelType*>(model.get()); }
 
   void Init(int level, engine::Color themeColor, int squareColorIndex) override;
   bool IsOperable() const override { return IsTouchEnabled() && state == State::Play; }

@@ -20,8 +20,9 @@ class MainWordLinkPuzzleDialog : public Base {
   void Init(int lv, engine::Color theme, int squareColor) override {
     this->InitModeTopBar(TYPE, TOP_BAR_STATE);
     Base::Init(lv, theme, squareColor);
+    // A full board resumed pays its owed letter coins before its clear is booked, which ends them.
     this->SettleLetterCoins();
-    this->LeaveIfUnplayable();
+    if (!this->LeaveIfUnplayable() && this->ResumedFullBoard()) this->BookResumedClear();
   }
   void OnSwitchToClearDialog(int lv, const std::vector<std::string>&, int hint1, int hint2, int hint3, float costTime,
                              int combo) override {
@@ -31,7 +32,7 @@ class MainWordLinkPuzzleDialog : public Base {
 
  protected:
   bool TryResumePuzzleData(int lv, int small) override {
-    return this->template ResumeModeSnapshot<Data>(TYPE, lv, small);
+    return this->template ResumeModeSnapshot<Data, typename Base::ModelType>(TYPE, lv, small);
   }
   void InitPuzzleData(int lv, int small) override { this->puzzleData = WordLinkLevels::GetPuzzleData(TYPE, lv, small); }
   void InitUI() override {

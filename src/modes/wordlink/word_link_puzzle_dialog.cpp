@@ -89,6 +89,19 @@ void WordLinkPuzzleDialog::BookLevelClear() {
   GrantLedger::Note("word-link clear");
 }
 
+bool WordLinkPuzzleDialog::ClearHeld(PuzzleType type) const {
+  const PuzzleRecord* record = WordLinkLevels::GetRecord(type);
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  return (record && record->MaxClearLevel() >= level) ||
+         (runtime && runtime->GetUserData().FirstClearHeld(type) == level);
+}
+
+void WordLinkPuzzleDialog::BookResumedClear() {
+  engine::Log::Info(TAG, "the saved board of level " + std::to_string(level) + " is full: its clear is booked now");
+  FinishLevel(RESUMED_CLEAR_DELAY);
+  PlayWordLinkSound("e_level_clear");
+}
+
 void WordLinkPuzzleDialog::FinishLevel(float delay) {
   SetFinishState();
   SetTouchEnabled(false);

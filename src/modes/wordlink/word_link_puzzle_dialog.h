@@ -299,9 +299,19 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   // The top bar under the dialog's name with `flags`; its settings button (saving the snapshot
   // first) opens the in-puzzle menu and its help button the mode's how-to-play page, while operable.
   void InitModeTopBar(PuzzleType type, int flags);
-  // The resumed level (its snapshot is read at most once, whichever level it belonged to).
-  template <class Data>
+  // The resumed level (its snapshot is read at most once, whichever level it belonged to). A full
+  // board, which no word or hint can change, was saved with the last answer's coins and then kept
+  // from its clear by a kill or a refused write: it is the clear it is, booked once the screen has
+  // opened (BookResumedClear). Where the saves already hold the level's clear it is a leftover of
+  // that clear and goes, the level starting afresh: booking it again would pay its extra words twice.
+  template <class Data, class Model>
   bool ResumeModeSnapshot(PuzzleType type, int lv, int small);
+  // Whether the record, or the player data's mark of a first clear, holds this level's clear.
+  bool ClearHeld(PuzzleType type) const;
+  // The full board resumed is finished and its clear booked now, its screen after a moment.
+  void BookResumedClear();
+  static constexpr float RESUMED_CLEAR_DELAY = 1.0f;
+  bool ResumedFullBoard() const { return resumedFull; }
   // Combo points count only on levels above the mode's highest cleared one, with the feature on.
   bool ModeComboOpen(PuzzleType type) const;
   // A level with no board to play (missing, or its grid does not build) is left as the Spell screen
@@ -343,6 +353,8 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   std::set<const void*> unshownCoins;
   bool clearBooked = false;
   bool clearFirstPass = false;
+  // The board was resumed full (see ResumeModeSnapshot).
+  bool resumedFull = false;
   int clearCoinsFrom = 0;
   int clearCoinsTo = 0;
   float targetLetterScale = 1.0f;
@@ -453,12 +465,21 @@ void WordLinkPuzzleDialog::CastHint3Stars(std::vector<engine::Ref<Marker>> D::*m
   });
 }
 
-template <class Data>
+template <class Data, class Model>
 bool WordLinkPuzzleDialog::ResumeModeSnapshot(PuzzleType type, int lv, int small) {
   PuzzleManager* manager = PuzzleManager::Instance();
   std::unique_ptr<Data> data = manager->TryResumeSnapshot<Data>(type, lv, small);
   manager->ClearSnapshot(type);
   if (!data) return false;
+  Model probe;
+  probe.Init(data.get());
+  resumedFull = probe.IsFillCompleted();
+  if (resumedFull && ClearHeld(type)) {
+    engine::Log::Warning("WordLink", "the saved board of level " + std::to_string(lv) +
+                                         " is full and its clear is held already: it starts afresh");
+    resumedFull = false;
+    return false;
+  }
   puzzleData = std::move(data);
   return true;
 }

@@ -127,6 +127,8 @@ class CrossPuzzleModel : public BasePuzzleModel {
   // The bound data as Cross data; null when it is another mode's.
   CrossPuzzleData* PuzzleData() const;
   MapModel* GetMapModel() const { return mapModel.get(); }
+  // Every cell of a built grid Filled; a grid that did not build is no finished level.
+  bool IsFillCompleted() const { return mapModel && mapModel->IsFillCompleted(); }
 
   std::vector<CrossAnswerData> GetPassPositionAnswers(int x, int y) const;
   // filled: every cell Filled; solved: every cell Filled or hinted.
