@@ -505,7 +505,7 @@ TEST_F(FirstClearKillTest, AFullBoardWhoseClearIsHeldAlreadyStartsAfresh) {
 
     Enter(mode.type, CLEARED);
     const BasePuzzleData* replay = BoardOnScreen();
-    ASSERT_NE(replay, nullptr);
+    ASSERT_NE(replay, nullptr) << "the level in play, not its clear booked again";
     EXPECT_TRUE(replay->WordFound().empty()) << "a fresh board";
     StepSeconds(8);
     EXPECT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "no second clear";
