@@ -89,11 +89,10 @@ void WordLinkPuzzleDialog::BookLevelClear() {
   GrantLedger::Note("word-link clear");
 }
 
-bool WordLinkPuzzleDialog::ClearHeld(PuzzleType type) const {
+bool WordLinkPuzzleDialog::ClearHeld(PuzzleType type, int lv) {
   const PuzzleRecord* record = WordLinkLevels::GetRecord(type);
   GameRuntime* runtime = GameRuntime::InstanceIfExists();
-  return (record && record->MaxClearLevel() >= level) ||
-         (runtime && runtime->GetUserData().FirstClearHeld(type) == level);
+  return (record && record->MaxClearLevel() >= lv) || (runtime && runtime->GetUserData().FirstClearHeld(type) == lv);
 }
 
 void WordLinkPuzzleDialog::BookResumedClear() {

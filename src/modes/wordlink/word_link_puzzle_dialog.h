@@ -300,14 +300,16 @@ class WordLinkPuzzleDialog : public BasePuzzleDialog, public ISelectAreaControll
   // first) opens the in-puzzle menu and its help button the mode's how-to-play page, while operable.
   void InitModeTopBar(PuzzleType type, int flags);
   // The resumed level (its snapshot is read at most once, whichever level it belonged to). A full
-  // board, which no word or hint can change, was saved with the last answer's coins and then kept
-  // from its clear by a kill or a refused write: it is the clear it is, booked once the screen has
-  // opened (BookResumedClear). Where the saves already hold the level's clear it is a leftover of
-  // that clear and goes, the level starting afresh: booking it again would pay its extra words twice.
+  // board, which no word or hint can change, was saved with the last answer's letter coins and then
+  // kept from its clear by a kill or a refused write: the player won it, so its clear is booked once
+  // the screen has opened (BookResumedClear), granted then for the first time. Where the saves hold
+  // the level's clear already, the board is what that clear's lost deletion left: it goes and the
+  // level starts afresh, since booking it again would pay its extra words (and a Connect board's
+  // letters) a second time.
   template <class Data, class Model>
   bool ResumeModeSnapshot(PuzzleType type, int lv, int small);
-  // Whether the record, or the player data's mark of a first clear, holds this level's clear.
-  bool ClearHeld(PuzzleType type) const;
+  // Whether the record, or the player data's mark of a first clear, holds the level's clear.
+  static bool ClearHeld(PuzzleType type, int lv);
   // The full board resumed is finished and its clear booked now, its screen after a moment.
   void BookResumedClear();
   static constexpr float RESUMED_CLEAR_DELAY = 1.0f;
@@ -474,7 +476,7 @@ bool WordLinkPuzzleDialog::ResumeModeSnapshot(PuzzleType type, int lv, int small
   Model probe;
   probe.Init(data.get());
   resumedFull = probe.IsFillCompleted();
-  if (resumedFull && ClearHeld(type)) {
+  if (resumedFull && ClearHeld(type, lv)) {
     engine::Log::Warning("WordLink", "the saved board of level " + std::to_string(lv) +
                                          " is full and its clear is held already: it starts afresh");
     resumedFull = false;
