@@ -45,17 +45,29 @@ void StackDeskLayout::InsertAllAnswers(const std::vector<std::string>& answers, 
   // A draw may leave no candidate within the rows for an answer, whose fallback then stacks a
   // column past them, off the screen. Laid on an empty desk (a new level, a reshuffle), the answers
   // are laid again with further draws until every column stands within the rows; a desk that
-  // cannot hold them at all (a damaged level record) keeps the last draw.
+  // cannot hold them at all (a damaged level record) keeps the lowest of its draws, the one that
+  // leaves the fewest rows out of sight.
   const bool fromEmpty = desk_.Cols() == 0;
   const int rows = StackPuzzleDeskData::LimitRow(desk_.GetMaxCols());
+  std::vector<StackPuzzleDeskData::Column> lowest;
+  int lowestRows = 0;
   for (int attempt = 1;; ++attempt) {
     LayAnswers(answers, SplitAnswers(count, freeNum), answerToBlocksMap);
-    if (!fromEmpty || desk_.Rows() <= rows) return;
+    const int laid = desk_.Rows();
+    if (!fromEmpty || laid <= rows) return;
+    if (lowest.empty() || laid < lowestRows) {
+      lowest = desk_.TakeStackList();
+      lowestRows = laid;
+    } else {
+      desk_.TakeStackList();
+    }
     if (attempt == kMaxLayingAttempts) {
-      engine::Log::Error(kTag, "no draw laid the answers within " + std::to_string(rows) + " rows");
+      desk_.PutStackList(std::move(lowest));
+      engine::Log::Error(kTag, "no draw laid the answers within " + std::to_string(rows) + " rows; the lowest of " +
+                                   std::to_string(kMaxLayingAttempts) + " stands " + std::to_string(lowestRows) +
+                                   " rows");
       return;
     }
-    desk_.TakeStackList();
   }
 }
 

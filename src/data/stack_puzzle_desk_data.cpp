@@ -219,6 +219,11 @@ std::vector<StackPuzzleDeskData::Column> StackPuzzleDeskData::TakeStackList() {
   return taken;
 }
 
+void StackPuzzleDeskData::PutStackList(std::vector<Column> columns) {
+  stackList = std::move(columns);
+  TilesChanged();
+}
+
 StackPuzzleDeskData::AnswerData* StackPuzzleDeskData::FoundAnswerData(const std::string& word) {
   for (auto& a : answersData) {
     if (a.Answer() == word) return &a;

@@ -194,6 +194,8 @@ class alignas(64) StackPuzzleDeskData {
   void AddCol(int x);
   // Takes every column off the desk (the reshuffle re-lays their tiles); maxCols stays.
   std::vector<Column> TakeStackList();
+  // Puts columns taken off with TakeStackList back in place of the desk's own.
+  void PutStackList(std::vector<Column> columns);
 
   AnswerData* FoundAnswerData(const std::string& word);
   std::vector<AnswerData*> GetLeftAnswers();

@@ -1,9 +1,13 @@
 #include "level_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 
+#include "core/game_utils.h"
 #include "core/json_text.h"
+#include "data/stack_puzzle_data.h"
+#include "engine/random.h"
 
 using Nivra::Json;
 
@@ -37,8 +41,44 @@ std::string CheckStackRecord(const Json& record) {
   return "";
 }
 
+std::vector<uint32_t> LevelCheckSeeds(int count) {
+  std::vector<uint32_t> seeds;
+  for (int s = 1; s <= count; ++s) seeds.push_back(static_cast<uint32_t>(s * 104729));
+  return seeds;
+}
+
+void SeedLevelLayout(uint32_t seed) {
+  engine::Random::InitState(seed);
+  GameUtils::Random().Seed(seed * 7919u + 1u);
+}
+
+std::string CheckDeskWithinRows(const StackPuzzleDeskData& desk) {
+  const int rows = StackPuzzleDeskData::LimitRow(desk.GetMaxCols());
+  if (desk.Rows() <= rows) return "";
+  return "no draw laid the answers within " + std::to_string(rows) + " rows (the lowest stands " +
+         std::to_string(desk.Rows()) + ")";
+}
+
+std::string CheckStackLevelFits(const StackBinaryLevelData& record, const std::vector<uint32_t>& seeds) {
+  std::size_t letters = 0;
+  for (const auto& a : record.answers) letters += ToLetterUnits(a).size();
+  const int cols = std::clamp(record.maxCols, 1, StackPuzzleDeskData::MAX_COLS);
+  const int rows = StackPuzzleDeskData::LimitRow(cols);
+  if (letters > static_cast<std::size_t>(cols) * rows)
+    return std::to_string(letters) + " letters pass the " + std::to_string(cols * rows) + " places of the desk (" +
+           std::to_string(cols) + " columns of " + std::to_string(rows) + " rows)";
+  for (uint32_t seed : seeds) {
+    SeedLevelLayout(seed);
+    StackPuzzleData data;
+    data.Init(PuzzleType::MainStack, 0, 0, *record.ToJSON());
+    if (std::string problem = CheckDeskWithinRows(data.GetDeskData()); !problem.empty())
+      return "seed " + std::to_string(seed) + ": " + problem;
+  }
+  return "";
+}
+
 bool ReadLevelLines(const std::string& text, const std::string& fileName, StackBinaryLevelsData& out,
-                    std::string* error) {
+                    std::string* error, const std::vector<uint32_t>& fitSeeds) {
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -54,6 +94,8 @@ bool ReadLevelLines(const std::string& text, const std::string& fileName, StackB
     if (reason = CheckStackRecord((*json)["record"]); !reason.empty()) return *error = where + reason, false;
     StackBinaryLevelData record;
     record.FromJSON((*json)["record"]);
+    if (reason = CheckStackLevelFits(record, fitSeeds); !reason.empty())
+      return *error = where + "level " + (*json)["key"].get<std::string>() + ": " + reason, false;
     out.AddLevelData((*json)["key"].get<std::string>(), record);
   }
   return true;

@@ -3,8 +3,10 @@
 //
 // dump prints one {"key": "<level key>", "record": {...}} line per level of a Stack level file, in
 // file order; pack reads such lines (blank lines skipped; a repeated key keeps the last record) and
-// writes the level file. Files are scrambled with the save mask unless --plain; --mask overrides
-// the deployment's mask. Bad input exits with 1 and a one-line reason on stderr.
+// writes the level file, refusing a level whose answers do not fit its desk (more letters than its
+// places, or a start from one of a few fixed seeds whose every draw stacks past the rows). Files
+// are scrambled with the save mask unless --plain; --mask overrides the deployment's mask. Bad
+// input exits with 1 and a one-line reason on stderr.
 
 #include <charconv>
 #include <cstdio>
@@ -69,7 +71,7 @@ int Pack(const Options& options) {
   if (!text) return Fail(in + ": cannot read the file");
   StackBinaryLevelsData table;
   std::string error;
-  if (!ReadLevelLines(*text, in, table, &error)) return Fail(error);
+  if (!ReadLevelLines(*text, in, table, &error, LevelCheckSeeds())) return Fail(error);
   BinaryUtils::Bytes bytes = table.ToBytes();
   if (!options.plain) EncryptorDecryptor::EncryptDecryptBytesInPlace(bytes, options.mask);
   // A shipped asset, not a saved file: readable by everyone.

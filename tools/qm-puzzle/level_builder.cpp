@@ -6,12 +6,11 @@
 #include <set>
 #include <sstream>
 
-#include "core/game_utils.h"
 #include "data/stack_puzzle_data.h"
 #include "data/stack_puzzle_model.h"
 #include "engine/ascii.h"
-#include "engine/random.h"
 #include "level_draw.h"
+#include "level_lines.h"
 
 namespace {
 
@@ -82,6 +81,7 @@ bool BuildLevels(const std::vector<LevelTheme>& themes, const LevelPlan& plan, S
   const int never = -minGap - 1;
   std::vector<int> lastUsed(themes.size(), never);
   std::set<std::string> answerSets;
+  const std::vector<uint32_t> fitSeeds = LevelCheckSeeds();
 
   // Themes come round in shuffled rounds, so each is used about as often as the others; within a
   // round a theme is passed over while it was used in the last minGap levels or cannot fill the
@@ -170,6 +170,11 @@ bool BuildLevels(const std::vector<LevelTheme>& themes, const LevelPlan& plan, S
     for (std::size_t i = 0; i < answers.size(); ++i)
       record.reverse.push_back(reversing && draw.Chance(0.3 + 0.6 * t) ? 1 : 0);
     record.answers = std::move(answers);
+    // Answers that crowd their desk leave some start no draw within the rows: a column wider each
+    // time, after every draw of the level is made, so the levels after it stay as they are.
+    std::string tooNarrow;
+    while (!(tooNarrow = CheckStackLevelFits(record, fitSeeds)).empty() && record.maxCols < 8) ++record.maxCols;
+    if (!tooNarrow.empty()) return *error = "level " + std::to_string(level) + ": " + tooNarrow, false;
     out.levelsData.Set(std::to_string(level), std::move(record));
   }
   return true;
@@ -199,9 +204,9 @@ std::string CheckLevelTable(const StackBinaryLevelsData& levels, int count) {
 }
 
 std::string CheckLevelSolvable(int level, const StackBinaryLevelData& record, const std::vector<uint32_t>& seeds) {
+  if (std::string problem = CheckStackLevelFits(record, {}); !problem.empty()) return problem;
   for (uint32_t seed : seeds) {
-    engine::Random::InitState(seed);
-    GameUtils::Random().Seed(seed * 7919u + 1u);
+    SeedLevelLayout(seed);
     StackPuzzleData data;
     data.Init(PuzzleType::MainStack, level, 0, *record.ToJSON());
     StackPuzzleModel model;
@@ -212,6 +217,10 @@ std::string CheckLevelSolvable(int level, const StackBinaryLevelData& record, co
     bool complete = false;
     // Each right answer takes one answer off, so the play ends within that many moves.
     for (std::size_t move = 0; move <= record.answers.size() && !complete; ++move) {
+      // A new level's desk and every reshuffle of it stand within the rows the screen shows.
+      if (std::string problem = CheckDeskWithinRows(desk); !problem.empty())
+        return where + (move == 0 ? "" : "after " + std::to_string(move) + " answer(s): ") + problem + "\n" +
+               desk.Dump();
       auto line = desk.FindOneLeftAnswer();
       if (!line)
         return where + "no answer can be read with " + std::to_string(desk.GetLeftAnswers().size()) + " left\n" +

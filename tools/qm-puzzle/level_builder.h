@@ -31,7 +31,8 @@ int AnswerCount(int level, int count);
 // The Stack levels 1..plan.count, drawn from the themes with difficulty rising with the level:
 // more and longer answers, a wider desk, a larger free group and more reversed words. No two levels
 // share their set of answers, and a theme comes back only after plan.minTitleGap levels. Every
-// answer is 3 to 8 upper-case letters, no longer than the level's maxCols, unique in its level.
+// answer is 3 to 8 upper-case letters, no longer than the level's maxCols, unique in its level, and
+// every level's answers fit its desk (CheckStackLevelFits).
 // The draw is the same with any compiler and standard library. False with the reason in *error
 // when the themes cannot fill a level.
 bool BuildLevels(const std::vector<LevelTheme>& themes, const LevelPlan& plan, StackBinaryLevelsData& out,
@@ -43,6 +44,7 @@ bool BuildLevels(const std::vector<LevelTheme>& themes, const LevelPlan& plan, S
 std::string CheckLevelTable(const StackBinaryLevelsData& levels, int count);
 
 // Lays the level out with the real play state from each seed and plays it to the end by reading
-// answers off the desk (the automatic reshuffle included). "" when it completes every time, else
-// what went wrong.
+// answers off the desk (the automatic reshuffle included). "" when its answers fit its desk, the
+// desk and every reshuffle of it stand within the rows, and it completes every time; else what went
+// wrong.
 std::string CheckLevelSolvable(int level, const StackBinaryLevelData& record, const std::vector<uint32_t>& seeds);

@@ -11,8 +11,9 @@
 // plain level file qm-levels packed from the level lines), scrambled with the deployment's mask,
 // through the game's own level writer, scrambler and bundle container. It fails, naming what it
 // found, when the list holds an excluded word or misses an answer, when two levels share their
-// answers, or when a level laid out with the real play state from N seeds cannot be played to the
-// end. --levels-out also writes the scrambled level file alone.
+// answers, or when a level laid out with the real play state from N seeds does not stand within
+// its desk's rows (its first desk or a reshuffle) or cannot be played to the end. --levels-out also
+// writes the scrambled level file alone.
 
 #include <algorithm>
 #include <chrono>
@@ -124,17 +125,15 @@ int Build(const Args& args, const WordFilter& filter) {
     return Fail(args["--wordlist"] + ": " + problem);
 
   const auto start = std::chrono::steady_clock::now();
-  std::vector<uint32_t> seeds;
-  for (int s = 1; s <= seedCount; ++s) seeds.push_back(static_cast<uint32_t>(s * 104729));
+  const std::vector<uint32_t> seeds = LevelCheckSeeds(seedCount);
   int failed = 0;
   for (const auto& [key, record] : levels.levelsData) {
     std::string problem = CheckLevelSolvable(std::stoi(key), record, seeds);
     if (problem.empty()) continue;
-    std::cerr << "qm-puzzle: level " << key << " (\"" << record.sentence << "\") cannot be completed: " << problem
-              << "\n";
+    std::cerr << "qm-puzzle: level " << key << " (\"" << record.sentence << "\"): " << problem << "\n";
     if (++failed >= 10) break;
   }
-  if (failed > 0) return Fail(std::to_string(failed) + " level(s) cannot be completed");
+  if (failed > 0) return Fail(std::to_string(failed) + " level(s) do not fit their desk or cannot be completed");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   BinaryUtils::Bytes scrambled = levels.ToBytes();
@@ -156,7 +155,7 @@ int Build(const Args& args, const WordFilter& filter) {
   if (!levelsOut.empty() && !Write(levelsOut, std::string(scrambled.begin(), scrambled.end()))) return 1;
 
   std::cout << "qm-puzzle: " << levels.levelsData.size() << " levels, "
-            << std::count(wordList->begin(), wordList->end(), '\n') << " words; all levels completed from "
+            << std::count(wordList->begin(), wordList->end(), '\n') << " words; all levels laid within their rows and completed from "
             << seeds.size() << " seeds in " << seconds << " s -> " << bundlePath.string() << "\n";
   return 0;
 }
