@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -548,6 +549,44 @@ TEST(StackDesk, NoLayoutStacksAColumnPastTheRows) {
       EXPECT_TRUE(desk.GetLeftAnswersWord().empty()) << where;
     }
   }
+}
+
+// Level 1814 as it once shipped: its 30 letters fill the 30 places of five columns of six rows, and
+// most starts find no draw that lays them all within the rows. Such a desk keeps the lowest of its
+// draws (the last one stood up to 16 rows in these starts), on a new level and a reshuffle alike,
+// with every tile of the level on it, the reshuffled ones the same tiles, and says so once.
+TEST(StackDesk, ADeskNoDrawLaysWithinTheRowsKeepsItsLowestDraw) {
+  const std::vector<std::string> answers = {"SPOON", "CREAM", "TABLE", "LACE", "POT", "GUEST", "TEA"};
+  const auto reverse = StackDeskLayout::MakeAnswerReverseMap(answers, {1, 1, 1, 1, 0, 1, 1});
+  const int rows = Desk::LimitRow(5);
+  auto tilesOf = [](const Desk& desk) {
+    std::set<const LetterBlock*> tiles;
+    for (const auto& col : desk.GetStackList())
+      for (const auto& tile : col) tiles.insert(tile.get());
+    return tiles;
+  };
+  int overflowing = 0;
+  for (std::uint32_t seed = 0; seed < 20; ++seed) {
+    engine::Random::InitState(seed);
+    GameUtils::Random().Seed(seed);
+    const std::string where = "seed " + std::to_string(seed);
+    Desk desk;
+    for (bool reshuffle : {false, true}) {
+      qmtest::LogRecorder log;
+      const std::set<const LetterBlock*> before = tilesOf(desk);
+      if (reshuffle) {
+        StackDeskLayout(desk, 34, 48, reverse).Shuffle(2);
+        EXPECT_EQ(tilesOf(desk), before) << where;
+      } else {
+        StackDeskLayout(desk, 34, 48, reverse).LayOutLevel(5, answers, 2);
+      }
+      EXPECT_EQ(tilesOf(desk).size(), 30u) << where;
+      EXPECT_LE(desk.Rows(), rows + 3) << where << (reshuffle ? " reshuffled" : "") << desk.Dump();
+      EXPECT_EQ(log.CountContaining("no draw laid the answers within 6 rows"), desk.Rows() > rows ? 1 : 0) << where;
+      overflowing += desk.Rows() > rows;
+    }
+  }
+  EXPECT_GT(overflowing, 0) << "the level no longer overflows its rows: the test shows nothing";
 }
 
 TEST(StackDesk, DumpDrawsFromTheTopRow) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 
 #include "core/asset_bundle_file.h"
+#include "core/game_utils.h"
 #include "data/puzzle_manager.h"
 #include "data/stack_puzzle_data.h"
+#include "engine/random.h"
 #include "engine/storage.h"
 #include "support/core_scene_test.h"
 
@@ -82,6 +85,31 @@ TEST_F(PuzzleBundleTest, TheBuiltBundleServesThreeThousandPlayableLevels) {
   auto data = pm->GetPuzzleData(PuzzleType::MainStack, 3000, 0);
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(static_cast<StackPuzzleData&>(*data).CanSpellAnswer());
+}
+
+// Every level of the bundle, started by the play state as the puzzle screen starts it, from seeds of
+// its own (not the build's), stands within the rows the screen shows, and no level holds more
+// letters than its desk has places.
+TEST_F(PuzzleBundleTest, EveryShippedLevelIsLaidWithinItsRows) {
+  PuzzleManager* pm = PuzzleManager::Instance();
+  pm->Init(0, nullptr, nullptr);
+  for (int i = 0; i < 10 && pm->IsLoading(); ++i) Step();
+  ASSERT_EQ(pm->LevelCount(), 3000u);
+  for (int level = 1; level <= 3000; ++level) {
+    const StackBinaryLevelData* record = pm->GetBinaryLevelData(PuzzleType::MainStack, level);
+    ASSERT_NE(record, nullptr) << level;
+    const int rows = StackPuzzleDeskData::LimitRow(record->maxCols);
+    std::size_t letters = 0;
+    for (const auto& a : record->answers) letters += a.size();
+    EXPECT_LE(letters, static_cast<std::size_t>(record->maxCols * rows)) << "level " << level;
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+      engine::Random::InitState(seed);
+      GameUtils::Random().Seed(seed);
+      StackPuzzleData data;
+      data.Init(PuzzleType::MainStack, level, 0, *record->ToJSON());
+      ASSERT_LE(data.GetDeskData().Rows(), rows) << "level " << level << " seed " << seed << data.GetDeskData().Dump();
+    }
+  }
 }
 
 TEST_F(PuzzleBundleTest, TheBundleShipsTheWordListKeptInTheRepository) {

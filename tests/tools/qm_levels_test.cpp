@@ -84,6 +84,19 @@ TEST_F(QmLevels, BadInputExitsWithAOneLineReason) {
        "not a 32-bit integer"},
       {"text answer", R"({"key":"1","record":{)" + good + R"(,"answers":[1],"reverse":[1]}})", "not a text"},
       {"length", R"({"key":"1","record":{)" + good + R"(,"answers":["A","B"],"reverse":[1]}})", "differ in length"},
+      // Level 1060 as it once shipped: six four-letter words on a desk of four columns of five rows.
+      {"letters past the places",
+       R"({"key":"1060","record":{"freeNum":2,"maxCols":4,"freeReverseRate":24,"reverseRate":34,)"
+       R"("sentence":"Words about earth","answers":["CLAY","ROOT","SAND","ROCK","CAVE","SOIL"],)"
+       R"("reverse":[1,1,0,1,0,1]}})",
+       "level 1060: 24 letters pass the 20 places of the desk (4 columns of 5 rows)"},
+      // Level 1814 as it once shipped: its 30 letters fill its 30 places, but most starts find no draw
+      // that lays them all within the rows.
+      {"no draw within the rows",
+       R"({"key":"1814","record":{"freeNum":2,"maxCols":5,"freeReverseRate":34,"reverseRate":48,)"
+       R"("sentence":"Tea party","answers":["SPOON","CREAM","TABLE","LACE","POT","GUEST","TEA"],)"
+       R"("reverse":[1,1,1,1,0,1,1]}})",
+       "level 1814: seed 104729: no draw laid the answers within 6 rows"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

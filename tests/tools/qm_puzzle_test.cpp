@@ -28,6 +28,10 @@ class QmPuzzle : public qmtest::ToolTest {
     const std::string plain = (dir_.Path() / "plain").string();
     Result packed = Run("qm-levels", "pack --plain " + Write("levels.jsonl", levelLines) + " " + plain);
     EXPECT_EQ(packed.exitCode, 0) << packed.err;
+    return BuildPlain(plain, wordList);
+  }
+  // Builds the bundle from a plain level file as it stands, unchecked by the packer.
+  Result BuildPlain(const std::string& plain, const std::string& wordList) {
     return Run("qm-puzzle", "build --levels " + plain + " --wordlist " + Write("wordlist.txt", wordList) +
                                 " --exclusions " + kExclusions + " --assets " + Assets().string());
   }
@@ -65,6 +69,33 @@ TEST_F(QmPuzzle, TwoLevelsWithTheSameAnswersFailTheBuild) {
   Result r = Build(WriteLevelLines(levels), wordList_);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("level 2900: the same answers as level 40"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(Assets() / "puzzle.bundle"));
+}
+
+// The shipped levels build without a word on the error stream; put back as it once shipped, level
+// 1814 fills its desk so tightly that most starts find no draw within its rows, and the build fails
+// naming it, however the packer was got round.
+TEST_F(QmPuzzle, ALevelNoDrawLaysWithinItsRowsFailsTheBuild) {
+  Result shipped = Build(levelLines_, wordList_);
+  EXPECT_EQ(shipped.exitCode, 0) << shipped.err;
+  EXPECT_EQ(shipped.err, "");
+  ASSERT_TRUE(std::filesystem::remove(Assets() / "puzzle.bundle"));
+
+  StackBinaryLevelsData levels;
+  std::string error;
+  ASSERT_TRUE(ReadLevelLines(levelLines_, "levels", levels, &error)) << error;
+  ASSERT_NE(levels.levelsData.Find("1814"), nullptr);
+  StackBinaryLevelData tea = *levels.levelsData.Find("1814");
+  ASSERT_EQ(tea.sentence, "Tea party");
+  tea.maxCols = 5;
+  levels.levelsData.Set("1814", tea);
+  const BinaryUtils::Bytes bytes = levels.ToBytes();
+  Result r = BuildPlain(Write("plain", std::string(bytes.begin(), bytes.end())), wordList_);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("qm-puzzle: level 1814 (\"Tea party\"): seed 104729: no draw laid the answers within 6 rows"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("1 level(s) do not fit their desk or cannot be completed"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(Assets() / "puzzle.bundle"));
 }
 

@@ -155,8 +155,9 @@ int Build(const Args& args, const WordFilter& filter) {
   if (!levelsOut.empty() && !Write(levelsOut, std::string(scrambled.begin(), scrambled.end()))) return 1;
 
   std::cout << "qm-puzzle: " << levels.levelsData.size() << " levels, "
-            << std::count(wordList->begin(), wordList->end(), '\n') << " words; all levels laid within their rows and completed from "
-            << seeds.size() << " seeds in " << seconds << " s -> " << bundlePath.string() << "\n";
+            << std::count(wordList->begin(), wordList->end(), '\n')
+            << " words; all levels laid within their rows and completed from " << seeds.size() << " seeds in "
+            << seconds << " s -> " << bundlePath.string() << "\n";
   return 0;
 }
 
