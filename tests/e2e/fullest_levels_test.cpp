@@ -19,19 +19,27 @@
 
 namespace {
 
-// A level of the bundle and what its answers take on the puzzle screen at their fitted scale.
+// A level of the bundle, what its answers take on the puzzle screen at their fitted scale, and how
+// full its desk is: its letters and its places (maxCols columns of LimitRow rows).
 struct Fill {
   int level = 0;
   float width = 0;
   float height = 0;
   int rows = 0;
   std::size_t title = 0;
+  int letters = 0;
+  int places = 1;
+  int cols = 0;
 };
 
 Fill FillOf(int level, const StackBinaryLevelData& data) {
   std::vector<engine::Vector2> sizes;
-  for (const std::string& a : data.answers)
-    sizes.push_back(StackPuzzleLayout::AnswerSize(static_cast<int>(ToLetterUnits(a).size())));
+  int letters = 0;
+  for (const std::string& a : data.answers) {
+    const int n = static_cast<int>(ToLetterUnits(a).size());
+    letters += n;
+    sizes.push_back(StackPuzzleLayout::AnswerSize(n));
+  }
   const StackPuzzleLayout::AnswerLayout layout = StackPuzzleLayout::LayOutAnswers(sizes);
   float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -39,12 +47,20 @@ Fill FillOf(int level, const StackBinaryLevelData& data) {
     x0 = std::min(x0, c.x - half.x), x1 = std::max(x1, c.x + half.x);
     y0 = std::min(y0, c.y - half.y), y1 = std::max(y1, c.y + half.y);
   }
-  return {level, (x1 - x0) * layout.scale, (y1 - y0) * layout.scale, layout.rows, data.sentence.size()};
+  return {.level = level,
+          .width = (x1 - x0) * layout.scale,
+          .height = (y1 - y0) * layout.scale,
+          .rows = layout.rows,
+          .title = data.sentence.size(),
+          .letters = letters,
+          .places = std::max(1, data.maxCols * StackPuzzleDeskData::LimitRow(data.maxCols)),
+          .cols = data.maxCols};
 }
 
 // The levels that fill the puzzle screen the most, one for each way it fills: the answers standing
 // tallest, widest and in the most rows (a tie going to the larger of the other two), the longest
-// titles over the tallest answers, and the last level.
+// titles over the tallest answers, the desk with the most letters for its places and the widest desk
+// (each tie going to more letters), and the last level.
 std::vector<int> FullestLevels() {
   PuzzleManager* puzzles = PuzzleManager::Instance();
   const int last = puzzles->GetMaxLevel(PuzzleType::MainStack);
@@ -63,6 +79,8 @@ std::vector<int> FullestLevels() {
       most([](const Fill& f) { return std::tuple(f.width, f.height); }),
       most([](const Fill& f) { return std::tuple(f.rows, f.height); }),
       most([](const Fill& f) { return std::tuple(f.title, f.height, f.width); }),
+      most([](const Fill& f) { return std::tuple(static_cast<double>(f.letters) / f.places, f.letters); }),
+      most([](const Fill& f) { return std::tuple(f.cols, f.letters); }),
       last,
   };
   std::sort(levels.begin(), levels.end());
@@ -71,9 +89,9 @@ std::vector<int> FullestLevels() {
 }
 
 // The puzzle screens of the fullest levels, at rest and mid-drag, in a window of the canvas's shape, a
-// wide one and a tall one, held to the label check: the answer frame and its rows, the title line and
-// the word preview clear of each other, of the side buttons and of the desk. The frames go to
-// shots/fullest_levels/ in the build folder to be looked at.
+// wide one and a tall one, held to the label check: the answer frame and its rows, the title line, the
+// word preview and the desk's blocks clear of each other, of the side buttons and of the top bar, and
+// on the canvas. The frames go to shots/fullest_levels/ in the build folder to be looked at.
 class FullestLevelsTest : public qmtest::JourneyFixture {
  protected:
   ~FullestLevelsTest() override {
@@ -91,12 +109,13 @@ class FullestLevelsTest : public qmtest::JourneyFixture {
     })) << Where();
   }
 
-  // What the label check names of the answer frame, its rows, the title and the word preview: each
-  // in another's way, or another in theirs.
-  void ExpectAnswersClear(const std::string& when) {
+  // What the label check names of the answer frame, its rows, the title, the word preview and the
+  // desk's blocks: each in another's way, or another in theirs, or off the canvas (a column stacked
+  // past the rows climbs into the frame, under the top bar and out of the canvas).
+  void ExpectAnswersAndDeskClear(const std::string& when) {
     std::vector<qmtest::Overlap> overlaps = qmtest::Overlaps(Top()->gameObject());
     auto ours = [](const std::string& name) {
-      for (const char* part : {"/AnswerBg", "/TargetArea/", "/Sentence", "/ReadySentence", "/LinkedArea/"}) {
+      for (const char* part : {"/AnswerBg", "/TargetArea/", "/Sentence", "/ReadySentence", "/LinkedArea/", "/Desk/"}) {
         if (name.find(part) != std::string::npos) return true;
       }
       return false;
@@ -127,7 +146,7 @@ TEST_F(FullestLevelsTest, TheFullestLevelsKeepTheirAnswersTitleAndDeskClearOfEac
       ASSERT_NO_FATAL_FAILURE(Play(level));
       StepSeconds(0.5);
       ASSERT_TRUE(shots.Take(shape + "-level-" + std::to_string(level)));
-      ExpectAnswersClear("at rest");
+      ExpectAnswersAndDeskClear("at rest");
       // Mid-drag, the word preview comes between the answers and the desk.
       const auto* data = PuzzleManager::Instance()->GetBinaryLevelData(PuzzleType::MainStack, level);
       ASSERT_NE(data, nullptr);
@@ -141,7 +160,7 @@ TEST_F(FullestLevelsTest, TheFullestLevelsKeepTheirAnswersTitleAndDeskClearOfEac
       for (std::size_t i = 1; i + 1 < line->size(); ++i) driver.MoveTo((*line)[i]);
       StepSeconds(0.3);
       ASSERT_TRUE(shots.Take(shape + "-level-" + std::to_string(level) + "-mid-drag"));
-      ExpectAnswersClear("mid-drag");
+      ExpectAnswersAndDeskClear("mid-drag");
       driver.Release(line->front());
       StepSeconds(0.5);
     }
