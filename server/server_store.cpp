@@ -808,17 +808,29 @@ ServerStore::Saved ServerStore::SaveGameData(std::int64_t userId, std::string_vi
   if (!write.ok()) return Saved::Failed;
   sqlite3* db = write.db();
   std::int64_t seen = -1;
+  bool jump = false;
+  bool createdAhead = false;
   {
     Statement s(write, "SELECT created, cleared_level FROM users WHERE user_id = ?");
     s.Bind(1, userId);
     if (s.Step() != SQLITE_ROW) return Saved::Failed;
-    const std::int64_t age = std::max<std::int64_t>(0, now - s.Int(0));
+    createdAhead = s.Int(0) > now;
+    const std::int64_t age = createdAhead ? 0 : now - s.Int(0);
     const std::int64_t bound = rule.allowanceLevels + age / std::max<std::int64_t>(1, rule.secondsPerLevel);
     seen = s.Int(1);
     if (allowed) *allowed = bound;
     // Progress the server accepted once stays accepted; only growth past what could be played is refused.
-    if (upload.clearedLevel > seen && upload.clearedLevel > bound) return Saved::Jump;
+    jump = upload.clearedLevel > seen && upload.clearedLevel > bound;
   }
+  // An account made while the clock ran ahead is as old as nothing now, and ages from here: judged
+  // by its creation time, it would stay at the allowance until the clock caught up with it. Kept
+  // even when the upload is refused, so the next one finds the account a little older.
+  if (createdAhead) {
+    Statement s(write, "UPDATE users SET created = ? WHERE user_id = ?");
+    s.Bind(1, now).Bind(2, userId);
+    if (s.Step() != SQLITE_DONE) return Saved::Failed;
+  }
+  if (jump) return createdAhead && !write.Commit() ? Saved::Failed : Saved::Jump;
   {
     Statement s(write,
                 "INSERT INTO game_data (user_id, data, updated, version) VALUES (?, ?, ?, ?) "

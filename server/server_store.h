@@ -155,7 +155,8 @@ class ServerStore {
   // Stores the document unless its version is below the stored one, or equal to it with another
   // document (Stale: a retry of the same upload is kept), or its cleared level
   // is more than the account's age allows (Jump; *allowed is the bound). The highest level the
-  // server has accepted for the account is kept beside it.
+  // server has accepted for the account is kept beside it. An account made after `now` (while the
+  // clock ran ahead) is taken as made now, and kept so.
   Saved SaveGameData(std::int64_t userId, std::string_view json, const Upload& upload, std::int64_t now,
                      const ProgressRule& rule, std::int64_t* allowed = nullptr);
   // The highest cleared level the server has accepted for the user, and the A/B group of the first

@@ -191,6 +191,24 @@ TEST_F(GameServerTest, ProgressIsJudgedByWhatTheServerSawNotByWhatASaveClaims) {
   EXPECT_EQ(fx.Post("cash_out", req)["code"], 0);
 }
 
+// An account made while the server's clock ran a day ahead ages from the moment the clock is
+// right again, its first upload then refused or not, rather than staying at the allowance all day.
+TEST_F(GameServerTest, AnAccountMadeWhileTheClockRanAheadAgesFromWhenItIsRight) {
+  const int jump = static_cast<int>(qmserver::ReplyCode::ProgressJump);
+  for (const bool firstRefused : {false, true}) {
+    fx.now = ServerFixture::kNow + 24 * 3600;
+    auto g = fx.NewGuest(firstRefused ? "ahead-refused" : "ahead");
+    fx.now += 20 * 30;
+    ASSERT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 40, 1))["code"], 0);
+    fx.now = ServerFixture::kNow;
+    // The clock is right: the account is as old as nothing, and gets the allowance alone.
+    EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, firstRefused ? 41 : 10, 2))["code"],
+              firstRefused ? jump : 0);
+    fx.now += 20 * 31;
+    EXPECT_EQ(fx.Post("update_base_game_data", ProgressSave(g, 41, 3))["code"], 0) << firstRefused;
+  }
+}
+
 TEST_F(GameServerTest, AReplayedOlderUploadIsRefused) {
   auto g = fx.NewGuest();
   auto upload = [&](int version, int coin) {
