@@ -466,8 +466,7 @@ bool GameServer::Open(std::string* error) {
   limits.maxConnectionsPerAddress = options_.maxConnectionsPerAddress;
   limits.maxPendingBytes = options_.maxPendingReplyBytes;
   limits.socketSendBuffer = options_.socketSendBuffer;
-  // The largest reply held whole is a stored document in its JSON wrapping.
-  limits.maxReplyBytes = std::max<std::size_t>(limits.maxReplyBytes, 2 * options_.maxDocumentBytes + 4096);
+  limits.maxReplyBytes = replyBytes_;
   limits.workers = options_.threads;
   front_ = std::make_unique<HttpFront>(
       limits,
@@ -843,22 +842,94 @@ void GameServer::AppendOrderText(std::string& out, const OrderRecord& o, std::st
   out += '}';
 }
 
-GameServer::Reply GameServer::OrderReply(const std::vector<OrderRecord>& orders, bool list) {
-  Reply r;
-  r.text.reserve(32 + orders.size() * 160);
-  r.text = list ? "{\"code\":0,\"data\":[" : "{\"code\":0,\"data\":";
-  // A player's orders are mostly of a few prices: each is written once.
-  std::uint64_t priceBits = 0;
-  std::string priceText;
-  for (std::size_t i = 0; i < orders.size(); ++i) {
-    if (i > 0) r.text += ',';
-    if (const auto bits = std::bit_cast<std::uint64_t>(orders[i].prodPrice); i == 0 || bits != priceBits) {
-      priceBits = bits;
-      priceText = Json(orders[i].prodPrice).dump();
+namespace {
+
+// A player's orders are mostly of a few prices: each is written once.
+class PriceTexts {
+ public:
+  const std::string& Of(double price) {
+    if (const auto bits = std::bit_cast<std::uint64_t>(price); text_.empty() || bits != bits_) {
+      bits_ = bits;
+      text_ = nlohmann::ordered_json(price).dump();
     }
-    AppendOrderText(r.text, orders[i], priceText);
+    return text_;
   }
-  r.text += list ? "]}" : "}";
+
+ private:
+  std::uint64_t bits_ = 0;
+  std::string text_;
+};
+
+// What the reply's head (status line and headers) takes of the front's bound on a reply.
+constexpr std::size_t kReplyHeadRoom = 1024;
+
+}  // namespace
+
+GameServer::Reply GameServer::OrderReply(const OrderRecord& order) {
+  Reply r;
+  r.text = "{\"code\":0,\"data\":";
+  AppendOrderText(r.text, order, PriceTexts().Of(order.prodPrice));
+  r.text += '}';
+  return r;
+}
+
+// The list answers within the front's bound on a reply however many orders the player has made.
+// The game delivers the orders of state 0 it finds in it, so they come first, oldest first; it
+// reads a delivered one only to let go of its own record of the delivery, which it keeps of its
+// latest ones, so those come next, newest first, and the oldest are what a long list leaves out.
+GameServer::Reply GameServer::OrderList(std::int64_t userId) {
+  static constexpr std::string_view kOpen = "{\"code\":0,\"data\":[", kClose = "]}";
+  const std::size_t budget = replyBytes_ - kReplyHeadRoom - kOpen.size() - kClose.size();
+  Reply r;
+  r.text = kOpen;
+  std::size_t listed = 0;
+  // The delivered orders' texts as they come, oldest first, each ending at its place in `ends`;
+  // only their newest `budget` bytes can be sent, so what is older goes as they pass twice that.
+  std::string delivered;
+  std::vector<std::size_t> ends;
+  bool cut = false;
+  PriceTexts prices;
+  store_.EachOrder(userId, [&](OrderRecord&& o) {
+    if (o.state != 0) {
+      AppendOrderText(delivered, o, prices.Of(o.prodPrice));
+      ends.push_back(delivered.size());
+      if (delivered.size() > 2 * budget) {
+        const auto keep = std::lower_bound(ends.begin(), ends.end(), delivered.size() - budget);
+        const std::size_t from = *keep;
+        delivered.erase(0, from);
+        ends.erase(ends.begin(), keep + 1);
+        for (std::size_t& end : ends) end -= from;
+        cut = true;
+      }
+      return true;
+    }
+    const std::size_t before = r.text.size();
+    if (listed > 0) r.text += ',';
+    AppendOrderText(r.text, o, prices.Of(o.prodPrice));
+    if (r.text.size() - kOpen.size() > budget) {
+      r.text.resize(before);
+      cut = true;
+      return false;
+    }
+    ++listed;
+    return true;
+  });
+  for (std::size_t i = ends.size(); i-- > 0;) {
+    const std::size_t from = i == 0 ? 0 : ends[i - 1];
+    if (r.text.size() - kOpen.size() + 1 + ends[i] - from > budget) {
+      cut = true;
+      break;
+    }
+    if (listed > 0) r.text += ',';
+    r.text.append(delivered, from, ends[i] - from);
+    ++listed;
+  }
+  r.text += kClose;
+  if (cut) {
+    engine::Log::Info("Server", "the order list of user " + std::to_string(userId) + " holds " +
+                                    std::to_string(listed) +
+                                    " orders, those to deliver first: the others pass the reply's bound");
+  }
   return r;
 }
 
@@ -869,7 +940,7 @@ GameServer::Reply GameServer::GetOrdersData(const Json& body) {
   Reply failure;
   auto user = UserOf(body, failure);
   if (!user) return failure;
-  return OrderReply(store_.Orders(*user), true);
+  return OrderList(*user);
 }
 
 GameServer::Reply GameServer::GetOrderData(const Json& body) {
@@ -882,7 +953,7 @@ GameServer::Reply GameServer::GetOrderData(const Json& body) {
   if (!orderId) return Code(ReplyCode::BadRequest);
   auto order = store_.Order(*user, *orderId);
   if (!order) return Code(ReplyCode::NotFound);
-  return OrderReply({*order}, false);
+  return OrderReply(*order);
 }
 
 GameServer::Reply GameServer::MarkOrder(const Json& body) {
@@ -947,8 +1018,8 @@ GameServer::Reply GameServer::CreateOrder(const Json& body) {
   o.platformOrder = "desktop-" + RandomCode();
   OrderRecord stored;
   switch (store_.CreateOrder(*user, o, Now(), &stored)) {
-    case ServerStore::Ordered::Yes: return OrderReply({o}, false);
-    case ServerStore::Ordered::Repeated: return OrderReply({stored}, false);
+    case ServerStore::Ordered::Yes: return OrderReply(o);
+    case ServerStore::Ordered::Repeated: return OrderReply(stored);
     case ServerStore::Ordered::Taken: return Code(ReplyCode::Conflict);
     case ServerStore::Ordered::Failed: break;
   }

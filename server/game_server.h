@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -109,10 +110,14 @@ class GameServer {
   static Json CashOutsJson(const std::vector<CashOutRecord>& records);
   // `priceText`: the order's price as the JSON writer writes it.
   static void AppendOrderText(std::string& out, const OrderRecord& order, std::string_view priceText);
-  // {"code": 0, "data": the orders as a list, or the one order as itself}.
-  static Reply OrderReply(const std::vector<OrderRecord>& orders, bool list);
+  // {"code": 0, "data": the order}.
+  static Reply OrderReply(const OrderRecord& order);
+  // {"code": 0, "data": the user's orders}, as many as a reply holds: those to deliver first.
+  Reply OrderList(std::int64_t userId);
 
   ServerOptions options_;
+  // The front's bound on a reply held whole; the largest is a stored document in its JSON wrapping.
+  std::size_t replyBytes_ = std::max<std::size_t>(FrontLimits{}.maxReplyBytes, 2 * options_.maxDocumentBytes + 4096);
   ServerStore store_;
   WordDictionary dictionary_;
   std::string otaRoot_;  // the bundle folder with its links resolved; "" serves none

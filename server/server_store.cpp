@@ -962,14 +962,21 @@ const char* const ServerStore::kOrdersOfUser =
     "WHERE user_id = ? ORDER BY created, rowid";
 
 std::vector<OrderRecord> ServerStore::Orders(std::int64_t userId) {
+  std::vector<OrderRecord> out;
+  EachOrder(userId, [&out](OrderRecord&& order) {
+    out.push_back(std::move(order));
+    return true;
+  });
+  return out;
+}
+
+void ServerStore::EachOrder(std::int64_t userId, const std::function<bool(OrderRecord&&)>& take) {
   Lease lease(*this);
   Statement s(lease, kOrdersOfUser);
   s.Bind(1, userId);
-  std::vector<OrderRecord> out;
-  while (s.Step() == SQLITE_ROW) {
-    out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Real(3), s.Text(4), static_cast<int>(s.Int(5))});
+  while (s.Step() == SQLITE_ROW &&
+         take({s.Text(0), s.Text(1), s.Text(2), s.Real(3), s.Text(4), static_cast<int>(s.Int(5))})) {
   }
-  return out;
 }
 
 std::optional<OrderRecord> ServerStore::Order(std::int64_t userId, const std::string& orderId) {

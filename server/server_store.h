@@ -192,6 +192,8 @@ class ServerStore {
   // A user's orders, oldest first, read by index (see QueryPlan).
   static const char* const kOrdersOfUser;
   std::vector<OrderRecord> Orders(std::int64_t userId);
+  // The same orders one at a time, without holding them all, until `take` returns false.
+  void EachOrder(std::int64_t userId, const std::function<bool(OrderRecord&&)>& take);
   std::optional<OrderRecord> Order(std::int64_t userId, const std::string& orderId);
   enum class Marked { Yes, Missing, Failed };
   Marked MarkOrder(std::int64_t userId, const std::string& orderId);

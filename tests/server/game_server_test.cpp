@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <functional>
 #include <random>
 
 #include "engine/storage.h"
@@ -481,6 +484,63 @@ TEST_F(GameServerTest, OrdersWithAwkwardTextReadBackAsSent) {
   auto all = fx.Post("get_orders_data", ServerFixture::Identity(a));
   ASSERT_EQ(all["code"], 0);
   EXPECT_EQ(all["data"], list);
+}
+
+// A player with more orders than one reply holds still gets the list, within the front's bound,
+// every order still to deliver first (oldest first), then the newest delivered ones; with more to
+// deliver than it holds, the oldest come first and the rest come once those are marked.
+TEST_F(GameServerTest, AListOfMoreOrdersThanAReplyHoldsKeepsThoseToDeliverFirst) {
+  constexpr int kOrders = 9000;
+  constexpr std::size_t kReplyBound = 1 << 20;
+  struct Case {
+    const char* name;
+    std::function<bool(int)> open;
+  };
+  const Case cases[] = {{"a few to deliver", [](int n) { return n == 0 || n == 4000 || n == kOrders - 1; }},
+                        {"all to deliver", [](int) { return true; }}};
+  for (const Case& c : cases) {
+    auto g = fx.NewGuest(c.name);
+    ASSERT_TRUE(qmtest::SeedOrders(fx.options.dbPath, g.userId, kOrders, c.open)) << c.name;
+    auto list = fx.Post("get_orders_data", ServerFixture::Identity(g));
+    ASSERT_EQ(fx.lastStatus, 200) << c.name << ": " << fx.lastText.substr(0, 80);
+    ASSERT_EQ(list["code"], 0) << c.name;
+    const json& data = list["data"];
+    EXPECT_LE(fx.lastText.size(), kReplyBound) << c.name;
+    EXPECT_GT(fx.lastText.size(), kReplyBound - 4096) << c.name << ": the bound is filled";
+    ASSERT_LT(data.size(), static_cast<std::size_t>(kOrders)) << c.name;
+    std::vector<int> expected;
+    for (int n = 0; n < kOrders; ++n) {
+      if (c.open(n)) expected.push_back(n);
+    }
+    for (int n = kOrders - 1; n >= 0; --n) {
+      if (!c.open(n)) expected.push_back(n);
+    }
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      const int n = expected[i];
+      ASSERT_EQ(data[i]["orderId"], qmtest::OrderId(g.userId, n)) << c.name << " at " << i;
+      ASSERT_EQ(data[i]["state"], c.open(n) ? 0 : 1) << c.name << " at " << i;
+    }
+  }
+  // The game delivers and marks what the list held; the next list begins with the next to deliver.
+  const auto g = fx.NewGuest("marked");
+  ASSERT_TRUE(qmtest::SeedOrders(fx.options.dbPath, g.userId, kOrders, [](int) { return true; }));
+  const std::size_t first = fx.Post("get_orders_data", ServerFixture::Identity(g))["data"].size();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(fx.options.dbPath.c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  const std::string mark = "UPDATE orders SET state = 1 WHERE user_id = " + std::to_string(g.userId) +
+                           " AND created < " + std::to_string(ServerFixture::kNow + static_cast<int>(first));
+  EXPECT_EQ(sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  auto next = fx.Post("get_orders_data", ServerFixture::Identity(g));
+  ASSERT_EQ(next["code"], 0);
+  const std::size_t left = static_cast<std::size_t>(kOrders) - first;
+  ASSERT_GT(next["data"].size(), left);
+  for (std::size_t i = 0; i < left; ++i) {
+    ASSERT_EQ(next["data"][i]["orderId"], qmtest::OrderId(g.userId, static_cast<int>(first + i))) << i;
+  }
+  EXPECT_EQ(next["data"][left]["orderId"], qmtest::OrderId(g.userId, static_cast<int>(first) - 1));
+  EXPECT_EQ(next["data"][left]["state"], 1);
 }
 
 TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {

@@ -6,11 +6,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -114,6 +116,43 @@ class ServerFixture {
   int lastStatus = 0;
   std::string lastText;
 };
+
+// The id of a user's n-th order as SeedOrders writes it, in the game's form of an id.
+inline std::string OrderId(std::int64_t userId, int n) {
+  char id[40];
+  std::snprintf(id, sizeof id, "%08x-%04x-4e2a-9b1f-%012d", static_cast<unsigned>(n) * 2654435761u,
+                static_cast<unsigned>(userId & 0xffff), n);
+  return id;
+}
+
+// `count` orders of one user written straight into the server's database in one transaction (the
+// server would flush each), the n-th made n seconds after kNow and delivered unless `open(n)`.
+inline bool SeedOrders(const std::string& dbPath, std::int64_t userId, int count, const std::function<bool(int)>& open) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open(dbPath.c_str(), &db) == SQLITE_OK && sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* insert = nullptr;
+  ok = ok && sqlite3_prepare_v2(db,
+                                "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, "
+                                "prod_count, state, created) VALUES (?, ?, 'coins_1', ?, 0.99, '1', ?, ?)",
+                                -1, &insert, nullptr) == SQLITE_OK;
+  for (int n = 0; ok && n < count; ++n) {
+    const std::string id = OrderId(userId, n);
+    char platform[48];
+    std::snprintf(platform, sizeof platform, "desktop-%016llx%016x", static_cast<unsigned long long>(userId), n);
+    sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 2, userId);
+    sqlite3_bind_text(insert, 3, platform, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 4, open(n) ? 0 : 1);
+    sqlite3_bind_int64(insert, 5, ServerFixture::kNow + n);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
 
 // A plain TCP connection to the server on loopback, for peers that do not speak HTTP politely.
 class RawConnection {
