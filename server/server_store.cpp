@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -133,11 +134,21 @@ CREATE TABLE IF NOT EXISTS orders (
 CREATE INDEX IF NOT EXISTS orders_user ON orders (user_id, created);
 )sql";
 
-// The log's bound: past it the next writer starts the log over, and a restart cuts the file back to
-// it. On a disk short of room the log takes at most half of what is left (with its own length), so
-// that copying it into the database always finds the room the copy needs; never under kLeastLogFrames.
-constexpr std::int64_t kLogBytes = 1 << 20;
+// The log's bound on a roomy disk: the checkpoints' thread has the log start over by then, and a
+// restart cuts the file back to it. Each restart pauses the writers for the copy of what came during
+// the last round's (a flush of the log and of the database), so the bound is as long as keeps those
+// pauses rare beside a stream of writes. On a disk short of room the log takes at most a quarter of
+// what is left (with its own length), and never more than half of it even while a reader outside
+// holds it, so that copying it into the database always finds the room the copy needs; the bound
+// leaves a few commits' pages however short the disk (kLeastLogFrames).
+constexpr std::int64_t kLogBytes = 16 << 20;
 constexpr int kLeastLogFrames = 8;
+// A restart waits this long at most for the readers that read the log before it was copied: the
+// pool's are a call's reads, and one that holds it longer (a reader outside the server) keeps it.
+constexpr int kRestartWaits = 100;
+constexpr auto kRestartWait = std::chrono::microseconds(100);
+// How long a writer waits for the checkpoints' thread to give the log room before it is refused.
+constexpr auto kLogRoomWait = std::chrono::seconds(10);
 // A frame of the log is a page and its header.
 constexpr std::int64_t kFrameHeaderBytes = 24;
 // A log started over or closed is cut back to its bound rather than keeping the length it reached.
@@ -165,6 +176,12 @@ int StepOnce(sqlite3_stmt* statement) {
 bool RunOnce(sqlite3_stmt* statement) { return StepOnce(statement) == SQLITE_DONE; }
 
 bool IsFull(int rc) { return (rc & 0xff) == SQLITE_FULL; }
+
+std::string MovedMessage(const std::string& path) {
+  return "the database " + path +
+         " is no longer the file the server opened (it was deleted or replaced): no write is acknowledged or "
+         "taken until the file is back, and a restart opens whatever the path names then";
+}
 
 // Changes one batch holds at most before it is committed, whoever is in line.
 constexpr int kBatchChanges = 64;
@@ -254,23 +271,15 @@ thread_local Owed owed;
 ServerStore::Write::Write(ServerStore& store) : store_(store) {
   // After a failed flush nothing more goes into the log until the store has recovered.
   if (store_.broken_.load() && !store_.Recover()) return;
-  // Past its bound the log is started over before it takes more: the checkpoints' thread copies it
-  // beside the writers, but under a steady stream of writes it never catches up on its own. SQLite
-  // takes one checkpoint at a time, so a copy under way is waited for (before the turn, as the
-  // checkpoints' thread and a recovery take them).
-  std::unique_lock<std::mutex> checkpointing;
-  if (store_.full_.load() || store_.logFrames_.load() > store_.restartFrames_.load())
-    checkpointing = std::unique_lock(store_.checkpointUse_);
+  // The log is copied and started over by the checkpoints' thread, never in a writer's turn; a
+  // writer waits for it only when the log is past its limit (the thread fell behind, or a reader
+  // holds the log) or the disk filled up.
+  if ((store_.full_.load() || store_.logFrames_.load() > store_.limitFrames_.load()) && !store_.AwaitLogRoom()) return;
   ++store_.inLine_;
   turn_ = std::unique_lock(store_.writeTurn_);
   --store_.inLine_;
   // A failure that undid the whole batch ends it (its writers hear of it) before a new one starts.
   if (store_.batchOpen_ && sqlite3_get_autocommit(db())) store_.CommitBatch();
-  if (checkpointing.owns_lock() && (store_.full_.load() || store_.logFrames_.load() > store_.restartFrames_.load())) {
-    store_.CommitBatch();
-    if (store_.full_.load()) store_.GiveLogRoomBack();
-    else store_.StartLogOver();
-  }
   if (!store_.batchOpen_) {
     store_.batchOpen_ = RunOnce(Prepared("BEGIN IMMEDIATE"));
     store_.batchChanges_ = 0;
@@ -366,33 +375,6 @@ void ServerStore::NoteFull(int rc) {
   if (IsFull(rc)) full_.store(true);
 }
 
-// The log keeps the length it once had, and on a disk that filled up that is room the next writes
-// need: it is copied into the database and cut to nothing (the copy finds room, since the log took at
-// most half of what there was). Its bound is then what the room left allows.
-void ServerStore::GiveLogRoomBack() {
-  if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
-    return;
-  full_.store(false);
-  logFrames_.store(0);
-  copiedFrames_.store(0);
-  BoundLog();
-  engine::Log::Info("Server", "the database " + path_ + " had run out of room; its log is copied in and emptied, and " +
-                                  "started over past " + std::to_string(restartFrames_.load()) + " pages from now on");
-}
-
-// With the writers' turn and the checkpoints' connection held, no batch open: the log is copied into
-// the database, and the next commit writes it over from its beginning (and cuts the file to the
-// log's bound).
-void ServerStore::StartLogOver() {
-  const int rc = sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-  // A copy that found no room is a full disk like any write's; one held up by a reader is tried again.
-  NoteFull(rc);
-  if (rc != SQLITE_OK) return;
-  logFrames_.store(0);
-  copiedFrames_.store(0);
-  BoundLog();
-}
-
 void ServerStore::SetRoomProbe(RoomProbe room) { room_ = std::move(room); }
 
 std::int64_t ServerStore::LogBound() const { return std::int64_t{restartFrames_.load()} * frameBytes_; }
@@ -402,7 +384,7 @@ std::int64_t ServerStore::RoomLeft() const {
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   struct statvfs disk {};
   // A file system that cannot tell leaves the log its whole bound.
-  if (::statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0) return 2 * kLogBytes;
+  if (::statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0) return 4 * kLogBytes;
   return static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize);
 }
 
@@ -411,9 +393,13 @@ void ServerStore::BoundLog() {
   const auto length = std::filesystem::file_size(path_ + "-wal", ec);
   // The log writes over its own file: its length is room it has.
   const std::int64_t room = RoomLeft() + (ec ? 0 : static_cast<std::int64_t>(length));
-  const int frames =
-      static_cast<int>(std::max<std::int64_t>(kLeastLogFrames, std::min(kLogBytes, room / 2) / frameBytes_));
+  const auto pages = [&](std::int64_t bytes) {
+    return static_cast<int>(std::clamp<std::int64_t>(bytes / frameBytes_, kLeastLogFrames,
+                                                     std::numeric_limits<int>::max()));
+  };
+  const int frames = pages(std::min(kLogBytes, room / 4));
   restartFrames_.store(frames);
+  limitFrames_.store(std::max(frames, pages(room / 2)));
   // The file is cut to the bound too when the log starts over, or its length keeps room the
   // database may need.
   const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(32 + (frames + 1) * frameBytes_);
@@ -493,23 +479,40 @@ bool ServerStore::FlushTo(std::uint64_t commit) {
     if (logFd_ < 0) logFd_ = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = logFd_ >= 0 && SyncFile(logFd_) == 0;
     const int failure = synced ? 0 : errno;
+    // A file deleted or replaced under the store takes its writes with it (a restart opens what the
+    // path names): one look at the path a flush.
+    const bool named = synced && PathNamesStore();
     lock.lock();
     flushing_ = false;
-    if (synced) {
+    if (named) {
       flushedTo_ = std::max(flushedTo_, target);
       flushedMark_.store(flushedTo_);
+      flushed_.notify_all();
+      if (deferred_.load() && onFlushed_) onFlushed_();
+    } else if (synced) {
+      moved_.store(true);
+      BreakLocked(MovedMessage(path_));
     } else {
-      lostAfter_.store(flushedTo_);
-      broken_.store(true);
-      engine::Log::Error("Server", "the database log " + path_ + "-wal could not be flushed to the disk (" +
-                                       std::strerror(failure) +
-                                       "): what it took since the last flush is answered as failed, and no write "
-                                       "is taken until the database has been reopened and its log recovered");
+      BreakLocked("the database log " + path_ + "-wal could not be flushed to the disk (" + std::strerror(failure) +
+                  "): what it took since the last flush is answered as failed, and no write is taken until the "
+                  "database has been reopened and its log recovered");
     }
-    flushed_.notify_all();
-    if (deferred_.load() && onFlushed_) onFlushed_();
   }
   return !IsLost(commit);
+}
+
+void ServerStore::BreakLocked(const std::string& why) {
+  if (!broken_.load()) lostAfter_.store(flushedTo_);
+  broken_.store(true);
+  engine::Log::Error("Server", why);
+  flushed_.notify_all();
+  if (deferred_.load() && onFlushed_) onFlushed_();
+}
+
+bool ServerStore::PathNamesStore() const {
+  struct stat info {};
+  return ::stat(path_.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_dev) == dbDevice_ &&
+         static_cast<std::uint64_t>(info.st_ino) == dbInode_;
 }
 
 void ServerStore::KeepLogOnClose() {
@@ -521,6 +524,11 @@ void ServerStore::KeepLogOnClose() {
 bool ServerStore::Recover() {
   std::lock_guard recovering(recoverMutex_);
   if (!broken_.load()) return true;
+  // Reopening the path would open another database, or make an empty one: the file must be back first.
+  if (moved_.load()) {
+    if (!PathNamesStore()) return false;
+    moved_.store(false);
+  }
   std::lock_guard checkpointing(checkpointUse_);
   std::unique_lock turn(writeTurn_);
   // An open batch ends first; its writers hear that it is not on the disk.
@@ -588,23 +596,93 @@ bool ServerStore::CopyDue() const {
 void ServerStore::Checkpoints() {
   std::unique_lock lock(checkpointMutex_);
   std::uint64_t seen = committed_.load();
-  auto woken = [&] { return stopping_ || (committed_.load() != seen && CopyDue()); };
+  // While a reader holds the log, commits do not wake the thread: it tries again at each tick.
+  bool held = false;
+  auto woken = [&] { return stopping_ || roundWanted_ || (!held && committed_.load() != seen && CopyDue()); };
   for (;;) {
     checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), woken);
     if (stopping_) return;
-    if (committed_.load() == seen) continue;
-    seen = committed_.load();
+    const bool round = roundWanted_ || (committed_.load() != seen && CopyDue()) ||
+                       logFrames_.load() > restartFrames_.load();
+    roundWanted_ = false;
+    roundRunning_ = round;
     lock.unlock();
-    {
-      std::lock_guard using_(checkpointUse_);
-      int copied = 0;
-      // After a failed flush the log's pages are not copied on the old view of it (the recovery reads it afresh).
-      if (!broken_.load())
-        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied);
-      copiedFrames_.store(copied);
+    // Each wake, ten a second when idle: a database deleted or replaced is told within a second.
+    if (!moved_.load() && !PathNamesStore()) {
+      moved_.store(true);
+      std::lock_guard flush(flushMutex_);
+      BreakLocked(MovedMessage(path_));
+    }
+    if (round) {
+      seen = committed_.load();
+      held = !CopyLog();
     }
     lock.lock();
+    if (round) {
+      roundRunning_ = false;
+      ++roundsDone_;
+      roundDone_.notify_all();
+    }
   }
+}
+
+// The log is copied beside the writers. A log copied whole starts over by itself at the next batch
+// (unless one of the pool's readers still reads it then); one that took commits while it was copied
+// does not, and under a steady stream of writes it never would: it is started over in a pause
+// between two batches, which copies what came meanwhile. A reader outside the server that holds
+// the log is not waited for: the log grows until it lets go.
+bool ServerStore::CopyLog() {
+  std::lock_guard using_(checkpointUse_);
+  // After a failed flush the log's pages are not copied on the old view of it (the recovery reads it afresh).
+  if (broken_.load()) return true;
+  int logged = 0, copied = 0;
+  int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+  copiedFrames_.store(std::max(0, copied));
+  NoteFull(rc);
+  if (rc != SQLITE_OK || copied < logged) return false;
+  const bool full = full_.load();
+  if (!full && logFrames_.load() <= logged && logged <= restartFrames_.load()) return true;
+  std::lock_guard turn(writeTurn_);
+  CommitBatch();
+  // On a disk that filled up the log's length is room the next writes need: the file is cut to nothing.
+  rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, full ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART,
+                                 &logged, &copied);
+  NoteFull(rc);
+  if (rc != SQLITE_OK) {
+    copiedFrames_.store(std::max(0, copied));
+    return false;
+  }
+  logFrames_.store(0);
+  copiedFrames_.store(0);
+  BoundLog();
+  if (!full) return true;
+  full_.store(false);
+  engine::Log::Info("Server", "the database " + path_ + " had run out of room; its log is copied in and emptied, and " +
+                                  "started over by " + std::to_string(restartFrames_.load()) + " pages from now on");
+  return true;
+}
+
+bool ServerStore::AwaitLogRoom() {
+  std::unique_lock lock(checkpointMutex_);
+  // A round under way may have looked at the log before this writer came: the next one counts.
+  const std::uint64_t after = roundsDone_ + (roundRunning_ ? 2 : 1);
+  roundWanted_ = true;
+  checkpointWake_.notify_one();
+  const bool rounded = roundDone_.wait_for(lock, kLogRoomWait, [&] { return stopping_ || roundsDone_ >= after; });
+  lock.unlock();
+  // A disk that is still full is for the write to find out; a log past its limit would be one too long to copy.
+  if (rounded && logFrames_.load() <= limitFrames_.load()) {
+    if (refusing_.exchange(false))
+      engine::Log::Info("Server", "the database log " + path_ + "-wal is back under its limit; writes are taken again");
+    return true;
+  }
+  if (!refusing_.exchange(true)) {
+    engine::Log::Error("Server", "the database log " + path_ + "-wal is past its limit (" +
+                                     std::to_string(std::int64_t{limitFrames_.load()} * frameBytes_ / 1024) +
+                                     " KiB, half the disk's room) and a reader outside the server keeps it from " +
+                                     "starting over: writes are refused until it lets go");
+  }
+  return false;
 }
 
 ServerStore::~ServerStore() {
@@ -646,6 +724,13 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
   path_ = path;
   connections_ = std::max(1, connections);
   if (!OpenConnections(error)) return false;
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) {
+    if (error) *error = "the database " + path_ + " cannot be looked at: " + std::strerror(errno);
+    return false;
+  }
+  dbDevice_ = static_cast<std::uint64_t>(info.st_dev);
+  dbInode_ = static_cast<std::uint64_t>(info.st_ino);
   // What the log holds from before (the schema's pages, or the last run's writes when it could not
   // copy them at its close) goes into the database first; on a full disk the first write tries again.
   NoteFull(sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr));
@@ -704,6 +789,14 @@ bool ServerStore::OpenConnections(std::string* error) {
       !Exec(checkpointDb_, kLogSizeLimit.c_str(), error)) {
     return false;
   }
+  sqlite3_busy_handler(
+      checkpointDb_,
+      [](void*, int tries) {
+        if (tries >= kRestartWaits) return 0;
+        std::this_thread::sleep_for(kRestartWait);
+        return 1;
+      },
+      nullptr);
   writer_ = std::move(all_.back());
   all_.pop_back();
   Statement pageSize(writer_->db, "PRAGMA page_size");

@@ -98,7 +98,10 @@ class ServerStore {
   // stands in a small disk. The log's bound is worked out from it whenever the log starts over.
   using RoomProbe = std::function<std::int64_t()>;
   void SetRoomProbe(RoomProbe room);
-  // The log's present bound, in bytes: a writer that finds the log past it starts the log over.
+  // The log's present bound, in bytes: the checkpoints' thread has the log start over by then. The
+  // log outgrows it only while a reader outside the server holds it, and never past half the disk's
+  // room (its own length counted), so that copying it into the database always finds room: a write
+  // that would take the log further is refused until the reader lets go.
   std::int64_t LogBound() const;
 
   // ---- reading together ----
@@ -287,23 +290,29 @@ class ServerStore {
   bool Recover();
   // The last connection to close leaves the log as it is instead of copying it into the database.
   void KeepLogOnClose();
-  // With the writers' turn held: a change or a batch just failed with `rc` (or gave up without a
-  // failure, 0); was it for lack of room?
+  // A change or a batch just failed with `rc` (or gave up without a failure, 0); was it for lack of room?
   void NoteFull(int rc);
-  // With the writers' turn and the checkpoints' connection held, no batch open, after a write found no room.
-  void GiveLogRoomBack();
-  // With the writers' turn and the checkpoints' connection held, no batch open, once the log is past its bound.
-  void StartLogOver();
-  // Works out the log's bound from the room there is now.
+  // With the writers' turn held: works out the log's bound and limit from the room there is now.
   void BoundLog();
   std::int64_t RoomLeft() const;
   // The deferred flushes' thread: flushes whatever is owed, then tells.
   void Flushes();
   // Copies the log into the database now and then on a connection of its own, beside the writers
-  // rather than in the middle of one of their turns.
+  // rather than in the middle of one of their turns, and has it start over (see CopyLog).
   void Checkpoints();
+  // One round of the checkpoints' thread: the log copied beside the writers and, unless a reader
+  // holds it, started over. False when a reader held it (or the copy failed).
+  bool CopyLog();
   // Whether enough of the log is still to be copied for the checkpoints' thread to copy it now.
   bool CopyDue() const;
+  // For a writer who finds the log past its limit or the disk full: waits for a round of the
+  // checkpoints' thread; false when the log is still past its limit (a reader holds it).
+  bool AwaitLogRoom();
+  // Whether the database's path still names the file the store has open (not deleted, not replaced).
+  bool PathNamesStore() const;
+  // With flushMutex_ held: nothing past the last good flush counts as on the disk, and no write is
+  // taken until the store has recovered; `why` goes to the log.
+  void BreakLocked(const std::string& why);
   std::string path_;
   int connections_ = 1;
   FileSync sync_;
@@ -326,7 +335,17 @@ class ServerStore {
   std::condition_variable checkpointWake_;
   std::atomic<int> logFrames_{0};      // frames in the log after the last commit
   std::atomic<int> copiedFrames_{0};   // of those, the frames the checkpoints' thread last copied
-  std::atomic<int> restartFrames_{0};  // past which the log is started over (see BoundLog)
+  std::atomic<int> restartFrames_{0};  // by which the log is started over (see BoundLog)
+  std::atomic<int> limitFrames_{0};    // past which a write waits for the log to start over
+  std::uint64_t roundsDone_ = 0;       // rounds of the checkpoints' thread, under checkpointMutex_
+  bool roundWanted_ = false;           // a writer waits for the next
+  bool roundRunning_ = false;
+  std::condition_variable roundDone_;
+  std::atomic<bool> refusing_{false};  // writes are refused while a reader holds a log past its limit
+  // The database file the store opened, by device and inode (see PathNamesStore).
+  std::uint64_t dbDevice_ = 0;
+  std::uint64_t dbInode_ = 0;
+  std::atomic<bool> moved_{false};  // the path names another file, or none
   std::int64_t frameBytes_ = 4096;     // a page and its header, set at Open
   RoomProbe room_;
   bool stopping_ = false;

@@ -2,15 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "small_disk.h"
+#include "support/log_recorder.h"
 #include "support/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -210,6 +222,58 @@ TEST(ServerStore, PayAccountKeyIsOneFormForOneMailbox) {
   for (const auto& [account, key] : cases) EXPECT_EQ(qmserver::PayAccountKey(account), key) << account;
 }
 
+// A reader outside the server, as an operator's shell or a backup is: the sqlite3 shell in a process
+// of its own, which holds a read transaction on the database from Hold to Release.
+class OutsideReader {
+ public:
+  explicit OutsideReader(const std::filesystem::path& database) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string file = database.string();
+    char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>(file.c_str()), nullptr};
+    if (posix_spawnp(&pid_, "sqlite3", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    toShell_ = in[1];
+    fromShell_ = out[0];
+  }
+  ~OutsideReader() {
+    if (toShell_ >= 0) ::close(toShell_);  // the shell ends at the end of its input
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (fromShell_ >= 0) ::close(fromShell_);
+  }
+  OutsideReader(const OutsideReader&) = delete;
+  OutsideReader& operator=(const OutsideReader&) = delete;
+
+  // Returns once the shell has read the database inside a transaction it keeps open.
+  bool Hold() { return Say("BEGIN; SELECT COUNT(*) FROM game_data; SELECT 'held';\n", "held"); }
+  bool Release() { return Say("COMMIT; SELECT 'released';\n", "released"); }
+
+ private:
+  bool Say(const std::string& statements, const std::string& answer) {
+    if (pid_ <= 0 || ::write(toShell_, statements.data(), statements.size()) != static_cast<ssize_t>(statements.size()))
+      return false;
+    std::string heard;
+    pollfd readable{fromShell_, POLLIN, 0};
+    while (heard.find(answer) == std::string::npos && ::poll(&readable, 1, 20000) == 1) {
+      char bytes[256];
+      const ssize_t n = ::read(fromShell_, bytes, sizeof bytes);
+      if (n <= 0) return false;
+      heard.append(bytes, static_cast<std::size_t>(n));
+    }
+    return heard.find(answer) != std::string::npos;
+  }
+  pid_t pid_ = -1;
+  int toShell_ = -1;
+  int fromShell_ = -1;
+};
+
 // A store on a 3 MiB disk that holds only its database, with eight players.
 class SmallDiskStore : public ::testing::Test {
  protected:
@@ -224,48 +288,153 @@ class SmallDiskStore : public ::testing::Test {
     }
   }
 
+  // A player's document of some twelve kilobytes, one page of the database; `i` tells it apart.
+  static std::string Document(int i) {
+    return "{\"blob\":\"" + std::string(12 * 1024, static_cast<char>('a' + i % 26)) + "\"}";
+  }
+  ServerStore::Saved Save(int i) {
+    ++upload.version;
+    return store.SaveGameData(ids[static_cast<std::size_t>(i) % ids.size()], Document(i), upload, 1767225600, {});
+  }
+  std::uintmax_t LogLength() const {
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(path.string() + "-wal", ec);
+    return ec ? 0 : length;
+  }
+  // Orders fill the disk; then room is made for `freed` bytes and saves go on until the log has
+  // given its room back: the log's bound is then what that room allows.
+  void FillTheDisk(std::int64_t freed) {
+    const std::string bulky(2000, 'p');
+    int made = 0;
+    while (made < 10000 && store.CreateOrder(ids[0], {"o-" + std::to_string(made), "coins_1", bulky, 0.99, "1", 0},
+                                             1767225600) == ServerStore::Ordered::Yes) {
+      ++made;
+    }
+    ASSERT_LT(made, 10000) << "the disk filled up";
+    orders = made;
+    disk.Free(freed);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(Save(i), ServerStore::Saved::Yes) << "save " << i;
+  }
+
   qmtest::TempDir dir;
   std::filesystem::path path = dir.Path() / "store.db";
   qmtest::SmallDisk disk{path, 3 << 20};
   ServerStore store;
   std::vector<std::int64_t> ids = std::vector<std::int64_t>(8);
+  ServerStore::Upload upload;
+  int orders = 0;
+  // A frame of the log: a page of a new database (16 KiB) and its header.
+  static constexpr std::int64_t kFrame = 16384 + 24;
 };
 
 // A small disk that fills up: the writes that find no room fail, and once room is made elsewhere
 // the store takes writes again and goes on taking them (the log gives its room back rather than
-// growing into what was freed); the log's bound follows the room, down while it is short and back
-// once there is plenty.
+// growing into what was freed); the log's bound follows the room, down while it is short (never
+// under a few commits' pages) and back once there is plenty.
 TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
   ASSERT_NO_FATAL_FAILURE(Open(4));
-  ServerStore::Upload upload;
-  auto save = [&](int i) {
-    ++upload.version;
-    const std::string document = "{\"blob\":\"" + std::string(12 * 1024, static_cast<char>('a' + i % 26)) + "\"}";
-    return store.SaveGameData(ids[static_cast<std::size_t>(i) % ids.size()], document, upload, 1767225600, {});
-  };
-  for (int i = 0; i < 8; ++i) ASSERT_EQ(save(i), ServerStore::Saved::Yes);
-  // Orders fill the disk.
-  const std::string bulky(2000, 'p');
-  int made = 0;
-  while (made < 10000 && store.CreateOrder(ids[0], {"o-" + std::to_string(made), "coins_1", bulky, 0.99, "1", 0},
-                                           1767225600) == ServerStore::Ordered::Yes) {
-    ++made;
-  }
-  ASSERT_LT(made, 10000) << "the disk filled up";
-  const auto log = [&] { return std::filesystem::file_size(path.string() + "-wal"); };
-  disk.Free(256 << 10);
-  int refused = 0;
-  for (int i = 0; i < 400; ++i) refused += save(i) != ServerStore::Saved::Yes;
-  EXPECT_EQ(refused, 0) << "of 400 saves";
-  EXPECT_EQ(store.Orders(ids[0]).size(), static_cast<std::size_t>(made));
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
+  ASSERT_NO_FATAL_FAILURE(FillTheDisk(256 << 10));
+  EXPECT_EQ(store.Orders(ids[0]).size(), static_cast<std::size_t>(orders));
   // Half of the room there was, give or take the last commit's pages.
-  EXPECT_LE(static_cast<std::int64_t>(log()), disk.Room() + (64 << 10)) << "the log takes at most half of the room";
+  EXPECT_LE(static_cast<std::int64_t>(LogLength()), disk.Room() + (64 << 10)) << "the log takes at most half of the room";
+  EXPECT_LT(store.LogBound(), 256 << 10) << "the bound follows the room down";
+  EXPECT_GE(store.LogBound(), 8 * kFrame) << "however short the room, the log holds a few commits";
+  // Saves one at a time, each copied whole by the checkpoints' thread before the next comes: the
+  // log starts over by itself at the next commit, and its bound is worked out afresh then too.
   disk.Free(64 << 20);
-  for (int i = 0; i < 400; ++i) refused += save(i) != ServerStore::Saved::Yes;
-  EXPECT_EQ(refused, 0) << "of 800 saves";
-  // The bound, not the file's length: that depends on whether the checkpoints or a writer started
-  // the log over last, which a loaded machine decides.
+  for (int i = 0; i < 100 && store.LogBound() < (768 << 10); ++i) {
+    ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   EXPECT_GE(store.LogBound(), 768 << 10) << "the log's bound is back once there is room";
+  int refused = 0;
+  for (int i = 0; i < 400; ++i) refused += Save(i) != ServerStore::Saved::Yes;
+  EXPECT_EQ(refused, 0) << "of 400 saves";
+}
+
+// A log that took commits while the checkpoints' thread copied it does not start over by itself:
+// the thread starts it over in a pause between two batches, and works out its bound afresh then.
+TEST_F(SmallDiskStore, ALogThatTookCommitsWhileItWasCopiedIsStartedOverBesideTheWriters) {
+  ASSERT_NO_FATAL_FAILURE(Open(4));
+  ASSERT_NO_FATAL_FAILURE(FillTheDisk(256 << 10));
+  ASSERT_LT(store.LogBound(), 256 << 10);
+  disk.Free(64 << 20);
+  // The next copy takes a save while it writes the database.
+  std::atomic<bool> copied{false};
+  disk.OnDatabaseFlush([&] {
+    std::thread([&] { EXPECT_EQ(Save(1000), ServerStore::Saved::Yes) << "the save during the copy"; }).join();
+    copied = true;
+  });
+  for (int i = 0; i < 100 && !copied; ++i) {
+    ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(copied) << "the log was copied";
+  // No write comes after: only the thread's own restart can have the bound worked out.
+  for (int wait = 0; wait < 500 && store.LogBound() < (768 << 10); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(store.LogBound(), 768 << 10) << "the log started over, with the bound the room allows now";
+}
+
+// Saves one after another: the checkpoints' thread copies the log once half its bound has
+// gathered, so the log starts over before it has grown much past half its bound (a loaded machine
+// may give the thread its turn late).
+TEST_F(SmallDiskStore, TheLogIsCopiedOnceHalfItsBoundHasGathered) {
+  ASSERT_NO_FATAL_FAILURE(Open(4));
+  const std::int64_t bound = store.LogBound();
+  std::uintmax_t longest = 0;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
+    longest = std::max(longest, LogLength());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_LE(static_cast<std::int64_t>(longest), bound * 3 / 2)
+      << "the log's longest, of " << 300 * Document(0).size() << " B saved";
+}
+
+// A reader outside the server (an operator's shell in a read transaction) keeps the log from
+// starting over. Writes beside it are not held up: the log grows past its bound meanwhile, up to
+// half the disk's room, past which writes are refused (the log must stay short enough for its copy
+// to find room); once the reader lets go the log starts over and comes back within its bound.
+TEST_F(SmallDiskStore, AnOutsideReaderHoldsTheLogButNoWrite) {
+  qmtest::LogRecorder log;
+  disk.Free(5 << 20);  // 8 MiB
+  ASSERT_NO_FATAL_FAILURE(Open(4));
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
+  const std::int64_t bound = store.LogBound();
+  OutsideReader reader(path);
+  ASSERT_TRUE(reader.Hold());
+  struct Outcome {
+    int taken = 0;
+    ServerStore::Saved last = ServerStore::Saved::Yes;
+    std::uintmax_t longest = 0;
+  };
+  // On a thread of its own, so that writes held up by the reader fail the test rather than hang it.
+  auto saving = std::async(std::launch::async, [&] {
+    Outcome o;
+    for (int i = 0; i < 5000 && (o.last = Save(i)) == ServerStore::Saved::Yes; ++i) {
+      ++o.taken;
+      o.longest = std::max(o.longest, LogLength());
+    }
+    return o;
+  });
+  if (saving.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    reader.Release();
+    FAIL() << "the writes beside the reader were held up";
+  }
+  const Outcome held = saving.get();
+  EXPECT_GT(static_cast<std::int64_t>(held.longest), bound) << "the log grew past its bound while the reader held it";
+  EXPECT_EQ(held.last, ServerStore::Saved::Failed) << "after " << held.taken << " saves";
+  EXPECT_LE(held.longest, 4u << 20) << "the log's longest, on a disk of 8 MiB";
+  EXPECT_TRUE(log.Contains("a reader outside the server keeps it from starting over"));
+  ASSERT_TRUE(reader.Release());
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(Save(i), ServerStore::Saved::Yes) << "save " << i << " after the reader let go";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LE(static_cast<std::int64_t>(LogLength()), store.LogBound() + 2 * kFrame) << "the log after the reader";
+  EXPECT_TRUE(log.Contains("is back under its limit"));
 }
 
 // A small disk that holds only the database, under a crowd of writers: the log keeps to its bound,
