@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <functional>
 #include <map>
@@ -435,6 +436,52 @@ TEST_F(DurableReplies, ARecoveryKeepsWhatTheDiskGotOverPagesItLost) {
       &verdict, nullptr);
   sqlite3_close(check);
   EXPECT_EQ(verdict, "ok");
+}
+
+// The database file deleted or replaced under the running server (a careless clean-up, a restore by
+// `cp` and `mv`): its writes would go to a file no path names, lost at the next start. It is told in
+// the log within a second, without a write to find it, and no write is acknowledged after; a file
+// that is put back takes writes again.
+TEST(DatabaseMoved, NoWriteIsAcknowledgedOnceThePathNamesAnotherFile) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& db)> move;
+    std::function<void(const fs::path& db)> putBack;  // none: the file is gone
+  };
+  const Case cases[] = {
+      {"deleted", [](const fs::path& db) { fs::remove(db); }, nullptr},
+      {"replaced by a copy",
+       [](const fs::path& db) {
+         fs::copy_file(db, db.string() + ".copy");
+         fs::rename(db.string() + ".copy", db);
+       },
+       nullptr},
+      {"moved away and back", [](const fs::path& db) { fs::rename(db, db.string() + ".away"); },
+       [](const fs::path& db) { fs::rename(db.string() + ".away", db); }},
+  };
+  for (const Case& c : cases) {
+    qmtest::ThreadSafeLogRecorder log;
+    ServerFixture fx;
+    ASSERT_TRUE(fx.ok);
+    const auto g = fx.NewGuest("device-a");
+    ASSERT_EQ(fx.Post("create_order", Order(g, "before"))["code"], 0) << c.name;
+    c.move(fx.options.dbPath);
+    for (int wait = 0; wait < 300 && !log.Contains("is no longer the file the server opened"); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(log.Contains("is no longer the file the server opened")) << c.name;
+    EXPECT_EQ(fx.Post("create_order", Order(g, "after"))["code"], kServerError) << c.name;
+    EXPECT_EQ(fx.Post("guest_login", json{{"deviceId", "device-b"}})["code"], kServerError) << c.name;
+    json save = ServerFixture::Identity(g);
+    save["base_geme_data"] = {{"version", 1}};
+    EXPECT_EQ(fx.Post("update_base_game_data", save)["code"], kServerError) << c.name;
+    if (!c.putBack) continue;
+    c.putBack(fx.options.dbPath);
+    EXPECT_EQ(fx.Post("create_order", Order(g, "back"))["code"], 0) << c.name;
+    fx.Restart();
+    ASSERT_TRUE(fx.ok);
+    EXPECT_EQ(OrderIds(fx, g), (std::set<std::string>{"before", "back"})) << c.name;
+  }
 }
 
 }  // namespace

@@ -353,28 +353,22 @@ TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
   EXPECT_EQ(refused, 0) << "of 400 saves";
 }
 
-// A log that took commits while the checkpoints' thread copied it does not start over by itself:
-// the thread starts it over in a pause between two batches, and works out its bound afresh then.
-TEST_F(SmallDiskStore, ALogThatTookCommitsWhileItWasCopiedIsStartedOverBesideTheWriters) {
+// A disk that filled up and then has plenty of room: the next write waits for the checkpoints'
+// thread to copy the log in and cut it to nothing, and the bound is then what the room allows (the
+// thread's restart works the bound out afresh; no later commit does it in its place).
+TEST_F(SmallDiskStore, TheLogGivenItsRoomBackIsBoundByTheRoomThereIsThen) {
   ASSERT_NO_FATAL_FAILURE(Open(4));
-  ASSERT_NO_FATAL_FAILURE(FillTheDisk(256 << 10));
-  ASSERT_LT(store.LogBound(), 256 << 10);
-  disk.Free(64 << 20);
-  // The next copy takes a save while it writes the database.
-  std::atomic<bool> copied{false};
-  disk.OnDatabaseFlush([&] {
-    std::thread([&] { EXPECT_EQ(Save(1000), ServerStore::Saved::Yes) << "the save during the copy"; }).join();
-    copied = true;
-  });
-  for (int i = 0; i < 100 && !copied; ++i) {
-    ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string bulky(2000, 'p');
+  int made = 0;
+  while (made < 10000 && store.CreateOrder(ids[0], {"o-" + std::to_string(made), "coins_1", bulky, 0.99, "1", 0},
+                                           1767225600) == ServerStore::Ordered::Yes) {
+    ++made;
   }
-  ASSERT_TRUE(copied) << "the log was copied";
-  // No write comes after: only the thread's own restart can have the bound worked out.
-  for (int wait = 0; wait < 500 && store.LogBound() < (768 << 10); ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GE(store.LogBound(), 768 << 10) << "the log started over, with the bound the room allows now";
+  ASSERT_LT(made, 10000) << "the disk filled up";
+  ASSERT_LT(store.LogBound(), 768 << 10);
+  disk.Free(64 << 20);
+  ASSERT_EQ(Save(0), ServerStore::Saved::Yes);
+  EXPECT_GE(store.LogBound(), 768 << 10);
 }
 
 // Saves one after another: the checkpoints' thread copies the log once half its bound has

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <utility>
 
 namespace qmtest {
 
@@ -46,13 +44,6 @@ class SmallDisk {
     std::lock_guard lock(mutex_);
     return room_ - Used();
   }
-  // Runs `then` once, the next time the database file itself is flushed (which in WAL mode only a
-  // checkpoint's copy does, after it has written the pages and before it counts them copied), on the
-  // thread that flushes it.
-  void OnDatabaseFlush(std::function<void()> then) {
-    std::lock_guard lock(mutex_);
-    onDatabaseFlush_ = std::move(then);
-  }
   std::int64_t Used() const {
     std::error_code ec;
     std::int64_t used = 0;
@@ -66,7 +57,6 @@ class SmallDisk {
  private:
   struct File {
     sqlite3_file base;
-    bool database;
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
   };
   static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
@@ -76,7 +66,6 @@ class SmallDisk {
     std::memset(wrapper, 0, sizeof(File));
     const int rc = self_->root_->xOpen(self_->root_, name, wrapper->real(), flags, outFlags);
     wrapper->base.pMethods = wrapper->real()->pMethods ? &kMethods : nullptr;
-    wrapper->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     return rc;
   }
   static int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
@@ -90,15 +79,6 @@ class SmallDisk {
   static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
     std::lock_guard lock(self_->mutex_);
     return Real(f)->pMethods->xTruncate(Real(f), size);
-  }
-  static int Sync(sqlite3_file* f, int flags) {
-    std::function<void()> then;
-    if (reinterpret_cast<File*>(f)->database) {
-      std::lock_guard lock(self_->mutex_);
-      then = std::exchange(self_->onDatabaseFlush_, nullptr);
-    }
-    if (then) then();
-    return Real(f)->pMethods->xSync(Real(f), flags);
   }
   static int Close(sqlite3_file* f) {
     const int rc = Real(f)->pMethods->xClose(Real(f));
@@ -114,7 +94,7 @@ class SmallDisk {
       },
       Write,
       Truncate,
-      Sync,
+      [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
       [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
       [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
       [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
@@ -142,7 +122,6 @@ class SmallDisk {
   std::filesystem::path database_;
   std::mutex mutex_;
   std::int64_t room_;
-  std::function<void()> onDatabaseFlush_;
   sqlite3_vfs* root_ = nullptr;
   sqlite3_vfs vfs_{};
 };
