@@ -131,7 +131,7 @@ TEST(ServerStore, OrdersThatFindNoRoomFailAndAreTakenOnceThereIsRoom) {
 }
 
 // Under a steady stream of saves the log is copied into the database and started over, so it stays
-// a fraction of what was written through it (unchecked it holds every page written).
+// within its bound, a fraction of what was written through it (unchecked it holds every page written).
 TEST(ServerStore, TheLogStaysBoundedUnderSteadyWrites) {
   StoreFixture fx(4);
   ASSERT_TRUE(fx.ok);
@@ -151,7 +151,10 @@ TEST(ServerStore, TheLogStaysBoundedUnderSteadyWrites) {
   }
   ASSERT_EQ(saves, 4000);
   const auto written = static_cast<std::uintmax_t>(saves) * document.size();
-  EXPECT_LT(std::filesystem::file_size(fx.dir.Path() / "store.db-wal"), written / 3);
+  const auto length = std::filesystem::file_size(fx.dir.Path() / "store.db-wal");
+  EXPECT_LT(length, written / 2);
+  // Give or take the commit that started it over.
+  EXPECT_LE(static_cast<std::int64_t>(length), fx.store.LogBound() + 2 * (16384 + 24));
 }
 
 // The order list reads one user's orders by index, already in order: scanning the table costs every
