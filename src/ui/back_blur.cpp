@@ -31,10 +31,7 @@ void BackBlur::AddBehind(engine::GameObject* popupRoot) {
   if (!popupRoot) return;
   engine::GameObject* go = kit::Stretch("BackBlur", popupRoot->transform());
   go->transform()->SetAsFirstSibling();
-  // The picture hides the mask under it, so it carries the mask's darkness itself.
-  const float shade = 1.0f - UIManager::ORIGIN_MASK_OPACITY;
   auto* image = go->AddComponent<engine::Image>();
-  image->SetColor(engine::Color(shade, shade, shade, 1.0f));
   image->SetRaycastTarget(false);
   image->SetEnabled(false);
   go->AddComponent<BackBlur>();
@@ -48,7 +45,17 @@ void BackBlur::Awake() {
 
 void BackBlur::LateUpdate() {
   if (size != usedSize) SetSize(size, true);
-  if (engine::Image* image = material.Get(); image && !frame_.empty()) image->SetEnabled(!UnderMask());
+  if (engine::Image* image = material.Get(); image && !frame_.empty()) {
+    image->SetColor(MaskShade());
+    image->SetEnabled(!UnderMask());
+  }
+}
+
+engine::Color BackBlur::MaskShade() {
+  UIManager* manager = UIManager::Instance();
+  engine::Image* mask = manager ? manager->blackMaskImage() : nullptr;
+  const float dark = mask && mask->isActiveAndEnabled() ? std::clamp(mask->drawColor().a, 0.0f, 1.0f) : 0.0f;
+  return engine::Color(1.0f - dark, 1.0f - dark, 1.0f - dark, 1.0f);
 }
 
 bool BackBlur::UnderMask() const {
@@ -110,6 +117,7 @@ void BackBlur::SetSize(float value, bool checkEqual) {
   int w = 0, h = 0;
   std::vector<std::uint32_t> shrunk = Shrink(frame_, frameWidth_, frameHeight_, factor, &w, &h);
   image->SetSprite(engine::Sprite::FromPixels("back_blur", w, h, std::move(shrunk)));
+  image->SetColor(MaskShade());
   image->SetEnabled(!UnderMask());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ class Image;
 // smears the screen behind. `size` may change while the pop-up shows; the picture follows it once
 // per change. Runs without pixels (headless) keep the image as the template made it. Under a pop-up
 // that lies over its own, the picture is not drawn: that pop-up's picture and the mask dim the screen once.
+// The picture hides the mask under it, so it carries the darkness the mask has in each frame (its
+// fade, the opacity its pop-up asked for or the one a pop-up below set): the world beside the canvas,
+// which only the mask dims, stays as dark as the canvas.
 class BackBlur final : public engine::Component {
  public:
   std::unique_ptr<engine::Component> Clone() const override { return CloneAs(*this); }
@@ -44,6 +48,8 @@ class BackBlur final : public engine::Component {
 
  private:
   void CaptureFrameBelow();
+  // The picture's tint: the frame behind as the mask over it now would dim it.
+  static engine::Color MaskShade();
   // A pop-up above this one takes the mask, which dims what this picture shows: it is not drawn then.
   bool UnderMask() const;
 

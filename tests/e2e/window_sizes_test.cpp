@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/event_manager.h"
+#include "core/scene_events.h"
 #include "e2e/journey_fixture.h"
 #include "engine/resources.h"
 #include "engine/ui/canvas.h"
 #include "platform/desktop/desktop_test_layers.h"
+#include "ui/back_blur.h"
 #include "ui/dynamic_mask.h"
 #include "ui/guide_layer.h"
 #include "ui/main_waiting_dialog.h"
@@ -348,15 +351,16 @@ TEST_F(WindowSizesTest, APopupOverAPopupDimsTheScreensBehindItOnce) {
 
 // Every screen that lays a shade, a tint or a page of its own over the whole canvas carries it out
 // to the window's edges, as the dialogs' mask does: just beside the canvas the window is as bright
-// as just inside it, wherever nothing else of the screen lies at the edge, in a wide and a tall
-// window. (The shades stopped at the canvas's edge, and the screen read as a dim strip in a bright
-// window.) The shell's bars are put away while each screen is looked at: they are not shades.
+// as just inside it, neither brighter nor darker, wherever nothing else of the screen lies at the
+// edge, in a wide and a tall window. (The shades stopped at the canvas's edge, and the screen read as
+// a dim strip in a bright window; under the Daily Bonus, whose mask is darker than the others', the
+// world beside read darker than the canvas.) The shell's bars are put away while each screen is
+// looked at: they are not shades.
 TEST_F(WindowSizesTest, EveryScreensShadeReachesTheWindowsEdges) {
   qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("window_sizes"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
   ASSERT_NO_FATAL_FAILURE(StartToTheHall());
   StepSeconds(3.0);
-  UIManager::Instance()->ClearAllDialogs(false);
   std::vector<engine::GameObject*> shell;
   for (const char* layer : {"Common_Top_Layer", "TabNavigationLayer"}) {
     if (engine::GameObject* go = engine::GameObject::Find(layer)) {
@@ -366,18 +370,43 @@ TEST_F(WindowSizesTest, EveryScreensShadeReachesTheWindowsEdges) {
   }
   Step(2);
 
-  // A template built on a canvas of its own over everything but the shell.
+  // A template built on a canvas of its own over everything but the shell, with no dialog left.
   auto screen = [](const char* path) {
     return std::function<engine::GameObject*()>([path] {
+      UIManager::Instance()->ClearAllDialogs(false);
       engine::GameObject* canvas = engine::Canvas::CreateCanvasObject("ShadeCheck", 5000);
       engine::Resources::Instantiate(path, canvas->transform());
       return canvas;
     });
   };
+  // The Daily Bonus over the hall as the runtime opens it, with its rules over it or not: the mask
+  // shades the world beside the canvas and the pop-up's picture of the hall the canvas.
+  auto dailyBonus = [this](bool rules) {
+    return std::function<engine::GameObject*()>([this, rules]() -> engine::GameObject* {
+      EventManager::GlobalSend(SceneEvents::OpenDailyBonusDialog::Create());
+      if (!WaitFor("Daily_Bonus_Dialog")) return nullptr;
+      if (rules && (!StepUntil([] { return Top() && !Top()->IsOpening; }) || !TapButton("RuleButton") ||
+                    !WaitFor("Common_Rule_Dialog")))
+        return nullptr;
+      return Top()->gameObject();
+    });
+  };
+  auto backToTheHall = [this] {
+    while (TopName() != qmtest::kHall &&
+           StepUntil([] { return Top() && !Top()->IsOpening && Top()->IsTouchEnabled(); }) &&
+           TapButton("CloseButton")) {
+      const std::string above = TopName();
+      StepUntil([&] { return TopName() != above; });
+      StepSeconds(0.5);  // its close clip, which holds the touches
+    }
+    EXPECT_EQ(TopName(), qmtest::kHall) << Where();
+  };
   const struct {
     const char* name;
     std::function<engine::GameObject*()> open;
   } screens[] = {
+      {"daily bonus", dailyBonus(false)},
+      {"daily bonus rules", dailyBonus(true)},
       {"level clear", screen("Dialogs/Main_Stack_Settlement_Dialog")},
       {"shop tab", screen("Dialogs/Main_Shop_Dialog")},
       {"pop-up shop", screen("Dialogs/Pop_Shop_Dialog")},
@@ -473,12 +502,20 @@ TEST_F(WindowSizesTest, EveryScreensShadeReachesTheWindowsEdges) {
         }
       }
       ASSERT_GE(pairs, 10) << "too few points at the canvas's edge clear of the screen's things";
-      EXPECT_NEAR(outside / inside, 1.0, 0.05)
+      // A pop-up's blurred picture of the screen behind smears what lies near the canvas's edge into
+      // it, where the world beside stays sharp (up to 7 % at 400x960 with the same shade both sides).
+      const bool blurred = opened && opened->GetComponentInChildren<BackBlur>();
+      EXPECT_NEAR(outside / inside, 1.0, blurred ? 0.1 : 0.05)
           << "beside the canvas " << outside / pairs << ", inside it " << inside / pairs << " (" << pairs << " points)";
     }
     shots.window().Resize(540, 960);
     if (std::string(s.name) == "waiting overlay") MainWaitingDialog::HideWaiting(true);
-    if (opened) engine::DestroyImmediate(opened.Get());
+    // A dialog of the stack is closed as a player closes it.
+    if (opened && opened->GetComponent<GameDialogBase>()) {
+      backToTheHall();
+    } else if (opened) {
+      engine::DestroyImmediate(opened.Get());
+    }
     Step(2);
   }
   for (engine::GameObject* go : shell) go->SetActive(true);
