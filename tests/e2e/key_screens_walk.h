@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/event_manager.h"
+#include "core/scene_events.h"
 #include "data/map_data.h"
 #include "e2e/journey_fixture.h"
 #include "engine/find_objects.h"
@@ -174,9 +176,11 @@ class KeyScreensWalk : public JourneyFixture {
   // From the hall, in the window as it now is, the screens most in the way of a toast or a pop-up, each
   // named `prefix` and what it shows: the hall; the cash balance over it, then with the toast its
   // gift card button brings below the cash-out threshold, and its rules over it; the hall once the
-  // pop-up is closed and the toast still shows; the three tab pages, the shop tab with what it says of
-  // a payment cancelled, the info page with the same toast; the puzzle and the cash balance over it;
-  // the level played to its clear; the puzzle of a level of three digits. Ends back on the hall.
+  // pop-up is closed and the toast still shows; the Daily Bonus over the hall as the runtime opens it
+  // on a new day, and its rules over it (its mask is darker than the others'); the three tab pages,
+  // the shop tab with what it says of a payment cancelled, the info page with the same toast; the
+  // puzzle and the cash balance over it; the level played to its clear; the puzzle of a level of three
+  // digits. Ends back on the hall.
   void WalkPopUps(const AtScreen& at, const std::string& prefix) {
     constexpr const char* kCash = "Cash_Balance_Dialog";
     Begin(prefix + " hall");
@@ -199,6 +203,17 @@ class KeyScreensWalk : public JourneyFixture {
     ASSERT_NO_FATAL_FAILURE(at(prefix + "-hall-toast"));
     // Its slide out over the top bar is not looked at.
     ASSERT_TRUE(StepUntil([] { return !ToastShows(); })) << Where();
+
+    Begin(prefix + " daily bonus over the hall");
+    EventManager::GlobalSend(SceneEvents::OpenDailyBonusDialog::Create());
+    ASSERT_TRUE(Show("Daily_Bonus_Dialog")) << Where();
+    ASSERT_NO_FATAL_FAILURE(at(prefix + "-hall-daily-bonus"));
+    Begin(prefix + " rules over the daily bonus");
+    ASSERT_NO_FATAL_FAILURE(OpenRulesAndBack(at, prefix + "-hall-daily-bonus-rules"));
+    // Closed before a box is opened: nothing is granted or recorded.
+    ASSERT_TRUE(TapButton("CloseButton")) << Where();
+    ASSERT_TRUE(WaitFor(kHall)) << Where();
+    StepSeconds(0.5);
 
     const struct {
       const char* name;
