@@ -135,9 +135,11 @@ void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
 void ScrollRect::OnScroll(PointerEventData& e) {
   if (!Ready() || dragging_) return;
-  // Away from the player shows what lies before: the content moves down, or right.
+  // Away from the player shows what lies before: the content moves down, or right. A list that
+  // moves one way only takes the wheel's other axis as its own, the desktop's way: down and right
+  // both go on towards its end.
   Vector2 step(-e.scrollDelta.x, -e.scrollDelta.y);
-  if (vertical_ && !horizontal_ && std::fabs(step.x) > std::fabs(step.y)) step.y = step.x;
+  if (vertical_ && !horizontal_ && std::fabs(step.x) > std::fabs(step.y)) step.y = -step.x;
   if (horizontal_ && !vertical_ && std::fabs(step.y) > std::fabs(step.x)) step.x = -step.y;
   Vector2 position = content_->anchoredPosition() + step * scrollSensitivity_;
   // The wheel stops at the ends: a pull past them would only spring back.

@@ -172,15 +172,25 @@ TEST_F(ScrollTest, TheWheelMovesTheListByNotchesAndStopsAtItsEnds) {
   }
   EXPECT_FALSE(changes_.empty());
 
-  // A view that scrolls sideways only takes the wheel's turn as its own: down is to the right.
-  scroll_->SetHorizontal(true);
-  scroll_->SetVertical(false);
-  content_->SetSizeDelta({1000, 400});
-  Step();
-  ui_.Wheel({0, 0}, {0, -1});
-  EXPECT_NEAR(content_->anchoredPosition().x, -192, 1e-3);
-  ui_.Wheel({0, 0}, {1, 0});
-  EXPECT_NEAR(content_->anchoredPosition().x, -300, 1e-3);
+  // A view that scrolls one way only takes either axis of the wheel as its own, the desktop's way:
+  // a turn down and a turn to the right both go on towards its end, up and left back to its start.
+  for (bool vertical : {true, false}) {
+    scroll_->SetHorizontal(!vertical);
+    scroll_->SetVertical(vertical);
+    content_->SetSizeDelta(vertical ? Vector2{400, 1000} : Vector2{1000, 400});
+    for (Vector2 turn : {Vector2{0, -1}, Vector2{1, 0}, Vector2{0, 1}, Vector2{-1, 0}}) {
+      content_->SetAnchoredPosition({0, 0});
+      Step();
+      ui_.Wheel({0, 0}, turn);
+      // Along the list, from its start (the content's top, or its middle sideways).
+      const float along = vertical ? content_->anchoredPosition().y : -content_->anchoredPosition().x;
+      const bool onwards = turn.y < 0 || turn.x > 0;
+      EXPECT_NEAR(along, onwards ? 192 : vertical ? 0 : -192, 1e-3)
+          << (vertical ? "vertical" : "horizontal") << " list, turn " << turn.x << "," << turn.y;
+    }
+  }
+  ui_.Wheel({0, 0}, {3, 0});
+  EXPECT_NEAR(content_->anchoredPosition().x, -300, 1e-3) << "the end stops a sideways list too";
 }
 
 TEST_F(WidgetsTest, InputFieldTakesTypedTextUpToItsLimitAndEndsEditing) {
