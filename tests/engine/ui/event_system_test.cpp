@@ -22,7 +22,8 @@ class Recorder : public Component,
                  public IPointerClickHandler,
                  public IBeginDragHandler,
                  public IDragHandler,
-                 public IEndDragHandler {
+                 public IEndDragHandler,
+                 public IScrollHandler {
  public:
   explicit Recorder(std::vector<std::string>* log) : log_(log) {}
   void OnPointerDown(PointerEventData& e) override { Add("down", e); }
@@ -31,6 +32,7 @@ class Recorder : public Component,
   void OnBeginDrag(PointerEventData& e) override { Add("begin", e); }
   void OnDrag(PointerEventData& e) override { Add("drag", e); }
   void OnEndDrag(PointerEventData& e) override { Add("end", e); }
+  void OnScroll(PointerEventData& e) override { Add("scroll", e); }
 
  private:
   void Add(const char* kind, const PointerEventData& e) {
@@ -73,6 +75,30 @@ TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerOfTheirKind) {
   middle->gameObject()->GetComponent<DownOnly>()->SetEnabled(false);
   ui_.Tap({0, 0});
   EXPECT_EQ(log_, (std::vector<std::string>{"Outer:down", "Outer:up", "Outer:click"}));
+}
+
+// The wheel over a list's row goes up from what it is over to the nearest object that scrolls (the
+// row's button takes no wheel), once; an inner list that scrolls takes it from the outer one while
+// it is enabled. Over nothing, it goes nowhere.
+TEST_F(EventSystemTest, TheWheelGoesUpToTheNearestScrollHandlerOnly) {
+  RectTransform* list = MakeRect("List", root_->transform(), {400, 400});
+  list->gameObject()->AddComponent<Recorder>(&log_);
+  RectTransform* inner = MakeRect("Inner", list, {400, 200});
+  Image* row = MakeImage("Row", inner, {400, 100});
+  row->gameObject()->AddComponent<Button>();
+  ui_.Wheel({0, 0}, {0, -1});
+  EXPECT_EQ(log_, (std::vector<std::string>{"List:scroll"}));
+
+  log_.clear();
+  auto* innerList = inner->gameObject()->AddComponent<Recorder>(&log_);
+  ui_.Wheel({0, 0}, {0, -1});
+  EXPECT_EQ(log_, (std::vector<std::string>{"Inner:scroll"}));
+
+  log_.clear();
+  innerList->SetEnabled(false);
+  ui_.Wheel({0, 0}, {1, 0});
+  ui_.Wheel({300, 300}, {0, -1});
+  EXPECT_EQ(log_, (std::vector<std::string>{"List:scroll"}));
 }
 
 TEST_F(EventSystemTest, ADragPastTheThresholdTakesOverFromThePress) {
