@@ -108,14 +108,14 @@ void MainSkinDisplayDialog::ApplySkin() {
     MainSkinDisplayDialog* d = self.Get();
     if (!d || d->exiting) return;
     if (shownId == wanted) {
-      d->OnSkinShown();
+      d->OnSkinUsed(true);
       return;
     }
     // Another change was running and kept its background: let it end, then ask again.
     if (d->attempts >= kMaxAttempts) {
       engine::Log::Warning("Skin",
                            "background " + std::to_string(wanted) + " did not show; it shows with the next change");
-      d->ExitDialog();
+      d->OnSkinUsed(false);
       return;
     }
     d->waitForChange = MonoBehaviourExt::WaitUntilOrTimeout(
@@ -126,11 +126,14 @@ void MainSkinDisplayDialog::ApplySkin() {
   });
 }
 
-void MainSkinDisplayDialog::OnSkinShown() {
+void MainSkinDisplayDialog::OnSkinUsed(bool shown) {
+  // The record has the skin either way: the skins tab marks it and the change is logged.
   GetEventComp()->Send(BIEvents::LogSkinChange::Create(skinId));
   GetEventComp()->Send(std::make_unique<UIEvents::RefreshUsedSkin>());
-  GetEventComp()->Send(
-      UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_CODE_USE_SKIN_SUCCESS")));
+  if (shown) {
+    GetEventComp()->Send(
+        UIEvents::ShowPromptText::Create(LocalizationManager::Instance()->Translate("TID_CODE_USE_SKIN_SUCCESS")));
+  }
   ExitDialog();
 }
 

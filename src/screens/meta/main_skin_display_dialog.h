@@ -67,7 +67,9 @@ class MainSkinDisplayDialog : public GameViewDialogBase<MainSkinDisplayView> {
   // Asks for the chosen background; a change that was dropped because another one ran is asked
   // again once that one has ended.
   void ApplySkin();
-  void OnSkinShown();
+  // The recorded skin is in use: on the screen now (`shown`), or with the next change. Only the
+  // first says so to the player.
+  void OnSkinUsed(bool shown);
 
   int skinId = 0;
   bool confirming = false;

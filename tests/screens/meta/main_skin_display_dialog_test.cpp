@@ -116,7 +116,7 @@ TEST_F(SkinChangeWhileBusyTest, ConfirmWaitsForTheRunningChangeAndShowsTheChosen
   EXPECT_EQ(hides, 1) << "the preview goes once the close clip has played";
 }
 
-TEST_F(SkinChangeWhileBusyTest, AChangeThatNeverEndsLetsThePreviewCloseWithoutClaimingSuccess) {
+TEST_F(SkinChangeWhileBusyTest, AChangeThatNeverEndsLetsThePreviewCloseWithoutClaimingSuccessButMarksTheSkin) {
   MainSkinDisplayDialog* d = Open(2);
   ASSERT_NE(d, nullptr);
   busyUntil = 1e12;
@@ -125,6 +125,8 @@ TEST_F(SkinChangeWhileBusyTest, AChangeThatNeverEndsLetsThePreviewCloseWithoutCl
   EXPECT_EQ(UIManager::Instance()->DialogCount(), 0);
   EXPECT_TRUE(prompts.empty());
   EXPECT_EQ(data->GetSkinRecord().GetUsedSkin(), 2) << "recorded: it shows with the next change";
+  EXPECT_EQ(changes, std::vector<int>{2}) << "the change recorded is logged";
+  EXPECT_EQ(refreshes, 1) << "the skins tab marks the skin recorded";
 }
 
 }  // namespace
