@@ -106,6 +106,14 @@ bool SmallMark(float area) {
   return area <= 1080.0f * 1920.0f * unit * unit * 0.02f;
 }
 
+// A pill or a bar that grows along with its label (a word preview): no broader than a small mark
+// and at least twice as long as broad, whatever its length.
+bool PillShaped(const Rect& box) {
+  const float unit = WorldPerCanvasUnit();
+  const float breadth = std::min(box.width, box.height), length = std::max(box.width, box.height);
+  return breadth * breadth <= 1080.0f * 1920.0f * unit * unit * 0.02f && length >= 2.0f * breadth;
+}
+
 // What a backdrop drawn later does to what it covers.
 enum class Cover { Hides, Dims };
 
@@ -336,8 +344,9 @@ std::vector<Overlap> Overlaps(const engine::GameObject* front) {
     return s.kind == Kind::Button && s.box.width * s.box.height > canvas.width * canvas.height * 0.5f;
   });
   // A label laid on a small picture it belongs to (a pill's number, a badge's count, a caption on its
-  // button) stays on it. Such faces are round at the ends of their long side, curving away over half
-  // their breadth: letters that come within a sixth of the breadth of an end stand on the rim or past it.
+  // button, a word on its pill however long) stays on it. Such faces are round at the ends of their
+  // long side, curving away over half their breadth: letters that come within a sixth of the breadth
+  // of an end stand on the rim or past it.
   for (const Seen& label : items) {
     if (label.kind != Kind::Label) continue;
     const Seen* face = nullptr;
@@ -346,7 +355,8 @@ std::vector<Overlap> Overlaps(const engine::GameObject* front) {
         if (s.object == p && s.kind != Kind::Label) face = &s;
       }
     }
-    if (!face || !SmallMark(face->area) || !Contains(face->box, label.text->rectTransform()->worldRect().center()))
+    if (!face || !(SmallMark(face->area) || (face->kind == Kind::Mark && PillShaped(face->box))) ||
+        !Contains(face->box, label.text->rectTransform()->worldRect().center()))
       continue;
     const Rect& f = face->box;
     const bool wide = f.width >= f.height;

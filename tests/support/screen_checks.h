@@ -48,7 +48,7 @@ struct Overlap {
 // icon on its panel; a toast over a badge is named); those that stick out of the canvas; and, given the screen in
 // `front`, its things that a larger picture of another layer (a bar above it) hides. Each is named by its path, a
 // label's text and a mark's sprite. A label laid on a small picture it belongs to (a pill's number, a
-// badge's count) must stay on one line and clear of its round ends.
+// badge's count, a word on a pill that grows with it) must stay on one line and clear of its round ends.
 std::vector<Overlap> Overlaps(const engine::GameObject* front = nullptr);
 
 // The world box of what an image draws: its rectangle, or the part its sprite keeps to when it

@@ -23,7 +23,9 @@ class LinkedAreaView : public ComponentBase {
  public:
   static constexpr float SHOW_DURATION = 0.2f;
   static constexpr float HIDE_DURATION = 0.5f;
-  static constexpr float BOARD_PADDING = 20.0f;
+  // Beyond the letters, for both round ends of the board together: each keeps its curve (the
+  // pill's radius) clear of them.
+  static constexpr float BOARD_PADDING = 80.0f;
 
   // Alpha 0; the object stays as active as the template left it. The colour has no effect.
   void Init(engine::Color themeColor);

@@ -261,7 +261,8 @@ GameObject* PreviewPanel(Transform* parent, Vector2 position, LinkedAreaView* (*
   root->AddComponent<engine::CanvasGroup>()->SetBlocksRaycasts(false);
   GameObject* board = Rect("Board", root->transform(), {0, 0}, {200, 130});
   engine::Image* bg = kit::Sprite(board, "panel_dark");
-  GameObject* content = Rect("Content", root->transform(), {0, 0}, {0, 0});
+  // The letters lie on the board they are shown on, at its centre as it grows.
+  GameObject* content = Rect("Content", board->transform(), {0, 0}, {0, 0});
   LinkedAreaView* panel = attach(root);
   panel->canvasGroup = root->GetComponent<engine::CanvasGroup>();
   panel->linkedAreaBoard = board->transformAs<engine::RectTransform>();

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/ui/text.h"
 #include "screens/stack/board_fixture.h"
+#include "support/screen_checks.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -100,7 +108,7 @@ TEST_F(LinkedAreaViewTest, TheBlockVariantKeepsItsBlocksAndCentresTheRow) {
   const auto firstThree =
       std::vector<engine::Ref<LinkedAreaLetterView>>(blocks->LetterViews().begin(), blocks->LetterViews().begin() + 3);
   const float w = blocks->LetterViews()[0]->rectTransfrom()->rect().width;
-  EXPECT_FLOAT_EQ(BoardWidth(panel), 5 * w + 20);
+  EXPECT_FLOAT_EQ(BoardWidth(panel), 5 * w + LinkedAreaView::BOARD_PADDING);
   EXPECT_FLOAT_EQ(blocks->LetterViews()[0]->transform()->localPosition().x, -2 * w);
   EXPECT_EQ(blocks->LetterViews()[4]->letterText->text(), "E") << "the block shows its letter";
 
@@ -118,7 +126,7 @@ TEST_F(LinkedAreaViewTest, TheBlockVariantKeepsItsBlocksAndCentresTheRow) {
 
   panel->SetChars({});
   EXPECT_TRUE(blocks->LetterViews().empty());
-  EXPECT_FLOAT_EQ(BoardWidth(panel), 20);
+  EXPECT_FLOAT_EQ(BoardWidth(panel), LinkedAreaView::BOARD_PADDING);
 }
 
 TEST_F(LinkedAreaViewTest, TheTextVariantShowsCapitalsAndPlacesEachLetterOnItsGlyph) {
@@ -127,7 +135,7 @@ TEST_F(LinkedAreaViewTest, TheTextVariantShowsCapitalsAndPlacesEachLetterOnItsGl
   ASSERT_NE(text, nullptr);
   panel->SetChars(Chars(u"wiw"));
   EXPECT_EQ(text->linkedText->text(), "WIW");
-  EXPECT_FLOAT_EQ(BoardWidth(panel), text->linkedText->preferredWidth() + 20);
+  EXPECT_FLOAT_EQ(BoardWidth(panel), text->linkedText->preferredWidth() + LinkedAreaView::BOARD_PADDING);
 
   const auto offsets = text->GetLetterOffsetX();
   ASSERT_EQ(offsets.size(), 3u);
@@ -144,7 +152,39 @@ TEST_F(LinkedAreaViewTest, TheTextVariantShowsCapitalsAndPlacesEachLetterOnItsGl
 
   panel->SetChars({});
   EXPECT_TRUE(text->GetLetterPositions().empty());
-  EXPECT_FLOAT_EQ(BoardWidth(panel), text->linkedText->preferredWidth() + 20);
+  EXPECT_FLOAT_EQ(BoardWidth(panel), text->linkedText->preferredWidth() + LinkedAreaView::BOARD_PADDING);
+}
+
+// The preview at its longest words, those of the most letters among the shipped levels' answers, is
+// held to the label check: the letters stand on one line on their board, clear of its round ends.
+TEST_F(LinkedAreaViewTest, TheLongestWordsStandClearOfTheBoardsEnds) {
+  std::vector<std::string> longest;
+  std::istringstream levels(qmtest::ReadSourceFile("content/levels/main_stack_levels.jsonl"));
+  for (std::string line; std::getline(levels, line);) {
+    if (line.empty()) continue;
+    const auto level = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(level.is_object()) << line;
+    for (const auto& answer : level["record"]["answers"]) {
+      const std::string word = answer.get<std::string>();
+      if (!longest.empty() && word.size() < longest.front().size()) continue;
+      if (!longest.empty() && word.size() > longest.front().size()) longest.clear();
+      longest.push_back(word);
+    }
+  }
+  ASSERT_FALSE(longest.empty()) << "the shipped levels";
+  LinkedAreaView* panel = Text();
+  panel->Show();
+  StepSeconds(LinkedAreaView::SHOW_DURATION + 0.1);
+  for (const std::string& word : longest) {
+    panel->SetChars({word.begin(), word.end()});
+    Step();
+    std::string found;
+    for (const auto& o : qmtest::Overlaps()) {
+      if (o.first.find("LinkedArea") != std::string::npos || o.second.find("LinkedArea") != std::string::npos)
+        found += "\n  " + o.first + " / " + o.second;
+    }
+    EXPECT_EQ(found, "") << word;
+  }
 }
 
 }  // namespace
