@@ -27,7 +27,9 @@ GameObject* ExtraWordDialogTemplate::BuildRow(engine::Transform* parent) {
   engine::Button* button = kit::Button(row);
   button->SetTargetGraphic(face);
   auto* item = row->AddComponent<ExtraWordItemView>();
-  item->wordText = kit::Label(kit::Stretch("Word", row->transform(), 10), "counter", "");
+  // Ink on the cream row, as the other lists write their rows: the white of the counters read on it
+  // only by its outline.
+  item->wordText = kit::Label(kit::Stretch("Word", row->transform(), 10), "counter", "", "ink");
   item->wordText->SetSupportRichText(false);
   item->button = button;
   return row;

@@ -4,10 +4,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/scene_events.h"
 #include "data/base_puzzle_data.h"
 #include "data/tables/table_manager.h"
+#include "engine/ui/text.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/raw_image.h"
@@ -18,8 +20,10 @@
 #include "runtime/word_dictionary_manager.h"
 #include "screens/meta/daily_bonus_dialog.h"
 #include "screens/meta/dictonary_dialog.h"
+#include "screens/meta/extra_word_dialog.h"
 #include "screens/meta/main_skin_dialog.h"
 #include "screens/meta/main_skin_display_dialog.h"
+#include "support/screen_checks.h"
 #include "support/shot_window.h"
 #include "support/source_files.h"
 #include "support/ui_driver.h"
@@ -80,6 +84,28 @@ TEST_F(MetaScreensWindowTest, SkinsTabDailyBonusAndDictionary) {
   dictionary->Init({"moor", "ink", "quill"}, DictionaryType::Multi);
   Step(60);
   ASSERT_TRUE(shots.Take("dictionary"));
+}
+
+// The extra words read on their rows as the other lists' rows do: by their letters' own colour, not
+// only by the ring round them (white on the cream row was 1.04:1 under its outline).
+TEST_F(MetaScreensWindowTest, ExtraWordsReadOnTheirRowsByTheirLetters) {
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("skins"), [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
+  qmtest::BackdropPicture("Map_BG_MEADOW_1");
+  auto* words = Push<ExtraWordDialog>(ExtraWordDialog::TEMPLATE_NAME);
+  ASSERT_NE(words, nullptr);
+  words->Init({"cat", "tide", "moorland"});
+  Step(60);
+  ASSERT_TRUE(shots.Take("extra_words"));
+  std::vector<engine::Text*> rows;
+  for (engine::Text* text : words->gameObject()->GetComponentsInChildren<engine::Text>()) {
+    if (text->gameObject()->Path().find("Extra_Word_Item") != std::string::npos) rows.push_back(text);
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  for (engine::Text* text : rows) text->SetOutline(text->outline().color, 0);
+  std::vector<qmtest::LabelContrast> low = qmtest::LowContrastLabels(shots.window());
+  std::erase_if(low, [](const qmtest::LabelContrast& l) { return l.path.find("Extra_Word_Item") == std::string::npos; });
+  EXPECT_TRUE(low.empty()) << qmtest::Describe(low);
 }
 
 TEST_F(MetaScreensWindowTest, SkinPreviewOverTheSkinsTab) {
