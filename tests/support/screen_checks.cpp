@@ -355,9 +355,9 @@ std::vector<Overlap> Overlaps(const engine::GameObject* front) {
         if (s.object == p && s.kind != Kind::Label) face = &s;
       }
     }
-    if (!face || !(SmallMark(face->area) || (face->kind == Kind::Mark && PillShaped(face->box))) ||
-        !Contains(face->box, label.text->rectTransform()->worldRect().center()))
-      continue;
+    if (!face || !Contains(face->box, label.text->rectTransform()->worldRect().center())) continue;
+    const bool small = SmallMark(face->area);
+    if (!small && !(face->kind == Kind::Mark && PillShaped(face->box))) continue;
     const Rect& f = face->box;
     const bool wide = f.width >= f.height;
     const float ends = std::min(f.width, f.height) / 6.0f;
@@ -366,7 +366,9 @@ std::vector<Overlap> Overlaps(const engine::GameObject* front) {
     if (ink.xMin() < f.xMin() + endX || ink.xMax() > f.xMax() - endX || ink.yMin() < f.yMin() + endY ||
         ink.yMax() > f.yMax() - endY)
       found.push_back({Name(label), "(past the ends of " + Name(*face) + ")"});
-    // Nor is a line written for one broken on it: "Level" over "3000" in small print.
+    // Nor is a line written for one broken on it: "Level" over "3000" in small print. (A longer strip
+    // may hold lines meant to wrap: a toast's.)
+    if (!small) continue;
     int lines = 0;
     for (const engine::CharacterQuad& q : label.text->characterQuads()) lines = std::max(lines, q.line + 1);
     if (lines > 1 && label.text->text().find('\n') == std::string::npos)
