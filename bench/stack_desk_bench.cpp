@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "core/game_utils.h"
 #include "data/stack_desk_layout.h"
 #include "engine/log.h"
@@ -26,6 +28,39 @@ void BM_LayOutSixAnswerLevel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayOutSixAnswerLevel);
+
+// The worst start a level can meet: its 30 letters fill its 30 places (level 1814 as it once shipped)
+// and no draw lays them within the rows, so all 64 draws are made and the lowest is kept.
+void BM_LayOutLevelNoDrawFits(benchmark::State& state) {
+  Quiet quiet;
+  // The start's error line is made as in the game, kept off the console here.
+  engine::Log::SetConsoleEnabled(false);
+  const std::vector<std::string> answers = {"SPOON", "CREAM", "TABLE", "LACE", "POT", "GUEST", "TEA"};
+  const auto reverse = StackDeskLayout::MakeAnswerReverseMap(answers, {1, 1, 1, 1, 0, 1, 1});
+  // A start none of whose draws fits, found once, so every iteration takes the whole path.
+  std::uint32_t seed = 0;
+  for (;; ++seed) {
+    engine::Random::InitState(seed);
+    GameUtils::Random().Seed(seed);
+    StackPuzzleDeskData desk;
+    StackDeskLayout(desk, 34, 48, reverse).LayOutLevel(5, answers, 2);
+    if (desk.Rows() > StackPuzzleDeskData::LimitRow(5)) break;
+  }
+  int rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Random::InitState(seed);
+    GameUtils::Random().Seed(seed);
+    state.ResumeTiming();
+    StackPuzzleDeskData desk;
+    StackDeskLayout(desk, 34, 48, reverse).LayOutLevel(5, answers, 2);
+    rows = desk.Rows();
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = rows;
+  engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_LayOutLevelNoDrawFits);
 
 // The readability search over all six answers on a full 7-column desk (every right answer and
 // every Hint1 run it; the screen runs it once per answer row).
