@@ -511,11 +511,6 @@ void GameServer::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-namespace {
-
-// The secret of an envelope written plainly, {"secret":"..."} with nothing escaped in the value, read
-// without a JSON parser (a player's save makes it tens of kilobytes); nullopt for any other text,
-// which then takes the parser's way.
 std::optional<std::string_view> PlainSecret(std::string_view body) {
   auto skip = [&] {
     while (!body.empty() &&
@@ -539,8 +534,6 @@ std::optional<std::string_view> PlainSecret(std::string_view body) {
   skip();
   return body.empty() ? std::optional<std::string_view>(secret) : std::nullopt;
 }
-
-}  // namespace
 
 std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) const {
   if (body.size() > options_.maxBodyBytes) return std::nullopt;

@@ -129,6 +129,11 @@ class GameServer {
   int port_ = 0;
 };
 
+// The secret of an envelope written plainly, {"secret":"..."} with nothing escaped in the value, read
+// without a JSON parser (a player's save makes it tens of kilobytes); nullopt for any other text,
+// which then takes the parser's way.
+std::optional<std::string_view> PlainSecret(std::string_view body);
+
 // The deepest nesting of arrays and objects in a JSON text (strings skipped); checked before parsing
 // so a hostile body cannot drive the parser's recursion.
 int JsonNestingDepth(std::string_view text);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "framework/body_cipher.h"
+#include "server/game_server.h"
 #include "server/server_options.h"
 #include "server/server_store.h"
 #include "server/upload_scan.h"
@@ -84,9 +85,11 @@ class Service {
   Service(ServerStore& store, std::string key) : store_(store), key_(std::move(key)) {}
 
   std::string Answer(const std::string& endpoint, const std::string& body) {
-    auto envelope = nlohmann::json::parse(body, nullptr, false);
-    if (!envelope.is_object() || !envelope.contains("secret") || !envelope["secret"].is_string()) return CodeReply(6);
-    auto plain = Nivra::BodyCipher::DecryptFromBase64(envelope["secret"].get<std::string>(), key_, key_);
+    // The envelope read as the game server reads the clients' plain one (a JSON parser's lexer cost
+    // more than the rest of a save put together).
+    auto secret = qmserver::PlainSecret(body);
+    if (!secret) return CodeReply(6);
+    auto plain = Nivra::BodyCipher::DecryptFromBase64(*secret, key_, key_);
     if (!plain) return CodeReply(6);
     if (endpoint == "update_base_game_data") return Save(*plain);
     Json request = Json::parse(*plain, nullptr, false);

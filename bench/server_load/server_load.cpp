@@ -1104,7 +1104,7 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
     state.counters[name + "_unanswered"] = static_cast<double>(o.unanswered + m.unanswered);
   }
 }
-BENCHMARK(BM_CallsBesideAMinimalServer)->Arg(16)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CallsBesideAMinimalServer)->Arg(16)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The store alone: a player's save (about 12 KB) written by one worker or by eight at once, each
 // for a user of its own, so the figure bounds what the save call can reach through the server.
