@@ -182,9 +182,10 @@ bool CheckChecksum(std::string_view text, Nivra::Json& tree, std::string* error)
 std::optional<Loaded> LoadOne(const fs::path& path, bool decrypt, std::string* error = nullptr) {
   std::string ignored;
   if (!error) error = &ignored;
-  auto bytes = engine::ReadFile(path);
+  engine::ReadFileError readError;
+  auto bytes = engine::ReadFile(path, engine::MAX_DATA_FILE_BYTES, &readError);
   if (!bytes) {
-    *error = "cannot read the file";
+    *error = readError.reason;
     return std::nullopt;
   }
   std::string_view text(*bytes);

@@ -17,7 +17,9 @@
 // <path>.bak and renames the new one into place, so a crash leaves either the old file, or the
 // backup with the new file not yet in place. A read that finds the main file missing or
 // unreadable falls back to that backup and logs that it did, so neither a crash mid-save nor a
-// damaged file loses the player's progress. A main file that no longer reads is kept as
+// damaged file loses the player's progress. What is no regular file (a pipe, a device, a folder) or
+// is larger than engine::MAX_DATA_FILE_BYTES reads as damaged, without waiting on it or reading it
+// whole. A main file that no longer reads is kept as
 // <path>.bad rather than overwritten; when neither copy reads, both go aside (<path>.bad and
 // <path>.bak.bad). A previous file this process wrote or read, unchanged since, becomes the backup
 // without being read again.

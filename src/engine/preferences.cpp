@@ -26,13 +26,16 @@ Json& Values() {
   if (!state.loaded) {
     state.loaded = true;
     state.values = Json::object();
-    if (auto text = ReadFile(PrefsPath())) {
+    ReadFileError error;
+    if (auto text = ReadFile(PrefsPath(), MAX_DATA_FILE_BYTES, &error)) {
       Json parsed = Json::parse(*text, nullptr, false);
       if (parsed.is_object()) {
         state.values = std::move(parsed);
       } else {
         Log::Warning("Prefs", "prefs.json is unreadable; starting with no preferences");
       }
+    } else if (!error.missing) {
+      Log::Warning("Prefs", "prefs.json does not read (" + error.reason + "); starting with no preferences");
     }
   }
   return state.values;

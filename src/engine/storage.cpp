@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -247,13 +248,39 @@ void SetAtomicWriteCrashHookForTesting(AtomicWriteCrashHook hook) { g_crashHook 
 
 void SetWriteRefusalHookForTesting(WriteRefusalHook hook) { RefusalHook() = std::move(hook); }
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes, ReadFileError* error) {
+  auto fail = [error](std::string reason, bool missing = false) -> std::optional<std::string> {
+    if (error) *error = {missing, std::move(reason)};
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    return fail(Errno("open"), missing);
+  }
   struct stat st {};
-  std::string out;
-  // One read into a buffer of the file's size; files that do not know their size are read on.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.resize(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0) {
+    std::string reason = Errno("stat");
+    ::close(fd);
+    return fail(std::move(reason));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(S_ISFIFO(st.st_mode)                         ? "not a regular file (a pipe)"
+                : S_ISDIR(st.st_mode)                        ? "not a regular file (a folder)"
+                : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "not a regular file (a device)"
+                                                             : "not a regular file");
+  }
+  const auto tooLarge = [&] {
+    return fail("larger than the " + std::to_string(maxBytes) + " bytes a file may have here");
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return tooLarge();
+  }
+  // One read into a buffer of the file's size; a file that does not know its size (a system file)
+  // or grows meanwhile is read on, up to the bound.
+  std::string out(static_cast<std::size_t>(st.st_size), '\0');
   size_t used = 0;
   for (;;) {
     // A full buffer asks for one more small read before it grows: a file of the size it said ends
@@ -263,12 +290,17 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     const ssize_t n = full ? ::read(fd, probe, sizeof probe) : ::read(fd, out.data() + used, out.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      std::string reason = Errno("read");
       ::close(fd);
-      return std::nullopt;
+      return fail(std::move(reason));
     }
     if (n == 0) break;
     if (full) {
-      out.resize(std::max<size_t>(out.size() * 2, 4096));
+      if (static_cast<size_t>(n) > maxBytes - used) {
+        ::close(fd);
+        return tooLarge();
+      }
+      out.resize(std::min(std::max<size_t>(out.size() * 2, 4096), maxBytes));
       std::memcpy(out.data() + used, probe, static_cast<size_t>(n));
     }
     used += static_cast<size_t>(n);

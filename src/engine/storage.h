@@ -3,7 +3,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,7 +96,27 @@ class DataFolderLock {
   ino_t inode_;
 };
 
-// The whole file, or nullopt when it cannot be read.
-std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// ---- reading -------------------------------------------------------------------------------------
+
+// The largest file of the data folder the game reads. A long-played player's data is some ten
+// kilobytes, the game server keeps no document past 256 KB, and the preferences with a first-time
+// mark for every level stay under a megabyte: a file past this bound is no save of ours (junk, an
+// image copied over it) and is refused by its size alone rather than read whole.
+inline constexpr std::size_t MAX_DATA_FILE_BYTES = std::size_t{8} << 20;
+
+// Why ReadFile gave nothing: no file at all (nothing to report), or the reason the file there does
+// not read.
+struct ReadFileError {
+  bool missing = false;
+  std::string reason;
+};
+
+// The whole file, or nullopt when it cannot be read (why in *error). Only a regular file is read:
+// the open never waits (a FIFO in the file's place would wait for a writer) and what is judged is
+// the file opened, so a device, a folder or a socket there is refused with nothing read, and so is a
+// file of more than maxBytes (one that grows past it while read, too).
+std::optional<std::string> ReadFile(const std::filesystem::path& path,
+                                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max(),
+                                    ReadFileError* error = nullptr);
 
 }  // namespace engine

@@ -158,7 +158,7 @@ bool RemoteAssetManager::VerifyCached(const std::string& url, Hash128 hash) {
   const auto time = std::filesystem::last_write_time(path, ec);
   if (ec) return false;
   if (auto it = verified.find(path); it != verified.end() && it->second == std::make_pair(size, time)) return true;
-  auto bytes = engine::ReadFile(path);
+  auto bytes = engine::ReadFile(path, Asset::Loader::kMaxDownloadBytes);
   if (bytes && Nivra::ContentHash(*bytes) == hash) {
     verified[path] = {size, time};
     return true;

@@ -186,7 +186,8 @@ void TextureManager::GetNetImage(const std::string& url, OnSprite callback) {
 void TextureManager::LocalLoad(const std::string& url) {
   const std::filesystem::path path = CacheFileOf(url);
   engine::Log::Info(kTag, "local load " + path.string());
-  auto bytes = engine::ReadFile(path);
+  // A file past the whole cache's bound is no picture the cache kept.
+  auto bytes = engine::ReadFile(path, maxCacheBytes);
   auto sprite = bytes ? DecodePicture(ImageKey(url), *bytes) : nullptr;
   if (!sprite) {
     engine::Log::Warning(kTag, "unreadable cache file, downloading again: " + path.string());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage.h"
+#include "support/fifo_watch.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,6 +26,10 @@ TEST(MappedFile, MapsAFilesBytesAndGivesThemBackOnce) {
   EXPECT_FALSE(engine::MappedFile::Open(dir.Path() / "empty").has_value());
   EXPECT_FALSE(engine::MappedFile::Open(dir.Path() / "none").has_value());
   EXPECT_FALSE(engine::MappedFile::Open(dir.Path()).has_value()) << "a folder";
+  qmtest::FifoWatch fifos;
+  ASSERT_TRUE(fifos.Make(dir.Path() / "pipe"));
+  EXPECT_FALSE(engine::MappedFile::Open(dir.Path() / "pipe").has_value());
+  EXPECT_FALSE(fifos.Freed()) << "the open waited for a writer of the pipe";
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <vector>
-#include <thread>
 
 #include "engine/preferences.h"
+#include "support/fifo_watch.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(AtomicWrite, ReplacesContentAndIsOwnerOnly) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// Files of every size read whole, and so do those whose size is not known ahead (a pipe).
+// Files of every size read whole, and so do those whose size is not known ahead (a system file).
 TEST(ReadFile, ReadsEveryByteWhateverTheSizeSays) {
   qmtest::TempDir dir;
   for (std::size_t size : {0, 1, 511, 512, 4096, 4097, 100000}) {
@@ -39,19 +40,51 @@ TEST(ReadFile, ReadsEveryByteWhateverTheSizeSays) {
     const auto path = dir.Path() / ("f" + std::to_string(size));
     ASSERT_TRUE(AtomicWriteFile(path, bytes));
     EXPECT_EQ(ReadFile(path).value_or("missing"), bytes) << size;
+    EXPECT_EQ(ReadFile(path, size).value_or("missing"), bytes) << size << " within a bound of its size";
   }
-  const auto fifo = dir.Path() / "pipe";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string piped(9000, 'p');
-  std::thread writer([&] {
-    std::FILE* out = std::fopen(fifo.c_str(), "w");
-    if (!out) return;
-    std::fwrite(piped.data(), 1, piped.size(), out);
-    std::fclose(out);
-  });
-  EXPECT_EQ(ReadFile(fifo).value_or("missing"), piped);
-  writer.join();
-  EXPECT_FALSE(ReadFile(dir.Path() / "none").has_value());
+  const std::string status = ReadFile("/proc/self/status").value_or("");
+  EXPECT_NE(status.find("Name:"), std::string::npos);
+  EXPECT_NE(status.find("VmRSS:"), std::string::npos) << "read past its first block";
+}
+
+// What is no regular file, or is past the bound, is refused at once and says why; a missing file says
+// only that it is missing.
+TEST(ReadFile, OnlyARegularFileWithinTheBoundIsRead) {
+  qmtest::TempDir dir;
+  qmtest::FifoWatch fifos;
+  ASSERT_TRUE(fifos.Make(dir.Path() / "pipe"));
+  std::filesystem::create_symlink("/dev/zero", dir.Path() / "zero");
+  std::filesystem::create_directory(dir.Path() / "folder");
+  ASSERT_TRUE(AtomicWriteFile(dir.Path() / "small", std::string(1000, 's')));
+  // Sparse: as large as it says without the disk to hold it.
+  std::ofstream(dir.Path() / "huge").put('h');
+  std::filesystem::resize_file(dir.Path() / "huge", engine::MAX_DATA_FILE_BYTES + 1);
+  struct Case {
+    const char* name;
+    std::size_t maxBytes;
+    const char* reason;
+  };
+  const std::size_t any = std::numeric_limits<std::size_t>::max();
+  const std::vector<Case> cases = {
+      {"pipe", any, "not a regular file (a pipe)"},
+      {"zero", any, "not a regular file (a device)"},
+      {"folder", any, "not a regular file (a folder)"},
+      {"small", 999, "larger than the 999 bytes"},
+      {"huge", engine::MAX_DATA_FILE_BYTES, "larger than the 8388608 bytes"},
+  };
+  for (const Case& c : cases) {
+    engine::ReadFileError error;
+    EXPECT_FALSE(ReadFile(dir.Path() / c.name, c.maxBytes, &error).has_value()) << c.name;
+    EXPECT_FALSE(error.missing) << c.name;
+    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.name << ": " << error.reason;
+  }
+  // A file that grows past the bound as it is read (its size unknown ahead) is refused too.
+  engine::ReadFileError error;
+  EXPECT_FALSE(ReadFile("/proc/self/maps", 64, &error).has_value());
+  EXPECT_NE(error.reason.find("larger than the 64 bytes"), std::string::npos) << error.reason;
+  EXPECT_FALSE(ReadFile(dir.Path() / "none", any, &error).has_value());
+  EXPECT_TRUE(error.missing) << error.reason;
+  EXPECT_FALSE(fifos.Freed()) << "a read waited for a writer of the pipe";
 }
 
 TEST(AtomicWrite, CrashBeforeRenameLeavesOldFileIntact) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "runtime/main_loading_dialog.h"
 #include "runtime/runtime_hooks.h"
 #include "support/core_scene_test.h"
+#include "support/fifo_watch.h"
+#include "support/log_recorder.h"
 #include "support/scoped_template.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
@@ -77,8 +80,38 @@ class StartUpTest : public qmtest::CoreSceneTest {
     return top && dynamic_cast<StandInHall*>(top) && ui->DialogCount() == 1;
   }
 
+  // The player's data saved twice with `level` unlocked, so that a backup as good as the file lies
+  // beside it; the file's path.
+  static std::string SaveWithBackup(int level) {
+    const std::string path = engine::Storage::PersistentDataPath().string() + "/userdata.dat";
+    UserData saved;
+    saved.GenNew();
+    saved.GetPuzzleRecord(PuzzleType::MainStack)->UnlockTill(level, 0);
+    EXPECT_TRUE(saved.SaveToFile(path));
+    EXPECT_TRUE(saved.SaveToFile(path));
+    return path;
+  }
+  // Boots with the toasts shown recorded in shownToasts, and steps until the hall has been up half a
+  // second; null when the hall never comes.
+  GameRuntime* BootToHall() {
+    toastListener_ = EventManager::Instance()->Listen<UIEvents::ShowPromptText>(
+        [this](const UIEvents::ShowPromptText& e) { shownToasts.push_back(e.text); });
+    GameRuntime* runtime = Boot();
+    if (StepToHall() <= 0) return nullptr;
+    Step(30);
+    return runtime;
+  }
+  // The toasts shown are the string table's text of `key`, once.
+  void ExpectToldOnce(const std::string& key) const {
+    const auto text = TableManager::Instance().GetStringByID(key);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(shownToasts, std::vector<std::string>{text->En()});
+  }
+
   int hallRequests = 0;
+  std::vector<std::string> shownToasts;
   std::shared_ptr<EventListener> hallListener_;
+  std::shared_ptr<EventListener> toastListener_;
   qmtest::ScopedTemplate hall_{"Dialogs/Main_Dialog", [](engine::Transform* parent) {
                                  auto* root = engine::GameObject::Create("Main_Dialog", parent);
                                  root->AddComponent<engine::RectTransform>();
@@ -295,27 +328,70 @@ TEST_F(StartUpTest, DestroyLoadingDialogAfterItWasPoppedOnlyCompletes) {
 // A saved game whose newest copy is damaged goes on from its backup, and the player is told once,
 // with the hall up, in the string table's words.
 TEST_F(StartUpTest, ADamagedSaveIsToldOnceInTheHall) {
-  const std::string path = engine::Storage::PersistentDataPath().string() + "/userdata.dat";
-  {
-    UserData saved;
-    saved.GenNew();
-    saved.GetPuzzleRecord(PuzzleType::MainStack)->UnlockTill(12, 0);
-    ASSERT_TRUE(saved.SaveToFile(path));
-    ASSERT_TRUE(saved.SaveToFile(path));
-  }
+  const std::string path = SaveWithBackup(12);
   ASSERT_TRUE(engine::AtomicWriteFile(path, "\xEF\xBB\xBF{\"coin\":"));  // cut short
-  std::vector<std::string> toasts;
-  auto toast = EventManager::Instance()->Listen<UIEvents::ShowPromptText>(
-      [&](const UIEvents::ShowPromptText& e) { toasts.push_back(e.text); });
-  GameRuntime* runtime = Boot();
-  ASSERT_GT(StepToHall(), 0);
-  Step(30);
+  GameRuntime* runtime = BootToHall();
+  ASSERT_NE(runtime, nullptr);
   EXPECT_EQ(runtime->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->MaxLevel(), 12);
-  ASSERT_EQ(toasts.size(), 1u);
-  const auto text = TableManager::Instance().GetStringByID(GameRuntime::SAVE_RESTORED_KEY);
-  ASSERT_TRUE(text);
-  EXPECT_EQ(toasts[0], text->En());
+  ExpectToldOnce(GameRuntime::SAVE_RESTORED_KEY);
 }
+
+// A save that is no file to read at once and whole: a pipe (which no writer feeds), a link to a
+// device, a file far past any save's size.
+struct OddSave {
+  const char* name;
+  std::function<void(const std::filesystem::path&, qmtest::FifoWatch&)> put;
+  std::filesystem::file_type kind;
+  const char* reason;
+  friend void PrintTo(const OddSave& save, std::ostream* out) { *out << save.name; }
+};
+
+class OddSaveTest : public StartUpTest, public ::testing::WithParamInterface<OddSave> {};
+
+// It is damage like any other: the start neither waits on it nor reads it whole, the backup's player
+// comes back (and is told so), and the first save sets the odd file aside.
+TEST_P(OddSaveTest, IsSetAsideAndTheBackupsPlayerRead) {
+  namespace fs = std::filesystem;
+  const std::string path = SaveWithBackup(12);
+  fs::remove(path);
+  qmtest::FifoWatch fifos;
+  GetParam().put(path, fifos);
+  qmtest::LogRecorder log;
+  GameRuntime* runtime = BootToHall();
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_FALSE(fifos.Freed()) << "the start waited for a writer of the pipe";
+  EXPECT_TRUE(log.Contains("Failed to load file: " + path + ", error: " + GetParam().reason));
+  EXPECT_EQ(runtime->GetUserData().GetPuzzleRecord(PuzzleType::MainStack)->MaxLevel(), 12);
+  ExpectToldOnce(GameRuntime::SAVE_RESTORED_KEY);
+
+  EventManager::GlobalSend(
+      UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
+  Step(5);
+  EXPECT_EQ(fs::symlink_status(path + ".bad").type(), GetParam().kind);
+  EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::regular);
+  UserData next;
+  next.Init(path);
+  EXPECT_EQ(next.LastLoadOutcome(), UserData::LoadOutcome::Loaded);
+  EXPECT_EQ(next.GetPuzzleRecord(PuzzleType::MainStack)->MaxLevel(), 12);
+  EXPECT_FALSE(fifos.Freed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddSaveTest,
+    ::testing::Values(
+        OddSave{"Pipe", [](const std::filesystem::path& p, qmtest::FifoWatch& fifos) { ASSERT_TRUE(fifos.Make(p)); },
+                std::filesystem::file_type::fifo, "not a regular file (a pipe)"},
+        OddSave{
+            "DeviceLink",
+            [](const std::filesystem::path& p, qmtest::FifoWatch&) { std::filesystem::create_symlink("/dev/zero", p); },
+            std::filesystem::file_type::symlink, "not a regular file (a device)"},
+        OddSave{"Oversized",
+                [](const std::filesystem::path& p, qmtest::FifoWatch&) {
+                  std::ofstream(p).put('{');
+                  std::filesystem::resize_file(p, engine::MAX_DATA_FILE_BYTES + 1);  // sparse
+                },
+                std::filesystem::file_type::regular, "larger than the 8388608 bytes"}),
+    [](const ::testing::TestParamInfo<OddSave>& info) { return std::string(info.param.name); });
 
 // Offline nothing syncs or refreshes the energy before a spend: a refill time saved in the future
 // is brought back to now as the data loads, or its countdown would never end.
