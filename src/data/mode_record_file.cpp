@@ -11,6 +11,16 @@ namespace {
 constexpr const char* TAG = "ModeRecordFile";
 }
 
+std::string_view RecordWriteNote(RecordWrite outcome) {
+  switch (outcome) {
+    case RecordWrite::Written: return "is written";
+    case RecordWrite::Refused: return "waits for the disk, which refused it";
+    case RecordWrite::Held: return "waits for the player data that holds its clear to reach the disk first";
+    case RecordWrite::NoRecord: return "is kept nowhere: the mode has none";
+  }
+  return "is not written";
+}
+
 ModeRecordFile::ModeRecordFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
 std::filesystem::path ModeRecordFile::Path() const {
@@ -30,11 +40,11 @@ PuzzleRecord& ModeRecordFile::Record() {
   return *record_;
 }
 
-bool ModeRecordFile::Save() {
+RecordWrite ModeRecordFile::Save() {
   PuzzleRecord& record = Record();
-  if (booked_ && !booked_()) return false;
+  if (booked_ && !booked_()) return RecordWrite::Held;
   booked_ = nullptr;
-  return FileUtilEx::WriteJSON(Path(), record.ToJSON(), true);
+  return FileUtilEx::WriteJSON(Path(), record.ToJSON(), true) ? RecordWrite::Written : RecordWrite::Refused;
 }
 
 void ModeRecordFile::HoldUntil(std::function<bool()> booked) {

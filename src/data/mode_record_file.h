@@ -4,8 +4,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/puzzle_record.h"
+
+// What a write of a mode's record came to.
+enum class RecordWrite {
+  Written,
+  // The disk refused it (logged by the file layer); it stays due there and is written again.
+  Refused,
+  // Held back until the player data that holds the clear it follows is on the disk (HoldUntil).
+  Held,
+  // The mode keeps no record of its own (PuzzleModeSources).
+  NoRecord,
+};
+
+// For the log, after "the record ...": what a record not written waits for.
+std::string_view RecordWriteNote(RecordWrite outcome);
 
 // A mode's PuzzleRecord kept in a file of its own in the persistent data folder (scrambled, with a
 // backup, as the other saves), for the modes whose progress the player data does not hold, so the
@@ -18,8 +33,7 @@ class ModeRecordFile {
   // The record, read from its file on first use and again when the data folder has changed (another
   // profile, a test); a fresh record when there is no readable file.
   PuzzleRecord& Record();
-  // False (logged by the file layer) when the file could not be written, or while it is held.
-  [[nodiscard]] bool Save();
+  [[nodiscard]] RecordWrite Save();
   // Leaves the file as it stands until `booked` answers true (asked at each Save): a clear whose
   // player data the disk refused must not reach the record before that data does, whoever writes
   // the record meanwhile. Dropped with the record read (Reset, another data folder).

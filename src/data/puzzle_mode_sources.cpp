@@ -53,9 +53,9 @@ PuzzleRecord* PuzzleModeSources::Record(PuzzleType type) {
   return source && source->record ? source->record() : nullptr;
 }
 
-bool PuzzleModeSources::SaveRecord(PuzzleType type) {
+RecordWrite PuzzleModeSources::SaveRecord(PuzzleType type) {
   const PuzzleModeSource* source = Find(type);
-  return source && source->saveRecord && source->saveRecord();
+  return source && source->saveRecord ? source->saveRecord() : RecordWrite::NoRecord;
 }
 
 void PuzzleModeSources::HoldRecordUntil(PuzzleType type, std::function<bool()> booked) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/base_puzzle_data.h"
+#include "data/mode_record_file.h"
 #include "data/puzzle_record.h"
 
 // Where a mode that the level bundle and the player data do not hold (Cross, Connect, Spell) keeps its
@@ -17,8 +18,8 @@ struct PuzzleModeSource {
   // A new play state of the level; null when there is none.
   std::function<std::unique_ptr<BasePuzzleData>(int level, int smallLevel)> puzzleData;
   std::function<PuzzleRecord*()> record;
-  // Writes the record where the mode keeps it; false (logged by the mode) when it could not.
-  std::function<bool()> saveRecord;
+  // Writes the record where the mode keeps it.
+  std::function<RecordWrite()> saveRecord;
   // Keeps the written record as it stands until the predicate answers true (ModeRecordFile::HoldUntil).
   std::function<void(std::function<bool()> booked)> holdRecord;
 };
@@ -30,12 +31,12 @@ class PuzzleModeSources {
   static void Unregister(PuzzleType type);
 
   // Each answers as a mode without levels or record when the type has no source (or the source leaves
-  // that part empty): 0, null, null, false.
+  // that part empty): 0, null, null, NoRecord.
   static int MaxLevel(PuzzleType type);
   static std::unique_ptr<BasePuzzleData> PuzzleData(PuzzleType type, int level, int smallLevel);
   static PuzzleRecord* Record(PuzzleType type);
-  // True when the mode's record reached the disk (a refused write stays due in the file layer).
-  [[nodiscard]] static bool SaveRecord(PuzzleType type);
+  // Written when the mode's record reached the disk (a refused write stays due in the file layer).
+  [[nodiscard]] static RecordWrite SaveRecord(PuzzleType type);
   // Nothing for a mode without a record.
   static void HoldRecordUntil(PuzzleType type, std::function<bool()> booked);
 };

@@ -79,7 +79,8 @@ void RestorePass(UserData& data, PuzzleType type, int level) {
   if (!record || !record->PassLevel(level)) return;
   UnlockNext(*record, type, level);
   engine::Log::Info("Puzzle", "the clear of level " + std::to_string(level) + " is put back into the mode's record");
-  if (!PuzzleModeSources::SaveRecord(type)) engine::Log::Warning("Puzzle", "the mode's record waits for the disk");
+  if (const RecordWrite write = PuzzleModeSources::SaveRecord(type); write != RecordWrite::Written)
+    engine::Log::Warning("Puzzle", "the mode's record " + std::string(RecordWriteNote(write)));
   if (PuzzleManager* puzzles = PuzzleManager::Instance(); puzzles && puzzles->TryGetSnapshotLevelId(type) == level)
     puzzles->ClearSnapshot(type);
 }
@@ -201,7 +202,8 @@ bool LevelClearRewards::SaveClear(PuzzleType type, int level) {
                                        [] { return !FileUtilEx::SaveRefused(GameRuntime::GetUserDataFilePath()); });
     return false;
   }
-  if (!PuzzleModeSources::SaveRecord(type)) engine::Log::Warning("Puzzle", "the record of " + what + " waits for the disk");
+  if (const RecordWrite write = PuzzleModeSources::SaveRecord(type); write != RecordWrite::Written)
+    engine::Log::Warning("Puzzle", "the record of " + what + " " + std::string(RecordWriteNote(write)));
   return true;
 }
 

@@ -75,7 +75,8 @@ void RecordChanged(PuzzleType type) {
   if (type == PuzzleType::MainStack) {
     Send(UserDataEvents::ForceSaveUserData::Create(UserDataEvents::ForceSaveUserData::SaveType::Local));
   } else {
-    if (!PuzzleModeSources::SaveRecord(type)) engine::Log::Warning(TAG, "the mode's record waits for the disk");
+    if (const RecordWrite write = PuzzleModeSources::SaveRecord(type); write != RecordWrite::Written)
+      engine::Log::Warning(TAG, "the mode's record " + std::string(RecordWriteNote(write)));
   }
 }
 

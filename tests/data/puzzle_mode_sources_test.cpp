@@ -31,7 +31,7 @@ TEST_F(PuzzleModeSourcesTest, ARegisteredModeIsAnsweredForAndTheStackModeStaysIt
                                  return nullptr;
                                },
                                .record = [&crossRecord] { return &crossRecord; },
-                               .saveRecord = [] { return true; }});
+                               .saveRecord = [] { return RecordWrite::Written; }});
   // A source for the Stack mode would hide the bundle's levels and the player data's record.
   PuzzleModeSources::Register(PuzzleType::MainStack, {.maxLevel = [] { return 1; }});
 
@@ -39,14 +39,14 @@ TEST_F(PuzzleModeSourcesTest, ARegisteredModeIsAnsweredForAndTheStackModeStaysIt
   EXPECT_EQ(user.GetPuzzleRecord(PuzzleType::MainCross), &crossRecord);
   EXPECT_EQ(puzzles->GetPuzzleData(PuzzleType::MainCross, 3, 0), nullptr);
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(PuzzleModeSources::SaveRecord(PuzzleType::MainCross));
+  EXPECT_EQ(PuzzleModeSources::SaveRecord(PuzzleType::MainCross), RecordWrite::Written);
   EXPECT_EQ(puzzles->GetMaxLevel(PuzzleType::MainStack), PuzzleManager::MAX_MAIN_STACK_LEVEL);
   EXPECT_NE(user.GetPuzzleRecord(PuzzleType::MainStack), nullptr);
 
   // A mode without a source, or with an empty part, has nothing.
   PuzzleModeSources::Register(PuzzleType::MainCross, {.maxLevel = [] { return 2; }});
   EXPECT_EQ(user.GetPuzzleRecord(PuzzleType::MainCross), nullptr);
-  EXPECT_FALSE(PuzzleModeSources::SaveRecord(PuzzleType::MainCross));
+  EXPECT_EQ(PuzzleModeSources::SaveRecord(PuzzleType::MainCross), RecordWrite::NoRecord);
   PuzzleModeSources::Unregister(PuzzleType::MainCross);
   EXPECT_EQ(puzzles->GetMaxLevel(PuzzleType::MainCross), 0);
   EXPECT_EQ(puzzles->GetMaxLevel(static_cast<PuzzleType>(-1)), 0);
@@ -57,12 +57,22 @@ TEST_F(PuzzleModeSourcesTest, ARecordFileKeepsItsModesProgressPerDataFolder) {
   ModeRecordFile file("/test_mode_record.json");
   file.Record().UnlockTill(4, 2);
   file.Record().PassLevel(3);
-  ASSERT_TRUE(file.Save());
+  ASSERT_EQ(file.Save(), RecordWrite::Written);
 
   file.Reset();
   EXPECT_EQ(file.Record().Level(), 4);
   EXPECT_EQ(file.Record().MaxClearLevel(), 3);
   EXPECT_EQ(file.Record().PassSmallCount(), 2);
+
+  // Held for the player data of a clear, the file stays as it stands and the write says it was held.
+  bool booked = false;
+  file.HoldUntil([&booked] { return booked; });
+  file.Record().PassLevel(4);
+  EXPECT_EQ(file.Save(), RecordWrite::Held);
+  EXPECT_EQ(ModeRecordFile("/test_mode_record.json").Record().MaxClearLevel(), 3);
+  booked = true;
+  EXPECT_EQ(file.Save(), RecordWrite::Written);
+  EXPECT_EQ(ModeRecordFile("/test_mode_record.json").Record().MaxClearLevel(), 4);
 
   // Another data folder (another profile) starts from a fresh record, without a reset.
   const std::filesystem::path mine = engine::Storage::PersistentDataPath();
@@ -71,7 +81,7 @@ TEST_F(PuzzleModeSourcesTest, ARecordFileKeepsItsModesProgressPerDataFolder) {
   EXPECT_EQ(file.Record().Level(), 1);
   EXPECT_EQ(file.Record().MaxClearLevel(), 0);
   engine::Storage::SetPersistentDataPath(mine);
-  EXPECT_EQ(file.Record().MaxClearLevel(), 3);
+  EXPECT_EQ(file.Record().MaxClearLevel(), 4);
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     record->SetMaxLevel(CLEARED);
     record->SetMaxClearLevel(CLEARED - 1);
     record->SetLevel(CLEARED);
-    EXPECT_TRUE(PuzzleModeSources::SaveRecord(mode.type));
+    EXPECT_EQ(PuzzleModeSources::SaveRecord(mode.type), RecordWrite::Written);
     // The player data's mark goes back with the record, to the clear before.
     data->SetFirstClearHeld(mode.type, CLEARED - 1);
     EXPECT_TRUE(data->SaveToFile(GameRuntime::GetUserDataFilePath()));

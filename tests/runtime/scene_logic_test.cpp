@@ -275,14 +275,28 @@ TEST_F(SceneLogicTest, ModesWithoutARecordOrScreenChangeNothingAndDoNotCrash) {
 TEST_F(SceneLogicTest, ADormantModesRecordIsUnlockedAndWrittenWhereItsModeKeepsIt) {
   PuzzleRecord record(nullptr);
   int written = 0;
+  RecordWrite outcome = RecordWrite::Written;
   PuzzleModeSources::Register(PuzzleType::MainConnect, {.maxLevel = [] { return 5; },
                                                         .record = [&record] { return &record; },
-                                                        .saveRecord = [&written] { return ++written, true; }});
+                                                        .saveRecord = [&] { return ++written, outcome; }});
   Send(SwitchToPuzzleDialog::Create(PuzzleType::MainConnect, 5, {}, 0));
   EXPECT_EQ(record.LastPlayLevel(), 5);
   Send(SwitchToSettlementDialog::Create(PuzzleType::MainConnect, 5, true, 0));
   EXPECT_EQ(record.MaxLevel(), 5) << "never past the mode's last level";
   EXPECT_EQ(written, 2);
+
+  // A record not written says what it waits for: a record held for its clear's player data does not
+  // blame the disk, which may be fine.
+  const std::vector<std::pair<RecordWrite, std::string>> unwritten = {
+      {RecordWrite::Held, "the mode's record waits for the player data that holds its clear to reach the disk"},
+      {RecordWrite::Refused, "the mode's record waits for the disk, which refused it"}};
+  for (const auto& [write, line] : unwritten) {
+    qmtest::LogRecorder log;
+    outcome = write;
+    Send(SwitchToPuzzleDialog::Create(PuzzleType::MainConnect, 4, {}, 0));
+    EXPECT_TRUE(log.Contains("[SceneLogic] " + line)) << line;
+    EXPECT_EQ(log.Contains("waits for the disk"), write == RecordWrite::Refused) << line;
+  }
   PuzzleModeSources::Unregister(PuzzleType::MainConnect);
 }
 

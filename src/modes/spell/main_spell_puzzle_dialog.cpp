@@ -39,7 +39,8 @@ constexpr const char* HIDDEN_COLOUR = "00000000";
 // A refused write stays due in the file layer and is written again on the next tick; the player
 // hears of it through the save-failed message.
 void SaveSpellRecord() {
-  if (!SpellLevels::SaveRecord()) engine::Log::Warning(TAG, "the Spell record waits for the disk");
+  if (const RecordWrite write = SpellLevels::SaveRecord(); write != RecordWrite::Written)
+    engine::Log::Warning(TAG, "the Spell record " + std::string(RecordWriteNote(write)));
 }
 
 int CharCount(const std::string& utf8) {

@@ -140,7 +140,7 @@ std::filesystem::path SpellLevels::RecordPath() { return S().record.Path(); }
 
 PuzzleRecord& SpellLevels::Record() { return S().record.Record(); }
 
-bool SpellLevels::SaveRecord() { return S().record.Save(); }
+RecordWrite SpellLevels::SaveRecord() { return S().record.Save(); }
 
 void SpellLevels::RegisterSource() {
   PuzzleModeSources::Register(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/mode_record_file.h"
 #include "data/puzzle_record.h"
 #include "data/sentence_spell_binary_levels_data.h"
 #include "modes/spell/rules/spell_puzzle_data.h"
@@ -46,9 +47,9 @@ class SpellLevels {
   // ---- progress ----
   // The record, read from its file on first use (a fresh one when there is none).
   static PuzzleRecord& Record();
-  // Writes the record to its file; false (logged) when it could not. A refused write stays due in the
-  // file layer, which writes it again on the saving logic's next tick.
-  [[nodiscard]] static bool SaveRecord();
+  // Writes the record to its file. A refused write stays due in the file layer, which writes it again
+  // on the saving logic's next tick.
+  [[nodiscard]] static RecordWrite SaveRecord();
   static std::filesystem::path RecordPath();
 
   // Makes these levels and this record what the puzzle manager and the player data answer for Spell.

@@ -104,9 +104,9 @@ PuzzleRecord* WordLinkLevels::GetRecord(PuzzleType type) {
   return mode ? &mode->record.Record() : nullptr;
 }
 
-bool WordLinkLevels::SaveRecord(PuzzleType type) {
+RecordWrite WordLinkLevels::SaveRecord(PuzzleType type) {
   ModeLevels* mode = Mode(type);
-  return mode && mode->record.Save();
+  return mode ? mode->record.Save() : RecordWrite::NoRecord;
 }
 
 void WordLinkLevels::RegisterSources() {

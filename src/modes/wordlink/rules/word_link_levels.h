@@ -6,6 +6,7 @@
 
 #include "core/jsd_utils.h"
 #include "data/base_puzzle_data.h"
+#include "data/mode_record_file.h"
 #include "data/puzzle_record.h"
 
 // The level data and the player's records of the dormant Cross and Connect modes, which the puzzle
@@ -37,9 +38,9 @@ class WordLinkLevels {
 
   // The mode's record, read from its file on first use; none for the Stack and Spell modes.
   static PuzzleRecord* GetRecord(PuzzleType type);
-  // Writes the mode's record to its file; false (logged) when it could not. A refused write stays due
-  // in the file layer, which writes it again on the saving logic's next tick.
-  [[nodiscard]] static bool SaveRecord(PuzzleType type);
+  // Writes the mode's record to its file. A refused write stays due in the file layer, which writes it
+  // again on the saving logic's next tick.
+  [[nodiscard]] static RecordWrite SaveRecord(PuzzleType type);
 
   // Makes both modes' levels and records what the puzzle manager and the player data answer for them.
   static void RegisterSources();
