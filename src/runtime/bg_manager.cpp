@@ -1,8 +1,6 @@
 #include "runtime/bg_manager.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 #include "core/event_manager.h"
 #include "core/ui_events.h"
@@ -11,7 +9,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/layer_mask.h"
 #include "engine/render/render_texture.h"
-#include "engine/render/texture_2d.h"
 #include "engine/resources.h"
 #include "engine/ui/canvas_scaler.h"
 #include "framework/asset.h"
@@ -375,17 +372,3 @@ void BGManager::HidePreviewBG() {
 void BGManager::ShowNormalBackground() { normalBgRoot->SetActive(true); }
 void BGManager::HideNormalBackground() { normalBgRoot->SetActive(false); }
 bool BGManager::IsShowNormalBackground() const { return normalBgRoot && normalBgRoot->activeSelf(); }
-
-void BGManager::SaveThumb() {
-  IBgSnapshotCamera* snapshot = Snapshotter();
-  if (isChanging || !currentBgGo || !snapshot || !currentBgInfo) return;
-  auto picture = snapshot->GenThumb(720, 1280, currentBgGo.Get());
-  if (!picture) return;
-  const std::vector<std::uint8_t> png = picture->EncodeToPNG();
-  const std::filesystem::path folder = "Assets/ArtRes/Resources/Textures/Thumbs/";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  std::ofstream out(folder / (currentBgInfo->resourceName + ".png"), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (!out) engine::Log::Error(kTag, "cannot write the thumbnail of " + currentBgInfo->resourceName);
-}

@@ -92,9 +92,6 @@ class BGManager final : public Singleton<BGManager> {
   void ShowNormalBackground();
   void HideNormalBackground();
   bool IsShowNormalBackground() const;
-  // Development tool: the shown background as a 720 x 1280 PNG under
-  // "Assets/ArtRes/Resources/Textures/Thumbs/".
-  void SaveThumb();
   // Development tool (the debug panel): gives the shown background's record another theme; the
   // caller announces the change.
   void SetDebugThemeId(int themeId);
