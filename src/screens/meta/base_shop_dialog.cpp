@@ -341,9 +341,7 @@ void BaseShopDialog<TView>::CheckOrderShipped(const std::string& orderId, std::s
   engine::Ref<BaseShopDialog> self(this);
   pay->GetOrderData(orderId, [self, orderId, purchase](bool ok, const Order& answer) {
     if (ok && answer.state == 0) {
-      Order order = answer;
-      if (order.orderId.empty()) order.orderId = orderId;
-      DoShipped(self, order, purchase);
+      DoShipped(self, answer, purchase);
       return;
     }
     BaseShopDialog* dialog = self.Get();
