@@ -259,7 +259,7 @@ TEST_F(AccountLogicTest, ANativeLoginThatNeverAnswersTimesOutAsAFailure) {
 }
 
 // A login asked for while another is in flight replaces it; the replaced caller is told false at once
-// and never again, and the new attempt keeps its own time-out.
+// and never again, and the new attempt keeps its own time-out. A caller once told is never told again.
 TEST_F(AccountLogicTest, EveryLoginCallerHearsOneOutcome) {
   platform->InitLoginSdk(server.Url(""), "true");  // an unscripted guest login is never answered
   Reply("get_base_game_data", R"({"code":0,"data":null})");
@@ -282,6 +282,14 @@ TEST_F(AccountLogicTest, EveryLoginCallerHearsOneOutcome) {
   EXPECT_EQ(third, std::vector<bool>{false});
   EXPECT_EQ(fourth, std::vector<bool>{true});
   EXPECT_EQ(syncs, 1);
+
+  // A caller told true is done with: the next login replaces no attempt of its.
+  std::vector<bool> fifth;
+  DesktopNativePlugin::Get().ScriptLoginAnswer(true, kGuest);
+  logic->Login(Account::kvGuest, [&](bool r) { fifth.push_back(r); });
+  ASSERT_TRUE(qmtest::PollUntil([&] { return !fifth.empty(); }, [this] { Step(); }));
+  EXPECT_EQ(fifth, std::vector<bool>{true});
+  EXPECT_EQ(fourth, std::vector<bool>{true});
 }
 
 TEST_F(AccountLogicTest, AFailedUploadIsReportedAndSentAgain) {
