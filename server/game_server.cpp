@@ -465,6 +465,7 @@ bool GameServer::Open(std::string* error) {
   limits.maxConnections = options_.maxConnections;
   limits.maxConnectionsPerAddress = options_.maxConnectionsPerAddress;
   limits.maxPendingBytes = options_.maxPendingReplyBytes;
+  limits.readerPauseMs = options_.readerPauseMs;
   limits.socketSendBuffer = options_.socketSendBuffer;
   limits.maxReplyBytes = replyBytes_;
   limits.workers = options_.threads;

@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <linux/sockios.h>
+#include <malloc.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -40,6 +41,12 @@ constexpr std::size_t kFilePerTurn = 1u << 20;
 constexpr int kAcceptsPerTurn = 64;
 // A reply held in memory lets go of what its reader has taken once that is this much and half of it.
 constexpr std::size_t kCompactAfter = 64 * 1024;
+// How often a reader with bytes of a reply to take is looked at, and the reply a worker sent whole
+// from which on the kernel's share of it is looked at too.
+constexpr int kReaderCheckMs = 1000;
+constexpr std::size_t kLookAtReplyFrom = 16 * 1024;
+// What replies must have let go since their peak before the allocator is asked to give it back.
+constexpr std::size_t kGiveBackAfter = 8u << 20;
 
 // The bytes the kernel holds for the peer that it has not yet taken (sent or not).
 int UnsentBytes(int fd) {
@@ -371,8 +378,11 @@ struct HttpFront::Conn {
   int fileFd = -1;
   std::uint64_t fileOffset = 0;
   std::uint64_t fileLeft = 0;
-  Clock::time_point lastSent;  // the reply's start or its last bytes taken by the peer
-  int unsentSeen = 0;          // what the kernel still held for the peer at the last deadline (0: none seen)
+  // The reply's start, or when its reader last took bytes: the server's send took more, or the
+  // kernel's queue for the peer was found shorter.
+  Clock::time_point lastTaken;
+  int unsentSeen = 0;     // what the kernel held for the peer at the last look (0: none seen)
+  std::size_t held = 0;   // what pending_ counts for this connection
   bool closeAfterWrite = false;
   std::size_t lingered = 0;
 };
@@ -495,9 +505,10 @@ void HttpFront::Close(std::uint64_t id, bool drop) {
   c.fd = -1;
   if (c.fileFd >= 0) ::close(c.fileFd);
   c.fileFd = -1;
-  pending_ -= c.out.size() - c.outPos;
   std::string().swap(c.out);
   c.outPos = 0;
+  c.unsentSeen = 0;
+  Account(c);
   --open_;
   closedIds_.push_back(c.id);
   if (auto a = perAddress_.find(c.key); a != perAddress_.end() && --a->second <= 0) perAddress_.erase(a);
@@ -1042,7 +1053,7 @@ void HttpFront::TakeDone() {
     }
     held_.erase(waiting, held_.end());
   }
-  if (pending_ > limits_.maxPendingBytes) DropSlowestReaders();
+  DropSlowestReaders();
 }
 
 void HttpFront::Deliver(Done& d) {
@@ -1056,7 +1067,10 @@ void HttpFront::Deliver(Done& d) {
     c.state = Conn::State::Idle;
     c.unsentSeen = 0;
     c.lastDone = Clock::now();
+    c.lastTaken = c.lastDone;
     c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+    // The kernel may hold much of a large reply for a reader that does not read.
+    if (d.sent >= kLookAtReplyFrom) c.deadline = std::min(c.deadline, c.lastDone + std::chrono::milliseconds(kReaderCheckMs));
     Rank(c);
     return;
   }
@@ -1068,50 +1082,62 @@ void HttpFront::Deliver(Done& d) {
   StartReply(c, std::move(d.reply), d.sent);
 }
 
-// Past the bound on bytes waiting in all, the reader that has taken nothing for longest goes first.
+// Past the bound on what replies hold in all, the reader that has taken nothing for longest goes first.
 void HttpFront::DropSlowestReaders() {
-  while (pending_ > limits_.maxPendingBytes) {
-    Conn* slowest = nullptr;
-    for (auto& [id, c] : conns_) {
-      if (c->closed || c->state != Conn::State::Writing || c->outPos >= c->out.size()) continue;
-      if (!slowest || c->lastSent < slowest->lastSent) slowest = c.get();
-    }
-    if (!slowest) return;
-    if (refusals_) refusals_(0, slowest->peer, "slowest reader dropped: replies waiting past the bound");
-    Close(slowest->id, true);
+  if (pending_ <= limits_.maxPendingBytes) return;
+  std::vector<std::pair<Clock::time_point, std::uint64_t>> readers;
+  for (auto& [id, c] : conns_) {
+    if (!c->closed && c->held > 0 && c->state != Conn::State::Busy) readers.emplace_back(c->lastTaken, id);
+  }
+  std::sort(readers.begin(), readers.end());
+  for (const auto& [since, id] : readers) {
+    if (pending_ <= limits_.maxPendingBytes) return;
+    if (refusals_) refusals_(0, conns_.at(id)->peer, "slowest reader dropped: replies waiting past the bound");
+    Close(id, true);
   }
 }
 
+void HttpFront::Account(Conn& c) {
+  const std::size_t held = (c.out.empty() ? 0 : c.out.capacity()) + static_cast<std::size_t>(std::max(0, c.unsentSeen));
+  pending_ = pending_ - c.held + held;
+  c.held = held;
+  pendingPeak_ = std::max(pendingPeak_, pending_);
+}
+
 void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
-  pending_ -= c.out.size() - c.outPos;
   c.out = std::move(reply.bytes);
   c.outPos = sent;
-  pending_ += c.out.size() - sent;
+  // What the worker sent, and the room the reply was built in past its bytes, go at once: the rest
+  // may wait a while for its reader.
+  if (c.out.capacity() - (c.out.size() - sent) > kCompactAfter) {
+    c.out = c.out.substr(sent);
+    c.outPos = 0;
+  }
   if (c.fileFd >= 0) ::close(c.fileFd);
   c.fileFd = reply.fileFd;
   c.fileOffset = reply.fileOffset;
   c.fileLeft = reply.fileFd >= 0 ? reply.fileBytes : 0;
   c.closeAfterWrite = reply.close;
   c.unsentSeen = 0;
+  Account(c);
   c.state = Conn::State::Writing;
   Rank(c);
-  c.lastSent = Clock::now();
-  c.deadline = c.lastSent + std::chrono::milliseconds(limits_.writeDeadlineMs);
+  c.lastTaken = Clock::now();
+  c.deadline = c.lastTaken + std::chrono::milliseconds(kReaderCheckMs);
   OnWritable(c);
 }
 
 void HttpFront::OnWritable(Conn& c) {
   if (c.state != Conn::State::Writing) return;
-  // A reader that keeps taking bytes keeps its connection; one that stops is dropped at the deadline.
+  // A reader that keeps taking bytes keeps its connection; one that stops is looked at (CheckReader).
   auto progressed = [&] {
-    c.lastSent = Clock::now();
-    c.deadline = c.lastSent + std::chrono::milliseconds(limits_.writeDeadlineMs);
+    c.lastTaken = Clock::now();
+    c.deadline = c.lastTaken + std::chrono::milliseconds(kReaderCheckMs);
   };
   while (c.outPos < c.out.size()) {
     ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
     if (n > 0) {
       c.outPos += static_cast<std::size_t>(n);
-      pending_ -= static_cast<std::size_t>(n);
       progressed();
       continue;
     }
@@ -1121,6 +1147,7 @@ void HttpFront::OnWritable(Conn& c) {
       if (c.outPos >= kCompactAfter && 2 * c.outPos >= c.out.size()) {
         c.out = c.out.substr(c.outPos);
         c.outPos = 0;
+        Account(c);
       }
       return Watch(c, EPOLLOUT);
     }
@@ -1129,6 +1156,7 @@ void HttpFront::OnWritable(Conn& c) {
   }
   std::string().swap(c.out);
   c.outPos = 0;
+  Account(c);
   std::size_t sentThisTurn = 0;
   while (c.fileLeft > 0) {
     if (sentThisTurn >= kFilePerTurn) return Watch(c, EPOLLOUT);
@@ -1163,7 +1191,8 @@ void HttpFront::OnWritable(Conn& c) {
   }
   c.state = Conn::State::Idle;
   c.lastDone = Clock::now();
-  c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+  // What the kernel holds of the reply is looked at soon: the reader may have stopped.
+  c.deadline = c.lastDone + std::chrono::milliseconds(std::min(limits_.keepAliveIdleMs, kReaderCheckMs));
   Rank(c);
   Watch(c, EPOLLIN);
   Advance(c);  // a request the peer sent behind the last one
@@ -1202,21 +1231,41 @@ void HttpFront::Sweep() {
     Conn& c = *conns_[id];
     if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
       Refuse(c, 408, "request not whole in time");
-    } else if (c.state == Conn::State::Writing) {
-      Close(id, true);
     } else {
-      // Past its last reply, idle or lingering, with bytes the kernel holds that the peer has not
-      // taken: a peer still taking them has a while more each time it does; one that has stopped is
-      // reset, so that the kernel lets them go now rather than hold them for a peer that never reads.
-      const int unsent = UnsentBytes(c.fd);
-      if (unsent > 0 && (c.unsentSeen == 0 || unsent < c.unsentSeen)) {
-        c.unsentSeen = unsent;
-        c.deadline = now + std::chrono::milliseconds(kLingerMs);
-        continue;
-      }
-      Close(id, unsent > 0);
+      CheckReader(c, now);
     }
   }
+  DropSlowestReaders();
+  GiveBackMemory(now);
+}
+
+void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
+  const int unsent = UnsentBytes(c.fd);
+  if (unsent < c.unsentSeen) c.lastTaken = now;
+  c.unsentSeen = unsent;
+  Account(c);
+  if (unsent == 0 && c.state != Conn::State::Writing) {
+    // All of it taken: an idle connection waits out its time for the next request; a lingering
+    // one has had its time.
+    const auto idleUntil = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+    if (c.state == Conn::State::Idle && now < idleUntil) {
+      c.deadline = idleUntil;
+      return;
+    }
+    return Close(c.id);
+  }
+  // One that has stopped is reset, so that the kernel lets go of what it holds for it now.
+  if (now - c.lastTaken >= std::chrono::milliseconds(limits_.readerPauseMs)) return Close(c.id, true);
+  c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
+}
+
+void HttpFront::GiveBackMemory(Clock::time_point now) {
+  // Replies are built on the workers and let go here; the allocator keeps what they took for the
+  // process until it is asked, and a crowd of slow readers leaves a great deal of it.
+  if (pendingPeak_ - pending_ < kGiveBackAfter || now - gaveBackAt_ < std::chrono::seconds(1)) return;
+  malloc_trim(0);
+  gaveBackAt_ = now;
+  pendingPeak_ = pending_;
 }
 
 }  // namespace qmserver

@@ -32,12 +32,16 @@ struct FrontLimits {
   int requestDeadlineMs = 5000;
   int minRequestBytesPerSecond = 256;
   int keepAliveIdleMs = 5000;               // an idle kept-alive connection is closed after this
-  int writeDeadlineMs = 10000;              // a reply the peer does not read in this time is dropped
+  // A reader with bytes of its reply still to take (here or in the kernel) that takes none for this
+  // long is dropped: the pause a phone on a poor link may make, as long as the game's own time-out.
+  int readerPauseMs = 30000;
   int keepAliveMaxCount = 100;              // requests one connection may carry
   int maxConnections = 1024;                // open connections; when full, the one that has done least is closed
   int maxConnectionsPerAddress = 128;       // open connections of one PeerAddressKey; more are closed at once
   std::size_t maxReplyBytes = 1 << 20;      // a reply held in memory for one connection; more is 500
-  std::size_t maxPendingBytes = 32u << 20;  // reply bytes waiting for slow readers in all; past it the slowest goes
+  // What replies waiting for slow readers hold in all, their buffers here as allocated and their
+  // bytes in the kernel; past it the reader that has taken nothing for longest goes.
+  std::size_t maxPendingBytes = 32u << 20;
   // The kernel's send buffer of each connection, what a reader that stops can leave in the kernel
   // (0 keeps the system's, which grows with the reply).
   int socketSendBuffer = 64 * 1024;
@@ -144,6 +148,13 @@ class HttpFront {
   // Files the connection where MakeRoom looks, by what it is doing now; called on each change.
   void Rank(Conn& c);
   void DropSlowestReaders();
+  // Looks at what a reader still has to take: keeps it while it takes some within the pause
+  // allowed, and counts what the kernel holds for it.
+  void CheckReader(Conn& c, Clock::time_point now);
+  // Counts again what the connection's reply holds (see maxPendingBytes).
+  void Account(Conn& c);
+  // Gives the allocator's free memory back to the system once a crowd of slow readers has gone.
+  void GiveBackMemory(Clock::time_point now);
   void Refuse(Conn& c, int status, const char* reason);
   // `drop`: the peer is being pushed off (a crowd, a slow reader), and what it has not read goes.
   void Close(std::uint64_t id, bool drop = false);
@@ -178,7 +189,9 @@ class HttpFront {
   Ranking unfinished_;
   Ranking answered_;
 
-  std::size_t pending_ = 0;  // reply bytes held for all connections
+  std::size_t pending_ = 0;      // what replies hold for all connections (see maxPendingBytes)
+  std::size_t pendingPeak_ = 0;  // the most of it since memory was last given back
+  Clock::time_point gaveBackAt_;
   std::unique_ptr<Workers> pool_;
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;

@@ -46,8 +46,12 @@ struct ServerOptions {
   // Room for a household or a campus behind one address (a few dozen players, a connection or two
   // each); a full server makes room by what connections have done, not by this.
   int maxConnectionsPerAddress = 128;
-  // Reply bytes waiting for slow readers, in all; past it the reader that took nothing for longest goes.
+  // What replies waiting for slow readers hold in all (their buffers here and their bytes in the
+  // kernel); past it the reader that took nothing for longest goes.
   std::size_t maxPendingReplyBytes = 32u << 20;
+  // A reader with bytes of its reply to take that takes none for this long is dropped: the pause
+  // of a phone on a poor link, as long as the game's own request time-out.
+  int readerPauseMs = 30000;
   // The kernel's send buffer of each connection (what a slow reader can leave there); 0 keeps the
   // system's, which grows with the reply.
   int socketSendBuffer = 64 * 1024;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server_fixture.h"
@@ -326,10 +327,14 @@ TEST(PeerLimits, AReplyInMemoryHasTheBoundedSendBuffer) {
 }
 
 // A reply the kernel took whole and the peer has stopped reading: when the server lets the
-// connection go (here its idle deadline) it is reset, so the kernel frees the bytes at once instead
-// of keeping an orphaned socket to trickle them on; a reader still taking its reply keeps it.
+// connection go (here past the pause a reader may make) it is reset, so the kernel frees the bytes
+// at once instead of keeping an orphaned socket to trickle them on; a reader still taking its reply
+// keeps it.
 TEST(PeerLimits, AConnectionLetGoWithBytesUnsentIsReset) {
-  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.keepAliveIdleMs = 200; });
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.keepAliveIdleMs = 200;
+    o.readerPauseMs = 1000;
+  });
   ASSERT_TRUE(fx.ok);
   // Small enough for the kernel to take whole at once.
   const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()), 40 * 1024);
@@ -343,5 +348,60 @@ TEST(PeerLimits, AConnectionLetGoWithBytesUnsentIsReset) {
   ASSERT_TRUE(slow.Send(request));
   EXPECT_EQ(slow.ReadSlowly(whole, 2048, std::chrono::milliseconds(100)).size(), whole) << "the slow reader's reply";
   EXPECT_TRUE(stopped.ResetByServer()) << "the reader that stopped";
+}
+
+// An honest reader on a poor link may stop for a while (up to the game's own request time-out):
+// one whose reply the kernel holds whole keeps it over a pause of some seconds, and one taking its
+// reply more slowly than the kernel makes room for more is seen taking it, not only when the
+// server's send goes on.
+TEST(PeerLimits, AReaderThatPausesOrCreepsKeepsItsReply) {
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.keepAliveIdleMs = 200; });
+  ASSERT_TRUE(fx.ok);
+  const auto identity = ServerFixture::Identity(fx.NewGuest());
+  // A reply small enough for the kernel to take whole at once; then one it cannot.
+  const std::string small = StoreALargeSave(fx, identity, 40 * 1024);
+  ASSERT_FALSE(small.empty());
+  RawConnection paused(fx.server->port(), nullptr, 4096);
+  ASSERT_TRUE(paused.Send(small));
+  ServerFixture creepFx(ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.readerPauseMs = 1500; });
+  ASSERT_TRUE(creepFx.ok);
+  const std::string large = StoreALargeSave(creepFx, ServerFixture::Identity(creepFx.NewGuest()));
+  ASSERT_FALSE(large.empty());
+  RawConnection creeping(creepFx.server->port(), nullptr, 4096);
+  ASSERT_TRUE(creeping.Send(large));
+  std::thread creep([&] {
+    // 10 KB/s for three seconds: the kernel's room for more comes only after some 64 KB are taken.
+    EXPECT_EQ(creeping.ReadSlowly(30 * 1024, 512, std::chrono::milliseconds(50)).size(), 30u * 1024)
+        << "the creeping reader was dropped";
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_GT(paused.ReadUntilClosed(std::chrono::milliseconds(300)).size(), 40u * 1024) << "the paused reader's reply";
+  creep.join();
+}
+
+// What the kernel holds for readers that do not read counts towards the bound on replies waiting
+// as the server's own buffers do: past it, the reader that has taken nothing for longest is
+// reset, though the server holds nothing for it.
+TEST(PeerLimits, WhatTheKernelHoldsForReadersCountsTowardsTheBound) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxPendingReplyBytes = 256 * 1024;
+    o.keepAliveIdleMs = 30000;
+  });
+  ASSERT_TRUE(fx.ok);
+  const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()), 40 * 1024);
+  ASSERT_FALSE(request.empty());
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  for (int i = 0; i < 12; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.5", 4096));
+    ASSERT_TRUE(readers.back()->Send(request));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  EXPECT_TRUE(qmtest::PollUntil(
+      [&] { return log.CountContaining("get_base_game_data 200 from 127.0.0.5") == static_cast<int>(readers.size()); },
+      [] {}));
+  EXPECT_TRUE(readers.front()->ResetByServer(std::chrono::milliseconds(2500))) << "the oldest reader";
+  EXPECT_FALSE(readers.back()->ResetByServer(std::chrono::milliseconds(100))) << "the newest reader";
+  EXPECT_TRUE(log.Contains("slowest reader dropped"));
 }
 }  // namespace
