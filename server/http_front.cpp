@@ -6,10 +6,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
-#include <linux/sockios.h>
-#include <malloc.h>
+#include <linux/sock_diag.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -45,13 +43,16 @@ constexpr std::size_t kCompactAfter = 64 * 1024;
 // from which on the kernel's share of it is looked at too.
 constexpr int kReaderCheckMs = 1000;
 constexpr std::size_t kLookAtReplyFrom = 16 * 1024;
-// What replies must have let go since their peak before the allocator is asked to give it back.
-constexpr std::size_t kGiveBackAfter = 8u << 20;
 
-// The bytes the kernel holds for the peer that it has not yet taken (sent or not).
+// What the kernel holds for the peer until it takes it (sent or not), in the kernel's own memory
+// (a reader with a small window is sent small segments, each costing more than its bytes).
 int UnsentBytes(int fd) {
-  int queued = 0;
-  return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
+  std::uint32_t info[SK_MEMINFO_VARS] = {};
+  socklen_t length = sizeof info;
+  if (::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info, &length) != 0 || length <= SK_MEMINFO_WMEM_QUEUED * sizeof info[0]) {
+    return 0;
+  }
+  return static_cast<int>(info[SK_MEMINFO_WMEM_QUEUED]);
 }
 
 }  // namespace
@@ -1101,18 +1102,11 @@ void HttpFront::Account(Conn& c) {
   const std::size_t held = (c.out.empty() ? 0 : c.out.capacity()) + static_cast<std::size_t>(std::max(0, c.unsentSeen));
   pending_ = pending_ - c.held + held;
   c.held = held;
-  pendingPeak_ = std::max(pendingPeak_, pending_);
 }
 
 void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
   c.out = std::move(reply.bytes);
   c.outPos = sent;
-  // What the worker sent, and the room the reply was built in past its bytes, go at once: the rest
-  // may wait a while for its reader.
-  if (c.out.capacity() - (c.out.size() - sent) > kCompactAfter) {
-    c.out = c.out.substr(sent);
-    c.outPos = 0;
-  }
   if (c.fileFd >= 0) ::close(c.fileFd);
   c.fileFd = reply.fileFd;
   c.fileOffset = reply.fileOffset;
@@ -1236,7 +1230,6 @@ void HttpFront::Sweep() {
     }
   }
   DropSlowestReaders();
-  GiveBackMemory(now);
 }
 
 void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
@@ -1257,15 +1250,6 @@ void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
   // One that has stopped is reset, so that the kernel lets go of what it holds for it now.
   if (now - c.lastTaken >= std::chrono::milliseconds(limits_.readerPauseMs)) return Close(c.id, true);
   c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
-}
-
-void HttpFront::GiveBackMemory(Clock::time_point now) {
-  // Replies are built on the workers and let go here; the allocator keeps what they took for the
-  // process until it is asked, and a crowd of slow readers leaves a great deal of it.
-  if (pendingPeak_ - pending_ < kGiveBackAfter || now - gaveBackAt_ < std::chrono::seconds(1)) return;
-  malloc_trim(0);
-  gaveBackAt_ = now;
-  pendingPeak_ = pending_;
 }
 
 }  // namespace qmserver

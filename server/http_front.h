@@ -153,8 +153,6 @@ class HttpFront {
   void CheckReader(Conn& c, Clock::time_point now);
   // Counts again what the connection's reply holds (see maxPendingBytes).
   void Account(Conn& c);
-  // Gives the allocator's free memory back to the system once a crowd of slow readers has gone.
-  void GiveBackMemory(Clock::time_point now);
   void Refuse(Conn& c, int status, const char* reason);
   // `drop`: the peer is being pushed off (a crowd, a slow reader), and what it has not read goes.
   void Close(std::uint64_t id, bool drop = false);
@@ -189,9 +187,7 @@ class HttpFront {
   Ranking unfinished_;
   Ranking answered_;
 
-  std::size_t pending_ = 0;      // what replies hold for all connections (see maxPendingBytes)
-  std::size_t pendingPeak_ = 0;  // the most of it since memory was last given back
-  Clock::time_point gaveBackAt_;
+  std::size_t pending_ = 0;  // what replies hold for all connections (see maxPendingBytes)
   std::unique_ptr<Workers> pool_;
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;

@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   // to the system now and then, a few unmaps in all rather than one a reply.
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  // The free space at the end of a worker thread's own arena is never given back that way (only
+  // the main arena's is), and each of the eight kept some 30 MiB of what a crowd of slow readers
+  // once held: the workers share one arena beside the main one.
+  mallopt(M_ARENA_MAX, 2);
   std::thread([] {
     for (;;) {
       std::this_thread::sleep_for(std::chrono::seconds(kTrimSeconds));

@@ -260,6 +260,21 @@ TEST(PeerLimits, AFullServerOfSlowReadersLetsANewcomerSendItsRequest) {
     EXPECT_FALSE(readers[i]->ResetByServer(std::chrono::milliseconds(50))) << i;
 }
 
+// `count` readers from 127.0.0.5 that send `request` in turn, a moment apart, and read none of
+// the reply (a small receive buffer, so that the reply waits): back once each has been answered.
+std::vector<std::unique_ptr<RawConnection>> ReadersThatStop(ServerFixture& fx, qmtest::ThreadSafeLogRecorder& log,
+                                                            const std::string& request, int count) {
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  for (int i = 0; i < count; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.5", 4096));
+    EXPECT_TRUE(readers.back()->Send(request));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  EXPECT_TRUE(qmtest::PollUntil(
+      [&] { return log.CountContaining("get_base_game_data 200 from 127.0.0.5") == count; }, [] {}));
+  return readers;
+}
+
 // Replies that their readers leave unread are bounded in all: past the bound the reader that has
 // taken nothing for longest is dropped, and a player who reads still gets a whole reply.
 TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
@@ -272,17 +287,9 @@ TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
   auto g = fx.NewGuest();
   const std::string request = StoreALargeSave(fx, ServerFixture::Identity(g));
   ASSERT_FALSE(request.empty());
-  std::vector<std::unique_ptr<RawConnection>> readers;
-  for (int i = 0; i < 16; ++i) {
-    readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.5", 4096));
-    ASSERT_TRUE(readers.back()->Send(request));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
   // Every reader's reply under way before the player asks: one that started after the player's
   // would be the newer of the two, and the player the one past the bound.
-  EXPECT_TRUE(qmtest::PollUntil(
-      [&] { return log.CountContaining("get_base_game_data 200 from 127.0.0.5") == static_cast<int>(readers.size()); },
-      [] {}));
+  const auto readers = ReadersThatStop(fx, log, request, 16);
   EXPECT_TRUE(log.Contains("slowest reader dropped"));
   // The first of them has waited longest, so it went first.
   std::string first = readers[0]->ReadUntilClosed(std::chrono::milliseconds(2000));
@@ -391,15 +398,7 @@ TEST(PeerLimits, WhatTheKernelHoldsForReadersCountsTowardsTheBound) {
   ASSERT_TRUE(fx.ok);
   const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()), 40 * 1024);
   ASSERT_FALSE(request.empty());
-  std::vector<std::unique_ptr<RawConnection>> readers;
-  for (int i = 0; i < 12; ++i) {
-    readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.5", 4096));
-    ASSERT_TRUE(readers.back()->Send(request));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  EXPECT_TRUE(qmtest::PollUntil(
-      [&] { return log.CountContaining("get_base_game_data 200 from 127.0.0.5") == static_cast<int>(readers.size()); },
-      [] {}));
+  const auto readers = ReadersThatStop(fx, log, request, 12);
   EXPECT_TRUE(readers.front()->ResetByServer(std::chrono::milliseconds(2500))) << "the oldest reader";
   EXPECT_FALSE(readers.back()->ResetByServer(std::chrono::milliseconds(100))) << "the newest reader";
   EXPECT_TRUE(log.Contains("slowest reader dropped"));
