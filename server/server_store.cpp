@@ -406,6 +406,26 @@ void ServerStore::BoundLog() {
   Exec(writer_->db, limit.c_str(), nullptr);
 }
 
+// A flush of a file that grew writes its length too: on ext4 it took 2.5 ms against 1.0 within the
+// file, and a log emptied at the start grew for its whole first bound's worth of writes. Zeros past
+// the log's end read as no frame at all.
+void ServerStore::LengthenLog() {
+  const int fd = ::open((path_ + "-wal").c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const std::int64_t length = 32 + (std::int64_t{restartFrames_.load()} + 1) * frameBytes_;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size < length) {
+    const std::string zeros(std::size_t{1} << 20, '\0');
+    for (std::int64_t at = info.st_size; at < length;) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(length - at, static_cast<std::int64_t>(zeros.size())));
+      if (::pwrite(fd, zeros.data(), n, at) != static_cast<ssize_t>(n)) break;
+      at += static_cast<std::int64_t>(n);
+    }
+    SyncFile(fd);
+  }
+  ::close(fd);
+}
+
 std::uint64_t ServerStore::TakeOwed() {
   if (owed.store != this) return 0;
   const std::uint64_t commit = owed.commit;
@@ -735,6 +755,7 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
   // copy them at its close) goes into the database first; on a full disk the first write tries again.
   NoteFull(sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr));
   BoundLog();
+  LengthenLog();
   for (const auto& connection : all_) free_.push_back(connection.get());
   checkpointer_ = std::thread([this] { Checkpoints(); });
   return true;

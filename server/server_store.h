@@ -294,6 +294,8 @@ class ServerStore {
   void NoteFull(int rc);
   // With the writers' turn held: works out the log's bound and limit from the room there is now.
   void BoundLog();
+  // Gives the log file its bound's length, so that writes to it do not make it grow.
+  void LengthenLog();
   std::int64_t RoomLeft() const;
   // The deferred flushes' thread: flushes whatever is owed, then tells.
   void Flushes();
