@@ -60,6 +60,22 @@ std::string Errno(const char* what) { return std::string(what) + ": " + std::str
 
 constexpr std::string_view kTempMark = ".tmp";
 
+// Every byte to fd; the reason when a write fails.
+std::optional<std::string> WriteAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Errno("write");
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  return std::nullopt;
+}
+
 // The writer's process id when name is "<target>.tmp<pid>.<n>", AtomicWriteFile's naming.
 std::optional<pid_t> TempWriterPid(std::string_view name) {
   const size_t mark = name.rfind(kTempMark);
@@ -197,19 +213,10 @@ bool AtomicWriteFile(const fs::path& target, std::string_view bytes, FileAccess 
   mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return fail(Errno("open"));
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string reason = Errno("write");
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return fail(reason);
-    }
-    data += n;
-    left -= static_cast<size_t>(n);
+  if (std::optional<std::string> reason = WriteAll(fd, bytes)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(*reason);
   }
   if (::fsync(fd) != 0) {
     std::string reason = Errno("fsync");
@@ -227,6 +234,35 @@ bool AtomicWriteFile(const fs::path& target, std::string_view bytes, FileAccess 
   }
   SyncFolderOf(path);
   return true;
+}
+
+AppendResult AppendFile(const fs::path& target, std::string_view bytes, FileAccess access, std::string* error) {
+  auto fail = [error](AppendResult result, std::string reason) {
+    if (error) *error = std::move(reason);
+    return result;
+  };
+  const std::optional<fs::path> path = Storage::Follow(target);
+  if (!path) return fail(AppendResult::Failed, "the data folder was deleted while the game ran");
+  const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+  const int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+  if (fd < 0) {
+    // ENXIO: a FIFO that no one reads; EISDIR: a folder.
+    const bool notAFile = errno == ENXIO || errno == EISDIR;
+    return fail(notAFile ? AppendResult::NotAFile : AppendResult::Failed, Errno("open"));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    std::string reason = Errno("stat");
+    ::close(fd);
+    return fail(AppendResult::Failed, std::move(reason));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(AppendResult::NotAFile, "not a regular file");
+  }
+  std::optional<std::string> reason = WriteAll(fd, bytes);
+  ::close(fd);
+  return reason ? fail(AppendResult::Failed, *reason) : AppendResult::Appended;
 }
 
 int SweepStaleTemporaries(const fs::path& folder) {

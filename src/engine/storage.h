@@ -56,6 +56,14 @@ bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes,
                      FileAccess access = FileAccess::OwnerOnly, std::string* error = nullptr,
                      const BeforeReplace& beforeReplace = {});
 
+// Appends bytes to a log file of the data folder, made (with the given access) when missing; the file
+// goes where Storage::Follow puts it. Only a regular file is appended to: the open never waits (a FIFO
+// in the log's place would wait for a reader), and a pipe, a device or a folder there answers
+// NotAFile, so the caller can set it aside. Failed (the reason in *error) when the bytes do not go.
+enum class AppendResult { Appended, NotAFile, Failed };
+[[nodiscard]] AppendResult AppendFile(const std::filesystem::path& path, std::string_view bytes,
+                                      FileAccess access = FileAccess::OwnerOnly, std::string* error = nullptr);
+
 // Deletes the temporaries a killed writer left in folder (those of AtomicWriteFile's naming whose
 // process is gone); returns how many went. Runs when the persistent data folder is first opened.
 int SweepStaleTemporaries(const std::filesystem::path& folder);

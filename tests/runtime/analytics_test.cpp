@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/bi_events.h"
 #include "core/event_manager.h"
 #include "engine/preferences.h"
@@ -10,6 +12,7 @@
 #include "runtime/game_runtime.h"
 #include "runtime/fake_native_platform.h"
 #include "support/core_scene_test.h"
+#include "support/fifo_watch.h"
 #include "support/log_recorder.h"
 
 namespace {
@@ -240,6 +243,38 @@ TEST(AnalyticsSinkTest, FlushesOnRequestAndKeepsOneRotatedCopy) {
   ASSERT_FALSE(newest.empty());
   EXPECT_EQ(newest.back()["parameters"]["i"], 5);
   EXPECT_EQ(newest.back()["service"], "probe");
+}
+
+// A pipe, a device or a folder in the log's place is set aside and the log starts anew: a flush
+// neither waits for a reader of the pipe nor loses its lines into the device.
+TEST(AnalyticsSinkTest, ALogThatIsNoFileIsSetAsideAndTheLinesGoToANewOne) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&, qmtest::FifoWatch&)> put;
+    fs::file_type kind;
+  };
+  const std::vector<Case> cases = {
+      {"pipe", [](const fs::path& p, qmtest::FifoWatch& fifos) { ASSERT_TRUE(fifos.Make(p)); }, fs::file_type::fifo},
+      {"device link", [](const fs::path& p, qmtest::FifoWatch&) { fs::create_symlink("/dev/null", p); },
+       fs::file_type::symlink},
+      {"folder", [](const fs::path& p, qmtest::FifoWatch&) { fs::create_directories(p); }, fs::file_type::directory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qmtest::ScopedDataFolder folder;
+    qmtest::FifoWatch fifos;
+    AnalyticsSink sink("probe");
+    fs::create_directories(sink.FilePath().parent_path());
+    c.put(sink.FilePath(), fifos);
+    sink.Write("a", Json::object(), Json::object(), 1);
+    EXPECT_TRUE(sink.Flush());
+    EXPECT_FALSE(fifos.Freed()) << "the flush waited for a reader of the pipe";
+    EXPECT_EQ(fs::symlink_status(sink.FilePath().string() + ".bad").type(), c.kind);
+    const auto lines = AnalyticsSink::ReadLines(sink.FilePath());
+    ASSERT_LE(lines.size(), 1u);
+    EXPECT_EQ(lines.empty() ? Json() : lines[0]["name"], "a");
+  }
 }
 
 }  // namespace

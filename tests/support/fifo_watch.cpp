@@ -1,8 +1,11 @@
 #include "support/fifo_watch.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace qmtest {
 
@@ -24,15 +27,39 @@ bool FifoWatch::Make(const std::filesystem::path& path) {
   return true;
 }
 
+// A writer waiting in its open wakes once a reader opens; what it writes is read to its end, so that
+// it is not killed by a broken pipe.
+bool FifoWatch::Freed() const {
+  std::lock_guard lock(mutex_);
+  return freed_;
+}
+
+void FifoWatch::FreeWriter(const std::filesystem::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  char buffer[4096];
+  ssize_t n = ::read(fd, buffer, sizeof buffer);
+  const bool writer = n > 0 || (n < 0 && errno == EAGAIN);
+  if (writer) freed_ = true;
+  for (int waited = 0; writer && n != 0 && waited < 200; ++waited) {
+    pollfd wait{fd, POLLIN, 0};
+    ::poll(&wait, 1, 10);
+    n = ::read(fd, buffer, sizeof buffer);
+  }
+  ::close(fd);
+}
+
 void FifoWatch::Watch(std::chrono::milliseconds grace) {
   std::unique_lock lock(mutex_);
   if (wake_.wait_for(lock, grace, [this] { return stop_; })) return;
   while (!wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stop_; })) {
     for (const auto& fifo : fifos_) {
-      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) continue;
-      freed_ = true;
-      ::close(fd);
+      if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+        freed_ = true;
+        ::close(fd);
+      }
+      FreeWriter(fifo);
     }
   }
 }

@@ -1,6 +1,6 @@
 #include "platform/desktop/analytics_sink.h"
 
-#include <fstream>
+#include <algorithm>
 #include <optional>
 #include <system_error>
 
@@ -60,11 +60,19 @@ bool AnalyticsSink::Flush() {
     std::filesystem::rename(path, path.parent_path() / RotatedPath().filename(), ec);
     if (ec) engine::Log::Warning("Analytics", service_ + " log not rotated: " + ec.message());
   }
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  for (const auto& l : pending_) out << l << '\n';
-  out.flush();
-  if (!out) {
-    engine::Log::Warning("Analytics", service_ + " events not written to " + path.string());
+  std::string lines;
+  lines.reserve(adding);
+  for (const auto& l : pending_) lines.append(l).push_back('\n');
+  std::string error;
+  engine::AppendResult appended = engine::AppendFile(path, lines, engine::FileAccess::OwnerOnly, &error);
+  if (appended == engine::AppendResult::NotAFile) {
+    // A pipe or a device in the log's place takes no lines as a log (and a pipe would hold the game
+    // until someone read it): it goes aside, as a damaged save does, and the log starts anew.
+    FileUtilEx::SetAside(path);
+    appended = engine::AppendFile(path, lines, engine::FileAccess::OwnerOnly, &error);
+  }
+  if (appended != engine::AppendResult::Appended) {
+    engine::Log::Warning("Analytics", service_ + " events not written to " + path.string() + ": " + error);
     return false;
   }
   pending_.clear();
@@ -73,11 +81,12 @@ bool AnalyticsSink::Flush() {
 
 std::vector<AnalyticsSink::Json> AnalyticsSink::ReadLines(const std::filesystem::path& path) {
   std::vector<Json> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  while (std::getline(in, text)) {
-    Json line = Json::parse(text, nullptr, false);
+  const std::string text = engine::ReadFile(path, engine::MAX_DATA_FILE_BYTES).value_or("");
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    Json line = Json::parse(std::string_view(text).substr(from, end - from), nullptr, false);
     if (!line.is_discarded()) lines.push_back(std::move(line));
+    from = end + 1;
   }
   return lines;
 }
