@@ -1067,6 +1067,7 @@ void HttpFront::Deliver(Done& d) {
   if (d.handedBack) {
     c.state = Conn::State::Idle;
     c.unsentSeen = 0;
+    Account(c);
     c.lastDone = Clock::now();
     c.lastTaken = c.lastDone;
     c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);

@@ -35,10 +35,13 @@ int main(int argc, char** argv) {
   // the arenas instead, which keep what they are given back; what a crowd once held is returned
   // to the system now and then, a few unmaps in all rather than one a reply.
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  // The free space at the end of a worker thread's own arena is never given back that way (only
-  // the main arena's is), and each of the eight kept some 30 MiB of what a crowd of slow readers
-  // once held: the workers share one arena beside the main one.
+  // The free end of an arena goes back as it is freed once it passes 16 MiB, down to 4 MiB: each
+  // time some 12 MiB at once, never one a reply.
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  mallopt(M_TOP_PAD, 4 << 20);
+  // The free end of a worker thread's own arena is never given back by the periodic trim (only the
+  // main arena's is), and each of the eight kept some 30 MiB of what a crowd of slow readers once
+  // held: the workers share one arena beside the main one.
   mallopt(M_ARENA_MAX, 2);
   std::thread([] {
     for (;;) {
