@@ -545,7 +545,9 @@ TEST_F(GameServerTest, AListOfMoreOrdersThanAReplyHoldsKeepsThoseToDeliverFirst)
 
 TEST_F(GameServerTest, WrongKeyAndMalformedEnvelopesAreRefused) {
   auto g = fx.NewGuest();
-  auto wrong = fx.Post("get_base_game_data", ServerFixture::Identity(g), "0000000000000000");
+  // A fixed text under a fixed wrong key: opened with the right key, one such text in about 256 ends
+  // in what reads as padding, and a guest's identity differs from run to run.
+  auto wrong = fx.Post("get_base_game_data", {{"userId", 1}, {"clientId", "c"}, {"authorCode", "a"}}, "0000000000000000");
   EXPECT_EQ(fx.lastStatus, 400);
   EXPECT_EQ(wrong["code"], static_cast<int>(qmserver::ReplyCode::BadEnvelope));
   const char* bad[] = {
