@@ -114,6 +114,25 @@ Json ScaledDocument(int copies) {
   return doc;
 }
 
+// The data folder's one reader on a saved file of the document at 1x and 100x its size, as a save
+// is read at start: the open, the check of what was opened against the bound, and the bytes.
+void BM_ReadDataFileScaled(benchmark::State& state) {
+  qmtest::ScopedDataFolder folder;
+  const auto path = engine::Storage::PersistentDataPath().string() + "/userdata.dat";
+  if (!FileUtilEx::WriteJSON(path, ScaledDocument(static_cast<int>(state.range(0))), true)) {
+    state.SkipWithError("write failed");
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto read = engine::ReadFile(path, engine::MAX_DATA_FILE_BYTES);
+    if (!read) state.SkipWithError("read failed");
+    bytes = read ? read->size() : 0;
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ReadDataFileScaled)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 // A save of the document at 1x, 10x and 100x its size: text, scrambling, the atomic write with its
 // flush and the backup. Compare with BM_RawWriteAndFsync at the same size. Goal: within 3x of it.
 void BM_SavePlayerDataScaled(benchmark::State& state) {
