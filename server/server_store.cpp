@@ -406,9 +406,9 @@ void ServerStore::BoundLog() {
   Exec(writer_->db, limit.c_str(), nullptr);
 }
 
-// A flush of a file that grew writes its length too: on ext4 it took 2.5 ms against 1.0 within the
-// file, and a log emptied at the start grew for its whole first bound's worth of writes. Zeros past
-// the log's end read as no frame at all.
+// A flush of a file that grew writes its length too (here 2.5 ms against 1.0 within the file), and
+// a log emptied at the start would grow for its whole first bound's worth of writes. Zeros past the
+// log's end read as no frame at all.
 void ServerStore::LengthenLog() {
   const int fd = ::open((path_ + "-wal").c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -699,8 +699,8 @@ bool ServerStore::AwaitLogRoom() {
   if (!refusing_.exchange(true)) {
     engine::Log::Error("Server", "the database log " + path_ + "-wal is past its limit (" +
                                      std::to_string(std::int64_t{limitFrames_.load()} * frameBytes_ / 1024) +
-                                     " KiB, half the disk's room) and a reader outside the server keeps it from " +
-                                     "starting over: writes are refused until it lets go");
+                                     " KiB, half the disk's room) and cannot start over (a reader outside the " +
+                                     "server may hold it): writes are refused until it can");
   }
   return false;
 }

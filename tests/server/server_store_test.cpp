@@ -424,7 +424,7 @@ TEST_F(SmallDiskStore, AnOutsideReaderHoldsTheLogButNoWrite) {
   EXPECT_GT(static_cast<std::int64_t>(held.longest), bound) << "the log grew past its bound while the reader held it";
   EXPECT_EQ(held.last, ServerStore::Saved::Failed) << "after " << held.taken << " saves";
   EXPECT_LE(held.longest, 4u << 20) << "the log's longest, on a disk of 8 MiB";
-  EXPECT_TRUE(log.Contains("a reader outside the server keeps it from starting over"));
+  EXPECT_TRUE(log.Contains("cannot start over (a reader outside the server may hold it)"));
   ASSERT_TRUE(reader.Release());
   for (int i = 0; i < 20; ++i) {
     ASSERT_EQ(Save(i), ServerStore::Saved::Yes) << "save " << i << " after the reader let go";
