@@ -1,7 +1,12 @@
 #include "engine/log.h"
 
-#include <cstdio>
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <shared_mutex>
 #include <utility>
 #include <vector>
 
@@ -9,9 +14,14 @@ namespace engine {
 namespace {
 
 struct LogState {
-  std::mutex mutex;
-  LogLevel filter = LogLevel::Info;
-  bool console = true;
+  std::mutex mutex;  // the sinks
+  // A line up to PIPE_BUF goes whole in its one write to any file, pipe or terminal, so such lines
+  // share this; a longer one, which a pipe may take in parts, has it alone.
+  std::shared_mutex console;
+  // Read by every line without a lock.
+  std::atomic<LogLevel> filter{LogLevel::Info};
+  std::atomic<bool> consoleOn{true};
+  std::atomic<std::size_t> sinkCount{0};
   int nextSinkId = 1;
   std::vector<std::pair<int, Log::Sink>> sinks;
 };
@@ -19,6 +29,15 @@ struct LogState {
 LogState& State() {
   static LogState state;
   return state;
+}
+
+void WriteLine(const std::string& line) {
+  for (std::size_t at = 0; at < line.size();) {
+    const ssize_t n = ::write(STDERR_FILENO, line.data() + at, line.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    at += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace
@@ -52,40 +71,48 @@ std::string Log::Tagged(std::string_view tag, std::string_view message) {
   return line;
 }
 
+// A server writes a line for every request from every worker: a line is made before any lock and
+// goes in one write, and no line waits for another unless one of them is long.
 void Log::Write(LogLevel level, std::string_view message) {
   auto& state = State();
+  if (level < state.filter.load(std::memory_order_relaxed)) return;
+  if (state.consoleOn.load(std::memory_order_relaxed)) {
+    const char* name = ToString(level);
+    std::string line;
+    line.reserve(std::char_traits<char>::length(name) + message.size() + 3);
+    line += name;
+    line += ": ";
+    line += message;
+    line += '\n';
+    if (line.size() <= PIPE_BUF) {
+      std::shared_lock lock(state.console);
+      WriteLine(line);
+    } else {
+      std::unique_lock lock(state.console);
+      WriteLine(line);
+    }
+  }
+  if (state.sinkCount.load(std::memory_order_acquire) == 0) return;
   std::vector<std::pair<int, Sink>> sinks;
   {
-    std::lock_guard lock(state.mutex);
-    if (level < state.filter) return;
-    if (state.console) {
-      std::fprintf(stderr, "%s: %.*s\n", ToString(level), static_cast<int>(message.size()), message.data());
-    }
     // Copied so that a sink may add or remove sinks while it runs.
+    std::lock_guard lock(state.mutex);
     sinks = state.sinks;
   }
   for (auto& [id, sink] : sinks) sink(level, message);
 }
 
-void Log::SetFilter(LogLevel minimum) {
-  std::lock_guard lock(State().mutex);
-  State().filter = minimum;
-}
+void Log::SetFilter(LogLevel minimum) { State().filter.store(minimum, std::memory_order_relaxed); }
 
-LogLevel Log::Filter() {
-  std::lock_guard lock(State().mutex);
-  return State().filter;
-}
+LogLevel Log::Filter() { return State().filter.load(std::memory_order_relaxed); }
 
-void Log::SetConsoleEnabled(bool enabled) {
-  std::lock_guard lock(State().mutex);
-  State().console = enabled;
-}
+void Log::SetConsoleEnabled(bool enabled) { State().consoleOn.store(enabled, std::memory_order_relaxed); }
 
 int Log::AddSink(Sink sink) {
   std::lock_guard lock(State().mutex);
   int id = State().nextSinkId++;
   State().sinks.emplace_back(id, std::move(sink));
+  State().sinkCount.store(State().sinks.size(), std::memory_order_release);
   return id;
 }
 
@@ -93,6 +120,7 @@ void Log::RemoveSink(int id) {
   std::lock_guard lock(State().mutex);
   auto& sinks = State().sinks;
   std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
+  State().sinkCount.store(sinks.size(), std::memory_order_release);
 }
 
 }  // namespace engine
