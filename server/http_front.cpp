@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::uint64_t kListenId = 0;
 constexpr std::uint64_t kWakeId = 1;
+// How a connection waiting for its request is watched (see Conn::watched).
+constexpr std::uint32_t kWaitForRequest = EPOLLIN | EPOLLONESHOT;
 constexpr std::size_t kReadChunk = 16 * 1024;
 // Bytes one connection may have read per loop turn, so that a fast sender cannot hold the loop.
 constexpr std::size_t kReadPerTurn = 256 * 1024;
@@ -384,6 +386,11 @@ struct HttpFront::Conn {
   Clock::time_point lastTaken;
   int unsentSeen = 0;     // what the kernel held for the peer at the last look (0: none seen)
   std::size_t held = 0;   // what pending_ counts for this connection
+  // What the loop watches the socket for. A connection waiting for a request is watched once (its
+  // watch is spent when it fires), so a request read whole goes to a worker with no call to stop
+  // watching it, and the worker that answers it watches it again.
+  std::uint32_t watched = 0;
+  bool readWhileBusy = false;  // its watch fired while a worker had it: read once the worker is done
   bool closeAfterWrite = false;
   std::size_t lingered = 0;
 };
@@ -482,6 +489,8 @@ void HttpFront::Wake() {
 }
 
 void HttpFront::Watch(Conn& c, std::uint32_t events) {
+  c.watched = events;
+  if (events & EPOLLIN) c.readWhileBusy = false;
   epoll_event ev{};
   ev.events = events;
   ev.data.u64 = c.id;
@@ -545,6 +554,8 @@ void HttpFront::Run() {
       auto it = conns_.find(id);
       if (it == conns_.end() || it->second->closed) continue;
       Conn& c = *it->second;
+      if (c.watched & EPOLLONESHOT) c.watched = 0;
+      if (c.state == Conn::State::Busy && (what & EPOLLIN)) ReadOnceDone(c);
       if (what & EPOLLOUT) OnWritable(c);
       if (!c.closed && (what & EPOLLIN)) OnReadable(c);
       if (!c.closed && (what & (EPOLLERR | EPOLLHUP)) && !(what & EPOLLIN)) Close(c.id);
@@ -685,8 +696,9 @@ void HttpFront::Accept() {
     c->lastDone = c->since;
     c->deadline = c->since + std::chrono::milliseconds(limits_.keepAliveIdleMs);
     epoll_event ev{};
-    ev.events = EPOLLIN;
+    ev.events = kWaitForRequest;
     ev.data.u64 = c->id;
+    c->watched = ev.events;
     if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
       ::close(fd);
       continue;
@@ -727,13 +739,18 @@ void HttpFront::OnReadable(Conn& c) {
       }
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n < 0 && errno == EINTR) continue;
     // End of stream (or a reset): a request already whole is still answered.
     c.peerDone = true;
     if (c.state != Conn::State::Busy && c.state != Conn::State::Writing) Close(c.id);
     else Watch(c, 0);
     return;
+  }
+  // Still reading a request (or this turn's share of it): watched again, its watch being spent.
+  if (!c.closed && c.watched == 0 &&
+      (c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body)) {
+    Watch(c, kWaitForRequest);
   }
 }
 
@@ -966,7 +983,7 @@ void HttpFront::Dispatch(Conn& c) {
   request.lastOnConnection = ++c.served >= limits_.keepAliveMaxCount || c.peerDone || c.closeAsked;
   c.state = Conn::State::Busy;
   Rank(c);
-  Watch(c, 0);
+  if (c.watched != 0) Watch(c, 0);
   ++queued_;
   // A request pipelined behind this one is already read: its turn comes from the loop.
   const bool direct = c.in.empty();
@@ -1001,32 +1018,51 @@ void HttpFront::Finish(std::uint64_t id, int fd, bool direct, FrontReply reply) 
   }
   const bool whole = mine && sent == reply.bytes.size();
   const bool handBack = whole && !reply.close;
+  if (handBack) {
+    // Watched again before the loop has this Done, while the descriptor is still this
+    // connection's, and outside the lock, which every worker and the loop take (see ReadOnceDone).
+    epoll_event ev{};
+    ev.events = kWaitForRequest;
+    ev.data.u64 = id;
+    epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
+  }
+  bool awaited = false;
   {
     std::lock_guard lock(doneMutex_);
-    if (handBack) {
-      // Watched again under the lock, so that the loop, seeing the next request, has this Done too.
-      epoll_event ev{};
-      ev.events = EPOLLIN;
-      ev.data.u64 = id;
-      epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
-      done_.push_back({id, FrontReply(), sent, true});
-    } else {
-      done_.push_back({id, std::move(reply), sent, false});
+    if (handBack) done_.push_back({id, FrontReply(), sent, true});
+    else done_.push_back({id, std::move(reply), sent, false});
+    anyDone_.store(true, std::memory_order_release);
+    if (auto it = std::find(awaited_.begin(), awaited_.end(), id); it != awaited_.end()) {
+      awaited_.erase(it);
+      awaited = true;
     }
   }
   --queued_;
-  if (handBack) return;
+  if (handBack && !awaited) return;
   std::uint64_t one = 1;
   [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+}
+
+// The loop saw the next request of a connection a worker has watched again before its Done is in:
+// the request is read once the Done is in, and the worker wakes the loop for it if it has yet to
+// hand it in.
+void HttpFront::ReadOnceDone(Conn& c) {
+  c.readWhileBusy = true;
+  std::lock_guard lock(doneMutex_);
+  if (std::none_of(done_.begin(), done_.end(), [&](const Done& d) { return d.id == c.id; })) {
+    awaited_.push_back(c.id);
+  }
 }
 
 HttpFront::LostSpan HttpFront::LostNow() const { return lostMark_ ? lostMark_() : LostSpan{0, 0}; }
 
 void HttpFront::TakeDone() {
   std::vector<Done> done;
-  {
+  // Twice a turn: a turn that finds none takes no lock.
+  if (anyDone_.load(std::memory_order_acquire)) {
     std::lock_guard lock(doneMutex_);
     done.swap(done_);
+    anyDone_.store(false, std::memory_order_relaxed);
   }
   const std::uint64_t mark = holdMark_ && (!done.empty() || !held_.empty()) ? holdMark_() : 0;
   // Read after the mark: a lost reply goes as a failure even when the mark has passed it.
@@ -1074,6 +1110,12 @@ void HttpFront::Deliver(Done& d) {
     // The kernel may hold much of a large reply for a reader that does not read.
     if (d.sent >= kLookAtReplyFrom) c.deadline = std::min(c.deadline, c.lastDone + std::chrono::milliseconds(kReaderCheckMs));
     Rank(c);
+    c.watched = kWaitForRequest;
+    if (c.readWhileBusy) {
+      c.readWhileBusy = false;
+      c.watched = 0;
+      OnReadable(c);
+    }
     return;
   }
   if (d.reply.bytes.empty() || d.reply.bytes.size() > limits_.maxReplyBytes) {
@@ -1189,7 +1231,7 @@ void HttpFront::OnWritable(Conn& c) {
   // What the kernel holds of the reply is looked at soon: the reader may have stopped.
   c.deadline = c.lastDone + std::chrono::milliseconds(std::min(limits_.keepAliveIdleMs, kReaderCheckMs));
   Rank(c);
-  Watch(c, EPOLLIN);
+  Watch(c, kWaitForRequest);
   Advance(c);  // a request the peer sent behind the last one
 }
 

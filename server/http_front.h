@@ -158,6 +158,7 @@ class HttpFront {
   void Close(std::uint64_t id, bool drop = false);
   void Watch(Conn& c, std::uint32_t events);
   void TakeDone();
+  void ReadOnceDone(Conn& c);
   LostSpan LostNow() const;
   static bool IsLost(const LostSpan& span, std::uint64_t heldUntil) {
     return heldUntil > span.first && heldUntil <= span.second;
@@ -192,6 +193,8 @@ class HttpFront {
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;
   std::vector<Done> done_;
+  std::atomic<bool> anyDone_{false};  // done_ holds some
+  std::vector<std::uint64_t> awaited_;  // connections whose next request the loop saw before their Done
   std::function<std::uint64_t()> holdMark_;
   std::function<LostSpan()> lostMark_;
   std::vector<Done> held_;  // replies waiting for the hold mark
