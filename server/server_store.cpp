@@ -416,8 +416,9 @@ void ServerStore::LengthenLog() {
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size < length) {
     const std::string zeros(std::size_t{1} << 20, '\0');
+    const auto chunk = static_cast<std::int64_t>(zeros.size());
     for (std::int64_t at = info.st_size; at < length;) {
-      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(length - at, static_cast<std::int64_t>(zeros.size())));
+      const auto n = static_cast<std::size_t>(std::min(length - at, chunk));
       if (::pwrite(fd, zeros.data(), n, at) != static_cast<ssize_t>(n)) break;
       at += static_cast<std::int64_t>(n);
     }

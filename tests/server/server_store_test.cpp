@@ -340,7 +340,8 @@ TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
   ASSERT_NO_FATAL_FAILURE(FillTheDisk(256 << 10));
   EXPECT_EQ(store.Orders(ids[0]).size(), static_cast<std::size_t>(orders));
   // Half of the room there was, give or take the last commit's pages.
-  EXPECT_LE(static_cast<std::int64_t>(LogLength()), disk.Room() + (64 << 10)) << "the log takes at most half of the room";
+  EXPECT_LE(static_cast<std::int64_t>(LogLength()), disk.Room() + (64 << 10))
+      << "the log takes at most half of the room";
   EXPECT_LT(store.LogBound(), 256 << 10) << "the bound follows the room down";
   EXPECT_GE(store.LogBound(), 8 * kFrame) << "however short the room, the log holds a few commits";
   // Saves one at a time, each copied whole by the checkpoints' thread before the next comes: the
