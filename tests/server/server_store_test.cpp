@@ -304,9 +304,8 @@ class SmallDiskStore : public ::testing::Test {
     const auto length = std::filesystem::file_size(path.string() + "-wal", ec);
     return ec ? 0 : length;
   }
-  // Orders fill the disk; then room is made for `freed` bytes and saves go on until the log has
-  // given its room back: the log's bound is then what that room allows.
-  void FillTheDisk(std::int64_t freed) {
+  // Orders fill the disk.
+  void FillUp() {
     const std::string bulky(2000, 'p');
     int made = 0;
     while (made < 10000 && store.CreateOrder(ids[0], {"o-" + std::to_string(made), "coins_1", bulky, 0.99, "1", 0},
@@ -315,6 +314,11 @@ class SmallDiskStore : public ::testing::Test {
     }
     ASSERT_LT(made, 10000) << "the disk filled up";
     orders = made;
+  }
+  // The disk fills up; then room is made for `freed` bytes and saves go on until the log has
+  // given its room back: the log's bound is then what that room allows.
+  void FillTheDisk(std::int64_t freed) {
+    ASSERT_NO_FATAL_FAILURE(FillUp());
     disk.Free(freed);
     for (int i = 0; i < 400; ++i) ASSERT_EQ(Save(i), ServerStore::Saved::Yes) << "save " << i;
   }
@@ -362,13 +366,7 @@ TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
 // thread's restart works the bound out afresh; no later commit does it in its place).
 TEST_F(SmallDiskStore, TheLogGivenItsRoomBackIsBoundByTheRoomThereIsThen) {
   ASSERT_NO_FATAL_FAILURE(Open(4));
-  const std::string bulky(2000, 'p');
-  int made = 0;
-  while (made < 10000 && store.CreateOrder(ids[0], {"o-" + std::to_string(made), "coins_1", bulky, 0.99, "1", 0},
-                                           1767225600) == ServerStore::Ordered::Yes) {
-    ++made;
-  }
-  ASSERT_LT(made, 10000) << "the disk filled up";
+  ASSERT_NO_FATAL_FAILURE(FillUp());
   ASSERT_LT(store.LogBound(), 768 << 10);
   disk.Free(64 << 20);
   ASSERT_EQ(Save(0), ServerStore::Saved::Yes);
