@@ -149,6 +149,9 @@ constexpr int kRestartWaits = 100;
 constexpr auto kRestartWait = std::chrono::microseconds(100);
 // How long a writer waits for the checkpoints' thread to give the log room before it is refused.
 constexpr auto kLogRoomWait = std::chrono::seconds(10);
+// How long the log may stay past its limit through the rounds a writer asks for before it is taken
+// for one a reader outside the server holds: far longer than a call's reads, however loaded the machine.
+constexpr auto kLogHeldWait = std::chrono::seconds(1);
 // A frame of the log is a page and its header.
 constexpr std::int64_t kFrameHeaderBytes = 24;
 // A log started over or closed is cut back to its bound rather than keeping the length it reached.
@@ -684,12 +687,20 @@ bool ServerStore::CopyLog() {
 }
 
 bool ServerStore::AwaitLogRoom() {
+  // On a loaded machine one of the pool's own readers can outlast a restart's wait, so a round may
+  // fail for it; rounds are asked again for kLogHeldWait before the log counts as held by a reader
+  // outside the server. Once one is known, a writer waits a single round.
+  const auto deadline = std::chrono::steady_clock::now() + (refusing_.load() ? std::chrono::seconds(0) : kLogHeldWait);
   std::unique_lock lock(checkpointMutex_);
-  // A round under way may have looked at the log before this writer came: the next one counts.
-  const std::uint64_t after = roundsDone_ + (roundRunning_ ? 2 : 1);
-  roundWanted_ = true;
-  checkpointWake_.notify_one();
-  const bool rounded = roundDone_.wait_for(lock, kLogRoomWait, [&] { return stopping_ || roundsDone_ >= after; });
+  bool rounded = false;
+  do {
+    // A round under way may have looked at the log before this writer came: the next one counts.
+    const std::uint64_t after = roundsDone_ + (roundRunning_ ? 2 : 1);
+    roundWanted_ = true;
+    checkpointWake_.notify_one();
+    rounded = roundDone_.wait_for(lock, kLogRoomWait, [&] { return stopping_ || roundsDone_ >= after; });
+  } while (rounded && !stopping_ && logFrames_.load() > limitFrames_.load() &&
+           std::chrono::steady_clock::now() < deadline);
   lock.unlock();
   // A disk that is still full is for the write to find out; a log past its limit would be one too long to copy.
   if (rounded && logFrames_.load() <= limitFrames_.load()) {

@@ -61,8 +61,9 @@ class TextureManagerTest : public qmtest::CoreSceneTest {
       std::lock_guard lock(mutex_);
       ++requests_;
       const std::string name = req.matches[1];
-      // Each address gets a picture of its own colour, from its name.
-      const float shade = static_cast<float>(std::hash<std::string>{}(name) % 200) / 255.0f;
+      // Each address gets a picture of its own colour: a hash of the name could give two the same.
+      const int index = shades_.emplace(name, static_cast<int>(shades_.size())).first->second;
+      const float shade = static_cast<float>(index % 200) / 255.0f;
       res.set_content(Png(engine::Color(shade, 1.0f - shade, 0.5f, 1.0f)), "image/png");
     });
     server_.Start();
@@ -84,9 +85,11 @@ class TextureManagerTest : public qmtest::CoreSceneTest {
     return requests_;
   }
 
-  qmtest::LoopbackHttpServer server_;
   std::mutex mutex_;
   int requests_ = 0;
+  std::map<std::string, int> shades_;
+  // Last, so that it stops before what its handler uses goes.
+  qmtest::LoopbackHttpServer server_;
 };
 
 TEST_F(TextureManagerTest, StartUpSetsAnswerAvatarsStarsAndThemes) {
