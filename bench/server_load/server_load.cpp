@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 #include <zlib.h>
 
 #include <arpa/inet.h>
@@ -54,6 +53,7 @@
 #include "framework/body_cipher.h"
 #include "server/game_server.h"
 #include "server/server_store.h"
+#include "tests/support/order_seed.h"
 
 namespace {
 
@@ -975,34 +975,16 @@ bool CopyDatabase(const std::string& from, const std::string& to) {
   return !ec;
 }
 
-// Each client's account with `settings.orders` orders it has made before, written straight to the
-// database in one transaction.
+// Each client's account with `settings.orders` orders it has made before, every other one delivered.
 bool SeedOrders(const std::string& path, const std::vector<std::pair<std::int64_t, std::string>>& accounts) {
-  sqlite3* db = nullptr;
-  bool ok =
-      sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_stmt* insert = nullptr;
-  ok = ok && sqlite3_prepare_v2(db,
-                                "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, "
-                                "prod_count, state, created) VALUES (?, ?, 'coins_1', ?, 0.99, '1', ?, ?)",
-                                -1, &insert, nullptr) == SQLITE_OK;
+  std::vector<qmtest::SeededOrder> orders;
   for (const auto& [userId, code] : accounts) {
-    for (int n = 0; ok && n < settings.orders; ++n) {
-      const std::string id = "seed-" + std::to_string(userId) + "-" + std::to_string(n);
-      const std::string platform = "desktop-" + std::to_string(userId * 100000 + n);
-      sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(insert, 2, userId);
-      sqlite3_bind_text(insert, 3, platform.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(insert, 4, n % 2);
-      sqlite3_bind_int64(insert, 5, 1767225600 + n);
-      ok = sqlite3_step(insert) == SQLITE_DONE;
-      sqlite3_reset(insert);
+    for (int n = 0; n < settings.orders; ++n) {
+      orders.push_back({"seed-" + std::to_string(userId) + "-" + std::to_string(n), userId,
+                        "desktop-" + std::to_string(userId * 100000 + n), n % 2 == 1, 1767225600 + n});
     }
   }
-  sqlite3_finalize(insert);
-  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_close(db);
-  return ok;
+  return qmtest::SeedOrders(path, orders);
 }
 
 // Each call hammered on the game server and then on the minimal one (see minimal_server.h), both

@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,6 +27,7 @@
 #include "framework/body_cipher.h"
 #include "server/game_server.h"
 #include "support/log_recorder.h"
+#include "support/order_seed.h"
 #include "support/temp_dir.h"
 
 namespace qmtest {
@@ -125,33 +125,15 @@ inline std::string OrderId(std::int64_t userId, int n) {
   return id;
 }
 
-// `count` orders of one user written straight into the server's database in one transaction (the
-// server would flush each), the n-th made n seconds after kNow and delivered unless `open(n)`.
+// `count` orders of one user, the n-th made n seconds after kNow and delivered unless `open(n)`.
 inline bool SeedOrders(const std::string& dbPath, std::int64_t userId, int count, const std::function<bool(int)>& open) {
-  sqlite3* db = nullptr;
-  bool ok = sqlite3_open(dbPath.c_str(), &db) == SQLITE_OK && sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
-            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_stmt* insert = nullptr;
-  ok = ok && sqlite3_prepare_v2(db,
-                                "INSERT INTO orders (order_id, user_id, prod_id, platform_order, prod_price, "
-                                "prod_count, state, created) VALUES (?, ?, 'coins_1', ?, 0.99, '1', ?, ?)",
-                                -1, &insert, nullptr) == SQLITE_OK;
-  for (int n = 0; ok && n < count; ++n) {
-    const std::string id = OrderId(userId, n);
+  std::vector<SeededOrder> orders;
+  for (int n = 0; n < count; ++n) {
     char platform[48];
     std::snprintf(platform, sizeof platform, "desktop-%016llx%016x", static_cast<unsigned long long>(userId), n);
-    sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(insert, 2, userId);
-    sqlite3_bind_text(insert, 3, platform, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 4, open(n) ? 0 : 1);
-    sqlite3_bind_int64(insert, 5, ServerFixture::kNow + n);
-    ok = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_reset(insert);
+    orders.push_back({OrderId(userId, n), userId, platform, !open(n), ServerFixture::kNow + n});
   }
-  sqlite3_finalize(insert);
-  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_close(db);
-  return ok;
+  return SeedOrders(dbPath, orders);
 }
 
 // A plain TCP connection to the server on loopback, for peers that do not speak HTTP politely.
