@@ -626,7 +626,7 @@ void ServerStore::Checkpoints() {
   for (;;) {
     checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), woken);
     if (stopping_) return;
-    const bool round = roundWanted_ || (committed_.load() != seen && CopyDue()) ||
+    const bool round = roundWanted_ || held || (committed_.load() != seen && CopyDue()) ||
                        logFrames_.load() > restartFrames_.load();
     roundWanted_ = false;
     roundRunning_ = round;
@@ -665,9 +665,11 @@ bool ServerStore::CopyLog() {
   NoteFull(rc);
   if (rc != SQLITE_OK || copied < logged) return false;
   const bool full = full_.load();
-  if (!full && logFrames_.load() <= logged && logged <= restartFrames_.load()) return true;
+  // Judged in the writers' turn, with no change under way: one begun beside the copy neither starts
+  // over a log copied whole nor leaves it whole once it commits, and its frames are told only then.
   std::lock_guard turn(writeTurn_);
   CommitBatch();
+  if (!full && logFrames_.load() <= logged && logged <= restartFrames_.load()) return true;
   // On a disk that filled up the log's length is room the next writes need: the file is cut to nothing.
   rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, full ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART,
                                  &logged, &copied);

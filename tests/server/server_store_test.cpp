@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -304,6 +307,27 @@ class SmallDiskStore : public ::testing::Test {
     const auto length = std::filesystem::file_size(path.string() + "-wal", ec);
     return ec ? 0 : length;
   }
+  // The log as the index the connections share tells it: its frames (the header's count, at byte
+  // 16) and how many of them are copied into the database (at 96), in the machine's byte order. The
+  // log's file keeps its length when the log starts over.
+  struct LogIndex {
+    std::uint32_t frames = 0, copied = 0;
+  };
+  LogIndex ReadLogIndex() const {
+    std::array<std::uint32_t, 25> words{};
+    std::ifstream index(path.string() + "-shm", std::ios::binary);
+    index.read(reinterpret_cast<char*>(words.data()), sizeof words);
+    return {words[4], words[24]};
+  }
+  // Whether the log comes to be copied whole (within a span only a fault outlasts).
+  bool AwaitLogCopied() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (LogIndex log = ReadLogIndex(); log.copied != log.frames; log = ReadLogIndex()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   // Orders fill the disk.
   void FillUp() {
     const std::string bulky(2000, 'p');
@@ -373,20 +397,65 @@ TEST_F(SmallDiskStore, TheLogGivenItsRoomBackIsBoundByTheRoomThereIsThen) {
   EXPECT_GE(store.LogBound(), 768 << 10);
 }
 
-// Saves one after another: the checkpoints' thread copies the log once half its bound has
-// gathered, so the log starts over before it has grown much past half its bound (a loaded machine
-// may give the thread its turn late).
+// Two writers save at once: the checkpoints' thread copies the log once half its bound has
+// gathered, woken by a commit, and the log starts over although a change was often under way beside
+// the copy (one begun then neither starts over a log copied whole nor leaves it whole). A writer who
+// finds the log past three quarters of its bound waits for the copy rather than saving on (a loaded
+// machine may give the thread its turn late): a log not copied by then, or copied and not started
+// over, would be copied only at its bound.
 TEST_F(SmallDiskStore, TheLogIsCopiedOnceHalfItsBoundHasGathered) {
   ASSERT_NO_FATAL_FAILURE(Open(4));
   const std::int64_t bound = store.LogBound();
-  std::uintmax_t longest = 0;
-  for (int i = 0; i < 300; ++i) {
-    ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
-    longest = std::max(longest, LogLength());
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::atomic<int> refused{0};
+  std::atomic<std::uint32_t> uncopied{0};
+  std::vector<std::thread> writers;
+  for (std::size_t w = 0; w < 2; ++w) {
+    writers.emplace_back([&, w] {
+      ServerStore::Upload upload;
+      for (int i = 0; i < 150 && uncopied.load() == 0; ++i) {
+        ++upload.version;
+        refused += store.SaveGameData(ids[w], Document(i), upload, 1767225600, {}) != ServerStore::Saved::Yes;
+        const std::uint32_t frames = ReadLogIndex().frames;
+        if (frames * kFrame > bound * 3 / 4 && !AwaitLogCopied()) uncopied.store(frames);
+      }
+    });
   }
-  EXPECT_LE(static_cast<std::int64_t>(longest), bound * 3 / 2)
-      << "the log's longest, of " << 300 * Document(0).size() << " B saved";
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(refused.load(), 0) << "of 300 saves";
+  EXPECT_EQ(uncopied.load(), 0u) << "frames of a log left uncopied, past three quarters of its bound of "
+                                 << bound / kFrame;
+}
+
+// One of the server's own readers stops the copy of the log due once half its bound has gathered:
+// once it is done the checkpoints' thread copies the rest at its next tick, with no commit to wake
+// it, rather than only once another half of the bound has gathered.
+TEST_F(SmallDiskStore, ALogAReaderStoppedIsCopiedOnceItIsDone) {
+  ASSERT_NO_FATAL_FAILURE(Open(4));
+  const std::int64_t bound = store.LogBound();
+  // Saves until the log starts over: the reader then reads a log not yet copied (one copied whole
+  // is read past, not held), and no copy is due before the saves beside it.
+  int saves = 0;
+  for (std::uint32_t last = ReadLogIndex().frames;; ++saves) {
+    ASSERT_LT(saves, 200) << "the log never started over";
+    ASSERT_EQ(Save(saves), ServerStore::Saved::Yes);
+    const std::uint32_t frames = ReadLogIndex().frames;
+    if (frames < last) break;
+    last = frames;
+  }
+  {
+    ServerStore::Reading reading(store);
+    ASSERT_TRUE(store.CheckAuth(ids[0], "code"));
+    // Half the bound past what the reader reads; no write is made on a thread that holds a Reading.
+    const std::uint32_t read = ReadLogIndex().frames;
+    std::thread([&] {
+      while ((ReadLogIndex().frames - read) * kFrame <= bound / 2) ASSERT_EQ(Save(saves++), ServerStore::Saved::Yes);
+    }).join();
+    // A few ticks go by meanwhile: the thread has tried the copy due and found the log held.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const LogIndex held = ReadLogIndex();
+    ASSERT_LT(held.copied, held.frames) << "a log held by a reader";
+  }
+  EXPECT_TRUE(AwaitLogCopied()) << "the log of " << ReadLogIndex().frames << " frames once the reader was done";
 }
 
 // A reader outside the server (an operator's shell in a read transaction) keeps the log from
