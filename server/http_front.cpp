@@ -254,19 +254,6 @@ const char* FromAbsoluteForm(std::string_view target, bool* absolute, std::strin
 
 }  // namespace
 
-std::string PeerAddressKey(const std::string& address) {
-  in6_addr a6{};
-  if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), &a6) != 1) return address;
-  char text[INET6_ADDRSTRLEN] = "";
-  if (IN6_IS_ADDR_V4MAPPED(&a6)) {
-    in_addr a4{};
-    std::memcpy(&a4, a6.s6_addr + 12, sizeof a4);
-    return inet_ntop(AF_INET, &a4, text, sizeof text) ? std::string(text) : address;
-  }
-  std::memset(a6.s6_addr + 8, 0, 8);
-  return inet_ntop(AF_INET6, &a6, text, sizeof text) ? std::string(text) + "/64" : address;
-}
-
 // The worker pool. A worker that runs out of work keeps looking a moment before it sleeps, and a
 // request is handed to a sleeping worker only when no looking one is left to take it, so that under
 // steady load a call costs the loop's wake-up alone.
@@ -350,18 +337,10 @@ struct HttpFront::Conn {
   int peerPort = 0;
   State state = State::Idle;
   Clock::time_point deadline;
-  Clock::time_point since;  // accepted, or the current request's first byte
-  Clock::time_point lastByte;     // the current request's last byte read
-  std::size_t requestBytes = 0;   // what of the current request has come
   bool closed = false;
   bool peerDone = false;       // the peer sent its end of stream
   int served = 0;              // whole requests taken
-  std::string key;             // PeerAddressKey of the peer
   Clock::time_point lastDone;  // accepted, or the last reply sent whole
-  // Where MakeRoom finds it: among the answered or the unfinished, and by what time (see Rank).
-  bool ranked = false;
-  bool answered = false;
-  Clock::time_point rankedAt;
 
   std::string in;  // read and not yet taken
   std::size_t scan = 0;
@@ -381,11 +360,7 @@ struct HttpFront::Conn {
   int fileFd = -1;
   std::uint64_t fileOffset = 0;
   std::uint64_t fileLeft = 0;
-  // The reply's start, or when its reader last took bytes: the server's send took more, or the
-  // kernel's queue for the peer was found shorter.
-  Clock::time_point lastTaken;
   int unsentSeen = 0;     // what the kernel held for the peer at the last look (0: none seen)
-  std::size_t held = 0;   // what pending_ counts for this connection
   // What the loop watches the socket for. A connection waiting for a request is watched once (its
   // watch is spent when it fires), so a request read whole goes to a worker with no call to stop
   // watching it, and the worker that answers it watches it again.
@@ -397,6 +372,7 @@ struct HttpFront::Conn {
 
 HttpFront::HttpFront(FrontLimits limits, Responder responder, RefusalLog refusals, std::string refusalBody)
     : limits_(limits),
+      peers_(limits_),
       responder_(std::move(responder)),
       refusals_(std::move(refusals)),
       refusalBody_(std::move(refusalBody)) {}
@@ -472,6 +448,7 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
   }
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
     limits_.maxConnections = std::max(8, std::min<int>(limits_.maxConnections, static_cast<int>(files.rlim_cur) - 64));
+    peers_.LowerMaxConnections(limits_.maxConnections);
   }
   return boundPort;
 }
@@ -502,7 +479,6 @@ void HttpFront::Close(std::uint64_t id, bool drop) {
   if (it == conns_.end() || it->second->closed) return;
   Conn& c = *it->second;
   c.closed = true;
-  Rank(c);
   epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
   if (drop) {
     // Reset rather than closed in order: the kernel frees what the peer has not read at once instead
@@ -518,10 +494,8 @@ void HttpFront::Close(std::uint64_t id, bool drop) {
   std::string().swap(c.out);
   c.outPos = 0;
   c.unsentSeen = 0;
-  Account(c);
-  --open_;
+  peers_.Closed(c.id);
   closedIds_.push_back(c.id);
-  if (auto a = perAddress_.find(c.key); a != perAddress_.end() && --a->second <= 0) perAddress_.erase(a);
 }
 
 void HttpFront::Run() {
@@ -612,43 +586,6 @@ void HttpFront::Run() {
   running_.store(false);
 }
 
-// Closes one connection to make room for a new one, by what each has done rather than by whose it
-// is: a crowd spread over as many addresses as it has connections looks, address by address, like
-// the players. First one past its last reply; then, whatever it is doing (sending a request, or
-// reading its reply slowly), the one whose exchange has gone on longest without finishing: a slow
-// crowd never finishes, a slow reader has held its slot since it asked, a player reading a reply
-// asked moments ago, and a connection that has just arrived, the newest of all, has its moment to
-// send its request. Only then a player waiting between calls, the one answered longest ago. A
-// request with a worker is kept.
-bool HttpFront::MakeRoom() {
-  Conn* victim = Oldest(lingering_);
-  for (auto* tier : {&unfinished_, &answered_}) {
-    if (!victim && !tier->empty()) victim = conns_.at(tier->begin()->second).get();
-  }
-  if (!victim) return false;
-  Close(victim->id, true);
-  return true;
-}
-
-void HttpFront::Rank(Conn& c) {
-  using State = Conn::State;
-  if (c.ranked) (c.answered ? answered_ : unfinished_).erase({c.rankedAt, c.id});
-  c.ranked = !c.closed && c.state != State::Busy && c.state != State::Linger;
-  if (!c.ranked) return;
-  c.answered = c.state == State::Idle && c.served > 0;
-  c.rankedAt = c.answered ? c.lastDone : c.since;
-  (c.answered ? answered_ : unfinished_).insert({c.rankedAt, c.id});
-}
-
-HttpFront::Conn* HttpFront::Oldest(std::deque<std::uint64_t>& queue) {
-  while (!queue.empty()) {
-    auto it = conns_.find(queue.front());
-    if (it != conns_.end() && !it->second->closed) return it->second.get();
-    queue.pop_front();
-  }
-  return nullptr;
-}
-
 void HttpFront::Accept() {
   // A bounded number per loop turn, so that a flood of connections cannot hold up the replies of
   // those already open.
@@ -669,15 +606,14 @@ void HttpFront::Accept() {
       peerPort = ntohs(a->sin6_port);
     }
     std::string peer = host;
-    std::string key = PeerAddressKey(peer);
-    if (auto a = perAddress_.find(key); a != perAddress_.end() && a->second >= limits_.maxConnectionsPerAddress) {
+    const std::uint64_t id = ++nextId_;
+    const auto now = Clock::now();
+    const PeerLimits::Admission admission = peers_.Admit(id, PeerAddressKey(peer), now);
+    if (!admission.admitted) {
       ::close(fd);
       continue;
     }
-    if (open_ >= limits_.maxConnections && !MakeRoom()) {
-      ::close(fd);
-      continue;
-    }
+    if (admission.makeRoom != 0) Close(admission.makeRoom, true);
     int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     // Every reply, a file or one held here, goes at its reader's pace: the kernel's share of each is
@@ -687,25 +623,21 @@ void HttpFront::Accept() {
       setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits_.socketSendBuffer, sizeof limits_.socketSendBuffer);
     }
     auto c = std::make_unique<Conn>();
-    c->id = ++nextId_;
+    c->id = id;
     c->fd = fd;
     c->peer = std::move(peer);
-    c->key = std::move(key);
     c->peerPort = peerPort;
-    c->since = Clock::now();
-    c->lastDone = c->since;
-    c->deadline = c->since + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+    c->lastDone = now;
+    c->deadline = now + std::chrono::milliseconds(limits_.keepAliveIdleMs);
     epoll_event ev{};
     ev.events = kWaitForRequest;
     ev.data.u64 = c->id;
     c->watched = ev.events;
     if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
       ::close(fd);
+      peers_.Closed(id);
       continue;
     }
-    ++open_;
-    ++perAddress_[c->key];
-    Rank(*c);
     conns_.emplace(c->id, std::move(c));
   }
 }
@@ -731,12 +663,10 @@ void HttpFront::OnReadable(Conn& c) {
     if (n > 0) {
       taken += static_cast<std::size_t>(n);
       c.in.append(buf, static_cast<std::size_t>(n));
-      if (c.state != Conn::State::Idle) c.requestBytes += static_cast<std::size_t>(n);
-      Advance(c);
-      if (!c.closed && (c.state == Conn::State::Head || c.state == Conn::State::Body)) {
-        c.lastByte = Clock::now();
-        c.deadline = RequestDeadline(c);
+      if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
+        c.deadline = peers_.RequestBytes(c.id, static_cast<std::size_t>(n), Clock::now());
       }
+      Advance(c);
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -754,14 +684,6 @@ void HttpFront::OnReadable(Conn& c) {
   }
 }
 
-HttpFront::Clock::time_point HttpFront::RequestDeadline(const Conn& c) const {
-  const std::chrono::milliseconds grace(limits_.requestDeadlineMs);
-  const auto earned = std::chrono::milliseconds(
-      limits_.minRequestBytesPerSecond > 0 ? c.requestBytes * 1000 / static_cast<std::size_t>(limits_.minRequestBytesPerSecond)
-                                           : 0);
-  return std::min(c.lastByte + grace, c.since + grace + earned);
-}
-
 void HttpFront::Advance(Conn& c) {
   using State = Conn::State;
   for (;;) {
@@ -770,11 +692,7 @@ void HttpFront::Advance(Conn& c) {
       if (c.in.empty()) return;
       c.state = State::Head;
       c.headRequest = false;
-      c.since = Clock::now();
-      c.lastByte = c.since;
-      c.requestBytes = c.in.size();
-      Rank(c);
-      c.deadline = RequestDeadline(c);
+      c.deadline = peers_.BeginRequest(c.id, c.in.size(), Clock::now());
       c.scan = 0;
       c.lines.clear();
     }
@@ -982,7 +900,7 @@ void HttpFront::Dispatch(Conn& c) {
   // A request that ends its connection is its last whatever the reply: nothing read behind it is taken.
   request.lastOnConnection = ++c.served >= limits_.keepAliveMaxCount || c.peerDone || c.closeAsked;
   c.state = Conn::State::Busy;
-  Rank(c);
+  peers_.Enter(c.id, PeerLimits::Phase::Busy, Clock::now());
   if (c.watched != 0) Watch(c, 0);
   ++queued_;
   // A request pipelined behind this one is already read: its turn comes from the loop.
@@ -1105,11 +1023,10 @@ void HttpFront::Deliver(Done& d) {
     c.unsentSeen = 0;
     Account(c);
     c.lastDone = Clock::now();
-    c.lastTaken = c.lastDone;
+    peers_.Enter(c.id, PeerLimits::Phase::Waiting, c.lastDone);
     c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
     // The kernel may hold much of a large reply for a reader that does not read.
     if (d.sent >= kLookAtReplyFrom) c.deadline = std::min(c.deadline, c.lastDone + std::chrono::milliseconds(kReaderCheckMs));
-    Rank(c);
     c.watched = kWaitForRequest;
     if (c.readWhileBusy) {
       c.readWhileBusy = false;
@@ -1126,25 +1043,17 @@ void HttpFront::Deliver(Done& d) {
   StartReply(c, std::move(d.reply), d.sent);
 }
 
-// Past the bound on what replies hold in all, the reader that has taken nothing for longest goes first.
 void HttpFront::DropSlowestReaders() {
-  if (pending_ <= limits_.maxPendingBytes) return;
-  std::vector<std::pair<Clock::time_point, std::uint64_t>> readers;
-  for (auto& [id, c] : conns_) {
-    if (!c->closed && c->held > 0 && c->state != Conn::State::Busy) readers.emplace_back(c->lastTaken, id);
-  }
-  std::sort(readers.begin(), readers.end());
-  for (const auto& [since, id] : readers) {
-    if (pending_ <= limits_.maxPendingBytes) return;
-    if (refusals_) refusals_(0, conns_.at(id)->peer, "slowest reader dropped: replies waiting past the bound");
+  for (std::uint64_t id : peers_.OverBound()) {
+    auto it = conns_.find(id);
+    if (it == conns_.end() || it->second->closed) continue;
+    if (refusals_) refusals_(0, it->second->peer, "slowest reader dropped: replies waiting past the bound");
     Close(id, true);
   }
 }
 
 void HttpFront::Account(Conn& c) {
-  const std::size_t held = (c.out.empty() ? 0 : c.out.capacity()) + static_cast<std::size_t>(std::max(0, c.unsentSeen));
-  pending_ = pending_ - c.held + held;
-  c.held = held;
+  peers_.Holds(c.id, (c.out.empty() ? 0 : c.out.capacity()) + static_cast<std::size_t>(std::max(0, c.unsentSeen)));
 }
 
 void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
@@ -1158,9 +1067,9 @@ void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
   c.unsentSeen = 0;
   Account(c);
   c.state = Conn::State::Writing;
-  Rank(c);
-  c.lastTaken = Clock::now();
-  c.deadline = c.lastTaken + std::chrono::milliseconds(kReaderCheckMs);
+  const auto now = Clock::now();
+  peers_.Enter(c.id, PeerLimits::Phase::Reply, now);
+  c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
   OnWritable(c);
 }
 
@@ -1168,8 +1077,9 @@ void HttpFront::OnWritable(Conn& c) {
   if (c.state != Conn::State::Writing) return;
   // A reader that keeps taking bytes keeps its connection; one that stops is looked at (CheckReader).
   auto progressed = [&] {
-    c.lastTaken = Clock::now();
-    c.deadline = c.lastTaken + std::chrono::milliseconds(kReaderCheckMs);
+    const auto now = Clock::now();
+    peers_.Took(c.id, now);
+    c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
   };
   while (c.outPos < c.out.size()) {
     ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
@@ -1219,18 +1129,18 @@ void HttpFront::OnWritable(Conn& c) {
     if (c.peerDone) return Close(c.id);
     ::shutdown(c.fd, SHUT_WR);
     c.state = Conn::State::Linger;
-    Rank(c);
-    lingering_.push_back(c.id);
+    const auto now = Clock::now();
+    peers_.Enter(c.id, PeerLimits::Phase::Linger, now);
     c.in.clear();
     c.lingered = 0;
-    c.deadline = Clock::now() + std::chrono::milliseconds(kLingerMs);
+    c.deadline = now + std::chrono::milliseconds(kLingerMs);
     return Watch(c, EPOLLIN);
   }
   c.state = Conn::State::Idle;
   c.lastDone = Clock::now();
+  peers_.Enter(c.id, PeerLimits::Phase::Waiting, c.lastDone);
   // What the kernel holds of the reply is looked at soon: the reader may have stopped.
   c.deadline = c.lastDone + std::chrono::milliseconds(std::min(limits_.keepAliveIdleMs, kReaderCheckMs));
-  Rank(c);
   Watch(c, kWaitForRequest);
   Advance(c);  // a request the peer sent behind the last one
 }
@@ -1256,9 +1166,6 @@ void HttpFront::Refuse(Conn& c, int status, const char* reason) {
 }
 
 void HttpFront::Sweep() {
-  // Lingering connections live a moment at most, so trimming the queue's front keeps it as short
-  // as the connections of the last few seconds.
-  Oldest(lingering_);
   auto now = Clock::now();
   std::vector<std::uint64_t> late;
   for (auto& [id, c] : conns_) {
@@ -1277,7 +1184,7 @@ void HttpFront::Sweep() {
 
 void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
   const int unsent = UnsentBytes(c.fd);
-  if (unsent < c.unsentSeen) c.lastTaken = now;
+  if (unsent < c.unsentSeen) peers_.Took(c.id, now);
   c.unsentSeen = unsent;
   Account(c);
   if (unsent == 0 && c.state != Conn::State::Writing) {
@@ -1291,7 +1198,7 @@ void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
     return Close(c.id);
   }
   // One that has stopped is reset, so that the kernel lets go of what it holds for it now.
-  if (now - c.lastTaken >= std::chrono::milliseconds(limits_.readerPauseMs)) return Close(c.id, true);
+  if (peers_.ReaderStopped(c.id, now)) return Close(c.id, true);
   c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
 }
 

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "server/peer_limits.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,43 +21,6 @@ namespace qmserver {
 
 // The reason phrase of a status line ("Not Found"); "Error" for a status the server does not answer with.
 const char* StatusText(int status);
-
-// What one peer may make the front hold, and for how long.
-struct FrontLimits {
-  std::size_t maxBodyBytes = 1 << 20;       // after de-chunking; more is 413
-  std::size_t maxHeadBytes = 16 * 1024;     // request line and header lines together; more is 431
-  std::size_t maxHeaderLines = 64;          // more is 431
-  std::size_t maxHeaderLineBytes = 8192;    // one header or trailer line, its CRLF included; more is 431
-  // A request has this long after its first byte to arrive whole at any pace; past it, it may go on
-  // arriving while it keeps `minRequestBytesPerSecond` on average since that byte. A pause this long
-  // between its bytes ends it at any time (408).
-  int requestDeadlineMs = 5000;
-  int minRequestBytesPerSecond = 256;
-  int keepAliveIdleMs = 5000;               // an idle kept-alive connection is closed after this
-  // A reader with bytes of its reply still to take (here or in the kernel) that takes none for this
-  // long is dropped: the pause a phone on a poor link may make, as long as the game's own time-out.
-  int readerPauseMs = 30000;
-  int keepAliveMaxCount = 100;              // requests one connection may carry
-  int maxConnections = 1024;                // open connections; when full, the one that has done least is closed
-  int maxConnectionsPerAddress = 128;       // open connections of one PeerAddressKey; more are closed at once
-  std::size_t maxReplyBytes = 1 << 20;      // a reply held in memory for one connection; more is 500
-  // What replies waiting for slow readers hold in all, their buffers here as allocated and their
-  // bytes in the kernel; past it the reader that has taken nothing for longest goes.
-  std::size_t maxPendingBytes = 32u << 20;
-  // The kernel's send buffer of each connection, what a reader that stops can leave in the kernel
-  // (0 keeps the system's, which grows with the reply).
-  int socketSendBuffer = 64 * 1024;
-  int workers = 8;
-  // A worker out of work looks for the next request this long before it sleeps: under load the next
-  // one comes within microseconds, and waking a sleeping worker costs a context switch every call.
-  int workerSpinMicros = 50;
-  int maxQueuedRequests = 1024;  // whole requests waiting for a worker; more is 503
-};
-
-// What the per-address limits count a peer by: an IPv4 address as it stands (an IPv4-mapped IPv6
-// one too), an IPv6 address by its /64 ("2001:db8:1:2::/64"), since one subscriber is handed a
-// whole /64 and could otherwise be as many peers as it likes. Text that is not an address stays as it is.
-std::string PeerAddressKey(const std::string& address);
 
 // One whole request as the front hands it on: the head with its framing normalised (a chunked body
 // arrives de-chunked with a Content-Length, "Expect" already answered, a target in absolute form
@@ -134,24 +99,17 @@ class HttpFront {
   void Accept();
   void OnReadable(Conn& c);
   void Advance(Conn& c);
-  // When the request being read is late, by what of it has come and when (see FrontLimits).
-  Clock::time_point RequestDeadline(const Conn& c) const;
   void Dispatch(Conn& c);
   void OnWritable(Conn& c);
   void StartReply(Conn& c, FrontReply reply, std::size_t sent = 0);
   // On a worker: sends what of the reply the socket takes now, and when that is all of it hands
   // the connection back to the loop without waking it; otherwise the loop is woken to go on.
   void Finish(std::uint64_t id, int fd, bool direct, FrontReply reply);
-  bool MakeRoom();
-  // The oldest connection of a queue that is still open (the stale entries before it dropped).
-  Conn* Oldest(std::deque<std::uint64_t>& queue);
-  // Files the connection where MakeRoom looks, by what it is doing now; called on each change.
-  void Rank(Conn& c);
   void DropSlowestReaders();
   // Looks at what a reader still has to take: keeps it while it takes some within the pause
   // allowed, and counts what the kernel holds for it.
   void CheckReader(Conn& c, Clock::time_point now);
-  // Counts again what the connection's reply holds (see maxPendingBytes).
+  // Tells the limits again what the connection's reply holds (see maxPendingBytes).
   void Account(Conn& c);
   void Refuse(Conn& c, int status, const char* reason);
   // `drop`: the peer is being pushed off (a crowd, a slow reader), and what it has not read goes.
@@ -167,6 +125,7 @@ class HttpFront {
   void Sweep();
 
   FrontLimits limits_;
+  PeerLimits peers_;
   Responder responder_;
   RefusalLog refusals_;
   std::string refusalBody_;
@@ -177,18 +136,7 @@ class HttpFront {
   std::atomic<bool> stopping_{false};
   std::uint64_t nextId_ = 1;
   std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns_;
-  int open_ = 0;
-  std::vector<std::uint64_t> closedIds_;             // closed this loop turn, erased at its end
-  std::unordered_map<std::string, int> perAddress_;  // open connections by PeerAddressKey
-  // Candidates to make room, oldest first. Lingering: past their last reply (entries of closed ones
-  // are dropped as they surface). Unfinished: sending a request, or reading a reply, or just arrived,
-  // by when the exchange began; answered: waiting between calls, by when the last one finished.
-  std::deque<std::uint64_t> lingering_;
-  using Ranking = std::set<std::pair<Clock::time_point, std::uint64_t>>;
-  Ranking unfinished_;
-  Ranking answered_;
-
-  std::size_t pending_ = 0;  // what replies hold for all connections (see maxPendingBytes)
+  std::vector<std::uint64_t> closedIds_;  // closed this loop turn, erased at its end
   std::unique_ptr<Workers> pool_;
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+
+namespace qmserver {
+
+// What one peer may make the front hold, and for how long.
+struct FrontLimits {
+  std::size_t maxBodyBytes = 1 << 20;       // after de-chunking; more is 413
+  std::size_t maxHeadBytes = 16 * 1024;     // request line and header lines together; more is 431
+  std::size_t maxHeaderLines = 64;          // more is 431
+  std::size_t maxHeaderLineBytes = 8192;    // one header or trailer line, its CRLF included; more is 431
+  // A request has this long after its first byte to arrive whole at any pace; past it, it may go on
+  // arriving while it keeps `minRequestBytesPerSecond` on average since that byte. A pause this long
+  // between its bytes ends it at any time (408).
+  int requestDeadlineMs = 5000;
+  int minRequestBytesPerSecond = 256;
+  int keepAliveIdleMs = 5000;               // an idle kept-alive connection is closed after this
+  // A reader with bytes of its reply still to take (here or in the kernel) that takes none for this
+  // long is dropped: the pause a phone on a poor link may make, as long as the game's own time-out.
+  int readerPauseMs = 30000;
+  int keepAliveMaxCount = 100;              // requests one connection may carry
+  int maxConnections = 1024;                // open connections; when full, the one that has done least is closed
+  int maxConnectionsPerAddress = 128;       // open connections of one PeerAddressKey; more are closed at once
+  std::size_t maxReplyBytes = 1 << 20;      // a reply held in memory for one connection; more is 500
+  // What replies waiting for slow readers hold in all, their buffers here as allocated and their
+  // bytes in the kernel; past it the reader that has taken nothing for longest goes.
+  std::size_t maxPendingBytes = 32u << 20;
+  // The kernel's send buffer of each connection, what a reader that stops can leave in the kernel
+  // (0 keeps the system's, which grows with the reply).
+  int socketSendBuffer = 64 * 1024;
+  int workers = 8;
+  // A worker out of work looks for the next request this long before it sleeps: under load the next
+  // one comes within microseconds, and waking a sleeping worker costs a context switch every call.
+  int workerSpinMicros = 50;
+  int maxQueuedRequests = 1024;  // whole requests waiting for a worker; more is 503
+};
+
+}  // namespace qmserver

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "server/front_limits.h"
+
+namespace qmserver {
+
+// What the per-address limits count a peer by: an IPv4 address as it stands (an IPv4-mapped IPv6
+// one too), an IPv6 address by its /64 ("2001:db8:1:2::/64"), since one subscriber is handed a
+// whole /64 and could otherwise be as many peers as it likes. Text that is not an address stays as it is.
+std::string PeerAddressKey(const std::string& address);
+
+// The front's judgement of its peers: how many it keeps (in all and per address), which one goes to
+// make room, when a request being read is late, when a reader has stopped, and what replies hold
+// against the bound on memory. It owns no socket: the loop tells it what each connection does and
+// closes what it names. Every call takes its own lock and the time from its caller, so several loops
+// may share one and a test may drive it on a clock of its own.
+class PeerLimits {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Id = std::uint64_t;
+  // What a connection is doing, as far as the limits care.
+  enum class Phase {
+    Waiting,  // for its first request, or between requests
+    Request,  // sending a request
+    Busy,     // its request is being answered
+    Reply,    // taking its reply
+    Linger,   // past its last reply, read until its peer has read it
+  };
+  struct Admission {
+    bool admitted = false;
+    Id makeRoom = 0;  // when admitted: a connection to drop first, already let go of here (0: none)
+  };
+
+  explicit PeerLimits(const FrontLimits& limits);
+  PeerLimits(const PeerLimits&) = delete;
+  PeerLimits& operator=(const PeerLimits&) = delete;
+
+  // The system allows fewer descriptors than the bound asks for.
+  void LowerMaxConnections(int most);
+  int maxConnections() const;
+
+  // A new connection `id` from an address of PeerAddressKey `key`: refused when its address has its
+  // share; when the server is full, the connection that has done least is named to make room (and
+  // refused if none can). An admitted one counts as open until Closed.
+  Admission Admit(Id id, const std::string& key, Clock::time_point now);
+  void Closed(Id id);
+
+  // The connection enters `phase` (see Phase). Waiting after a reply is when it was last answered.
+  void Enter(Id id, Phase phase, Clock::time_point now);
+  // A request begins with `bytes` of it already read, or more of it is read: when it is late if
+  // nothing more comes.
+  Clock::time_point BeginRequest(Id id, std::size_t bytes, Clock::time_point now);
+  Clock::time_point RequestBytes(Id id, std::size_t bytes, Clock::time_point now);
+
+  // Its reader took bytes of the reply (the server's send took more, or the kernel's queue shrank).
+  void Took(Id id, Clock::time_point now);
+  // Its reader has taken nothing for the pause allowed.
+  bool ReaderStopped(Id id, Clock::time_point now) const;
+  // What the connection's reply holds now, here and in the kernel (see maxPendingBytes).
+  void Holds(Id id, std::size_t bytes);
+  std::size_t pendingBytes() const;
+  // Past the bound on what is held, the connections to drop until it is kept, the reader that has
+  // taken nothing for longest first.
+  std::vector<Id> OverBound() const;
+
+ private:
+  struct Peer {
+    std::string key;
+    Phase phase = Phase::Waiting;
+    int served = 0;                  // whole requests taken
+    Clock::time_point since;         // accepted, or the current request's first byte
+    Clock::time_point lastDone;      // accepted, or the last reply sent whole
+    Clock::time_point lastByte;      // the current request's last byte read
+    std::size_t requestBytes = 0;    // what of the current request has come
+    Clock::time_point lastTaken;     // the reply's start, or when its reader last took bytes
+    std::size_t held = 0;            // what pending_ counts for it
+    // Where Admit finds it (see Rank).
+    enum class Tier { None, Lingering, Unfinished, Answered } tier = Tier::None;
+    Clock::time_point rankedAt;
+  };
+  using Ranking = std::set<std::pair<Clock::time_point, Id>>;
+
+  Clock::time_point RequestDeadline(const Peer& p) const;
+  void Rank(Id id, Peer& p, Clock::time_point now);
+  void Unrank(Id id, Peer& p);
+  void Forget(std::unordered_map<Id, Peer>::iterator it);
+
+  const FrontLimits limits_;
+  mutable std::mutex mutex_;
+  int maxConnections_;
+  std::unordered_map<Id, Peer> peers_;
+  std::unordered_map<std::string, int> perAddress_;  // open connections by PeerAddressKey
+  // Candidates to make room, oldest first. Lingering: past their last reply, by when that was.
+  // Unfinished: sending a request, or reading a reply, or just arrived, by when the exchange began;
+  // answered: waiting between calls, by when the last one finished.
+  Ranking lingering_;
+  Ranking unfinished_;
+  Ranking answered_;
+  std::size_t pending_ = 0;  // what replies hold for all connections (see maxPendingBytes)
+};
+
+}  // namespace qmserver
