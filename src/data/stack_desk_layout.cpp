@@ -54,7 +54,9 @@ void StackDeskLayout::InsertAllAnswers(const std::vector<std::string>& answers, 
   for (int attempt = 1;; ++attempt) {
     LayAnswers(answers, SplitAnswers(count, freeNum), answerToBlocksMap);
     const int laid = desk_.Rows();
-    if (!fromEmpty || laid <= rows) return;
+    if (!fromEmpty) return;
+    if (drawHook_) drawHook_(laid);
+    if (laid <= rows) return;
     if (lowest.empty() || laid < lowestRows) {
       lowest = desk_.TakeStackList();
       lowestRows = laid;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +60,12 @@ class StackDeskLayout {
   // needs are left off the desk.
   std::vector<BlockMoveData> Shuffle(int freeNum);
 
+  // Test hook: told the rows of every draw laid on an empty desk (a new level, a reshuffle) as it
+  // is judged, so a test can hold the kept desk to the draws made. Kept for this layout's life
+  // only; empty by default.
+  using DrawHook = std::function<void(int rows)>;
+  void SetDrawHookForTesting(DrawHook hook) { drawHook_ = std::move(hook); }
+
   // Whether some unspelled answer can be read (one draw when one can).
   static bool CanSpellAnswer(const StackPuzzleDeskData& desk);
   // The shown tiles of the Hint1 line in progress, after which the line is ended; none when no
@@ -87,4 +94,5 @@ class StackDeskLayout {
   int freeReverseRate_;
   int reverseRate_;
   const ReverseMap& answerReverseMap_;
+  DrawHook drawHook_;
 };

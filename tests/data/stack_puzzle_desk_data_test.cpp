@@ -552,9 +552,9 @@ TEST(StackDesk, NoLayoutStacksAColumnPastTheRows) {
 }
 
 // Level 1814 as it once shipped: its 30 letters fill the 30 places of five columns of six rows, and
-// most starts find no draw that lays them all within the rows. Such a desk keeps the lowest of its
-// draws (the last one stood up to 16 rows in these starts), on a new level and a reshuffle alike,
-// with every tile of the level on it, the reshuffled ones the same tiles, and says so once.
+// most starts find no draw that lays them all within the rows. Such a desk keeps the lowest of the
+// draws it made (the last one stood up to 16 rows in these starts), on a new level and a reshuffle
+// alike, with every tile of the level on it, the reshuffled ones the same tiles, and says so once.
 TEST(StackDesk, ADeskNoDrawLaysWithinTheRowsKeepsItsLowestDraw) {
   const std::vector<std::string> answers = {"SPOON", "CREAM", "TABLE", "LACE", "POT", "GUEST", "TEA"};
   const auto reverse = StackDeskLayout::MakeAnswerReverseMap(answers, {1, 1, 1, 1, 0, 1, 1});
@@ -565,28 +565,37 @@ TEST(StackDesk, ADeskNoDrawLaysWithinTheRowsKeepsItsLowestDraw) {
       for (const auto& tile : col) tiles.insert(tile.get());
     return tiles;
   };
-  int overflowing = 0;
+  int lastAboveLowest = 0;
   for (std::uint32_t seed = 0; seed < 20; ++seed) {
     engine::Random::InitState(seed);
     GameUtils::Random().Seed(seed);
     const std::string where = "seed " + std::to_string(seed);
     Desk desk;
     for (bool reshuffle : {false, true}) {
+      SCOPED_TRACE(where + (reshuffle ? " reshuffled" : ""));
       qmtest::LogRecorder log;
       const std::set<const LetterBlock*> before = tilesOf(desk);
+      std::vector<int> draws;
+      StackDeskLayout layout(desk, 34, 48, reverse);
+      layout.SetDrawHookForTesting([&draws](int laid) { draws.push_back(laid); });
       if (reshuffle) {
-        StackDeskLayout(desk, 34, 48, reverse).Shuffle(2);
-        EXPECT_EQ(tilesOf(desk), before) << where;
+        layout.Shuffle(2);
+        EXPECT_EQ(tilesOf(desk), before);
       } else {
-        StackDeskLayout(desk, 34, 48, reverse).LayOutLevel(5, answers, 2);
+        layout.LayOutLevel(5, answers, 2);
       }
-      EXPECT_EQ(tilesOf(desk).size(), 30u) << where;
-      EXPECT_LE(desk.Rows(), rows + 3) << where << (reshuffle ? " reshuffled" : "") << desk.Dump();
-      EXPECT_EQ(log.CountContaining("no draw laid the answers within 6 rows"), desk.Rows() > rows ? 1 : 0) << where;
-      overflowing += desk.Rows() > rows;
+      EXPECT_EQ(tilesOf(desk).size(), 30u);
+      ASSERT_FALSE(draws.empty());
+      // Draws go on only while they stand past the rows.
+      EXPECT_TRUE(std::all_of(draws.begin(), draws.end() - 1, [rows](int laid) { return laid > rows; }));
+      const int lowest = *std::min_element(draws.begin(), draws.end());
+      const bool overflowing = lowest > rows;
+      EXPECT_EQ(desk.Rows(), overflowing ? lowest : draws.back()) << desk.Dump();
+      EXPECT_EQ(log.CountContaining("no draw laid the answers within 6 rows"), overflowing ? 1 : 0);
+      lastAboveLowest += overflowing && draws.back() > lowest;
     }
   }
-  EXPECT_GT(overflowing, 0) << "the level no longer overflows its rows: the test shows nothing";
+  EXPECT_GT(lastAboveLowest, 0) << "no start's last draw stood above its lowest: the test shows nothing";
 }
 
 TEST(StackDesk, DumpDrawsFromTheTopRow) {
