@@ -88,8 +88,8 @@ TEST_F(PuzzleBundleTest, TheBuiltBundleServesThreeThousandPlayableLevels) {
 }
 
 // Every level of the bundle, started by the play state as the puzzle screen starts it, from seeds of
-// its own (not the build's), stands within the rows the screen shows, and no level holds more
-// letters than its desk has places.
+// its own (not the build's), stands within the rows the screen shows, and every level leaves a place
+// of its desk free.
 TEST_F(PuzzleBundleTest, EveryShippedLevelIsLaidWithinItsRows) {
   PuzzleManager* pm = PuzzleManager::Instance();
   pm->Init(0, nullptr, nullptr);
@@ -101,7 +101,7 @@ TEST_F(PuzzleBundleTest, EveryShippedLevelIsLaidWithinItsRows) {
     const int rows = StackPuzzleDeskData::LimitRow(record->maxCols);
     std::size_t letters = 0;
     for (const auto& a : record->answers) letters += a.size();
-    EXPECT_LE(letters, static_cast<std::size_t>(record->maxCols * rows)) << "level " << level;
+    EXPECT_LT(letters, static_cast<std::size_t>(record->maxCols * rows)) << "level " << level;
     for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
       engine::Random::InitState(seed);
       GameUtils::Random().Seed(seed);

@@ -90,13 +90,20 @@ TEST_F(QmLevels, BadInputExitsWithAOneLineReason) {
        R"("sentence":"Words about earth","answers":["CLAY","ROOT","SAND","ROCK","CAVE","SOIL"],)"
        R"("reverse":[1,1,0,1,0,1]}})",
        "level 1060: 24 letters pass the 20 places of the desk (4 columns of 5 rows)"},
-      // Level 1814 as it once shipped: its 30 letters fill its 30 places, but most starts find no draw
-      // that lays them all within the rows.
+      // Level 1531 as it once shipped: its 30 letters fill every place of five columns of six rows.
+      // The fixed seeds find draws within the rows; about one start in four thousand finds none.
+      {"every place filled",
+       R"({"key":"1531","record":{"freeNum":3,"maxCols":5,"freeReverseRate":30,"reverseRate":43,)"
+       R"("sentence":"Things with holes","answers":["SOCK","NET","TUBE","BAGEL","FLUTE","RING","SIEVE"],)"
+       R"("reverse":[0,0,1,1,1,0,0]}})",
+       "level 1531: 30 letters fill all 30 places of the desk (5 columns of 6 rows)"},
+      // A place to spare, but four five-letter words beside three of three letters: no draw of the
+      // first seed lays them within the rows.
       {"no draw within the rows",
-       R"({"key":"1814","record":{"freeNum":2,"maxCols":5,"freeReverseRate":34,"reverseRate":48,)"
-       R"("sentence":"Tea party","answers":["SPOON","CREAM","TABLE","LACE","POT","GUEST","TEA"],)"
-       R"("reverse":[1,1,1,1,0,1,1]}})",
-       "level 1814: seed 104729: no draw laid the answers within 6 rows"},
+       R"({"key":"1700","record":{"freeNum":2,"maxCols":5,"freeReverseRate":30,"reverseRate":40,)"
+       R"("sentence":"Breakfast","answers":["GUEST","CAT","BAGEL","JAM","CREAM","SPOON","ART"],)"
+       R"("reverse":[1,1,1,1,1,1,1]}})",
+       "level 1700: seed 104729: no draw laid the answers within 6 rows"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,10 +72,11 @@ TEST_F(QmPuzzle, TwoLevelsWithTheSameAnswersFailTheBuild) {
   EXPECT_FALSE(std::filesystem::exists(Assets() / "puzzle.bundle"));
 }
 
-// The shipped levels build without a word on the error stream; put back as it once shipped, level
-// 1814 fills its desk so tightly that most starts find no draw within its rows, and the build fails
-// naming it, however the packer was got round.
-TEST_F(QmPuzzle, ALevelNoDrawLaysWithinItsRowsFailsTheBuild) {
+// The shipped levels build without a word on the error stream. However the packer was got round,
+// the build fails naming each level that does not fit its desk: level 1531 put back as it once
+// shipped, its letters filling every place, and a level given answers that no draw of a start lays
+// within its rows.
+TEST_F(QmPuzzle, ALevelThatDoesNotFitItsDeskFailsTheBuild) {
   Result shipped = Build(levelLines_, wordList_);
   EXPECT_EQ(shipped.exitCode, 0) << shipped.err;
   EXPECT_EQ(shipped.err, "");
@@ -84,18 +85,23 @@ TEST_F(QmPuzzle, ALevelNoDrawLaysWithinItsRowsFailsTheBuild) {
   StackBinaryLevelsData levels;
   std::string error;
   ASSERT_TRUE(ReadLevelLines(levelLines_, "levels", levels, &error)) << error;
-  ASSERT_NE(levels.levelsData.Find("1814"), nullptr);
-  StackBinaryLevelData tea = *levels.levelsData.Find("1814");
-  ASSERT_EQ(tea.sentence, "Tea party");
-  tea.maxCols = 5;
-  levels.levelsData.Set("1814", tea);
+  StackBinaryLevelData holes = *levels.levelsData.Find("1531");
+  ASSERT_EQ(holes.sentence, "Things with holes");
+  holes.maxCols = 5;
+  levels.levelsData.Set("1531", holes);
+  StackBinaryLevelData crowded = *levels.levelsData.Find("1814");
+  crowded.maxCols = 5;
+  crowded.answers = {"GUEST", "CAT", "BAGEL", "JAM", "CREAM", "SPOON", "ART"};
+  crowded.reverse.assign(crowded.answers.size(), 1);
+  levels.levelsData.Set("1814", crowded);
   const BinaryUtils::Bytes bytes = levels.ToBytes();
   Result r = BuildPlain(Write("plain", std::string(bytes.begin(), bytes.end())), wordList_);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("qm-puzzle: level 1814 (\"Tea party\"): seed 104729: no draw laid the answers within 6 rows"),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("1 level(s) do not fit their desk or cannot be completed"), std::string::npos) << r.err;
+  for (const char* named :
+       {"qm-puzzle: level 1531 (\"Things with holes\"): 30 letters fill all 30 places of the desk",
+        "qm-puzzle: level 1814 (\"Tea party\"): seed 104729: no draw laid the answers within 6 rows",
+        "2 level(s) do not fit their desk or cannot be completed"})
+    EXPECT_NE(r.err.find(named), std::string::npos) << named << "\n" << r.err;
   EXPECT_FALSE(std::filesystem::exists(Assets() / "puzzle.bundle"));
 }
 

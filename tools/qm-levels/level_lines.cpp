@@ -64,9 +64,13 @@ std::string CheckStackLevelFits(const StackBinaryLevelData& record, const std::v
   for (const auto& a : record.answers) letters += ToLetterUnits(a).size();
   const int cols = std::clamp(record.maxCols, 1, StackPuzzleDeskData::MAX_COLS);
   const int rows = StackPuzzleDeskData::LimitRow(cols);
-  if (letters > static_cast<std::size_t>(cols) * rows)
-    return std::to_string(letters) + " letters pass the " + std::to_string(cols * rows) + " places of the desk (" +
-           std::to_string(cols) + " columns of " + std::to_string(rows) + " rows)";
+  const std::size_t places = static_cast<std::size_t>(cols) * rows;
+  // Letters that take every place stand within the rows only in a draw that packs them without a
+  // gap, and some starts make no such draw among all their tries: no few seeds can vouch for them.
+  if (letters >= places)
+    return std::to_string(letters) + (letters > places ? " letters pass the " : " letters fill all ") +
+           std::to_string(places) + " places of the desk (" + std::to_string(cols) + " columns of " +
+           std::to_string(rows) + " rows)";
   for (uint32_t seed : seeds) {
     SeedLevelLayout(seed);
     StackPuzzleData data;

@@ -20,9 +20,9 @@ std::vector<uint32_t> LevelCheckSeeds(int count = kLevelCheckSeedCount);
 void SeedLevelLayout(uint32_t seed);
 // "" while the desk stands within its rows, else that no draw laid it within them.
 std::string CheckDeskWithinRows(const StackPuzzleDeskData& desk);
-// What keeps the level's answers off its desk, "" when nothing: more letters than its places
-// (maxCols columns of LimitRow(maxCols) rows), or a start from one of the seeds (laid out by the
-// real play state, every draw it makes) that stacks a column past those rows.
+// What keeps the level's answers off its desk, "" when nothing: as many letters as its places
+// (maxCols columns of LimitRow(maxCols) rows) or more, or a start from one of the seeds (laid out
+// by the real play state, every draw it makes) that stacks a column past those rows.
 std::string CheckStackLevelFits(const StackBinaryLevelData& record, const std::vector<uint32_t>& seeds);
 
 // Reads the lines (blank lines skipped; a repeated key keeps the last record) into `out`; false

@@ -3,10 +3,10 @@
 //
 // dump prints one {"key": "<level key>", "record": {...}} line per level of a Stack level file, in
 // file order; pack reads such lines (blank lines skipped; a repeated key keeps the last record) and
-// writes the level file, refusing a level whose answers do not fit its desk (more letters than its
-// places, or a start from one of a few fixed seeds whose every draw stacks past the rows). Files
-// are scrambled with the save mask unless --plain; --mask overrides the deployment's mask. Bad
-// input exits with 1 and a one-line reason on stderr.
+// writes the level file, refusing a level whose answers do not fit its desk (as many letters as
+// its places or more, or a start from one of a few fixed seeds whose every draw stacks past the
+// rows). Files are scrambled with the save mask unless --plain; --mask overrides the deployment's
+// mask. Bad input exits with 1 and a one-line reason on stderr.
 
 #include <charconv>
 #include <cstdio>
