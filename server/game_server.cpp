@@ -838,22 +838,6 @@ void GameServer::AppendOrderText(std::string& out, const OrderRecord& o, std::st
 
 namespace {
 
-// A player's orders are mostly of a few prices: each is written once.
-class PriceTexts {
- public:
-  const std::string& Of(double price) {
-    if (const auto bits = std::bit_cast<std::uint64_t>(price); text_.empty() || bits != bits_) {
-      bits_ = bits;
-      text_ = nlohmann::ordered_json(price).dump();
-    }
-    return text_;
-  }
-
- private:
-  std::uint64_t bits_ = 0;
-  std::string text_;
-};
-
 // What the reply's head (status line and headers) takes of the front's bound on a reply.
 constexpr std::size_t kReplyHeadRoom = 1024;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,6 +65,9 @@ class GameServer {
   // The status and text the server answers to a body posted to an endpoint, without a connection
   // (the fuzz harness drives every endpoint through it).
   std::pair<int, std::string> Answer(const std::string& endpoint, const std::string& body, const std::string& peer);
+  // An order as the order calls write it, each value as the JSON writer writes it (the load bench's
+  // floor writes its lists so too); `priceText`: its price so written (see PriceTexts).
+  static void AppendOrderText(std::string& out, const OrderRecord& order, std::string_view priceText);
 
  private:
   struct Reply {
@@ -108,8 +112,6 @@ class GameServer {
   std::int64_t EarnedCent(std::int64_t userId);
 
   static Json CashOutsJson(const std::vector<CashOutRecord>& records);
-  // `priceText`: the order's price as the JSON writer writes it.
-  static void AppendOrderText(std::string& out, const OrderRecord& order, std::string_view priceText);
   // {"code": 0, "data": the order}.
   static Reply OrderReply(const OrderRecord& order);
   // {"code": 0, "data": the user's orders}, as many as a reply holds: those to deliver first.
@@ -127,6 +129,22 @@ class GameServer {
   std::unique_ptr<HttpFront> front_;
   std::thread thread_;
   int port_ = 0;
+};
+
+// A player's orders are mostly of a few prices: each is written once, as the JSON writer writes it.
+class PriceTexts {
+ public:
+  const std::string& Of(double price) {
+    if (const auto bits = std::bit_cast<std::uint64_t>(price); text_.empty() || bits != bits_) {
+      bits_ = bits;
+      text_ = nlohmann::ordered_json(price).dump();
+    }
+    return text_;
+  }
+
+ private:
+  std::uint64_t bits_ = 0;
+  std::string text_;
 };
 
 // The secret of an envelope written plainly, {"secret":"..."} with nothing escaped in the value, read

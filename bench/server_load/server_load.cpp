@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <zlib.h>
 
 #include <arpa/inet.h>
@@ -1071,20 +1072,33 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
   std::filesystem::remove_all(dir);
   std::printf("%d clients, %d s a call, %d orders a player to begin with (rate, p99, the server's CPU a call):\n",
               clients, seconds, settings.orders);
+  // A rate over calls that failed measures the failing, not the serving: a call that either server
+  // did not answer with success leaves its row without ratios, and the run fails.
+  std::string unfair;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     const CallFigures& o = ours[i];
     const CallFigures& m = floor[i];
+    const std::string name = chosen[i].name;
+    state.counters[name + "_unanswered"] = static_cast<double>(o.unanswered + m.unanswered);
+    state.counters[name + "_refused"] = static_cast<double>(o.refused + m.refused);
+    if (o.unanswered + o.refused + m.unanswered + m.refused > 0) {
+      std::printf(
+          "  %-22s ours %7.0f/s, %ld unanswered, %ld refused | minimal %7.0f/s, %ld unanswered, %ld refused | no "
+          "ratio over failed calls\n",
+          chosen[i].name, o.perSecond, o.unanswered, o.refused, m.perSecond, m.unanswered, m.refused);
+      unfair += (unfair.empty() ? "" : ", ") + name;
+      continue;
+    }
     std::printf(
         "  %-22s ours %7.0f/s %6.1f ms %5.0f us | minimal %7.0f/s %6.1f ms %5.0f us | ours/minimal rate %.2f "
         "p99 %.2f cpu %.2f\n",
         chosen[i].name, o.perSecond, o.p99, o.cpuMicros, m.perSecond, m.p99, m.cpuMicros, o.perSecond / m.perSecond,
         o.p99 / m.p99, o.cpuMicros / m.cpuMicros);
-    const std::string name = chosen[i].name;
     state.counters[name + "_x"] = o.perSecond / m.perSecond;
     state.counters[name + "_p99_ms"] = o.p99;
     state.counters[name + "_cpu_x"] = o.cpuMicros / m.cpuMicros;
-    state.counters[name + "_unanswered"] = static_cast<double>(o.unanswered + m.unanswered);
   }
+  if (!unfair.empty()) state.SkipWithError(("calls failed, so no ratio for " + unfair).c_str());
 }
 BENCHMARK(BM_CallsBesideAMinimalServer)->Arg(16)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -1157,6 +1171,9 @@ BENCHMARK(BM_AnswerSave)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the game server configures SQLite (see server/main.cpp), for the store this program runs and
+  // the minimal server it forks: no count of allocations under one lock for the whole process.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   benchmark::Initialize(&argc, argv);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
