@@ -487,38 +487,50 @@ TEST_F(GameServerTest, OrdersWithAwkwardTextReadBackAsSent) {
 }
 
 // A player with more orders than one reply holds still gets the list, within the front's bound,
-// every order still to deliver first (oldest first), then the newest delivered ones; with more to
-// deliver than it holds, the oldest come first and the rest come once those are marked.
+// every order still to deliver first (oldest first) and whole, then the newest delivered ones; with
+// more to deliver than it holds, the oldest come first and the rest come once those are marked. The
+// last case's delivered orders pass twice the bound, so that the older of them are let go of while
+// the list is read, between the orders to deliver.
 TEST_F(GameServerTest, AListOfMoreOrdersThanAReplyHoldsKeepsThoseToDeliverFirst) {
   constexpr int kOrders = 9000;
   constexpr std::size_t kReplyBound = 1 << 20;
   struct Case {
     const char* name;
+    int orders;
     std::function<bool(int)> open;
   };
-  const Case cases[] = {{"a few to deliver", [](int n) { return n == 0 || n == 4000 || n == kOrders - 1; }},
-                        {"all to deliver", [](int) { return true; }}};
+  const Case cases[] = {
+      {"a few to deliver", kOrders, [](int n) { return n == 0 || n == 4000 || n == kOrders - 1; }},
+      {"all to deliver", kOrders, [](int) { return true; }},
+      {"past twice the bound delivered", 20000, [](int n) { return n % 997 == 3 || n == 19999; }}};
   for (const Case& c : cases) {
     auto g = fx.NewGuest(c.name);
-    ASSERT_TRUE(qmtest::SeedOrders(fx.options.dbPath, g.userId, kOrders, c.open)) << c.name;
+    ASSERT_TRUE(qmtest::SeedOrders(fx.options.dbPath, g.userId, c.orders, c.open)) << c.name;
     auto list = fx.Post("get_orders_data", ServerFixture::Identity(g));
     ASSERT_EQ(fx.lastStatus, 200) << c.name << ": " << fx.lastText.substr(0, 80);
     ASSERT_EQ(list["code"], 0) << c.name;
     const json& data = list["data"];
     EXPECT_LE(fx.lastText.size(), kReplyBound) << c.name;
     EXPECT_GT(fx.lastText.size(), kReplyBound - 4096) << c.name << ": the bound is filled";
-    ASSERT_LT(data.size(), static_cast<std::size_t>(kOrders)) << c.name;
+    ASSERT_LT(data.size(), static_cast<std::size_t>(c.orders)) << c.name;
     std::vector<int> expected;
-    for (int n = 0; n < kOrders; ++n) {
+    for (int n = 0; n < c.orders; ++n) {
       if (c.open(n)) expected.push_back(n);
     }
-    for (int n = kOrders - 1; n >= 0; --n) {
+    const std::size_t toDeliver = expected.size();
+    for (int n = c.orders - 1; n >= 0; --n) {
       if (!c.open(n)) expected.push_back(n);
     }
+    // Every order's text is as long as the next (the seeded ids are of one width).
+    const std::size_t orderText = data[0].dump().size();
+    if (c.orders > kOrders) ASSERT_GT((expected.size() - toDeliver) * orderText, 2 * kReplyBound) << c.name;
+    if (toDeliver * orderText < kReplyBound / 2) ASSERT_GT(data.size(), toDeliver) << c.name << ": all to deliver";
     for (std::size_t i = 0; i < data.size(); ++i) {
       const int n = expected[i];
-      ASSERT_EQ(data[i]["orderId"], qmtest::OrderId(g.userId, n)) << c.name << " at " << i;
-      ASSERT_EQ(data[i]["state"], c.open(n) ? 0 : 1) << c.name << " at " << i;
+      const json whole = {{"orderId", qmtest::OrderId(g.userId, n)}, {"prodId", "coins_1"},
+                          {"platformOrder", qmtest::PlatformOrder(g.userId, n)}, {"prodPrice", 0.99},
+                          {"prodCount", "1"}, {"state", c.open(n) ? 0 : 1}};
+      ASSERT_EQ(data[i], whole) << c.name << " at " << i;
     }
   }
   // The game delivers and marks what the list held; the next list begins with the next to deliver.

@@ -125,13 +125,18 @@ inline std::string OrderId(std::int64_t userId, int n) {
   return id;
 }
 
+// The platform's id of a user's n-th order as SeedOrders writes it.
+inline std::string PlatformOrder(std::int64_t userId, int n) {
+  char platform[48];
+  std::snprintf(platform, sizeof platform, "desktop-%016llx%016x", static_cast<unsigned long long>(userId), n);
+  return platform;
+}
+
 // `count` orders of one user, the n-th made n seconds after kNow and delivered unless `open(n)`.
 inline bool SeedOrders(const std::string& dbPath, std::int64_t userId, int count, const std::function<bool(int)>& open) {
   std::vector<SeededOrder> orders;
   for (int n = 0; n < count; ++n) {
-    char platform[48];
-    std::snprintf(platform, sizeof platform, "desktop-%016llx%016x", static_cast<unsigned long long>(userId), n);
-    orders.push_back({OrderId(userId, n), userId, platform, !open(n), ServerFixture::kNow + n});
+    orders.push_back({OrderId(userId, n), userId, PlatformOrder(userId, n), !open(n), ServerFixture::kNow + n});
   }
   return SeedOrders(dbPath, orders);
 }
