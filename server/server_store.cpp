@@ -144,14 +144,9 @@ CREATE INDEX IF NOT EXISTS orders_user ON orders (user_id, created);
 constexpr std::int64_t kLogBytes = 16 << 20;
 constexpr int kLeastLogFrames = 8;
 // A restart waits this long at most for the readers that read the log before it was copied: the
-// pool's are a call's reads, and one that holds it longer (a reader outside the server) keeps it.
+// pool's are a call's reads, and one that holds it longer is waited for by its end (StartLogOver).
 constexpr int kRestartWaits = 100;
 constexpr auto kRestartWait = std::chrono::microseconds(100);
-// How long a writer waits for the checkpoints' thread to give the log room before it is refused.
-constexpr auto kLogRoomWait = std::chrono::seconds(10);
-// How long the log may stay past its limit through the rounds a writer asks for before it is taken
-// for one a reader outside the server holds: far longer than a call's reads, however loaded the machine.
-constexpr auto kLogHeldWait = std::chrono::seconds(1);
 // A frame of the log is a page and its header.
 constexpr std::int64_t kFrameHeaderBytes = 24;
 // A log started over or closed is cut back to its bound rather than keeping the length it reached.
@@ -222,18 +217,44 @@ thread_local Held held;
 
 ServerStore::Connection* ServerStore::TakeConnection() {
   std::unique_lock lock(poolMutex_);
-  poolFreed_.wait(lock, [&] { return !free_.empty(); });
+  poolFreed_.wait(lock, [&] { return !poolHeld_ && !free_.empty(); });
   Connection* connection = free_.back();
   free_.pop_back();
   return connection;
 }
 
 void ServerStore::GiveBack(Connection* connection) {
+  bool allBack = false;
   {
     std::lock_guard lock(poolMutex_);
     free_.push_back(connection);
+    allBack = poolHeld_ && free_.size() == all_.size();
   }
-  poolFreed_.notify_one();
+  if (allBack) {
+    poolBack_.notify_one();
+  } else {
+    poolFreed_.notify_one();
+  }
+}
+
+void ServerStore::HoldPool() {
+  std::unique_lock lock(poolMutex_);
+  poolHeld_ = true;
+  if (free_.size() == all_.size()) return;
+  if (readersAwaited_) {
+    lock.unlock();
+    readersAwaited_();
+    lock.lock();
+  }
+  poolBack_.wait(lock, [this] { return free_.size() == all_.size(); });
+}
+
+void ServerStore::ReleasePool() {
+  {
+    std::lock_guard lock(poolMutex_);
+    poolHeld_ = false;
+  }
+  poolFreed_.notify_all();
 }
 
 ServerStore::Lease::Lease(ServerStore& store) : store_(store) {
@@ -276,7 +297,7 @@ ServerStore::Write::Write(ServerStore& store) : store_(store) {
   if (store_.broken_.load() && !store_.Recover()) return;
   // The log is copied and started over by the checkpoints' thread, never in a writer's turn; a
   // writer waits for it only when the log is past its limit (the thread fell behind, or a reader
-  // holds the log) or the disk filled up.
+  // outside the server holds the log) or the disk filled up.
   if ((store_.full_.load() || store_.logFrames_.load() > store_.limitFrames_.load()) && !store_.AwaitLogRoom()) return;
   ++store_.inLine_;
   turn_ = std::unique_lock(store_.writeTurn_);
@@ -557,8 +578,8 @@ bool ServerStore::Recover() {
   std::unique_lock turn(writeTurn_);
   // An open batch ends first; its writers hear that it is not on the disk.
   CommitBatch();
+  HoldPool();
   std::unique_lock pool(poolMutex_);
-  poolFreed_.wait(pool, [this] { return free_.size() == all_.size(); });
   // Every connection closes without a checkpoint: the view of the log they share may hold pages
   // the disk never got. Once none is open, the next to open rebuilds it from the log file itself,
   // whose checksums end it at the first frame that did not arrive whole.
@@ -582,7 +603,7 @@ bool ServerStore::Recover() {
   }
   for (const auto& connection : all_) free_.push_back(connection.get());
   pool.unlock();
-  poolFreed_.notify_all();
+  ReleasePool();
   // What the log file holds goes into the database, and both are flushed: then every commit the
   // connections see again is on the disk.
   bool ok = sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
@@ -626,8 +647,9 @@ void ServerStore::Checkpoints() {
   for (;;) {
     checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), woken);
     if (stopping_) return;
-    const bool round = roundWanted_ || held || (committed_.load() != seen && CopyDue()) ||
-                       logFrames_.load() > restartFrames_.load();
+    const bool past = logFrames_.load() > restartFrames_.load();
+    const bool needed = roundWanted_ || past;
+    const bool round = needed || held || (committed_.load() != seen && CopyDue());
     roundWanted_ = false;
     roundRunning_ = round;
     lock.unlock();
@@ -637,12 +659,17 @@ void ServerStore::Checkpoints() {
       std::lock_guard flush(flushMutex_);
       BreakLocked(MovedMessage(path_));
     }
+    LogHeld outcome = LogHeld::No;
+    int failure = 0;
     if (round) {
       seen = committed_.load();
-      held = !CopyLog();
+      outcome = CopyLog(needed, &failure);
+      held = outcome != LogHeld::No;
     }
     lock.lock();
     if (round) {
+      lastHeld_ = outcome;
+      lastFailure_ = failure;
       roundRunning_ = false;
       ++roundsDone_;
       roundDone_.notify_all();
@@ -653,68 +680,91 @@ void ServerStore::Checkpoints() {
 // The log is copied beside the writers. A log copied whole starts over by itself at the next batch
 // (unless one of the pool's readers still reads it then); one that took commits while it was copied
 // does not, and under a steady stream of writes it never would: it is started over in a pause
-// between two batches, which copies what came meanwhile. A reader outside the server that holds
-// the log is not waited for: the log grows until it lets go.
-bool ServerStore::CopyLog() {
+// between two batches, which copies what came meanwhile. The pool's own readers are waited for once
+// the log is past its bound (each is a call's reads); a reader outside the server that holds the
+// log is not: the log grows until it lets go.
+ServerStore::LogHeld ServerStore::CopyLog(bool needed, int* failure) {
   std::lock_guard using_(checkpointUse_);
   // After a failed flush the log's pages are not copied on the old view of it (the recovery reads it afresh).
-  if (broken_.load()) return true;
+  if (broken_.load()) return LogHeld::No;
   int logged = 0, copied = 0;
   int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
   copiedFrames_.store(std::max(0, copied));
   NoteFull(rc);
-  if (rc != SQLITE_OK || copied < logged) return false;
+  if (rc != SQLITE_OK) {
+    *failure = rc;
+    return LogHeld::Failed;
+  }
+  const bool whole = copied >= logged;
+  // Stopped short by a reader: one of the pool's is done by the next tick.
+  if (!whole && !needed) return LogHeld::ByReader;
   const bool full = full_.load();
   // Judged in the writers' turn, with no change under way: one begun beside the copy neither starts
   // over a log copied whole nor leaves it whole once it commits, and its frames are told only then.
   std::lock_guard turn(writeTurn_);
   CommitBatch();
-  if (!full && logFrames_.load() <= logged && logged <= restartFrames_.load()) return true;
-  // On a disk that filled up the log's length is room the next writes need: the file is cut to nothing.
-  rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, full ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART,
-                                 &logged, &copied);
+  if (whole && !full && logFrames_.load() <= logged && logged <= restartFrames_.load()) return LogHeld::No;
+  rc = StartLogOver(full, &logged, &copied);
   NoteFull(rc);
+  if (rc == SQLITE_BUSY) {
+    copiedFrames_.store(std::max(0, copied));
+    return LogHeld::OutsideReader;
+  }
   if (rc != SQLITE_OK) {
     copiedFrames_.store(std::max(0, copied));
-    return false;
+    *failure = rc;
+    return LogHeld::Failed;
   }
   logFrames_.store(0);
   copiedFrames_.store(0);
   BoundLog();
-  if (!full) return true;
+  if (!full) return LogHeld::No;
   full_.store(false);
   engine::Log::Info("Server", "the database " + path_ + " had run out of room; its log is copied in and emptied, and " +
                                   "started over by " + std::to_string(restartFrames_.load()) + " pages from now on");
-  return true;
+  return LogHeld::No;
+}
+
+int ServerStore::StartLogOver(bool full, int* logged, int* copied) {
+  // On a disk that filled up the log's length is room the next writes need: the file is cut to nothing.
+  const int mode = full ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
+  int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, mode, logged, copied);
+  if (rc != SQLITE_BUSY) return rc;
+  // A reader of the pool may still read the log (on a loaded machine one can outlast any wait):
+  // once every one is back none reads it, and one that starts meanwhile waits, so what still holds
+  // the log is a reader outside the server.
+  HoldPool();
+  readersOff_ = true;
+  rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, mode, logged, copied);
+  readersOff_ = false;
+  ReleasePool();
+  return rc;
 }
 
 bool ServerStore::AwaitLogRoom() {
-  // On a loaded machine one of the pool's own readers can outlast a restart's wait, so a round may
-  // fail for it; rounds are asked again for kLogHeldWait before the log counts as held by a reader
-  // outside the server. Once one is known, a writer waits a single round.
-  const auto deadline = std::chrono::steady_clock::now() + (refusing_.load() ? std::chrono::seconds(0) : kLogHeldWait);
   std::unique_lock lock(checkpointMutex_);
-  bool rounded = false;
-  do {
-    // A round under way may have looked at the log before this writer came: the next one counts.
-    const std::uint64_t after = roundsDone_ + (roundRunning_ ? 2 : 1);
-    roundWanted_ = true;
-    checkpointWake_.notify_one();
-    rounded = roundDone_.wait_for(lock, kLogRoomWait, [&] { return stopping_ || roundsDone_ >= after; });
-  } while (rounded && !stopping_ && logFrames_.load() > limitFrames_.load() &&
-           std::chrono::steady_clock::now() < deadline);
+  // A round under way may have looked at the log before this writer came: the next one counts.
+  const std::uint64_t after = roundsDone_ + (roundRunning_ ? 2 : 1);
+  roundWanted_ = true;
+  checkpointWake_.notify_one();
+  roundDone_.wait(lock, [&] { return stopping_ || roundsDone_ >= after; });
+  const bool stopping = stopping_;
+  const LogHeld held = lastHeld_;
+  const int failure = lastFailure_;
   lock.unlock();
   // A disk that is still full is for the write to find out; a log past its limit would be one too long to copy.
-  if (rounded && logFrames_.load() <= limitFrames_.load()) {
+  if (!stopping && logFrames_.load() <= limitFrames_.load()) {
     if (refusing_.exchange(false))
       engine::Log::Info("Server", "the database log " + path_ + "-wal is back under its limit; writes are taken again");
     return true;
   }
   if (!refusing_.exchange(true)) {
+    std::string why = "cannot start over";
+    if (held == LogHeld::OutsideReader) why += " while a reader outside the server holds it";
+    if (held == LogHeld::Failed) why = std::string("could not be copied into the database (") + sqlite3_errstr(failure) + ")";
     engine::Log::Error("Server", "the database log " + path_ + "-wal is past its limit (" +
                                      std::to_string(std::int64_t{limitFrames_.load()} * frameBytes_ / 1024) +
-                                     " KiB, half the disk's room) and cannot start over (a reader outside the " +
-                                     "server may hold it): writes are refused until it can");
+                                     " KiB, half the disk's room) and " + why + ": writes are refused until it can");
   }
   return false;
 }
@@ -826,12 +876,12 @@ bool ServerStore::OpenConnections(std::string* error) {
   }
   sqlite3_busy_handler(
       checkpointDb_,
-      [](void*, int tries) {
-        if (tries >= kRestartWaits) return 0;
+      [](void* self, int tries) {
+        if (tries >= kRestartWaits || static_cast<ServerStore*>(self)->readersOff_) return 0;
         std::this_thread::sleep_for(kRestartWait);
         return 1;
       },
-      nullptr);
+      this);
   writer_ = std::move(all_.back());
   all_.pop_back();
   Statement pageSize(writer_->db, "PRAGMA page_size");

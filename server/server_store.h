@@ -99,10 +99,15 @@ class ServerStore {
   using RoomProbe = std::function<std::int64_t()>;
   void SetRoomProbe(RoomProbe room);
   // The log's present bound, in bytes: the checkpoints' thread has the log start over by then. The
-  // log outgrows it only while a reader outside the server holds it, and never past half the disk's
-  // room (its own length counted), so that copying it into the database always finds room: a write
-  // that would take the log further is refused until the reader lets go.
+  // log outgrows it while the thread catches up with the writers (it waits for the pool's own
+  // readers then) and while a reader outside the server holds it, never past its limit of half the
+  // disk's room (its own length counted), so that copying it into the database always finds room: a
+  // write that would take the log further waits for the thread, and is refused while the reader
+  // outside holds the log.
   std::int64_t LogBound() const;
+  // For tests: called each time the store waits for the pool's readers to let go of the database
+  // (to start the log over, or to recover), on the thread that waits; set before the store is in use.
+  void SetReadersAwaited(std::function<void()> awaited) { readersAwaited_ = std::move(awaited); }
 
   // ---- reading together ----
   // While one lives on a thread, the store's reads on that thread share one connection and one
@@ -241,9 +246,14 @@ class ServerStore {
     Connection* connection_;
     bool borrowed_ = false;  // the thread's Reading holds it
   };
-  // Takes a connection from the pool, waiting for one.
+  // Takes a connection from the pool, waiting for one (and while the pool is held).
   Connection* TakeConnection();
   void GiveBack(Connection* connection);
+  // Waits for every connection of the pool to be back and keeps them from being taken until
+  // ReleasePool: none of the server's own readers is in the database meanwhile. One holder at a time
+  // (checkpointUse_ held).
+  void HoldPool();
+  void ReleasePool();
 
   // One call's change, made on the writers' connection in its turn, as a savepoint inside the batch
   // of changes the writers in line make one after another: the last of them in line commits the
@@ -302,13 +312,21 @@ class ServerStore {
   // Copies the log into the database now and then on a connection of its own, beside the writers
   // rather than in the middle of one of their turns, and has it start over (see CopyLog).
   void Checkpoints();
+  // Why a round of the checkpoints' thread left the log as it was.
+  enum class LogHeld { No, ByReader, OutsideReader, Failed };
   // One round of the checkpoints' thread: the log copied beside the writers and, unless a reader
-  // holds it, started over. False when a reader held it (or the copy failed).
-  bool CopyLog();
+  // holds it, started over. `needed` (the log is past its bound, or a writer waits for room): the
+  // pool's own readers are waited for rather than left to the next tick. *failure is a failed
+  // copy's code.
+  LogHeld CopyLog(bool needed, int* failure);
+  // With the writers' turn held: has the log start over (and on a full disk cut to nothing),
+  // waiting for the pool's readers if one of them still reads it.
+  int StartLogOver(bool full, int* logged, int* copied);
   // Whether enough of the log is still to be copied for the checkpoints' thread to copy it now.
   bool CopyDue() const;
   // For a writer who finds the log past its limit or the disk full: waits for a round of the
-  // checkpoints' thread; false when the log is still past its limit (a reader holds it).
+  // checkpoints' thread; false when the log is still past its limit (a reader outside the server
+  // holds it, or it could not be copied).
   bool AwaitLogRoom();
   // Whether the database's path still names the file the store has open (not deleted, not replaced).
   bool PathNamesStore() const;
@@ -342,6 +360,12 @@ class ServerStore {
   std::uint64_t roundsDone_ = 0;       // rounds of the checkpoints' thread, under checkpointMutex_
   bool roundWanted_ = false;           // a writer waits for the next
   bool roundRunning_ = false;
+  LogHeld lastHeld_ = LogHeld::No;     // how the last round ended
+  int lastFailure_ = 0;                // and the code of its failed copy
+  bool poolHeld_ = false;              // under poolMutex_ (see HoldPool)
+  bool readersOff_ = false;            // the checkpoints' busy handler: no reader of the pool can be in the log
+  std::function<void()> readersAwaited_;
+  std::condition_variable poolBack_;
   std::condition_variable roundDone_;
   std::atomic<bool> refusing_{false};  // writes are refused while a reader holds a log past its limit
   // The database file the store opened, by device and inode (see PathNamesStore).

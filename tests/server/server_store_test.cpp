@@ -13,10 +13,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -458,6 +460,44 @@ TEST_F(SmallDiskStore, ALogAReaderStoppedIsCopiedOnceItIsDone) {
   EXPECT_TRUE(AwaitLogCopied()) << "the log of " << ReadLogIndex().frames << " frames once the reader was done";
 }
 
+// One of the server's own reads held open past the log's bound, as one put aside by a starved
+// machine is: the store waits for it to end rather than take the log for one a reader outside the
+// server holds, so no save beside it is refused (the checkpoints' thread tells when it waits, and
+// only then does the read end).
+TEST_F(SmallDiskStore, AReadOfTheServersOwnHoldsUpNoWrite) {
+  ASSERT_NO_FATAL_FAILURE(Open(4));
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool awaited = false, done = false;
+  store.SetReadersAwaited([&] {
+    std::lock_guard lock(mutex);
+    awaited = true;
+    changed.notify_all();
+  });
+  // A save first, so that the read takes its place in a log not yet copied.
+  ASSERT_EQ(Save(0), ServerStore::Saved::Yes);
+  int refused = 0, saves = 0;
+  std::thread writer;
+  {
+    ServerStore::Reading reading(store);
+    ASSERT_TRUE(store.CheckAuth(ids[0], "code"));
+    // Far past the log's limit (half the disk's room); no write is made on a thread that holds a Reading.
+    writer = std::thread([&] {
+      for (; saves < 400 && refused == 0; ++saves) refused += Save(saves) != ServerStore::Saved::Yes;
+      std::lock_guard lock(mutex);
+      done = true;
+      changed.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return awaited || done; }))
+        << "the saves beside the read hang";
+  }
+  writer.join();
+  EXPECT_EQ(refused, 0) << "after " << saves << " saves";
+  EXPECT_EQ(saves, 400);
+  EXPECT_TRUE(awaited);
+}
+
 // A reader outside the server (an operator's shell in a read transaction) keeps the log from
 // starting over. Writes beside it are not held up: the log grows past its bound meanwhile, up to
 // half the disk's room, past which writes are refused (the log must stay short enough for its copy
@@ -492,7 +532,7 @@ TEST_F(SmallDiskStore, AnOutsideReaderHoldsTheLogButNoWrite) {
   EXPECT_GT(static_cast<std::int64_t>(held.longest), bound) << "the log grew past its bound while the reader held it";
   EXPECT_EQ(held.last, ServerStore::Saved::Failed) << "after " << held.taken << " saves";
   EXPECT_LE(held.longest, 4u << 20) << "the log's longest, on a disk of 8 MiB";
-  EXPECT_TRUE(log.Contains("cannot start over (a reader outside the server may hold it)"));
+  EXPECT_TRUE(log.Contains("cannot start over while a reader outside the server holds it"));
   ASSERT_TRUE(reader.Release());
   for (int i = 0; i < 20; ++i) {
     ASSERT_EQ(Save(i), ServerStore::Saved::Yes) << "save " << i << " after the reader let go";
