@@ -45,6 +45,7 @@ constexpr std::size_t kCompactAfter = 64 * 1024;
 // from which on the kernel's share of it is looked at too.
 constexpr int kReaderCheckMs = 1000;
 constexpr std::size_t kLookAtReplyFrom = 16 * 1024;
+constexpr int kRoomReportMs = 1000;
 
 // What the kernel holds for the peer until it takes it (sent or not), in the kernel's own memory
 // (a reader with a small window is sent small segments, each costing more than its bytes).
@@ -1180,6 +1181,15 @@ void HttpFront::Sweep() {
     }
   }
   DropSlowestReaders();
+  // One line a second however large the crowd that keeps coming.
+  if (now - roomReported_ >= std::chrono::milliseconds(kRoomReportMs)) {
+    roomReported_ = now;
+    if (auto [count, from] = peers_.RoomMade(); count > 0 && refusals_) {
+      const std::string reason = "server full: closed to make room, having sent least (" + std::to_string(count) +
+                                 (count == 1 ? " connection" : " connections") + " this second)";
+      refusals_(0, from, reason.c_str());
+    }
+  }
 }
 
 void HttpFront::CheckReader(Conn& c, Clock::time_point now) {

@@ -137,6 +137,7 @@ class HttpFront {
   std::uint64_t nextId_ = 1;
   std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns_;
   std::vector<std::uint64_t> closedIds_;  // closed this loop turn, erased at its end
+  Clock::time_point roomReported_;        // when connections closed to make room were last logged
   std::unique_ptr<Workers> pool_;
   std::atomic<int> queued_{0};
   std::mutex doneMutex_;

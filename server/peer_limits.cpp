@@ -36,11 +36,11 @@ int PeerLimits::maxConnections() const {
 // Room for a new connection is made by what each has done rather than by whose it is: a crowd
 // spread over as many addresses as it has connections looks, address by address, like the players.
 // First one past its last reply; then, whatever it is doing (sending a request, or reading its reply
-// slowly), the one whose exchange has gone on longest without finishing: a slow crowd never
-// finishes, a slow reader has held its slot since it asked, a player reading a reply asked moments
-// ago, and a connection that has just arrived, the newest of all, has its moment to send its
-// request. Only then a player waiting between calls, the one answered longest ago. A request being
-// answered is kept.
+// slowly), the one that has sent least of its exchange, oldest first: a crowd that opens connections
+// and sends nothing or a head alone gives way before an upload under way, however slow, and a reader
+// that stopped after a small request before it. A connection that has just arrived has its moment
+// (the request deadline) to send its request, and then one waiting between calls, the one answered
+// longest ago. A request being answered is kept.
 PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   if (auto a = perAddress_.find(key); a != perAddress_.end() && a->second >= limits_.maxConnectionsPerAddress) {
@@ -48,13 +48,21 @@ PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::ti
   }
   Admission admission;
   if (static_cast<int>(peers_.size()) >= maxConnections_) {
-    for (const Ranking* tier : {&lingering_, &unfinished_, &answered_}) {
+    // Those that had their moment and sent nothing join the unfinished, first in line.
+    const std::chrono::milliseconds moment(limits_.requestDeadlineMs);
+    while (!arriving_.empty() && std::get<1>(*arriving_.begin()) + moment <= now) {
+      const Id late = std::get<2>(*arriving_.begin());
+      Rank(late, peers_.at(late), now);
+    }
+    for (const Ranking* tier : {&lingering_, &unfinished_, &arriving_, &answered_}) {
       if (tier->empty()) continue;
-      admission.makeRoom = tier->begin()->second;
+      admission.makeRoom = std::get<2>(*tier->begin());
       break;
     }
     if (admission.makeRoom == 0) return {};
-    Forget(peers_.find(admission.makeRoom));
+    auto victim = peers_.find(admission.makeRoom);
+    if (roomMade_++ == 0) roomMadeFrom_ = victim->second.key;
+    Forget(victim);
   }
   admission.admitted = true;
   Peer& p = peers_[id];
@@ -64,6 +72,14 @@ PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::ti
   ++perAddress_[key];
   Rank(id, p, now);
   return admission;
+}
+
+std::pair<int, std::string> PeerLimits::RoomMade() {
+  std::lock_guard lock(mutex_);
+  std::pair<int, std::string> made{roomMade_, std::move(roomMadeFrom_)};
+  roomMade_ = 0;
+  roomMadeFrom_.clear();
+  return made;
 }
 
 void PeerLimits::Closed(Id id) {
@@ -101,28 +117,34 @@ PeerLimits::Clock::time_point PeerLimits::BeginRequest(Id id, std::size_t bytes,
   Peer& p = it->second;
   p.phase = Phase::Request;
   p.since = now;
-  p.lastByte = now;
-  p.requestBytes = bytes;
-  Rank(id, p, now);
-  return RequestDeadline(p);
+  p.requestBytes = 0;
+  p.lateAt = now + std::chrono::milliseconds(limits_.requestDeadlineMs);
+  return Progress(id, p, bytes, now);
 }
 
 PeerLimits::Clock::time_point PeerLimits::RequestBytes(Id id, std::size_t bytes, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   auto it = peers_.find(id);
   if (it == peers_.end()) return now;
-  Peer& p = it->second;
-  p.requestBytes += bytes;
-  p.lastByte = now;
-  return RequestDeadline(p);
+  return Progress(id, it->second, bytes, now);
 }
 
-PeerLimits::Clock::time_point PeerLimits::RequestDeadline(const Peer& p) const {
-  const std::chrono::milliseconds grace(limits_.requestDeadlineMs);
-  const auto earned = std::chrono::milliseconds(
-      limits_.minRequestBytesPerSecond > 0 ? p.requestBytes * 1000 / static_cast<std::size_t>(limits_.minRequestBytesPerSecond)
-                                           : 0);
-  return std::min(p.lastByte + grace, p.since + grace + earned);
+// A request earns time by its bytes, at the rate it must keep, and spends it as time passes; what it
+// has in hand is capped at the deadline. So it has the deadline after its first byte at any pace,
+// then only what it earned within the last deadline's span: a burst of most of a body buys the span
+// once, not an hour of trickling the rest, and a pause as long as the span ends it whatever came before.
+PeerLimits::Clock::time_point PeerLimits::Progress(Id id, Peer& p, std::size_t bytes, Clock::time_point now) {
+  using Ms = std::chrono::milliseconds;
+  const Ms span(limits_.requestDeadlineMs);
+  const auto inHand = std::max(Clock::duration::zero(), p.lateAt - now);
+  const auto earned = limits_.minRequestBytesPerSecond > 0
+                          ? Clock::duration(Ms(std::min<std::size_t>(bytes, std::size_t{1} << 40) * 1000 /
+                                               static_cast<std::size_t>(limits_.minRequestBytesPerSecond)))
+                          : Clock::duration::zero();
+  p.lateAt = now + std::min<Clock::duration>(span, inHand + earned);
+  p.requestBytes += bytes;
+  Rank(id, p, now);
+  return p.lateAt;
 }
 
 void PeerLimits::Took(Id id, Clock::time_point now) {
@@ -167,13 +189,19 @@ std::vector<PeerLimits::Id> PeerLimits::OverBound() const {
   return drop;
 }
 
-void PeerLimits::Unrank(Id id, Peer& p) {
-  switch (p.tier) {
-    case Peer::Tier::Lingering: lingering_.erase({p.rankedAt, id}); break;
-    case Peer::Tier::Unfinished: unfinished_.erase({p.rankedAt, id}); break;
-    case Peer::Tier::Answered: answered_.erase({p.rankedAt, id}); break;
+PeerLimits::Ranking& PeerLimits::RankingOf(Peer::Tier tier) {
+  switch (tier) {
+    case Peer::Tier::Lingering: return lingering_;
+    case Peer::Tier::Unfinished: return unfinished_;
+    case Peer::Tier::Arriving: return arriving_;
+    case Peer::Tier::Answered:
     case Peer::Tier::None: break;
   }
+  return answered_;
+}
+
+void PeerLimits::Unrank(Id id, Peer& p) {
+  if (p.tier != Peer::Tier::None) RankingOf(p.tier).erase({p.rankedBytes, p.rankedAt, id});
   p.tier = Peer::Tier::None;
 }
 
@@ -181,29 +209,32 @@ void PeerLimits::Rank(Id id, Peer& p, Clock::time_point now) {
   const Peer::Tier was = p.tier;
   const auto wasAt = p.rankedAt;
   Unrank(id, p);
+  p.rankedBytes = 0;
   switch (p.phase) {
     case Phase::Busy: return;
     case Phase::Linger:
       // By when it began to linger, which a later change of nothing else moves.
       p.tier = Peer::Tier::Lingering;
       p.rankedAt = was == Peer::Tier::Lingering ? wasAt : now;
-      lingering_.insert({p.rankedAt, id});
-      return;
+      break;
     case Phase::Waiting:
       if (p.served > 0) {
         p.tier = Peer::Tier::Answered;
         p.rankedAt = p.lastDone;
-        answered_.insert({p.rankedAt, id});
-        return;
+        break;
       }
-      [[fallthrough]];
+      p.rankedAt = p.since;
+      p.tier = p.since + std::chrono::milliseconds(limits_.requestDeadlineMs) > now ? Peer::Tier::Arriving
+                                                                                   : Peer::Tier::Unfinished;
+      break;
     case Phase::Request:
     case Phase::Reply:
       p.tier = Peer::Tier::Unfinished;
+      p.rankedBytes = p.requestBytes;
       p.rankedAt = p.since;
-      unfinished_.insert({p.rankedAt, id});
-      return;
+      break;
   }
+  RankingOf(p.tier).insert({p.rankedBytes, p.rankedAt, id});
 }
 
 }  // namespace qmserver

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,6 +55,9 @@ class PeerLimits {
   // refused if none can). An admitted one counts as open until Closed.
   Admission Admit(Id id, const std::string& key, Clock::time_point now);
   void Closed(Id id);
+  // How many connections were closed to make room since the last call, and the address of the
+  // first of them, for a log line that does not grow with a crowd.
+  std::pair<int, std::string> RoomMade();
 
   // The connection enters `phase` (see Phase). Waiting after a reply is when it was last answered.
   void Enter(Id id, Phase phase, Clock::time_point now);
@@ -80,17 +84,20 @@ class PeerLimits {
     int served = 0;                  // whole requests taken
     Clock::time_point since;         // accepted, or the current request's first byte
     Clock::time_point lastDone;      // accepted, or the last reply sent whole
-    Clock::time_point lastByte;      // the current request's last byte read
     std::size_t requestBytes = 0;    // what of the current request has come
+    Clock::time_point lateAt;        // when the request being read is late if nothing more comes
     Clock::time_point lastTaken;     // the reply's start, or when its reader last took bytes
     std::size_t held = 0;            // what pending_ counts for it
-    // Where Admit finds it (see Rank).
-    enum class Tier { None, Lingering, Unfinished, Answered } tier = Tier::None;
+    // Where Admit finds it (see Rank), and by what.
+    enum class Tier { None, Lingering, Unfinished, Arriving, Answered } tier = Tier::None;
+    std::size_t rankedBytes = 0;
     Clock::time_point rankedAt;
   };
-  using Ranking = std::set<std::pair<Clock::time_point, Id>>;
+  // Least first: by what the peer has sent, then oldest first.
+  using Ranking = std::set<std::tuple<std::size_t, Clock::time_point, Id>>;
+  Ranking& RankingOf(Peer::Tier tier);
 
-  Clock::time_point RequestDeadline(const Peer& p) const;
+  Clock::time_point Progress(Id id, Peer& p, std::size_t bytes, Clock::time_point now);
   void Rank(Id id, Peer& p, Clock::time_point now);
   void Unrank(Id id, Peer& p);
   void Forget(std::unordered_map<Id, Peer>::iterator it);
@@ -100,12 +107,17 @@ class PeerLimits {
   int maxConnections_;
   std::unordered_map<Id, Peer> peers_;
   std::unordered_map<std::string, int> perAddress_;  // open connections by PeerAddressKey
-  // Candidates to make room, oldest first. Lingering: past their last reply, by when that was.
-  // Unfinished: sending a request, or reading a reply, or just arrived, by when the exchange began;
-  // answered: waiting between calls, by when the last one finished.
+  // Candidates to make room, in the order they go (see Admit). Lingering: past their last reply,
+  // by when that was. Unfinished: sending a request or reading a reply, or arrived a while ago and
+  // sent nothing, by what it sent of the exchange and when that began. Arriving: just arrived, by
+  // when. Answered: waiting between calls, by when the last one finished.
   Ranking lingering_;
   Ranking unfinished_;
+  Ranking arriving_;
   Ranking answered_;
+  // Connections closed to make room since the last RoomMade, and the address of the first.
+  int roomMade_ = 0;
+  std::string roomMadeFrom_;
   std::size_t pending_ = 0;  // what replies hold for all connections (see maxPendingBytes)
 };
 
