@@ -92,45 +92,27 @@ TEST(HttpFront, SlowAndIdlePeersHoldNoWorker) {
   EXPECT_EQ(StatusOf(idle[0]->ReadReply()), 200);
 }
 
-// A request is judged by its progress, not by one deadline: one that keeps coming at the rate
-// arrives however long it takes; one below it, or one that pauses as long as the deadline, is cut off.
-TEST(HttpFront, ASlowSenderIsJudgedByItsProgress) {
+// A request's deadline moves with what it sends lately (the rule itself is PeerLimits'): most of a
+// body at once, then a byte now and then, is refused soon after the burst, though on its average
+// since its first byte it would have an hour.
+TEST(HttpFront, ASenderThatFallsBehindAfterABurstIsRefused) {
   qmtest::ThreadSafeLogRecorder log;
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
     o.requestDeadlineMs = 300;
     o.minRequestBytesPerSecond = 1000;
   });
   ASSERT_TRUE(fx.ok);
-  const std::string request = TimeRequest(fx, "X-Pad: " + std::string(1400, 'p') + "\r\n");
-  struct Sender {
-    const char* what;
-    std::size_t piece;     // sent every 50 ms
-    std::size_t pauseAt;   // where it pauses for `pauseMs` (0: never)
-    int pauseMs;
-    int status;
-  } senders[] = {
-      {"about 1,500 B/s for a second", 75, 0, 0, 200},
-      {"300 B/s", 15, 0, 0, 408},
-      {"most of it at once, then a pause past the deadline", 700, 1400, 600, 408},
-  };
-  std::vector<int> statuses(std::size(senders), 0);
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < std::size(senders); ++i) {
-    threads.emplace_back([&, i] {
-      const Sender& s = senders[i];
-      RawConnection c(fx.server->port());
-      std::string reply;
-      for (std::size_t at = 0; at < request.size() && reply.find("\r\n\r\n") == std::string::npos; at += s.piece) {
-        if (!c.Send(request.substr(at, s.piece))) break;
-        const bool pause = s.pauseAt > 0 && at < s.pauseAt && at + s.piece >= s.pauseAt;
-        reply += c.ReadReply(std::chrono::milliseconds(pause ? s.pauseMs : 50));
-      }
-      if (reply.find("\r\n\r\n") == std::string::npos) reply += c.ReadReply(std::chrono::milliseconds(1000));
-      statuses[i] = StatusOf(reply);
-    });
+  const std::string body(512 * 1024, 'b');
+  RawConnection c(fx.server->port());
+  ASSERT_TRUE(c.Send("POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                     std::to_string(body.size() + 1000) + "\r\n\r\n" + body));
+  std::string reply;
+  for (int i = 0; i < 100 && reply.find("\r\n\r\n") == std::string::npos; ++i) {
+    if (!c.Send("b")) break;
+    reply += c.ReadReply(std::chrono::milliseconds(100));
   }
-  for (auto& t : threads) t.join();
-  for (std::size_t i = 0; i < std::size(senders); ++i) EXPECT_EQ(statuses[i], senders[i].status) << senders[i].what;
+  if (reply.empty()) reply = c.ReadReply();
+  EXPECT_EQ(StatusOf(reply), 408) << reply;
 }
 
 TEST_F(HttpFrontTest, HeaderFloodsAreRefusedWithMemoryFlat) {

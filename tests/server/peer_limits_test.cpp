@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/peer_limits.h"
 #include "server_fixture.h"
 #include "support/loopback_http_server.h"
 
@@ -43,6 +45,83 @@ std::unique_ptr<ServerFixture> SlowReadersServer(int maxConnections) {
     o.keepAliveIdleMs = 30000;
     o.socketSendBuffer = 16 * 1024;
   });
+}
+
+// When a request sent as `pieces` (milliseconds after its first byte, bytes) is judged late, on the
+// limits' own clock; nullopt if it arrives whole in time.
+std::optional<int> LateAfterMs(const std::vector<std::pair<int, std::size_t>>& pieces) {
+  qmserver::FrontLimits limits;
+  limits.requestDeadlineMs = 5000;
+  limits.minRequestBytesPerSecond = 256;
+  qmserver::PeerLimits peers(limits);
+  const auto start = qmserver::PeerLimits::Clock::time_point() + std::chrono::hours(1);
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+  EXPECT_TRUE(peers.Admit(7, "127.0.0.1", start).admitted);
+  auto deadline = peers.BeginRequest(7, pieces.front().second, at(pieces.front().first));
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    if (at(pieces[i].first) >= deadline) {
+      return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start).count());
+    }
+    deadline = peers.RequestBytes(7, pieces[i].second, at(pieces[i].first));
+  }
+  return std::nullopt;
+}
+
+// `bytes` every `everyMs` from `fromMs` on, for `forMs`.
+void Trickle(std::vector<std::pair<int, std::size_t>>& pieces, int fromMs, int forMs, int everyMs, std::size_t bytes) {
+  for (int t = fromMs; t < fromMs + forMs; t += everyMs) pieces.emplace_back(t, bytes);
+}
+
+// A sender is judged by what it sent lately: most of a body at once buys the deadline's span and
+// no more, so trickling the rest ends it within seconds, while an honest upload just above the
+// rate arrives however long it takes and whatever its pieces.
+TEST(PeerLimits, ASenderIsJudgedByWhatItSentLately) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::size_t>> pieces;
+    std::optional<int> lateBefore;  // ms after the first byte; nullopt: never late
+  };
+  std::vector<Case> cases;
+  {
+    Case burst{"999,000 bytes at once, then a byte every 2.5 s", {{0, 999000}}, 8000};
+    Trickle(burst.pieces, 2500, 3600 * 1000, 2500, 1);
+    cases.push_back(std::move(burst));
+  }
+  {
+    Case honest{"270 B/s in 27-byte pieces for ten minutes", {{0, 200}}, std::nullopt};
+    Trickle(honest.pieces, 100, 600 * 1000, 100, 27);
+    cases.push_back(std::move(honest));
+  }
+  {
+    Case lumpy{"300 B/s sent 1,200 bytes every 4 s", {{0, 200}}, std::nullopt};
+    Trickle(lumpy.pieces, 4000, 600 * 1000, 4000, 1200);
+    cases.push_back(std::move(lumpy));
+  }
+  {
+    Case slowStart{"a head, then nothing for 4.9 s, then 300 B/s", {{0, 200}}, std::nullopt};
+    Trickle(slowStart.pieces, 4900, 60 * 1000, 1000, 300);
+    cases.push_back(std::move(slowStart));
+  }
+  {
+    Case below{"200 B/s from the start", {{0, 200}}, 30000};
+    Trickle(below.pieces, 1000, 600 * 1000, 1000, 200);
+    cases.push_back(std::move(below));
+  }
+  {
+    Case pause{"fast for a minute, then a pause of the deadline", {}, 66000};
+    Trickle(pause.pieces, 0, 60 * 1000, 100, 1000);
+    pause.pieces.emplace_back(66000, 1000);
+    cases.push_back(std::move(pause));
+  }
+  for (const Case& c : cases) {
+    const std::optional<int> late = LateAfterMs(c.pieces);
+    if (!c.lateBefore) {
+      EXPECT_FALSE(late) << c.what << ": late after " << late.value_or(0) << " ms";
+    } else {
+      ASSERT_TRUE(late) << c.what << ": never late";
+      EXPECT_LE(*late, *c.lateBefore) << c.what;
+    }
+  }
 }
 
 // A crowd from one address neither takes more than its share of connections nor pushes other peers
@@ -122,6 +201,48 @@ TEST(PeerLimits, AFullServerClosesTheConnectionThatHasDoneLeast) {
     ASSERT_TRUE(players[i]->Send(request)) << i;
     EXPECT_EQ(StatusOf(players[i]->ReadReply()), 200) << "player " << i << " kept its connection";
   }
+}
+
+// A full server that a crowd keeps filling, each newcomer sending a head and waiting, closes what
+// has sent least, the crowd's own, rather than the oldest unfinished request: uploads under way
+// from before the crowd came are answered, and the closes are logged, not one line each.
+TEST(PeerLimits, AnUploadUnderWayIsAnsweredBesideACrowdThatSendsHeads) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxConnections = 12;
+    o.requestDeadlineMs = 60000;
+    o.keepAliveIdleMs = 60000;
+  });
+  ASSERT_TRUE(fx.ok);
+  const int port = fx.server->port();
+  const std::string body = json{{"secret", ""}}.dump();
+  auto head = [&](const std::string& extra, std::size_t length) {
+    return "POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\n" + extra +
+           "Expect: 100-continue\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+  };
+  constexpr auto kWait = std::chrono::milliseconds(10000);
+  // Each is seen whole by the server (it asks for the body) before the next comes.
+  std::vector<std::unique_ptr<RawConnection>> uploads;
+  for (int i = 0; i < 2; ++i) {
+    uploads.push_back(std::make_unique<RawConnection>(port, ("127.0.1." + std::to_string(i + 1)).c_str()));
+    ASSERT_TRUE(uploads.back()->Send(head("X-Upload: " + std::string(600, 'u') + "\r\n", body.size())));
+    ASSERT_EQ(StatusOf(uploads.back()->ReadReply(kWait)), 100) << i;
+  }
+  std::vector<std::unique_ptr<RawConnection>> crowd;
+  for (int i = 0; i < 36; ++i) {
+    crowd.push_back(std::make_unique<RawConnection>(port, "127.0.0.2"));
+    ASSERT_TRUE(crowd.back()->Send(head("", 100)));
+    ASSERT_EQ(StatusOf(crowd.back()->ReadReply(kWait)), 100) << "crowd " << i;
+  }
+  for (std::size_t i = 0; i < uploads.size(); ++i) {
+    ASSERT_TRUE(uploads[i]->Send(body)) << i;
+    EXPECT_EQ(StatusOf(uploads[i]->ReadReply(kWait)), 200) << "upload " << i;
+  }
+  // The crowd's oldest made the room.
+  EXPECT_TRUE(crowd.front()->ClosedByServer());
+  EXPECT_FALSE(crowd.back()->ClosedByServer(std::chrono::milliseconds(50)));
+  EXPECT_TRUE(qmtest::PollUntil([&] { return log.Contains("closed to make room, having sent least"); }, [] {}));
+  EXPECT_LT(log.CountContaining("closed to make room"), 26) << "one line a second, not one a close";
 }
 
 // A reader that takes its reply slowly has held its slot since it asked, while an idle player was
