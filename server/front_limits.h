@@ -10,9 +10,9 @@ struct FrontLimits {
   std::size_t maxHeadBytes = 16 * 1024;     // request line and header lines together; more is 431
   std::size_t maxHeaderLines = 64;          // more is 431
   std::size_t maxHeaderLineBytes = 8192;    // one header or trailer line, its CRLF included; more is 431
-  // A request has this long after its first byte to arrive whole at any pace; past it, it may go on
-  // arriving while it keeps `minRequestBytesPerSecond` on average since that byte. A pause this long
-  // between its bytes ends it at any time (408).
+  // A request has this long after its first byte to arrive whole at any pace; past it, it goes on
+  // while it keeps `minRequestBytesPerSecond` over the last such span, and a pause this long ends it
+  // (408). See PeerLimits::Progress.
   int requestDeadlineMs = 5000;
   int minRequestBytesPerSecond = 256;
   int keepAliveIdleMs = 5000;               // an idle kept-alive connection is closed after this
@@ -23,8 +23,9 @@ struct FrontLimits {
   int maxConnections = 1024;                // open connections; when full, the one that has done least is closed
   int maxConnectionsPerAddress = 128;       // open connections of one PeerAddressKey; more are closed at once
   std::size_t maxReplyBytes = 1 << 20;      // a reply held in memory for one connection; more is 500
-  // What replies waiting for slow readers hold in all, their buffers here as allocated and their
-  // bytes in the kernel; past it the reader that has taken nothing for longest goes.
+  // What unfinished requests and replies waiting for slow readers hold in all, their buffers here
+  // as allocated and their bytes in the kernel; past it the one with least left of its own
+  // allowance goes first (see PeerLimits::OverBound).
   std::size_t maxPendingBytes = 32u << 20;
   // The kernel's send buffer of each connection, what a reader that stops can leave in the kernel
   // (0 keeps the system's, which grows with the reply).

@@ -464,7 +464,7 @@ bool GameServer::Open(std::string* error) {
   limits.keepAliveMaxCount = options_.keepAliveMaxCount;
   limits.maxConnections = options_.maxConnections;
   limits.maxConnectionsPerAddress = options_.maxConnectionsPerAddress;
-  limits.maxPendingBytes = options_.maxPendingReplyBytes;
+  limits.maxPendingBytes = options_.maxPendingBytes;
   limits.readerPauseMs = options_.readerPauseMs;
   limits.socketSendBuffer = options_.socketSendBuffer;
   limits.maxReplyBytes = replyBytes_;

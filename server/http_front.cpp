@@ -678,9 +678,11 @@ void HttpFront::OnReadable(Conn& c) {
     else Watch(c, 0);
     return;
   }
+  if (c.closed) return;
+  // What the request holds so far counts as replies waiting do (see maxPendingBytes).
+  Account(c);
   // Still reading a request (or this turn's share of it): watched again, its watch being spent.
-  if (!c.closed && c.watched == 0 &&
-      (c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body)) {
+  if (c.watched == 0 && (c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body)) {
     Watch(c, kWaitForRequest);
   }
 }
@@ -1045,16 +1047,28 @@ void HttpFront::Deliver(Done& d) {
 }
 
 void HttpFront::DropSlowestReaders() {
-  for (std::uint64_t id : peers_.OverBound()) {
+  for (std::uint64_t id : peers_.OverBound(Clock::now())) {
     auto it = conns_.find(id);
     if (it == conns_.end() || it->second->closed) continue;
-    if (refusals_) refusals_(0, it->second->peer, "slowest reader dropped: replies waiting past the bound");
+    Conn& c = *it->second;
+    if (refusals_) {
+      refusals_(0, c.peer, c.state == Conn::State::Head || c.state == Conn::State::Body
+                               ? "slowest sender dropped: requests and replies waiting past the bound"
+                               : "slowest reader dropped: requests and replies waiting past the bound");
+    }
     Close(id, true);
   }
 }
 
 void HttpFront::Account(Conn& c) {
-  peers_.Holds(c.id, (c.out.empty() ? 0 : c.out.capacity()) + static_cast<std::size_t>(std::max(0, c.unsentSeen)));
+  // As allocated: a buffer's room past its bytes is memory all the same.
+  const auto allocated = [](const std::string& s) {
+    return s.capacity() > std::string().capacity() ? s.capacity() : std::size_t{0};
+  };
+  std::size_t held = allocated(c.in) + allocated(c.head) + allocated(c.body) + allocated(c.out) +
+                     static_cast<std::size_t>(std::max(0, c.unsentSeen));
+  for (const std::string& line : c.lines) held += allocated(line);
+  peers_.Holds(c.id, held);
 }
 
 void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
@@ -1144,6 +1158,7 @@ void HttpFront::OnWritable(Conn& c) {
   c.deadline = c.lastDone + std::chrono::milliseconds(std::min(limits_.keepAliveIdleMs, kReaderCheckMs));
   Watch(c, kWaitForRequest);
   Advance(c);  // a request the peer sent behind the last one
+  if (!c.closed) Account(c);
 }
 
 void HttpFront::Refuse(Conn& c, int status, const char* reason) {

@@ -171,17 +171,31 @@ std::size_t PeerLimits::pendingBytes() const {
   return pending_;
 }
 
-std::vector<PeerLimits::Id> PeerLimits::OverBound() const {
+// What has done least is what has least left of its own allowance: a sender of the time it has
+// earned within the deadline's span, a reader of the pause it may make. A sender that trickles the
+// rest of a large body goes before an upload keeping its pace, a reader that stopped before one
+// taking its reply; the oldest of equals first.
+std::vector<PeerLimits::Id> PeerLimits::OverBound(Clock::time_point now) const {
   std::lock_guard lock(mutex_);
   std::vector<Id> drop;
   if (pending_ <= limits_.maxPendingBytes) return drop;
-  std::vector<std::pair<Clock::time_point, Id>> readers;
+  const auto share = [now](Clock::time_point until, int allowedMs) {
+    const double left = std::chrono::duration<double, std::milli>(until - now).count();
+    return allowedMs > 0 ? std::clamp(left / allowedMs, 0.0, 1.0) : 0.0;
+  };
+  std::vector<std::tuple<double, Clock::time_point, Id>> held;
   for (const auto& [id, p] : peers_) {
-    if (p.held > 0 && p.phase != Phase::Busy) readers.emplace_back(p.lastTaken, id);
+    if (p.held == 0 || p.phase == Phase::Busy) continue;
+    if (p.phase == Phase::Request) {
+      held.emplace_back(share(p.lateAt, limits_.requestDeadlineMs), p.since, id);
+    } else {
+      held.emplace_back(share(p.lastTaken + std::chrono::milliseconds(limits_.readerPauseMs), limits_.readerPauseMs),
+                        p.lastTaken, id);
+    }
   }
-  std::sort(readers.begin(), readers.end());
+  std::sort(held.begin(), held.end());
   std::size_t pending = pending_;
-  for (const auto& [since, id] : readers) {
+  for (const auto& [left, since, id] : held) {
     if (pending <= limits_.maxPendingBytes) break;
     drop.push_back(id);
     pending -= peers_.at(id).held;

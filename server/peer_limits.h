@@ -70,12 +70,13 @@ class PeerLimits {
   void Took(Id id, Clock::time_point now);
   // Its reader has taken nothing for the pause allowed.
   bool ReaderStopped(Id id, Clock::time_point now) const;
-  // What the connection's reply holds now, here and in the kernel (see maxPendingBytes).
+  // What the connection holds now: its request as far as it has come and its reply, here as
+  // allocated and in the kernel (see maxPendingBytes).
   void Holds(Id id, std::size_t bytes);
   std::size_t pendingBytes() const;
-  // Past the bound on what is held, the connections to drop until it is kept, the reader that has
-  // taken nothing for longest first.
-  std::vector<Id> OverBound() const;
+  // Past the bound on what is held, the connections to drop until it is kept, the one nearest to
+  // being cut off by its own limit first.
+  std::vector<Id> OverBound(Clock::time_point now) const;
 
  private:
   struct Peer {
@@ -118,7 +119,7 @@ class PeerLimits {
   // Connections closed to make room since the last RoomMade, and the address of the first.
   int roomMade_ = 0;
   std::string roomMadeFrom_;
-  std::size_t pending_ = 0;  // what replies hold for all connections (see maxPendingBytes)
+  std::size_t pending_ = 0;  // what requests and replies hold for all connections (see maxPendingBytes)
 };
 
 }  // namespace qmserver

@@ -32,10 +32,11 @@ struct ServerOptions {
   int threads = 8;
   // Requests one connection may carry.
   int keepAliveMaxCount = 100;
-  // A request (head and body) has this long after its first byte to arrive whole at any pace; past
-  // it, it may go on arriving while it keeps the rate below on average; a pause this long between
-  // its bytes ends it at any time. A save at a phone's slowest steady pace arrives; a peer
-  // trickling a byte now and then does not hold its connection for long.
+  // A request (head and body) earns time by what it sends, a second for each rate's worth of bytes
+  // below, spends it as time passes, and may have this much in hand at most, which it has at its
+  // first byte: so it has this long to arrive at any pace, then goes on while it keeps the rate
+  // over the last such span, and a pause this long ends it. A save at a phone's slowest steady pace
+  // arrives; a peer that sends most of a body at once and trickles the rest goes within seconds.
   int requestDeadlineMs = 5000;
   int minRequestBytesPerSecond = 256;
   // A kept-alive connection with no request is closed after this.
@@ -46,9 +47,10 @@ struct ServerOptions {
   // Room for a household or a campus behind one address (a few dozen players, a connection or two
   // each); a full server makes room by what connections have done, not by this.
   int maxConnectionsPerAddress = 128;
-  // What replies waiting for slow readers hold in all (their buffers here and their bytes in the
-  // kernel); past it the reader that took nothing for longest goes.
-  std::size_t maxPendingReplyBytes = 32u << 20;
+  // What unfinished requests and replies waiting for slow readers hold in all, their buffers here
+  // as allocated and their bytes in the kernel; past it the connection that has least left of its
+  // own allowance (a sender of its earned time, a reader of its pause) goes first.
+  std::size_t maxPendingBytes = 32u << 20;
   // A reader with bytes of its reply to take that takes none for this long is dropped: the pause
   // of a phone on a poor link, as long as the game's own request time-out.
   int readerPauseMs = 30000;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -113,6 +116,69 @@ TEST(HttpFront, ASenderThatFallsBehindAfterABurstIsRefused) {
   }
   if (reply.empty()) reply = c.ReadReply();
   EXPECT_EQ(StatusOf(reply), 408) << reply;
+}
+
+// A front of its own on a free port, answering every request with `reply`, telling `refusals` of
+// each refusal and drop.
+class BareFront {
+ public:
+  BareFront(qmserver::FrontLimits limits, std::function<qmserver::FrontReply()> reply) {
+    front_ = std::make_unique<qmserver::HttpFront>(
+        limits, [reply = std::move(reply)](const qmserver::FrontRequest&) { return reply(); },
+        [this](int, const std::string&, const char* reason) {
+          std::lock_guard lock(mutex_);
+          reasons_.emplace_back(reason);
+        },
+        "{}");
+    port_ = front_->Bind("127.0.0.1", 0, nullptr);
+    if (port_ > 0) thread_ = std::thread([this] { front_->Run(); });
+  }
+  ~BareFront() {
+    front_->Stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  int port() const { return port_; }
+  int CountContaining(std::string_view fragment) {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(reasons_.begin(), reasons_.end(), [&](const std::string& r) {
+      return r.find(fragment) != std::string::npos;
+    }));
+  }
+
+ private:
+  std::unique_ptr<qmserver::HttpFront> front_;
+  int port_ = -1;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> reasons_;
+};
+
+// A reply waiting for its reader holds its buffer as allocated, not only the bytes it has left to
+// send: replies built with room to spare fill the bound on what waits though their bytes alone
+// would not.
+TEST(HttpFront, WaitingRepliesCountAsAllocated) {
+  qmserver::FrontLimits limits;
+  limits.maxPendingBytes = 1 << 20;
+  limits.socketSendBuffer = 16 * 1024;
+  limits.workers = 2;
+  constexpr std::size_t kBody = 200 * 1024;
+  BareFront front(limits, [] {
+    qmserver::FrontReply reply;
+    reply.bytes.reserve(1 << 20);
+    reply.bytes.append("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n");
+    reply.bytes.append(kBody, 'r');
+    return reply;
+  });
+  ASSERT_GT(front.port(), 0);
+  // Four readers that take nothing: some 800 KB of bytes in all, 4 MB as allocated.
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  for (int i = 0; i < 4; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(front.port(), nullptr, 4096));
+    ASSERT_TRUE(readers.back()->Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(readers.back()->Answered()) << i;
+  }
+  EXPECT_TRUE(qmtest::PollUntil([&] { return front.CountContaining("slowest reader dropped") > 0; }, [] {}));
+  EXPECT_TRUE(readers.front()->ResetByServer()) << "the one that has waited longest";
 }
 
 TEST_F(HttpFrontTest, HeaderFloodsAreRefusedWithMemoryFlat) {

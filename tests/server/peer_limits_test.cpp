@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -381,15 +384,16 @@ TEST(PeerLimits, AFullServerOfSlowReadersLetsANewcomerSendItsRequest) {
     EXPECT_FALSE(readers[i]->ResetByServer(std::chrono::milliseconds(50))) << i;
 }
 
-// `count` readers from 127.0.0.5 that send `request` in turn, a moment apart, and read none of
-// the reply (a small receive buffer, so that the reply waits): back once each has been answered.
+// `count` readers from 127.0.0.5 that send `request` in turn, each once the last one's reply has
+// begun to come, and read none of it (a small receive buffer, so that the reply waits): back once
+// each has been answered.
 std::vector<std::unique_ptr<RawConnection>> ReadersThatStop(ServerFixture& fx, qmtest::ThreadSafeLogRecorder& log,
                                                             const std::string& request, int count) {
   std::vector<std::unique_ptr<RawConnection>> readers;
   for (int i = 0; i < count; ++i) {
     readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.5", 4096));
     EXPECT_TRUE(readers.back()->Send(request));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(readers.back()->Answered()) << i;
   }
   EXPECT_TRUE(qmtest::PollUntil(
       [&] { return log.CountContaining("get_base_game_data 200 from 127.0.0.5") == count; }, [] {}));
@@ -401,7 +405,7 @@ std::vector<std::unique_ptr<RawConnection>> ReadersThatStop(ServerFixture& fx, q
 TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
   qmtest::ThreadSafeLogRecorder log;
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
-    o.maxPendingReplyBytes = 256 * 1024;
+    o.maxPendingBytes = 1 << 20;     // the upload of the save fits; a few of its replies do not
     o.socketSendBuffer = 16 * 1024;  // so that the kernel cannot take the whole of each reply
   });
   ASSERT_TRUE(fx.ok);
@@ -437,8 +441,9 @@ int ServerSocketOf(int serverPort, int peerPort) {
 // A reply held in memory, like a file, leaves at most the bounded send buffer in the kernel for a
 // reader that does not read: the kernel's own buffer grows with what it is given, and a crowd that
 // asks for large saves and never reads filled the system's TCP memory.
-TEST(PeerLimits, AReplyInMemoryHasTheBoundedSendBuffer) {
-  ServerFixture fx;
+TEST(PeerLimits, AReaderThatStopsLeavesTheKernelTheBoundedSendBuffer) {
+  constexpr int kSendBuffer = 16 * 1024;
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.socketSendBuffer = kSendBuffer; });
   ASSERT_TRUE(fx.ok);
   const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()));
   ASSERT_FALSE(request.empty());
@@ -447,11 +452,15 @@ TEST(PeerLimits, AReplyInMemoryHasTheBoundedSendBuffer) {
   ASSERT_EQ(StatusOf(reader.ReadReply()), 200);
   const int server = ServerSocketOf(fx.server->port(), reader.LocalPort());
   ASSERT_GE(server, 0);
-  int buffer = 0;
-  socklen_t length = sizeof buffer;
-  ASSERT_EQ(getsockopt(server, SOL_SOCKET, SO_SNDBUF, &buffer, &length), 0);
-  // 64 KiB, which the kernel doubles for its own bookkeeping.
-  EXPECT_EQ(buffer, 2 * 64 * 1024);
+  // What the kernel holds for the reader once the server's sends stop being taken: the most is
+  // twice the buffer asked for (the kernel doubles it for its bookkeeping), far short of the reply.
+  int queued = 0, last = -1;
+  while (queued != last) {
+    last = queued;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(ioctl(server, SIOCOUTQ, &queued), 0);
+    EXPECT_LE(queued, 2 * kSendBuffer);
+  }
 }
 
 // A reply the kernel took whole and the peer has stopped reading: when the server lets the
@@ -513,7 +522,7 @@ TEST(PeerLimits, AReaderThatPausesOrCreepsKeepsItsReply) {
 TEST(PeerLimits, WhatTheKernelHoldsForReadersCountsTowardsTheBound) {
   qmtest::ThreadSafeLogRecorder log;
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
-    o.maxPendingReplyBytes = 256 * 1024;
+    o.maxPendingBytes = 256 * 1024;
     o.keepAliveIdleMs = 30000;
   });
   ASSERT_TRUE(fx.ok);

@@ -202,6 +202,11 @@ class RawConnection {
     char byte;
     return ::recv(fd_, &byte, 1, 0) <= 0;
   }
+  // Whether the server has sent something, or closed, within `wait`; nothing is read.
+  bool Answered(std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(wait.count())) > 0;
+  }
   // Whether the server has reset the connection within `wait`, whatever it sent before is unread.
   bool ResetByServer(std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
     pollfd p{fd_, 0, 0};
