@@ -181,6 +181,30 @@ TEST(HttpFront, WaitingRepliesCountAsAllocated) {
   EXPECT_TRUE(readers.front()->ResetByServer()) << "the one that has waited longest";
 }
 
+// Requests not yet whole count against the bound as the replies waiting do: senders that send
+// most of a large body and stop are dropped past it, and a request beside them is answered.
+TEST(HttpFront, UnfinishedRequestsCountAgainstTheBound) {
+  qmserver::FrontLimits limits;
+  limits.maxPendingBytes = 1 << 20;
+  limits.requestDeadlineMs = 60000;
+  BareFront front(limits, [] {
+    qmserver::FrontReply reply;
+    reply.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+    return reply;
+  });
+  ASSERT_GT(front.port(), 0);
+  const std::string part(600 * 1024, 'b');
+  std::vector<std::unique_ptr<RawConnection>> senders;
+  for (int i = 0; i < 3; ++i) {
+    senders.push_back(std::make_unique<RawConnection>(front.port()));
+    ASSERT_TRUE(senders.back()->Send("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n" + part));
+  }
+  EXPECT_TRUE(qmtest::PollUntil([&] { return front.CountContaining("slowest sender dropped") > 0; }, [] {}));
+  RawConnection player(front.port());
+  ASSERT_TRUE(player.Send("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"));
+  EXPECT_EQ(StatusOf(player.ReadReply()), 200);
+}
+
 TEST_F(HttpFrontTest, HeaderFloodsAreRefusedWithMemoryFlat) {
   // Within the bounds: 60 header lines and a long one are fine.
   std::string fine;

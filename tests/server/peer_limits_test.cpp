@@ -127,6 +127,36 @@ TEST(PeerLimits, ASenderIsJudgedByWhatItSentLately) {
   }
 }
 
+// Past the bound on what requests and replies hold, what goes first is what has least left of its
+// own allowance: a sender that sent most of a body and then stopped, and a reader that stopped long
+// ago, before an upload keeping its pace or a reader taking its reply, whatever each holds.
+TEST(PeerLimits, PastTheBoundWhatHasLeastLeftOfItsAllowanceGoesFirst) {
+  using Phase = qmserver::PeerLimits::Phase;
+  qmserver::FrontLimits limits;
+  limits.requestDeadlineMs = 5000;
+  limits.minRequestBytesPerSecond = 256;
+  limits.readerPauseMs = 30000;
+  limits.maxPendingBytes = 700 * 1000;
+  qmserver::PeerLimits peers(limits);
+  const auto start = qmserver::PeerLimits::Clock::time_point() + std::chrono::hours(1);
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+  for (qmserver::PeerLimits::Id id = 1; id <= 4; ++id) ASSERT_TRUE(peers.Admit(id, "127.0.0.1", start).admitted);
+  // 1: most of a body at once 4 s ago, nothing since.
+  peers.BeginRequest(1, 900 * 1000, at(16000));
+  peers.Holds(1, 1000 * 1000);
+  // 2: an upload at 300 B/s for 20 s.
+  peers.BeginRequest(2, 300, at(0));
+  for (int t = 100; t <= 20000; t += 100) peers.RequestBytes(2, 30, at(t));
+  peers.Holds(2, 300 * 1000);
+  // 3: a reader that has taken nothing for 20 s; 4: one taking its reply.
+  peers.Enter(3, Phase::Reply, at(0));
+  peers.Holds(3, 300 * 1000);
+  peers.Enter(4, Phase::Reply, at(0));
+  peers.Took(4, at(19900));
+  peers.Holds(4, 300 * 1000);
+  EXPECT_EQ(peers.OverBound(at(20000)), (std::vector<qmserver::PeerLimits::Id>{1, 3}));
+}
+
 // A crowd from one address neither takes more than its share of connections nor pushes other peers
 // off when the server is full: the crowd's own oldest unfinished request makes room, never a
 // connection another peer has just opened.
