@@ -45,6 +45,8 @@ constexpr int CLEARED = 10;
 constexpr int SECTION_COINS = 20;  // the shipped first Stack section's, which the mode maps take
 // A Cross letter cell's coins (the tuning row's); a Connect slot pays 10.
 constexpr int CROSS_CELL_COINS = 3;
+// What each extra word found pays at the clear.
+constexpr int EXTRA_WORD_COINS = 7;
 
 std::vector<Json> Copies(const Json& level) { return std::vector<Json>(LEVELS, level); }
 
@@ -81,13 +83,15 @@ std::optional<Shown> ShownBy(GameDialogBase* top) {
 // Where a kill stops a dormant mode's first clear: after its two writes (the player data and the
 // mode's record), or at one of them, which is lost with every write after it; or after the player
 // data's write was refused (a full disk) while every other write went through, at once or once the
-// clear screen has gone and the next level is open.
+// clear screen has gone and the next level is open; or after the record's write was refused, so
+// that only the player data's mark holds the clear.
 enum class KillAt {
   AfterTheWrites,
   ThePlayerDataWrite,
   TheRecordWrite,
   AfterThePlayerDataWasRefused,
-  InTheNextLevelAfterThePlayerDataWasRefused
+  InTheNextLevelAfterThePlayerDataWasRefused,
+  AfterTheRecordWasRefused
 };
 
 // The file whose write the game dies at, once the clear's owed screen is noted (so the level's own
@@ -129,7 +133,10 @@ class FirstClearKillTest : public qmtest::ScreensTest {
   }
   static constexpr const char* TABLES[] = {"stack_chapter", "stack_section", "level_bg_reward", "background"};
   static std::map<int, int> Tuning() {
-    return {{ENERGY_CAP, 5}, {ENERGY_STEP, 60}, {TableGameConfigDef::ID_LEVEL_REWARD_COIN_GP, CROSS_CELL_COINS}};
+    return {{ENERGY_CAP, 5},
+            {ENERGY_STEP, 60},
+            {TableGameConfigDef::ID_LEVEL_REWARD_COIN_GP, CROSS_CELL_COINS},
+            {TableGameConfigDef::ID_LEVEL_EXTRA_COIN_GP, EXTRA_WORD_COINS}};
   }
 
   // Whether the last answer given (Cross COW, Connect NOTE) carries coins.
@@ -155,7 +162,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     SetModeLevels();
     SpellLevels::SetLevels(SpellLevelsOf());
     BasePuzzleModel::SetWordLookup([](const std::string& w) {
-      static const std::set<std::string> words = {"CAT", "COW", "TO", "ONE", "TON", "NOTE", "one"};
+      static const std::set<std::string> words = {"CAT", "COW", "TO", "ACT", "ONE", "TON", "NOTE", "net", "one"};
       return words.count(w) != 0;
     });
     runtime->SetStackMapData(StackMapBuilder::GenerateStackMapData(TableManager::Instance()));
@@ -226,6 +233,8 @@ class FirstClearKillTest : public qmtest::ScreensTest {
     std::function<void()> playToTheLastAnswer;
     std::function<void()> giveTheLastAnswer;
     std::optional<Shown> (*shown)(GameDialogBase*);
+    // Links the level's one word that is no answer (Cross ACT, Connect net); none in Spell.
+    std::function<void()> linkAnExtraWord;
   };
   std::vector<Mode> Modes() {
     enum { C, A, T, O, W };
@@ -245,7 +254,13 @@ class FirstClearKillTest : public qmtest::ScreensTest {
            ASSERT_NE(d, nullptr);
            Drag(d->PuzzleView()->selectAreaView.Get(), {C, O, W});
          },
-         &ShownBy<MainCrossSettlementDialog>},
+         &ShownBy<MainCrossSettlementDialog>,
+         [this] {
+           auto* d = Top<MainCrossPuzzleDialog>();
+           ASSERT_NE(d, nullptr);
+           Drag(d->PuzzleView()->selectAreaView.Get(), {A, C, T});
+           StepSeconds(1.5);
+         }},
         {"connect", PuzzleType::MainConnect, WordLinkLevels::CONNECT_RECORD_FILE,
          [this] {
            auto* d = Top<MainConnectPuzzleDialog>();
@@ -260,7 +275,13 @@ class FirstClearKillTest : public qmtest::ScreensTest {
            ASSERT_NE(d, nullptr);
            Drag(d->PuzzleView()->selectAreaView.Get(), {n, o, t, e});
          },
-         &ShownBy<MainConnectSettlementDialog>},
+         &ShownBy<MainConnectSettlementDialog>,
+         [this] {
+           auto* d = Top<MainConnectPuzzleDialog>();
+           ASSERT_NE(d, nullptr);
+           Drag(d->PuzzleView()->selectAreaView.Get(), {n, e, t});
+           StepSeconds(1.2);
+         }},
         {"spell", PuzzleType::MainSpell, SpellLevels::RECORD_FILE, [] {},
          [this] {
            auto* d = Top<MainSpellPuzzleDialog>();
@@ -269,7 +290,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
            // The last blank is checked, then cleared.
            StepSeconds(1.6);
          },
-         &ShownBy<MainSpellSettlementDialog>},
+         &ShownBy<MainSpellSettlementDialog>, nullptr},
     };
   }
 
@@ -277,7 +298,7 @@ class FirstClearKillTest : public qmtest::ScreensTest {
   static void ArmKill(const Mode& mode, KillAt at) {
     if (at == KillAt::AfterTheWrites) return;
     const std::string record = std::string(mode.recordFile).substr(1);
-    const bool playerData = at != KillAt::TheRecordWrite;
+    const bool playerData = at != KillAt::TheRecordWrite && at != KillAt::AfterTheRecordWasRefused;
     TheKill() = {playerData ? GameRuntime::USER_DATA_FILE_NAME : record, LevelClearRewards::PendingScreenKey(mode.type),
                  false};
     if (Refused(at)) {
@@ -288,7 +309,12 @@ class FirstClearKillTest : public qmtest::ScreensTest {
   }
 
   static bool Refused(KillAt at) {
-    return at == KillAt::AfterThePlayerDataWasRefused || at == KillAt::InTheNextLevelAfterThePlayerDataWasRefused;
+    return at == KillAt::AfterThePlayerDataWasRefused || at == KillAt::InTheNextLevelAfterThePlayerDataWasRefused ||
+           at == KillAt::AfterTheRecordWasRefused;
+  }
+  static bool PlayerDataLost(KillAt at) {
+    return at == KillAt::ThePlayerDataWrite || at == KillAt::AfterThePlayerDataWasRefused ||
+           at == KillAt::InTheNextLevelAfterThePlayerDataWasRefused;
   }
 
   // What the player holds before the clear, on disk.
@@ -366,7 +392,8 @@ TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsG
                {"at the player data's write", KillAt::ThePlayerDataWrite},
                {"after the player data's write was refused", KillAt::AfterThePlayerDataWasRefused},
                {"in the next level after the player data's write was refused",
-                KillAt::InTheNextLevelAfterThePlayerDataWasRefused}};
+                KillAt::InTheNextLevelAfterThePlayerDataWasRefused},
+               {"after the record's write was refused", KillAt::AfterTheRecordWasRefused}};
   for (const auto& kill : kills) {
     for (const Mode& mode : Modes()) {
       SCOPED_TRACE(std::string(mode.name) + ", killed " + kill.name);
@@ -393,7 +420,7 @@ TEST_F(FirstClearKillTest, AKillBeforeTheClearScreenKeepsTheUnlockAndTheRewardsG
       }
       Relaunch();
 
-      if (kill.at == KillAt::ThePlayerDataWrite || Refused(kill.at)) {
+      if (PlayerDataLost(kill.at)) {
         // Nothing of the clear reached the disk: the note goes, the level is played again and its
         // clear is a first one, granted then.
         EXPECT_EQ(Record(mode.type)->MaxClearLevel(), CLEARED - 1);
@@ -482,37 +509,51 @@ TEST_F(FirstClearKillTest, AFullBoardLeftByAKillAtTheClearIsBookedAsThatClear) {
 }
 
 // A full board whose clear the saves already hold (its deletion lost after the clear was booked) is
-// a leftover of that clear: the level entered again starts afresh, and neither the clear nor the
-// letter coins are paid a second time.
+// a leftover of that clear, whether the mode's record holds it or only the player data's mark (the
+// record's write refused until the run ended, so the next run reads the record without it): the
+// level entered again starts afresh, and neither the clear, its extra words nor the letter coins are
+// paid a second time.
 TEST_F(FirstClearKillTest, AFullBoardWhoseClearIsHeldAlreadyStartsAfresh) {
   coinsOnTheLastAnswer = true;
   SetModeLevels();
-  for (const Mode& mode : Modes()) {
-    if (mode.type == PuzzleType::MainSpell) continue;
-    SCOPED_TRACE(mode.name);
-    Before before = AtLevelBeforeTheLast(mode);
-    Enter(mode.type, CLEARED);
-    mode.playToTheLastAnswer();
-    mode.giveTheLastAnswer();
-    const BasePuzzleData* board = BoardOnScreen();
-    ASSERT_NE(board, nullptr);
-    const Json full = board->ToSnapshot();
-    StepSeconds(8);
-    before.coins += LastAnswerCoins(mode.type);
-    ExpectTheClearScreen(mode, before);
-    ASSERT_TRUE(FileUtilEx::WriteJSON(PuzzleManager::SnapshotPath(mode.type), full, true));
-    Relaunch();
+  const struct {
+    const char* name;
+    bool recordRefused;
+  } holds[] = {{"held by the record", false}, {"held by the player data's mark alone", true}};
+  for (const auto& hold : holds) {
+    for (const Mode& mode : Modes()) {
+      if (mode.type == PuzzleType::MainSpell) continue;
+      SCOPED_TRACE(std::string(mode.name) + ", " + hold.name);
+      Before before = AtLevelBeforeTheLast(mode);
+      Enter(mode.type, CLEARED);
+      mode.linkAnExtraWord();
+      mode.playToTheLastAnswer();
+      if (hold.recordRefused) ArmKill(mode, KillAt::AfterTheRecordWasRefused);
+      mode.giveTheLastAnswer();
+      EXPECT_EQ(TheKill().dead, hold.recordRefused);
+      const BasePuzzleData* board = BoardOnScreen();
+      ASSERT_NE(board, nullptr);
+      ASSERT_EQ(board->ExtraFound().size(), 1u);
+      const Json full = board->ToSnapshot();
+      StepSeconds(8);
+      before.coins += LastAnswerCoins(mode.type) + EXTRA_WORD_COINS;
+      ExpectTheClearScreen(mode, before);
+      ASSERT_TRUE(FileUtilEx::WriteJSON(PuzzleManager::SnapshotPath(mode.type), full, true));
+      Relaunch();
 
-    Enter(mode.type, CLEARED);
-    const BasePuzzleData* replay = BoardOnScreen();
-    ASSERT_NE(replay, nullptr) << "the level in play, not its clear booked again";
-    EXPECT_TRUE(replay->WordFound().empty()) << "a fresh board";
-    StepSeconds(8);
-    EXPECT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "no second clear";
-    ExpectGrantedOnce(mode, before);
-    EXPECT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(mode.type), -1);
-    UIManager::Instance()->ClearAllDialogs(false);
-    Step(2);
+      EXPECT_EQ(Record(mode.type)->MaxClearLevel(), hold.recordRefused ? CLEARED - 1 : CLEARED);
+      EXPECT_EQ(data->FirstClearHeld(mode.type), CLEARED);
+      Enter(mode.type, CLEARED);
+      const BasePuzzleData* replay = BoardOnScreen();
+      EXPECT_TRUE(replay && replay->WordFound().empty()) << "a fresh board in play, not its clear booked again";
+      StepSeconds(8);
+      EXPECT_FALSE(mode.shown(UIManager::Instance()->GetTop())) << "no second clear";
+      EXPECT_EQ(data->Coin(), before.coins + SECTION_COINS) << "nothing paid again";
+      EXPECT_EQ(data->GetSkinRecord().GetProgress(), before.skin + 1);
+      EXPECT_EQ(PuzzleManager::Instance()->TryGetSnapshotLevelId(mode.type), -1);
+      UIManager::Instance()->ClearAllDialogs(false);
+      Step(2);
+    }
   }
 }
 
