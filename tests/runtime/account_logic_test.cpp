@@ -2,24 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
 
 #include "core/event_manager.h"
 #include "core/scene_events.h"
 #include "core/ui_events.h"
 #include "data/account_events.h"
 #include "data/user_data.h"
-#include "engine/web/web_client.h"
-#include "framework/body_cipher.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "platform/platform.h"
 #include "runtime/game_runtime.h"
 #include "runtime/game_server_calls.h"
 #include "runtime/user_data_logic.h"
 #include "support/core_scene_test.h"
+#include "support/game_server_stand_in.h"
 #include "support/log_recorder.h"
-#include "support/loopback_http_server.h"
 
 namespace {
 
@@ -73,7 +69,7 @@ TEST(AccountMerge, TheCopyWithMoreProgressWins) {
 }
 
 // The account logic on the runtime object, the platform bridge answering through the desktop stand-in
-// (scripted answers) and a loopback game server whose replies the test sets per endpoint.
+// (scripted answers) and a stand-in for our game server whose replies the test sets per endpoint.
 class AccountLogicTest : public qmtest::CoreSceneTest {
  protected:
   AccountLogicTest() {
@@ -81,18 +77,8 @@ class AccountLogicTest : public qmtest::CoreSceneTest {
     NetwrokManager::Instance();
     runtime = GameRuntime::Instance();
     platform = engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
-    server.server().Post(R"(/api/quillmoor/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      auto envelope = Json::parse(req.body);
-      auto plain = Nivra::BodyCipher::DecryptFromBase64(envelope["secret"].get<std::string>(),
-                                                        Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV);
-      seen.emplace_back(req.matches[1], Json::parse(*plain));
-      auto it = replies.find(req.matches[1]);
-      res.set_content(it == replies.end() ? R"({"code":0,"data":null})" : it->second, "application/json");
-    });
-    server.server().Post("/api/account/guest_login", server.NeverAnswer());
+    server.http().server().Post("/api/account/guest_login", server.http().NeverAnswer());
     server.Start();
-    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
     EventManager::Instance()->Listen<AccountEvents::SyncAccountSuccess>(
         [this](const AccountEvents::SyncAccountSuccess&) { ++syncs; });
     EventManager::Instance()->Listen<UIEvents::ShowPromptText>([this](const UIEvents::ShowPromptText&) { ++prompts; });
@@ -100,23 +86,10 @@ class AccountLogicTest : public qmtest::CoreSceneTest {
         [this](const SceneEvents::SwitchToGameHallDialog& e) { hallSwitches += e.fade ? 1 : 100; });
     logic = runtime->AddLogic<AccountLogic>();
   }
-  ~AccountLogicTest() override {
-    server.Release();
-    engine::WebClient::Get().AbortAll();
-    GameServerCalls::baseUrlForTesting.clear();
-    DesktopNativePlugin::Get().ResetForTesting();
-  }
+  ~AccountLogicTest() override { DesktopNativePlugin::Get().ResetForTesting(); }
 
-  void Reply(const std::string& endpoint, std::string text) {
-    std::lock_guard lock(mutex);
-    replies[endpoint] = std::move(text);
-  }
-  std::size_t Seen(const std::string& endpoint) {
-    std::lock_guard lock(mutex);
-    std::size_t n = 0;
-    for (auto& [e, body] : seen) n += e == endpoint;
-    return n;
-  }
+  void Reply(const std::string& endpoint, std::string text) { server.SetReply(endpoint, std::move(text)); }
+  std::size_t Seen(const std::string& endpoint) { return server.Seen(endpoint); }
   // Logs in with a scripted native answer; the result the callback got (-1: none yet).
   int LoginWith(bool ok, const std::string& text, Account::LoginType type = Account::kvGuest) {
     DesktopNativePlugin::Get().ScriptLoginAnswer(ok, text);
@@ -130,10 +103,7 @@ class AccountLogicTest : public qmtest::CoreSceneTest {
   GameRuntime* runtime = nullptr;
   Platform* platform = nullptr;
   AccountLogic* logic = nullptr;
-  qmtest::LoopbackHttpServer server;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, Json>> seen;
-  std::map<std::string, std::string> replies;
+  qmtest::RecordingGameServer server;
   int syncs = 0, prompts = 0, hallSwitches = 0;
 };
 
@@ -156,9 +126,9 @@ TEST_F(AccountLogicTest, FirstLoginKeepsTheLocalDataStoresTheAccountAndStampsThe
   stored.LoadFromFile(GameRuntime::GetAccountFilePath());
   EXPECT_EQ(stored.UserId(), 7);
   EXPECT_EQ(stored.AuthorCode(), "code-7");
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(seen[0].second["userId"], 7);
-  EXPECT_EQ(seen[0].second["authorCode"], "code-7");
+  const auto seen = server.Calls();
+  EXPECT_EQ(seen[0].body["userId"], 7);
+  EXPECT_EQ(seen[0].body["authorCode"], "code-7");
 }
 
 TEST_F(AccountLogicTest, ACloudWinReplacesTheDataAndShowsTheHallOnlyAfterLoading) {
@@ -247,7 +217,7 @@ TEST_F(AccountLogicTest, ACloudReplyWithAnImpossibleTimestampIsRefusedAndLogged)
 }
 
 TEST_F(AccountLogicTest, ANativeLoginThatNeverAnswersTimesOutAsAFailure) {
-  platform->InitLoginSdk(server.Url(""), "true");
+  platform->InitLoginSdk(server.http().Url(""), "true");
   int result = -1;
   logic->Login(Account::kvGuest, [&result](bool r) { result = r; });
   StepSeconds(AccountLogic::LOGIN_TIMEOUT - 1);
@@ -261,7 +231,7 @@ TEST_F(AccountLogicTest, ANativeLoginThatNeverAnswersTimesOutAsAFailure) {
 // A login asked for while another is in flight replaces it; the replaced caller is told false at once
 // and never again, and the new attempt keeps its own time-out. A caller once told is never told again.
 TEST_F(AccountLogicTest, EveryLoginCallerHearsOneOutcome) {
-  platform->InitLoginSdk(server.Url(""), "true");  // an unscripted guest login is never answered
+  platform->InitLoginSdk(server.http().Url(""), "true");  // an unscripted guest login is never answered
   Reply("get_base_game_data", R"({"code":0,"data":null})");
   std::vector<bool> first, second, third, fourth;
   logic->Login(Account::kvGuest, [&](bool r) { first.push_back(r); });
@@ -305,8 +275,7 @@ TEST_F(AccountLogicTest, AFailedUploadIsReportedAndSentAgain) {
   awaitUpload(1);
   EXPECT_TRUE(saver->DirtyServer()) << "the refused upload stays due";
   {
-    std::lock_guard lock(mutex);
-    const Json& body = seen.back().second;
+    const Json body = server.Calls().back().body;
     std::vector<std::string> keys;
     for (auto& [k, v] : body.items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"userId", "clientId", "authorCode", "base_geme_data"}));

@@ -5,37 +5,29 @@
 #include "core/netwrok_manager.h"
 #include "data/user_data.h"
 #include "engine/storage.h"
-#include "engine/web/web_client.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "platform/platform.h"
 #include "runtime/account_logic.h"
 #include "runtime/game_runtime.h"
-#include "runtime/game_server_calls.h"
 #include "runtime/user_data_logic.h"
-#include "server/server_fixture.h"
-#include "support/core_scene_test.h"
+#include "support/game_server_round_trip.h"
 #include "support/loopback_http_server.h"
 
 namespace {
 
 // A guest on the desktop stand-in against our game server: the progress survives a restart, and a
 // fresh data folder holding only the account record gets it back from the cloud.
-class CloudSaveRoundTripTest : public qmtest::CoreSceneTest {
+class CloudSaveRoundTripTest : public qmtest::GameServerRoundTripTest {
  protected:
-  ~CloudSaveRoundTripTest() override {
-    engine::WebClient::Get().AbortAll();
-    GameServerCalls::baseUrlForTesting.clear();
-    DesktopNativePlugin::Get().ResetForTesting();
-  }
   // One run of the game up to a finished login, the data loaded from the folder first.
   AccountLogic* Boot() {
     engine::Engine::Get().Reset();
     SingletonRegistry::ResetAllForTesting();
     DesktopNativePlugin::Get().ResetForTesting();
     NetwrokManager::Instance();
-    GameServerCalls::baseUrlForTesting = "http://127.0.0.1:" + std::to_string(fx.server->port()) + "/api/quillmoor/";
+    RouteToTheServer();
     auto* platform = engine::GameObject::Create(Platform::OBJECT_NAME)->AddComponent<Platform>();
-    platform->InitLoginSdk("http://127.0.0.1:" + std::to_string(fx.server->port()), "true");
+    platform->InitLoginSdk(ServerHost(), "true");
     GameRuntime* runtime = GameRuntime::Instance();
     runtime->GetAccount().Init(GameRuntime::GetAccountFilePath());
     runtime->GetUserData().Init(GameRuntime::GetUserDataFilePath());
@@ -50,8 +42,6 @@ class CloudSaveRoundTripTest : public qmtest::CoreSceneTest {
   int Level() { return GameRuntime::Instance()->GetUserData().GetTotalPassedLevel(); }
 
   UserDataLogic* saver = nullptr;
-  qmtest::ThreadSafeLogRecorder log;
-  qmtest::ServerFixture fx;
 };
 
 TEST_F(CloudSaveRoundTripTest, ProgressSurvivesARestartAndComesBackFromTheCloud) {

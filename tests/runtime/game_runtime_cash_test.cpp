@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "core/game_event_component.h"
 #include "core/scene_events.h"
-#include "engine/web/web_client.h"
-#include "framework/body_cipher.h"
 #include "runtime/economy_fixture.h"
 #include "runtime/hb_manager.h"
+#include "support/game_server_stand_in.h"
 #include "support/log_recorder.h"
-#include "support/loopback_http_server.h"
 
 namespace {
 
@@ -112,58 +108,41 @@ TEST_F(CashTest, AGatedEntryCountsOnlyWithTheRefreshFlag) {
   EXPECT_EQ(runtime->GetMoreLevelForCashReward(), 5);
 }
 
-// The cash requests against a loopback server that answers with `reply`.
+// The cash requests against a stand-in for our game server.
 class CashRequestTest : public CashTest {
  protected:
   CashRequestTest() {
     NetwrokManager::Instance();
-    server.server().Post(R"(/api/quillmoor/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      auto envelope = Json::parse(req.body);
-      seen.emplace_back(req.matches[1], Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
-                                            envelope["secret"].get<std::string>(), Nivra::BodyCipher::SHIPPED_KEY,
-                                            Nivra::BodyCipher::SHIPPED_IV)));
-      res.set_content(reply, "application/json");
-    });
     server.Start();
-    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
     Account account = Account::Create();
     account.SetUserId(42);
     account.SetAuthorCode("code-42");
     account.SetIsLogin(true);
     runtime->GetAccount() = account;
   }
-  ~CashRequestTest() override {
-    engine::WebClient::Get().AbortAll();
-    GameServerCalls::baseUrlForTesting.clear();
-  }
   void StepUntil(const std::function<bool()>& done) {
     ASSERT_TRUE(qmtest::PollUntil(done, [this] { Step(); }));
   }
 
-  qmtest::LoopbackHttpServer server;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, Json>> seen;
-  std::string reply;
+  qmtest::RecordingGameServer server;
 };
 
 TEST_F(CashRequestTest, ACashOutSendsTheFormAndTakesTheServersHistory) {
-  reply =
-      R"({"code":0,"data":[{"cashoutType":1,"amount":2000,"ppAccount":"p@x.y","email4gift":"g@x.y","time":1800000000,"state":1},
-                                {"amount":4000,"ppAccount":"p@x.y","time":1800000100,"state":0}]})";
+  server.SetReply(R"({"code":0,"data":[{"cashoutType":1,"amount":2000,"ppAccount":"p@x.y","email4gift":"g@x.y","time":1800000000,"state":1},
+                                {"amount":4000,"ppAccount":"p@x.y","time":1800000100,"state":0}]})");
   std::optional<bool> result;
   runtime->CashOut(1, 4000, "p@x.y", "g@x.y", 1, [&](bool ok) { result = ok; });
   StepUntil([&] { return result.has_value(); });
   EXPECT_TRUE(*result);
   {
-    std::lock_guard lock(mutex);
+    const auto seen = server.Calls();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].first, "cash_out");
+    EXPECT_EQ(seen[0].name, "cash_out");
     std::vector<std::string> keys;
-    for (auto& [k, v] : seen[0].second.items()) keys.push_back(k);
+    for (auto& [k, v] : seen[0].body.items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"userId", "clientId", "authorCode", "cashoutType", "amount", "ppAccount",
                                               "email4gift", "index"}));
-    EXPECT_EQ(seen[0].second["amount"], 4000);
+    EXPECT_EQ(seen[0].body["amount"], 4000);
   }
   const auto& records = data->GetAllTransactionRecords();
   ASSERT_EQ(records.size(), 2u);
@@ -197,7 +176,7 @@ TEST_F(CashRequestTest, AnUnreadableRecordIsLeftOutAndTheCashOutStillStands) {
        }) {
     SCOPED_TRACE(bad);
     data->ClearTransactionRecords();
-    reply = std::string(R"({"code":0,"data":[)") + good0 + "," + bad + "," + good2 + "]}";
+    server.SetReply(std::string(R"({"code":0,"data":[)") + good0 + "," + bad + "," + good2 + "]}");
     qmtest::LogRecorder log;
     std::optional<bool> result;
     runtime->CashOut(1, 4000, "p@x.y", "", 2, [&](bool ok) { result = ok; });
@@ -213,7 +192,7 @@ TEST_F(CashRequestTest, AnUnreadableRecordIsLeftOutAndTheCashOutStillStands) {
   }
 
   // A code 0 whose history is no list: the cash-out stands, the stored records stay.
-  reply = R"({"code":0,"data":{"amount":2000}})";
+  server.SetReply(R"({"code":0,"data":{"amount":2000}})");
   std::optional<bool> result;
   runtime->CashOut(1, 2000, "p@x.y", "", 3, [&](bool ok) { result = ok; });
   StepUntil([&] { return result.has_value(); });
@@ -221,16 +200,13 @@ TEST_F(CashRequestTest, AnUnreadableRecordIsLeftOutAndTheCashOutStillStands) {
   EXPECT_EQ(data->GetAllTransactionRecords().size(), 2u);
 
   // The history request is silent on that reply and answers on success.
-  auto sent = [&] {
-    std::lock_guard lock(mutex);
-    return seen.size();
-  };
+  auto sent = [&] { return server.Seen(); };
   const std::size_t before = sent();
   int answers = 0;
   runtime->GetCashOutListFromServer([&](bool) { ++answers; });
   ASSERT_TRUE(qmtest::StepUntilAnswered(sent, before + 1, [this] { Step(); }));
   EXPECT_EQ(answers, 0);
-  reply = R"({"code":0,"data":[]})";
+  server.SetReply(R"({"code":0,"data":[]})");
   runtime->GetCashOutListFromServer([&](bool ok) { answers += ok ? 1 : 100; });
   StepUntil([&] { return answers > 0; });
   EXPECT_EQ(answers, 1);
@@ -245,8 +221,7 @@ TEST_F(CashRequestTest, WithoutALoginNothingIsSent) {
   runtime->GetCashOutListFromServer([&](bool) { ++answers; });
   EXPECT_EQ(result, std::optional<bool>(false));
   Step(5);
-  std::lock_guard lock(mutex);
-  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(server.Seen(), 0u);
   EXPECT_EQ(answers, 0);
 }
 

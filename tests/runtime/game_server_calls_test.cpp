@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "core/singleton.h"
-#include "engine/web/web_client.h"
-#include "framework/body_cipher.h"
-#include "support/loopback_http_server.h"
+#include "support/game_server_stand_in.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -19,54 +15,29 @@ class GameServerCallsTest : public qmtest::SceneTest {
   GameServerCallsTest() {
     SingletonRegistry::ResetAllForTesting();
     NetwrokManager::Instance();
-    server.server().Post(R"(/api/quillmoor/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      auto envelope = Json::parse(req.body);
-      std::string secret = envelope["secret"].get<std::string>();
-      seen.emplace_back(req.matches[1], Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
-                                            secret, Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV)));
-      res.set_content(reply, "application/json");
-    });
     server.Start();
-    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
     account.SetUserId(42);
     account.SetAuthorCode("code-42");
     account.SetIsLogin(true);
   }
-  ~GameServerCallsTest() override {
-    engine::WebClient::Get().AbortAll();
-    GameServerCalls::baseUrlForTesting.clear();
-  }
-  std::size_t Seen() {
-    std::lock_guard lock(mutex);
-    return seen.size();
-  }
-  // The handler reads the reply on the server's thread.
-  void SetReply(std::string text) {
-    std::lock_guard lock(mutex);
-    reply = std::move(text);
-  }
   void StepUntilSeen(std::size_t n) {
-    ASSERT_TRUE(qmtest::StepUntilAnswered([this] { return Seen(); }, n, [this] { Step(); }));
+    ASSERT_TRUE(qmtest::StepUntilAnswered([this] { return server.Seen(); }, n, [this] { Step(); }));
   }
 
-  qmtest::LoopbackHttpServer server;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, Json>> seen;
-  std::string reply = "{\"code\":0,\"data\":null}";
+  qmtest::RecordingGameServer server;
   Account account = Account::Create();
 };
 
 TEST_F(GameServerCallsTest, CountRequestsCarryTheIdentityInOrderAndNeedALogin) {
   GameServerCalls::AddRvCountToServer(account);
   StepUntilSeen(1);
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(seen[0].first, "add_rv_count");
+  const auto seen = server.Calls();
+  EXPECT_EQ(seen[0].name, "add_rv_count");
   std::vector<std::string> keys;
-  for (auto& [k, v] : seen[0].second.items()) keys.push_back(k);
+  for (auto& [k, v] : seen[0].body.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"userId", "clientId", "authorCode"}));
-  EXPECT_EQ(seen[0].second["userId"], 42);
-  EXPECT_EQ(seen[0].second["authorCode"], "code-42");
+  EXPECT_EQ(seen[0].body["userId"], 42);
+  EXPECT_EQ(seen[0].body["authorCode"], "code-42");
 }
 
 TEST_F(GameServerCallsTest, NothingIsSentWhileLoggedOut) {
@@ -80,13 +51,13 @@ TEST_F(GameServerCallsTest, NothingIsSentWhileLoggedOut) {
                                [&](bool ok, const std::string*, const Json*) { answers.push_back(ok); });
   GameServerCalls::GetDebugPermission(account, "debug", "pwd", [&](bool ok) { answers.push_back(ok); });
   Step(5);
-  EXPECT_EQ(Seen(), 0u);
+  EXPECT_EQ(server.Seen(), 0u);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(answers, (std::vector<bool>{false, false}));
 }
 
 TEST_F(GameServerCallsTest, HbConfigPicksTheLowestNameAndSendsTheGroupKey) {
-  reply = R"({"code":0,"data":{"hb_3":{"conf":{"x":3}},"hb_1":{"conf":{"x":1}}}})";
+  server.SetReply(R"({"code":0,"data":{"hb_3":{"conf":{"x":3}},"hb_1":{"conf":{"x":1}}}})");
   std::string name;
   Json conf;
   GameServerCalls::GetHBConfig(account, 2, "version_control", [&](bool ok, const std::string* n, const Json* c) {
@@ -97,22 +68,22 @@ TEST_F(GameServerCallsTest, HbConfigPicksTheLowestNameAndSendsTheGroupKey) {
   StepUntilSeen(1);
   EXPECT_EQ(name, "hb_1");
   EXPECT_EQ(conf["x"], 1);
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(seen[0].first, "check/config");
-  EXPECT_EQ(seen[0].second["version_control"], "android_2");
-  EXPECT_FALSE(seen[0].second.contains("authorCode"));
+  const auto seen = server.Calls();
+  EXPECT_EQ(seen[0].name, "check/config");
+  EXPECT_EQ(seen[0].body["version_control"], "android_2");
+  EXPECT_FALSE(seen[0].body.contains("authorCode"));
 }
 
 TEST_F(GameServerCallsTest, CashReachInfoIsTrueOnlyForANonZeroInteger) {
   std::vector<bool> answers;
   for (const char* r : {R"({"code":0,"data":3})", R"({"code":0,"data":0})", R"({"code":0,"data":"1"})"}) {
-    SetReply(r);
-    std::size_t before = Seen();
+    server.SetReply(r);
+    std::size_t before = server.Seen();
     GameServerCalls::GetCashReachInfoFromServer(account, [&](bool v) { answers.push_back(v); });
     StepUntilSeen(before + 1);
   }
   EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
-  SetReply(R"({"code":1,"data":3})");
+  server.SetReply(R"({"code":1,"data":3})");
   GameServerCalls::GetCashReachInfoFromServer(account, [&](bool v) { answers.push_back(v); });
   StepUntilSeen(4);
   EXPECT_EQ(answers.size(), 3u) << "a failure reports nothing";

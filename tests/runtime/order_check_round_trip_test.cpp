@@ -7,30 +7,17 @@
 #include "core/event_manager.h"
 #include "core/netwrok_manager.h"
 #include "data/player_scene_events.h"
-#include "engine/web/web_client.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "runtime/game_runtime.h"
-#include "runtime/game_server_calls.h"
 #include "runtime/pay_manager.h"
-#include "server/server_fixture.h"
-#include "support/core_scene_test.h"
+#include "support/game_server_round_trip.h"
 #include "support/loopback_http_server.h"
 
 namespace {
 
 // The game's order check against our game server, for a player with more orders than one reply
 // of the list holds.
-class OrderCheckRoundTripTest : public qmtest::CoreSceneTest {
- protected:
-  ~OrderCheckRoundTripTest() override {
-    engine::WebClient::Get().AbortAll();
-    GameServerCalls::baseUrlForTesting.clear();
-    DesktopNativePlugin::Get().ResetForTesting();
-  }
-
-  qmtest::ThreadSafeLogRecorder log;
-  qmtest::ServerFixture fx;
-};
+class OrderCheckRoundTripTest : public qmtest::GameServerRoundTripTest {};
 
 // Every paid order still to deliver reaches the delivery dialog, wherever it stands among the
 // thousands delivered, and the record of the latest delivery made here goes once the server has it.
@@ -38,7 +25,7 @@ TEST_F(OrderCheckRoundTripTest, APlayerOfManyOrdersIsOfferedEveryPaidOne) {
   ASSERT_TRUE(fx.ok);
   DesktopNativePlugin::Get().ResetForTesting();
   NetwrokManager::Instance();
-  GameServerCalls::baseUrlForTesting = "http://127.0.0.1:" + std::to_string(fx.server->port()) + "/api/quillmoor/";
+  RouteToTheServer();
   const auto guest = fx.NewGuest();
   constexpr int kOrders = 9000;
   const std::vector<int> open = {17, 5000, kOrders - 10};

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,19 +9,16 @@
 #include "core/deploy_settings.h"
 #include "core/event_manager.h"
 #include "data/account_events.h"
-#include "engine/web/web_client.h"
-#include "framework/body_cipher.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "runtime/game_runtime.h"
 #include "runtime/game_server_calls.h"
 #include "data/player_scene_events.h"
 #include "support/core_scene_test.h"
 #include "support/full_disk.h"
-#include "support/loopback_http_server.h"
+#include "support/game_server_stand_in.h"
 
 namespace {
 
-using Json = GameServerCalls::Json;
 using Reason = PayManager::Reason;
 
 class PayManagerTest : public qmtest::CoreSceneTest {
@@ -30,16 +26,7 @@ class PayManagerTest : public qmtest::CoreSceneTest {
   PayManagerTest() {
     DesktopNativePlugin::Get().ResetForTesting();
     NetwrokManager::Instance();
-    server.server().Post(R"(/api/quillmoor/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      auto envelope = Json::parse(req.body);
-      std::string secret = envelope["secret"].get<std::string>();
-      seen.emplace_back(req.matches[1], Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
-                                            secret, Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV)));
-      res.set_content(reply, "application/json");
-    });
     server.Start();
-    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
     runtime = GameRuntime::Instance();
     Account account = Account::Create();
     account.SetUserId(42);
@@ -49,17 +36,9 @@ class PayManagerTest : public qmtest::CoreSceneTest {
     pay = PayManager::Instance();
     pay->Init();
   }
-  ~PayManagerTest() override {
-    engine::WebClient::Get().AbortAll();
-    GameServerCalls::baseUrlForTesting.clear();
-    DesktopNativePlugin::Get().ResetForTesting();
-  }
-  std::size_t Seen() {
-    std::lock_guard lock(mutex);
-    return seen.size();
-  }
+  ~PayManagerTest() override { DesktopNativePlugin::Get().ResetForTesting(); }
   void StepUntilSeen(std::size_t n) {
-    ASSERT_TRUE(qmtest::StepUntilAnswered([this] { return Seen(); }, n, [this] { Step(); }));
+    ASSERT_TRUE(qmtest::StepUntilAnswered([this] { return server.Seen(); }, n, [this] { Step(); }));
   }
   struct Result {
     bool success;
@@ -72,10 +51,7 @@ class PayManagerTest : public qmtest::CoreSceneTest {
     });
   }
 
-  qmtest::LoopbackHttpServer server;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, Json>> seen;
-  std::string reply = "{\"code\":0,\"data\":null}";
+  qmtest::RecordingGameServer server;
   GameRuntime* runtime = nullptr;
   PayManager* pay = nullptr;
 };
@@ -166,11 +142,11 @@ TEST_F(PayManagerTest, ReconciliationDeliversOnlyWhatWasNeverRecordedHere) {
   known.orderId = "known";
   known.state = 1;
   user.AddShippedOrder(known);
-  reply = R"({"code":0,"data":[
+  server.SetReply(R"({"code":0,"data":[
     {"orderId":"new","prodId":"coins_1","platformOrder":"p1","prodPrice":0.99,"prodCount":"1","state":0},
     {"orderId":"done-here","prodId":"coins_1","platformOrder":"p2","prodPrice":0.99,"prodCount":"1","state":0},
     {"orderId":"known","prodId":"coins_1","platformOrder":"p3","prodPrice":0.99,"prodCount":"1","state":1},
-    {"orderId":"elsewhere","prodId":"coins_1","platformOrder":"p4","prodPrice":0.99,"prodCount":"1","state":1}]})";
+    {"orderId":"elsewhere","prodId":"coins_1","platformOrder":"p4","prodPrice":0.99,"prodCount":"1","state":1}]})");
   std::vector<std::string> delivered;
   int dialogs = 0;
   auto probe =
@@ -185,12 +161,12 @@ TEST_F(PayManagerTest, ReconciliationDeliversOnlyWhatWasNeverRecordedHere) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(user.HasShippedOrder("known"));
   EXPECT_TRUE(user.HasShippedOrder("done-here"));
-  std::lock_guard lock(mutex);
+  const auto seen = server.Calls();
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].first, "get_orders_data");
-  EXPECT_EQ(seen[0].second["authorCode"], "code-42");
-  EXPECT_EQ(seen[1].first, "mark_order");
-  EXPECT_EQ(seen[1].second["orderId"], "done-here");
+  EXPECT_EQ(seen[0].name, "get_orders_data");
+  EXPECT_EQ(seen[0].body["authorCode"], "code-42");
+  EXPECT_EQ(seen[1].name, "mark_order");
+  EXPECT_EQ(seen[1].body["orderId"], "done-here");
 }
 
 // An order the reply does not hold whole (a state written as text read as 0 once, "paid, not
@@ -215,13 +191,13 @@ TEST_F(PayManagerTest, AnOrderWhoseFieldsDoNotReadIsRefusedNotDelivered) {
   std::size_t sent = 0;
   for (const char* order : bad) {
     SCOPED_TRACE(order);
-    reply = std::string(R"({"code":0,"data":)") + order + "}";
+    server.SetReply(std::string(R"({"code":0,"data":)") + order + "}");
     std::optional<bool> read;
     pay->GetOrderData("o", [&](bool ok, const Order&) { read = ok; });
     ASSERT_TRUE(qmtest::PollUntil([&] { return read.has_value(); }, [this] { Step(); }));
     EXPECT_EQ(read, false);
-    reply = std::string(R"({"code":0,"data":[)") + order +
-            R"(,{"orderId":"good","prodId":"coins_1","platformOrder":"p","prodPrice":1,"prodCount":"1","state":0.0}]})";
+    server.SetReply(std::string(R"({"code":0,"data":[)") + order +
+            R"(,{"orderId":"good","prodId":"coins_1","platformOrder":"p","prodPrice":1,"prodCount":"1","state":0.0}]})");
     delivered.clear();
     sent += 2;
     pay->CheckReplenishment();
@@ -243,7 +219,7 @@ TEST_F(PayManagerTest, TheOrderCallsWaitForTheLogin) {
   pay->CheckReplenishment();
   EXPECT_FALSE(pay->Checking());
   Step(5);
-  EXPECT_EQ(Seen(), 0u);
+  EXPECT_EQ(server.Seen(), 0u);
 
   Account account = Account::Create();
   account.SetUserId(42);
@@ -254,11 +230,11 @@ TEST_F(PayManagerTest, TheOrderCallsWaitForTheLogin) {
   StepUntilSeen(1);
   EventManager::GlobalSend(AccountEvents::SyncAccountSuccess::Create());  // asked once, run once
   Step(5);
-  std::lock_guard lock(mutex);
+  const auto seen = server.Calls();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].first, "get_orders_data");
-  EXPECT_EQ(seen[0].second["userId"], 42);
-  EXPECT_EQ(seen[0].second["authorCode"], "code-42");
+  EXPECT_EQ(seen[0].name, "get_orders_data");
+  EXPECT_EQ(seen[0].body["userId"], 42);
+  EXPECT_EQ(seen[0].body["authorCode"], "code-42");
 }
 
 TEST_F(PayManagerTest, ADeliveryIsSavedWithItsGoodsBeforeTheMarkAndNeverRepeated) {
@@ -274,9 +250,9 @@ TEST_F(PayManagerTest, ADeliveryIsSavedWithItsGoodsBeforeTheMarkAndNeverRepeated
   EXPECT_FALSE(pay->DeliverOrder(order, [&] { ++goods; }));
   EXPECT_EQ(goods, 1);
   StepUntilSeen(2);
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(seen[0].first, "mark_order");
-  EXPECT_EQ(seen[1].first, "mark_order");
+  const auto seen = server.Calls();
+  EXPECT_EQ(seen[0].name, "mark_order");
+  EXPECT_EQ(seen[1].name, "mark_order");
 }
 
 // A paid order whose save the disk refused is not confirmed: with the mark sent, a kill before the
@@ -293,7 +269,7 @@ TEST_F(PayManagerTest, AnOrderWhoseSaveIsRefusedIsMarkedOnlyOnceItIsOnDisk) {
   // The order check finds the order still open on the server and marks it again: still not saved.
   EXPECT_FALSE(pay->DeliverOrder(order, nullptr));
   StepSeconds(0.3);
-  EXPECT_EQ(Seen(), 0u) << "nothing is confirmed before the delivery is on disk";
+  EXPECT_EQ(server.Seen(), 0u) << "nothing is confirmed before the delivery is on disk";
   EXPECT_FALSE(FileUtilEx::CheckFileExits(GameRuntime::GetUserDataFilePath()));
 
   disk.SetFull(false);
@@ -303,10 +279,10 @@ TEST_F(PayManagerTest, AnOrderWhoseSaveIsRefusedIsMarkedOnlyOnceItIsOnDisk) {
   EXPECT_TRUE(fromDisk.HasShippedOrder("o-2"));
   EXPECT_EQ(fromDisk.Coin(), coins + 40);
   StepUntilSeen(1);
-  std::lock_guard lock(mutex);
+  const auto seen = server.Calls();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].first, "mark_order");
-  EXPECT_EQ(seen[0].second["orderId"], "o-2");
+  EXPECT_EQ(seen[0].name, "mark_order");
+  EXPECT_EQ(seen[0].body["orderId"], "o-2");
 }
 
 }  // namespace

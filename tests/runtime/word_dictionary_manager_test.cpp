@@ -7,9 +7,7 @@
 
 #include "core/singleton.h"
 #include "engine/ascii.h"
-#include "engine/web/web_client.h"
-#include "framework/body_cipher.h"
-#include "runtime/game_server_calls.h"
+#include "support/game_server_stand_in.h"
 #include "support/loopback_http_server.h"
 #include "support/scene_fixture.h"
 
@@ -25,9 +23,7 @@ class WordDictionaryTest : public qmtest::SceneTest {
     NetwrokManager::Instance();
     server.server().Post(R"(/api/quillmoor/get_word_df)", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests;
-      auto envelope = Json::parse(req.body);
-      auto body = Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
-          envelope["secret"].get<std::string>(), Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV));
+      const auto body = qmtest::GameServerCallBody(req);
       std::string word = engine::AsciiLower(body["word"].get<std::string>());
       if (word == "toad") {
         res.set_content(R"({"code":0,"data":{"word":"toad","df":["A frog of dry land."]}})", "application/json");
@@ -36,11 +32,7 @@ class WordDictionaryTest : public qmtest::SceneTest {
       }
     });
     server.Start();
-    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
-  }
-  ~WordDictionaryTest() override {
-    engine::WebClient::Get().AbortAll();
-    GameServerCalls::baseUrlForTesting.clear();
+    route.To(server.Url(""));
   }
   // The answers of one lookup: (word, had a definition).
   std::vector<std::pair<std::string, bool>> Lookup(const std::string& word) {
@@ -52,6 +44,7 @@ class WordDictionaryTest : public qmtest::SceneTest {
   }
 
   qmtest::LoopbackHttpServer server;
+  qmtest::GameServerRoute route;
   std::atomic<int> requests{0};
 };
 

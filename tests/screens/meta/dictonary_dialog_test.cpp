@@ -17,11 +17,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "engine/web/web_client.h"
-#include "framework/body_cipher.h"
 #include "meta_screen_fixture.h"
-#include "runtime/game_server_calls.h"
 #include "screens/meta/extra_word_dialog.h"
+#include "support/game_server_stand_in.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -36,9 +34,7 @@ class DictonaryDialogTest : public qmtest::MetaScreenTest {
     NetwrokManager::Instance();
     server.server().Post(R"(/api/quillmoor/get_word_df)", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests;
-      auto envelope = Json::parse(req.body);
-      auto body = Json::parse(*Nivra::BodyCipher::DecryptFromBase64(
-          envelope["secret"].get<std::string>(), Nivra::BodyCipher::SHIPPED_KEY, Nivra::BodyCipher::SHIPPED_IV));
+      const auto body = qmtest::GameServerCallBody(req);
       const std::string word = body["word"].get<std::string>();
       if (word == "zzzq") {
         res.set_content(R"({"code":3,"data":null})", "application/json");
@@ -62,11 +58,7 @@ class DictonaryDialogTest : public qmtest::MetaScreenTest {
       res.set_content(reply.dump(), "application/json");
     });
     server.Start();
-    GameServerCalls::baseUrlForTesting = server.Url("/api/quillmoor/");
-  }
-  ~DictonaryDialogTest() override {
-    engine::WebClient::Get().AbortAll();
-    GameServerCalls::baseUrlForTesting.clear();
+    route.To(server.Url(""));
   }
 
   DictonaryDialog* Open(std::vector<std::string> words, DictionaryType type) {
@@ -85,6 +77,7 @@ class DictonaryDialogTest : public qmtest::MetaScreenTest {
   }
 
   qmtest::LoopbackHttpServer server;
+  qmtest::GameServerRoute route;
   std::atomic<int> requests{0};
 };
 
