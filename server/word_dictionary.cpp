@@ -77,7 +77,7 @@ void WordDictionary::Load(const Sources& sources) {
   LoadOwn(sources.ownDefinitions);
   std::vector<std::string> wanted;
   if (!sources.wordList.empty()) {
-    auto list = engine::ReadFile(sources.wordList);
+    auto list = engine::ReadFile(sources.wordList, engine::ANY_FILE_SIZE);
     if (!list) {
       engine::Log::Warning(kTag, "no word list at " + sources.wordList + "; only our own definitions");
     } else {
@@ -99,7 +99,7 @@ void WordDictionary::Load(const Sources& sources) {
 }
 
 void WordDictionary::LoadOwn(const std::string& path) {
-  auto text = engine::ReadFile(path);
+  auto text = engine::ReadFile(path, engine::ANY_FILE_SIZE);
   if (!text) {
     engine::Log::Warning(kTag, "no dictionary at " + path);
     return;
@@ -138,7 +138,7 @@ void WordDictionary::LoadWordNet(const std::string& folder, const std::vector<st
       }
     };
     // "inflected base [base...]", the irregular forms.
-    exc[p] = engine::ReadFile(folder + "/" + parts[p].name + ".exc").value_or("");
+    exc[p] = engine::ReadFile(folder + "/" + parts[p].name + ".exc", engine::ANY_FILE_SIZE).value_or("");
     bases[p].reserve(8192);
     lines(exc[p], [&](std::string_view line) {
       std::size_t space = line.find(' ');
@@ -146,8 +146,8 @@ void WordDictionary::LoadWordNet(const std::string& folder, const std::vector<st
     });
     // "lemma pos synset_cnt p_cnt [ptr_symbol...] sense_cnt tagsense_cnt synset_offset...", most
     // frequent sense first; kept whole and read only for the words that need it.
-    auto indexText = engine::ReadFile(folder + "/index." + parts[p].name);
-    auto dataText = engine::ReadFile(folder + "/data." + parts[p].name);
+    auto indexText = engine::ReadFile(folder + "/index." + parts[p].name, engine::ANY_FILE_SIZE);
+    auto dataText = engine::ReadFile(folder + "/data." + parts[p].name, engine::ANY_FILE_SIZE);
     if (!indexText || !dataText) continue;
     index[p] = std::move(*indexText);
     data[p] = std::move(*dataText);

@@ -25,7 +25,7 @@ const Json* Find(std::string_view key) {
   if (!state.loaded) {
     state.loaded = true;
     auto path = engine::Storage::StreamingAssetsPath() / "deploy_settings.json";
-    if (auto text = engine::ReadFile(path)) {
+    if (auto text = engine::ReadFile(path, engine::ANY_FILE_SIZE)) {
       Json parsed = Json::parse(*text, nullptr, false);
       if (parsed.is_object()) {
         state.values = std::move(parsed);

@@ -478,7 +478,7 @@ bool FileUtilEx::CopyFile(const std::string& srcPath, const std::string& destPat
   const std::string in = JoinPath(srcPath, fileName);
   engine::Log::Info("outPutFilePath===" + out);
   engine::Log::Info("inPutFilePath===" + in);
-  auto bytes = engine::ReadFile(in);
+  auto bytes = engine::ReadFile(in, engine::ANY_FILE_SIZE);
   if (!bytes) {
     engine::Log::Error("Failed to load file: " + in + ", error: cannot read the file");
     return false;
@@ -495,7 +495,7 @@ void FileUtilEx::DirectoryCopy(const fs::path& sourceDirName, const fs::path& de
     if (entry.is_directory(ec)) {
       DirectoryCopy(entry.path(), target, exceptFiles, overWrite);
     } else if (!EndsWithAny(target.string(), exceptFiles) && (overWrite || !Exists(target))) {
-      if (auto bytes = engine::ReadFile(entry.path())) SaveFile(target, *bytes);
+      if (auto bytes = engine::ReadFile(entry.path(), engine::ANY_FILE_SIZE)) SaveFile(target, *bytes);
     }
   }
 }

@@ -84,7 +84,7 @@ std::string ContentManifest::CheckStreamingFile(const std::string& name) const {
   // Hashed where it lies: the loader reads it again, into the tree it builds.
   const auto path = engine::Storage::StreamingAssetsPath() / name;
   const auto mapped = engine::MappedFile::Open(path);
-  const std::optional<std::string> read = mapped ? std::nullopt : engine::ReadFile(path);  // an empty file
+  const std::optional<std::string> read = mapped ? std::nullopt : engine::ReadFile(path, engine::ANY_FILE_SIZE);  // an empty file
   if (!mapped && !read) return "missing";
   const std::string_view bytes = mapped ? mapped->bytes() : std::string_view(*read);
   if (HashOf(bytes) != it->second) return "its bytes differ from the ones built";

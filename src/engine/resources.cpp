@@ -92,8 +92,8 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return std::nullopt;
   }
   auto base = Storage::StreamingAssetsPath() / "Resources";
-  if (auto text = ReadFile(base / std::string(path))) return text;
-  return ReadFile(base / (std::string(path) + ".txt"));
+  if (auto text = ReadFile(base / std::string(path), ANY_FILE_SIZE)) return text;
+  return ReadFile(base / (std::string(path) + ".txt"), ANY_FILE_SIZE);
 }
 
 std::shared_ptr<AsyncLoad<const Template*>> Resources::LoadAsync(std::string_view path) {

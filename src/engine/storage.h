@@ -109,8 +109,12 @@ class DataFolderLock {
 // The largest file of the data folder the game reads. A long-played player's data is some ten
 // kilobytes, the game server keeps no document past 256 KB, and the preferences with a first-time
 // mark for every level stay under a megabyte: a file past this bound is no save of ours (junk, an
-// image copied over it) and is refused by its size alone rather than read whole.
+// image copied over it) and is refused by its size alone rather than read whole. It is ReadFile's
+// bound unless the caller names another, so a reader of the data folder cannot leave it off.
 inline constexpr std::size_t MAX_DATA_FILE_BYTES = std::size_t{8} << 20;
+// The bound of a file the build ships or a tool is handed (a word list, WordNet's 15 MB of nouns):
+// none, it is read whole.
+inline constexpr std::size_t ANY_FILE_SIZE = std::numeric_limits<std::size_t>::max();
 
 // Why ReadFile gave nothing: no file at all (nothing to report), or the reason the file there does
 // not read.
@@ -124,7 +128,7 @@ struct ReadFileError {
 // the file opened, so a device, a folder or a socket there is refused with nothing read, and so is a
 // file of more than maxBytes (one that grows past it while read, too).
 std::optional<std::string> ReadFile(const std::filesystem::path& path,
-                                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max(),
+                                    std::size_t maxBytes = MAX_DATA_FILE_BYTES,
                                     ReadFileError* error = nullptr);
 
 }  // namespace engine

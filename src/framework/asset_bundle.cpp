@@ -87,7 +87,7 @@ std::shared_ptr<AssetBundle> AssetBundle::Decode(std::span<const std::uint8_t> b
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path, std::string* error) {
-  auto content = engine::ReadFile(path);
+  auto content = engine::ReadFile(path, engine::ANY_FILE_SIZE);
   if (!content) {
     if (error) *error = "cannot read " + path.string();
     return nullptr;

@@ -167,7 +167,7 @@ void AppsFlyerManager::SetCustomerUserId(int userId) {
 std::string AppsFlyerManager::GetAFDeviceId() {
   if (!deviceId_.empty()) return deviceId_;
   const auto path = engine::Storage::PersistentDataPath() / "analytics" / "attribution_device_id";
-  if (auto stored = engine::ReadFile(path, engine::MAX_DATA_FILE_BYTES); stored && !stored->empty())
+  if (auto stored = engine::ReadFile(path); stored && !stored->empty())
     return deviceId_ = *stored;
   deviceId_ = GameUtils::GenUUID();
   FileUtilEx::MakeDirs(path, true);

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <vector>
 
 #include "engine/preferences.h"
@@ -48,7 +47,7 @@ TEST(ReadFile, ReadsEveryByteWhateverTheSizeSays) {
 }
 
 // What is no regular file, or is past the bound, is refused at once and says why; a missing file says
-// only that it is missing.
+// only that it is missing. A caller that names no bound has the data folder's.
 TEST(ReadFile, OnlyARegularFileWithinTheBoundIsRead) {
   qmtest::TempDir dir;
   qmtest::FifoWatch fifos;
@@ -64,11 +63,11 @@ TEST(ReadFile, OnlyARegularFileWithinTheBoundIsRead) {
     std::size_t maxBytes;
     const char* reason;
   };
-  const std::size_t any = std::numeric_limits<std::size_t>::max();
+  // Each under a bound a read would reach: were the device read, it would stop there, not fill the memory.
   const std::vector<Case> cases = {
-      {"pipe", any, "not a regular file (a pipe)"},
-      {"zero", any, "not a regular file (a device)"},
-      {"folder", any, "not a regular file (a folder)"},
+      {"pipe", engine::MAX_DATA_FILE_BYTES, "not a regular file (a pipe)"},
+      {"zero", engine::MAX_DATA_FILE_BYTES, "not a regular file (a device)"},
+      {"folder", engine::MAX_DATA_FILE_BYTES, "not a regular file (a folder)"},
       {"small", 999, "larger than the 999 bytes"},
       {"huge", engine::MAX_DATA_FILE_BYTES, "larger than the 8388608 bytes"},
   };
@@ -78,11 +77,13 @@ TEST(ReadFile, OnlyARegularFileWithinTheBoundIsRead) {
     EXPECT_FALSE(error.missing) << c.name;
     EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.name << ": " << error.reason;
   }
+  EXPECT_FALSE(ReadFile(dir.Path() / "huge").has_value()) << "read with no bound named";
+  EXPECT_EQ(ReadFile(dir.Path() / "huge", engine::ANY_FILE_SIZE).value_or("").size(), engine::MAX_DATA_FILE_BYTES + 1);
   // A file that grows past the bound as it is read (its size unknown ahead) is refused too.
   engine::ReadFileError error;
   EXPECT_FALSE(ReadFile("/proc/self/maps", 64, &error).has_value());
   EXPECT_NE(error.reason.find("larger than the 64 bytes"), std::string::npos) << error.reason;
-  EXPECT_FALSE(ReadFile(dir.Path() / "none", any, &error).has_value());
+  EXPECT_FALSE(ReadFile(dir.Path() / "none", engine::ANY_FILE_SIZE, &error).has_value());
   EXPECT_TRUE(error.missing) << error.reason;
   EXPECT_FALSE(fifos.Freed()) << "a read waited for a writer of the pipe";
 }

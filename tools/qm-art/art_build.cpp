@@ -47,7 +47,7 @@ struct Job {
   std::string thumbPng;
 };
 
-std::optional<std::string> Slurp(const fs::path& p) { return engine::ReadFile(p); }
+std::optional<std::string> Slurp(const fs::path& p) { return engine::ReadFile(p, engine::ANY_FILE_SIZE); }
 
 std::vector<fs::path> Listed(const fs::path& dir, const std::string& ext) {
   std::vector<fs::path> out;

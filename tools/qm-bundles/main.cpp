@@ -37,7 +37,7 @@ bool PlainName(const std::string& name) {
 int main(int argc, char** argv) {
   if (argc != 4) return Fail("usage: qm-bundles <bundles.json> <streaming assets> <served folder>");
   const fs::path listPath = argv[1], assets = argv[2], served = argv[3];
-  auto listText = engine::ReadFile(listPath);
+  auto listText = engine::ReadFile(listPath, engine::ANY_FILE_SIZE);
   if (!listText) return Fail(listPath.string() + ": cannot read");
   auto list = nlohmann::ordered_json::parse(*listText, nullptr, false);
   if (list.is_discarded() || !list.is_object() || !list.contains("version") || !list["version"].is_string() ||
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     for (const auto& resource : resources) {
       if (!resource.is_string()) return Fail(listPath.string() + ": bundle " + name + " lists a non-text resource");
       const std::string res = resource.get<std::string>();
-      auto png = engine::ReadFile(assets / "Backgrounds" / (res + ".png"));
+      auto png = engine::ReadFile(assets / "Backgrounds" / (res + ".png"), engine::ANY_FILE_SIZE);
       if (!png) return Fail(listPath.string() + ": no built picture for " + res);
       bundle.Add(res, Nivra::AssetBundle::EntryKind::Bytes, std::vector<std::uint8_t>(png->begin(), png->end()));
     }

@@ -51,7 +51,7 @@ bool ParseMask(const std::string& text, int& mask) {
 
 int Dump(const Options& options) {
   const std::string& path = options.files[0];
-  auto bytes = engine::ReadFile(path);
+  auto bytes = engine::ReadFile(path, engine::ANY_FILE_SIZE);
   if (!bytes) return Fail(path + ": cannot read the file");
   BinaryUtils::Bytes data(bytes->begin(), bytes->end());
   if (!options.plain) EncryptorDecryptor::EncryptDecryptBytesInPlace(data, options.mask);
@@ -67,7 +67,7 @@ int Dump(const Options& options) {
 int Pack(const Options& options) {
   const std::string& in = options.files[0];
   const std::string& outPath = options.files[1];
-  auto text = engine::ReadFile(in);
+  auto text = engine::ReadFile(in, engine::ANY_FILE_SIZE);
   if (!text) return Fail(in + ": cannot read the file");
   StackBinaryLevelsData table;
   std::string error;

@@ -64,7 +64,7 @@ struct Args {
 
 bool LoadThemes(const std::string& path, const WordFilter& filter, std::vector<LevelTheme>& themes,
                 std::string* error) {
-  auto text = engine::ReadFile(path);
+  auto text = engine::ReadFile(path, engine::ANY_FILE_SIZE);
   if (!text) return *error = path + ": cannot read the file", false;
   if (!ParseThemes(*text, path, themes, error)) return false;
   // An answer the word list leaves out would be a word the game shows but does not know.
@@ -81,7 +81,7 @@ int MakeWordList(const Args& args, const WordFilter& filter) {
   std::string error;
   std::vector<LevelTheme> themes;
   if (!LoadThemes(args["--themes"], filter, themes, &error)) return Fail(error);
-  auto dict = engine::ReadFile(args["--dict"]);
+  auto dict = engine::ReadFile(args["--dict"], engine::ANY_FILE_SIZE);
   if (!dict) return Fail(args["--dict"] + ": cannot read the dictionary (is the package wamerican installed?)");
   const std::string list = BuildWordList(*dict, themes, filter);
   if (!Write(args["--out"], list)) return 1;
@@ -111,7 +111,7 @@ int Build(const Args& args, const WordFilter& filter) {
   engine::Storage::SetStreamingAssetsPath(assets);
   DeploySettings::Reload();
 
-  auto levelBytes = engine::ReadFile(args["--levels"]);
+  auto levelBytes = engine::ReadFile(args["--levels"], engine::ANY_FILE_SIZE);
   if (!levelBytes) return Fail(args["--levels"] + ": cannot read the file");
   StackBinaryLevelsData levels;
   int index = 0;
@@ -119,7 +119,7 @@ int Build(const Args& args, const WordFilter& filter) {
     return Fail(args["--levels"] + ": not a plain Stack level file");
   if (std::string problem = CheckLevelTable(levels, PuzzleManager::MAX_MAIN_STACK_LEVEL); !problem.empty())
     return Fail(args["--levels"] + ": " + problem);
-  auto wordList = engine::ReadFile(args["--wordlist"]);
+  auto wordList = engine::ReadFile(args["--wordlist"], engine::ANY_FILE_SIZE);
   if (!wordList) return Fail(args["--wordlist"] + ": cannot read the file");
   if (std::string problem = CheckWordList(*wordList, filter, levels); !problem.empty())
     return Fail(args["--wordlist"] + ": " + problem);

@@ -110,7 +110,7 @@ bool WordFilter::Load(const std::string& dir, std::string* error) {
                                     {"keep.txt", &WordFilter::AddKept}};
   for (const auto& source : kSources) {
     const std::string path = (std::filesystem::path(dir) / source.name).string();
-    auto text = engine::ReadFile(path);
+    auto text = engine::ReadFile(path, engine::ANY_FILE_SIZE);
     if (!text) return *error = path + ": cannot read the file", false;
     if (!(this->*source.add)(*text, path, error)) return false;
   }

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   const std::string descriptionFile = argv[2];
   if (!((command == "build" && argc == 4) || (command == "list" && argc == 3))) return Usage();
 
-  auto text = engine::ReadFile(descriptionFile);
+  auto text = engine::ReadFile(descriptionFile, engine::ANY_FILE_SIZE);
   if (!text) {
     std::cerr << descriptionFile << ": cannot be read\n";
     return 1;

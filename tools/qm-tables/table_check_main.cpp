@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   std::printf("qm_table_check: %zu tables loaded\n", tablesLoaded);
   if (!manifestPath.empty()) {
     for (const std::string& name : files) {
-      const auto bytes = engine::ReadFile(engine::Storage::StreamingAssetsPath() / name);
+      const auto bytes = engine::ReadFile(engine::Storage::StreamingAssetsPath() / name, engine::ANY_FILE_SIZE);
       if (!bytes) {
         std::fprintf(stderr, "qm_table_check: no built %s for the content manifest\n", name.c_str());
         return 1;

@@ -57,12 +57,12 @@ int main(int argc, char** argv) {
   WordFilter filter;
   std::string error;
   if (!filter.Load(args["--exclusions"], &error)) return Fail(error);
-  auto list = engine::ReadFile(args["--wordlist"]);
+  auto list = engine::ReadFile(args["--wordlist"], engine::ANY_FILE_SIZE);
   if (!list) return Fail(args["--wordlist"] + ": cannot read the file");
-  auto dictionary = engine::ReadFile(args["--dictionary"]);
+  auto dictionary = engine::ReadFile(args["--dictionary"], engine::ANY_FILE_SIZE);
   if (!dictionary) return Fail(args["--dictionary"] + ": cannot read the file");
   const std::set<std::string> common = CommonWords(*dictionary);
-  auto themesText = engine::ReadFile(args["--themes"]);
+  auto themesText = engine::ReadFile(args["--themes"], engine::ANY_FILE_SIZE);
   if (!themesText) return Fail(args["--themes"] + ": cannot read the file");
   std::vector<LevelTheme> themes;
   if (!ParseThemes(*themesText, args["--themes"], themes, &error)) return Fail(error);

@@ -161,7 +161,7 @@ bool ReadPicture(const std::string& path, DecodedImage* img, std::string* proble
     hook = g_readHook;
   }
   if (hook) hook(path);
-  auto text = ReadFile(path);
+  auto text = ReadFile(path, ANY_FILE_SIZE);
   if (!text) {
     *problem = "No picture at " + path;
     return false;

@@ -41,7 +41,7 @@ const std::map<std::string, std::string, std::less<>>& LoadedIndex() {
   if (index) return *index;
   index.emplace();
   const auto file = std::filesystem::path(Storage::StreamingAssetsPath()) / "Sprites" / "index.json";
-  auto text = ReadFile(file);
+  auto text = ReadFile(file, ANY_FILE_SIZE);
   if (!text) return *index;
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   auto list = j.is_object() ? j.find("sprites") : j.end();
@@ -91,7 +91,7 @@ std::vector<std::uint32_t> CutRegion(const DecodedImage& page, int x, int y, int
 }
 
 bool DecodePage(const std::filesystem::path& file, DecodedImage* page, std::string* error) {
-  auto bytes = ReadFile(file);
+  auto bytes = ReadFile(file, ANY_FILE_SIZE);
   return bytes && ImageCodec::Decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), page, error);
 }
 
@@ -342,7 +342,7 @@ void SpriteAtlas::LoadFromAssets() {
   namespace fs = std::filesystem;
   fs::path root = fs::path(Storage::StreamingAssetsPath()) / "Sprites";
   bool found = false;
-  if (auto text = ReadFile(root / (name_ + ".json"))) {
+  if (auto text = ReadFile(root / (name_ + ".json"), ANY_FILE_SIZE)) {
     found = true;
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     auto list = j.is_object() ? j.find("sprites") : j.end();

@@ -81,7 +81,7 @@ bool AnalyticsSink::Flush() {
 
 std::vector<AnalyticsSink::Json> AnalyticsSink::ReadLines(const std::filesystem::path& path) {
   std::vector<Json> lines;
-  const std::string text = engine::ReadFile(path, engine::MAX_DATA_FILE_BYTES).value_or("");
+  const std::string text = engine::ReadFile(path).value_or("");
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t end = std::min(text.find('\n', from), text.size());
     Json line = Json::parse(std::string_view(text).substr(from, end - from), nullptr, false);

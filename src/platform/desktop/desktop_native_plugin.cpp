@@ -123,7 +123,7 @@ void DesktopNativePlugin::ResetForTesting() {
 
 std::string DesktopNativePlugin::DeviceId(const std::string& fresh) {
   auto path = engine::Storage::PersistentDataPath() / kDeviceFile;
-  if (auto stored = engine::ReadFile(path, engine::MAX_DATA_FILE_BYTES); stored && !stored->empty()) return *stored;
+  if (auto stored = engine::ReadFile(path); stored && !stored->empty()) return *stored;
   std::string id = fresh.empty() ? std::string("desktop-device") : fresh;
   std::string error;
   if (!engine::AtomicWriteFile(path, id, engine::FileAccess::OwnerOnly, &error)) {
