@@ -292,6 +292,14 @@ class ServerStore {
   static bool Exec(sqlite3* db, const char* sql, std::string* error);
   // Opens the connections and the schema (Open and Recover).
   bool OpenConnections(std::string* error);
+  // The log's settings, for each connection.
+  static bool ConfigureLog(sqlite3* db, std::string* error);
+  // The checkpoints' connection, and the writers' told of the log's length (OpenConnections).
+  bool OpenLog(std::string* error);
+  // At Open: the files looked at, the log copied in from before and given its bound.
+  bool StartLog(std::string* error);
+  // Stops the store's threads, and closes the checkpoints' connection and what the writers left open.
+  void StopLog();
   // Returns once the log holds commit `commit` on the disk; false when a flush failed since.
   bool FlushTo(std::uint64_t commit);
   int SyncFile(int fd) const;
@@ -336,63 +344,62 @@ class ServerStore {
   std::string path_;
   int connections_ = 1;
   FileSync sync_;
-  // A flush failed and the store has not recovered: no write is taken.
-  std::atomic<bool> broken_{false};
-  // A write found no room on the disk: the log gives its room back before the next.
-  std::atomic<bool> full_{false};
-  std::atomic<std::uint64_t> lostAfter_{0};  // see Lost
-  std::atomic<std::uint64_t> lostTo_{0};     // while not broken
-  bool IsLost(std::uint64_t commit) const {
-    auto [after, to] = Lost();
-    return commit > after && commit <= to;
-  }
-  std::mutex recoverMutex_;
-  // Held while the checkpoints' connection is in use, so that a recovery can close it.
-  std::mutex checkpointUse_;
-  sqlite3* checkpointDb_ = nullptr;
-  std::thread checkpointer_;
-  std::mutex checkpointMutex_;
-  std::condition_variable checkpointWake_;
-  std::atomic<int> logFrames_{0};      // frames in the log after the last commit
-  std::atomic<int> copiedFrames_{0};   // of those, the frames the checkpoints' thread last copied
-  std::atomic<int> restartFrames_{0};  // by which the log is started over (see BoundLog)
-  std::atomic<int> limitFrames_{0};    // past which a write waits for the log to start over
-  std::uint64_t roundsDone_ = 0;       // rounds of the checkpoints' thread, under checkpointMutex_
-  bool roundWanted_ = false;           // a writer waits for the next
-  bool roundRunning_ = false;
-  LogHeld lastHeld_ = LogHeld::No;     // how the last round ended
-  int lastFailure_ = 0;                // and the code of its failed copy
-  bool poolHeld_ = false;              // under poolMutex_ (see HoldPool)
-  bool readersOff_ = false;            // the checkpoints' busy handler: no reader of the pool can be in the log
-  std::function<void()> readersAwaited_;
-  std::condition_variable poolBack_;
-  std::condition_variable roundDone_;
-  std::atomic<bool> refusing_{false};  // writes are refused while a reader holds a log past its limit
-  // The database file the store opened, by device and inode (see PathNamesStore).
-  std::uint64_t dbDevice_ = 0;
-  std::uint64_t dbInode_ = 0;
-  std::atomic<bool> moved_{false};  // the path names another file, or none
-  std::int64_t frameBytes_ = 4096;     // a page and its header, set at Open
   RoomProbe room_;
-  bool stopping_ = false;
-  std::mutex writeTurn_;
-  std::atomic<int> inLine_{0};  // writers waiting for the turn
+  std::function<void()> readersAwaited_;
+  std::int64_t frameBytes_ = 4096;  // a page and its header, set at Open
+
+  // ---- locks ----
+  // Taken in this order, each only after those above it that the thread holds (none is needed):
+  //   recoverMutex_ > checkpointUse_ > writeTurn_ > batchMutex_
+  //                                              > poolMutex_ > flushMutex_
+  // checkpointMutex_ is taken alone. A connection of the pool that a thread holds (a Lease or a
+  // Reading) counts as taken after all of them: with one, a thread takes poolMutex_ only (HoldPool
+  // waits for it with the writers' turn held), so no write is made on a thread that holds a Reading.
+  // flushMutex_ is held while `onFlushed_` is called, which takes none of them. The atomics below
+  // are read without a lock; each is written under the lock named beside it, or is a lone flag.
+  std::mutex recoverMutex_;    // one recovery at a time
+  std::mutex checkpointUse_;   // the checkpoints' connection is in use (a recovery closes it)
+  std::mutex writeTurn_;       // the writers' turn on their connection, and its open batch
+  std::mutex batchMutex_;      // the batches ended, for their writers
+  std::mutex poolMutex_;       // the pool's free connections
+  std::mutex flushMutex_;      // the flushes of the log
+  std::mutex checkpointMutex_; // the rounds of the checkpoints' thread
+
+  // ---- the pool (poolMutex_) ----
+  std::vector<std::unique_ptr<Connection>> all_;
+  std::vector<Connection*> free_;
+  std::condition_variable poolFreed_;
+  bool poolHeld_ = false;  // see HoldPool
+  std::condition_variable poolBack_;
+
+  // ---- the writers (writeTurn_) ----
+  std::atomic<int> inLine_{0};  // writers waiting for the turn; a lone count
   // The writers' connection and its open batch: its number (the next commit's) and its changes.
   std::unique_ptr<Connection> writer_;
   bool batchOpen_ = false;
   int batchChanges_ = 0;
-  // Commits (batches) made so far; a batch's writers wait for it under batchMutex_.
+  // Commits (batches) made so far, written in the turn; a batch's writers wait for it.
   std::atomic<std::uint64_t> committed_{0};
-  std::mutex batchMutex_;
+  // Under batchMutex_.
   std::condition_variable batchDone_;
   std::uint64_t batchesEnded_ = 0;
   std::vector<std::uint64_t> failedBatches_;  // the latest few
-  std::mutex flushMutex_;
+
+  // ---- flushes (flushMutex_) ----
+  // A flush failed, or a file is no longer the one opened, and the store has not recovered: no
+  // write is taken. Set under flushMutex_, cleared by the recovery under it.
+  std::atomic<bool> broken_{false};
+  std::atomic<std::uint64_t> lostAfter_{0};  // see Lost; under flushMutex_
+  std::atomic<std::uint64_t> lostTo_{0};     // while not broken; under flushMutex_
+  bool IsLost(std::uint64_t commit) const {
+    auto [after, to] = Lost();
+    return commit > after && commit <= to;
+  }
   std::condition_variable flushed_;
   std::uint64_t flushedTo_ = 0;
   std::atomic<std::uint64_t> flushedMark_{0};  // flushedTo_, readable without the lock
   bool flushing_ = false;
-  int logFd_ = -1;
+  int logFd_ = -1;  // used by the flush under way (flushing_), or under flushMutex_
   // Deferred flushes: the highest commit owed, the thread that flushes it and whom it tells.
   std::atomic<bool> deferred_{false};
   std::uint64_t wanted_ = 0;
@@ -400,10 +407,35 @@ class ServerStore {
   std::condition_variable flushWanted_;
   std::function<void()> onFlushed_;
   std::thread flusher_;
-  std::vector<std::unique_ptr<Connection>> all_;
-  std::vector<Connection*> free_;
-  std::mutex poolMutex_;
-  std::condition_variable poolFreed_;
+
+  // ---- the log's bound and its checkpoints ----
+  // A write found no room on the disk: the log gives its room back before the next. A lone flag.
+  std::atomic<bool> full_{false};
+  // Written by the writers in their turn (the log hook) and by the checkpoints' thread with the
+  // turn held, except copiedFrames_, which the thread also writes beside the writers.
+  std::atomic<int> logFrames_{0};      // frames in the log after the last commit
+  std::atomic<int> copiedFrames_{0};   // of those, the frames the checkpoints' thread last copied
+  std::atomic<int> restartFrames_{0};  // by which the log is started over (see BoundLog)
+  std::atomic<int> limitFrames_{0};    // past which a write waits for the log to start over
+  std::atomic<bool> refusing_{false};  // writes are refused for a log past its limit; a lone flag
+  // Under checkpointUse_.
+  sqlite3* checkpointDb_ = nullptr;
+  bool readersOff_ = false;  // for the checkpoints' busy handler: no reader of the pool can be in the log
+  std::thread checkpointer_;
+  // Under checkpointMutex_.
+  std::condition_variable checkpointWake_;
+  std::condition_variable roundDone_;
+  std::uint64_t roundsDone_ = 0;    // rounds of the checkpoints' thread
+  bool roundWanted_ = false;        // a writer waits for the next
+  bool roundRunning_ = false;
+  LogHeld lastHeld_ = LogHeld::No;  // how the last round ended
+  int lastFailure_ = 0;             // and the code of its failed copy
+  bool stopping_ = false;
+
+  // ---- the files the store opened (see PathNamesStore) ----
+  std::uint64_t dbDevice_ = 0;
+  std::uint64_t dbInode_ = 0;
+  std::atomic<bool> moved_{false};  // the path names another file, or none; a lone flag
 };
 
 // A payout account as the caps compare it: without case or blanks, and for an e-mail address without
