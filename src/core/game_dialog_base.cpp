@@ -109,14 +109,15 @@ float GameDialogBase::ShowWithAnimation(Completion completion) {
   gameObject()->SetActive(true);
   DialogViewBase* v = view();
   float length = v ? v->openAnimLength : 0.0f;
-  if (length <= 0.0f) {
+  // The dialog takes input before a long open clip has finished, unless it came up by itself.
+  const float hold = OpensByItself() ? UnbiddenTapHold(length) : std::min(maxTouchBlockDuration, length);
+  if (length > 0.0f) GameUtils::PlayAnim(this, v->openAnimName);
+  if (hold <= 0.0f) {
     OnAppearFinished();
     if (completion) completion();
     return 0.0f;
   }
-  GameUtils::PlayAnim(this, v->openAnimName);
-  // The dialog takes input before a long open clip has finished.
-  _openCompletion = MonoBehaviourExt::Delay(this, std::min(maxTouchBlockDuration, length), [this, completion] {
+  _openCompletion = MonoBehaviourExt::Delay(this, hold, [this, completion] {
     _openCompletion = {};
     OnAppearFinished();
     if (completion) completion();

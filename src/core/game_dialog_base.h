@@ -37,6 +37,13 @@ class GameDialogBase : public ComponentBase, public IUIOrderAttachable {
   static void SetSoundPlayer(SoundPlayer player);
 
   static constexpr float SHIFT_DURATION = 0.25f;
+  // How long, after its open clip, a pop-up that opens by itself still takes no tap: a tap the
+  // player aimed at the screen below as it came up is already on its way and cannot be for it.
+  static constexpr float UNBIDDEN_TAP_GRACE = 0.5f;
+  // The time such a pop-up (or a layer of the same kind outside the stack) holds taps off.
+  static constexpr float UnbiddenTapHold(float openClipLength) {
+    return (openClipLength > 0.0f ? openClipLength : 0.0f) + UNBIDDEN_TAP_GRACE;
+  }
 
   // ---- identity and state (the flags are owned by the stack) ----
   const std::string& DialogName() const { return dialogName; }
@@ -74,6 +81,9 @@ class GameDialogBase : public ComponentBase, public IUIOrderAttachable {
   virtual bool IsIgnoreBlackBG() const { return false; }
   virtual bool IsFullScreen() const { return false; }
   virtual bool CloseByMask() const { return false; }
+  // A pop-up the game raises on its own (a reward, a question, a daily gift) over a screen the player
+  // is tapping. It stays opening, under the touch blocker, for UnbiddenTapHold of its open clip.
+  virtual bool OpensByItself() const { return false; }
   virtual float BlackMaskOpacity() const { return 0.7f; }
   virtual void OnPush() { PlayPushSound(); }
   virtual void OnPop() { PlayPopSound(); }
@@ -88,7 +98,8 @@ class GameDialogBase : public ComponentBase, public IUIOrderAttachable {
   virtual void OnAppearFinished() {}
   virtual void OnDisappearFinished() {}
   // Activates the dialog and plays its open clip; the completion runs after
-  // min(maxTouchBlockDuration, clip length), at once without a clip. Returns the clip length.
+  // min(maxTouchBlockDuration, clip length), at once without a clip, and for a dialog that opens by
+  // itself after UnbiddenTapHold(clip length). Returns the clip length.
   virtual float ShowWithAnimation(Completion completion);
   // Plays the close clip; the completion runs after its length (at once without one) and the object
   // is destroyed once the clip has played. An open completion still pending is dropped: the dialog

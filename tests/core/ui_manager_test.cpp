@@ -44,6 +44,36 @@ TEST_F(UIManagerTest, FirstPushHasNoMaskAndLowersBlockerBelowItOnceOpen) {
   EXPECT_EQ(journal, (std::vector<std::string>{"will-push:A", "A:appear-finished", "push-finish:A"}));
 }
 
+// A pop-up the game raises by itself, over a screen the player may be tapping.
+class UnbiddenDialog : public ScriptedDialog {
+ public:
+  bool OpensByItself() const override { return true; }
+};
+
+// It takes no tap and no back key until its whole open clip and a grace after it have passed (a
+// dialog the player opened takes them after at most half a second); one without a clip, the grace.
+TEST_F(UIManagerTest, APopUpThatOpensByItselfTakesNothingUntilItsClipAndAGraceHavePassed) {
+  for (auto [name, clip] : {std::pair{"C", 0.4f}, {"Instant", 0.0f}}) {
+    SCOPED_TRACE(name);
+    auto* d = Manager()->PushDialog<UnbiddenDialog>(name);
+    ASSERT_NE(d, nullptr);
+    const double hold = GameDialogBase::UnbiddenTapHold(clip);
+    EXPECT_GT(hold, clip);
+    StepSeconds(hold - 0.05);
+    EXPECT_TRUE(d->IsOpening);
+    EXPECT_EQ(BlockerOrder(), 101);
+    driver.PressBack();
+    EXPECT_EQ(d->backKeys, 0);
+    StepSeconds(0.1);
+    EXPECT_FALSE(d->IsOpening);
+    EXPECT_EQ(BlockerOrder(), 99);
+    driver.PressBack();
+    EXPECT_EQ(d->backKeys, 1);
+    Manager()->ClearAllDialogs(false);
+    Step(2);
+  }
+}
+
 TEST_F(UIManagerTest, ThreePushesOrderDialogsMaskAndBlocker) {
   ScriptedDialog* a = Push("A");
   StepSeconds(0.5);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/game_dialog_base.h"
+#include "core/mono_behaviour_ext.h"
 #include "core/template_kit.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -11,6 +13,7 @@
 #include "engine/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
@@ -128,13 +131,21 @@ GameObject* ShowInterstitial(std::function<void()> onClose) {
   GameObject* card = Card(layer, "Test ad", "An interstitial ad would show here.", {920, 800});
   auto answer = std::make_shared<std::function<void()>>(std::move(onClose));
   engine::Ref<GameObject> self(layer);
-  kit::SpriteButton("Close", card->transform(), {0, -250}, {520, 130}, "button_blue", "Close")
+  // The corner cross of a real ad, clear of where the level clear's continue button stood.
+  kit::IconButton("Close", card->transform(), {400, 340}, 110, "icon_close", "button_round_grey")
       ->onClick()
       .AddListener(layer, [self, answer] {
         AnswerOnce(self.Get(), [answer] {
           if (*answer) (*answer)();
         });
       });
+  // The ad comes up by itself after a level clear: a tap already on its way is not for it.
+  GameObject* cover = kit::Stretch("TapCover", layer->transform());
+  engine::Image* shield = kit::Fill(cover, "night", 0.0f, true);
+  engine::Ref<GameObject> coverRef(cover);
+  MonoBehaviourExt::Delay(shield, GameDialogBase::UnbiddenTapHold(0.0f), [coverRef] {
+    if (GameObject* c = coverRef.Get()) engine::Destroy(c);
+  });
   return layer;
 }
 

@@ -85,6 +85,8 @@ class CashRewardDialog : public GameDialogBase, public IViewController {
   CashRewardView* View() const { return view_.Get(); }
   void OnSceneRouted(const GameEvent& request) override;
   bool CloseByMask() const override { return false; }
+  // Raised by the level clear just as its continue button comes alive.
+  bool OpensByItself() const override { return true; }
   void OnBackKey() override { OnCloseButtonClick(); }
   void DoAIStep(const std::string& command) override { OnCloseButtonClick(); }
 

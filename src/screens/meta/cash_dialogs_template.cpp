@@ -97,7 +97,9 @@ GameObject* CashDialogTemplates::BuildReward(Transform* parent) {
       kit::SpriteButton("GiftCardButton", p, {-210, -120}, {390, 130}, "button_orange", "Gift card");
   view->cashOutWithPaypalButton =
       kit::SpriteButton("PaypalButton", p, {210, -120}, {390, 130}, "button_blue", "PayPal");
-  view->ruleButton = kit::SpriteButton("RuleButton", p, {0, -300}, {360, 100}, "button_grey", "Rules");
+  // In the corner facing the close button, as the other pop-ups keep their rules: the reward comes
+  // up by itself over the level clear, and nothing of it may lie where the continue button was.
+  view->ruleButton = kit::IconButton("RuleButton", p, {-420, 530}, 100, "icon_help", "button_round_blue");
   root->AddComponent<CashRewardDialog>();
   return root;
 }

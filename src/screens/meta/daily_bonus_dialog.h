@@ -54,6 +54,8 @@ class DailyBonusDialog : public GameDialogBase, public IViewController {
   void SetView(ViewBase* view) override;
   void OnSceneRouted(const GameEvent& request) override;
   float BlackMaskOpacity() const override { return 0.8f; }
+  // Raised by the runtime over the hall.
+  bool OpensByItself() const override { return true; }
   void OnBackKey() override;
 
   void Init();

@@ -31,6 +31,9 @@ class RateUsDialog : public GameDialogBase, public IViewController {
   void OnRateButtonClick();
   void OnLaterButtonClick();
   void CloseWithAnim(std::function<void()> onComplete);
+  // Raised by the level clear; opened from the settings it is held just the same, which also keeps a
+  // double tap on the settings' rate button from answering it.
+  bool OpensByItself() const override { return true; }
   void OnBackKey() override { CloseWithAnim(nullptr); }
   void DoAIStep(const std::string& cmd) override { CloseWithAnim(nullptr); }
 

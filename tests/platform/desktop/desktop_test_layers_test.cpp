@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_dialog_base.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/native_messages.h"
@@ -63,9 +64,15 @@ TEST_F(DesktopTestLayersTest, ATestVideoPaysOnlyWhenClosedAfterItsCountdown) {
             (std::vector<std::string>{"onRewardedVideoStarted", "onRewardedVideoCompleted", "onRewardedVideoClosed"}));
 }
 
+// The ad comes up by itself after a level clear: a tap that lands on its close as it comes up was
+// meant for the screen below and closes nothing; once it is up its close closes it.
 TEST_F(DesktopTestLayersTest, InterstitialClosesOnItsButtonAndTheBannerStripFollowsShowAndHide) {
   Ask("ShowInsterstitialAd");
   EXPECT_EQ(ads->heard, std::vector<std::string>{"onInterstitialShown"});
+  ASSERT_TRUE(driver.TapObject("DesktopInterstitial/Card/Close"));
+  Step();
+  EXPECT_EQ(ads->heard, std::vector<std::string>{"onInterstitialShown"});
+  StepSeconds(GameDialogBase::UnbiddenTapHold(0.0f));
   ASSERT_TRUE(driver.TapObject("DesktopInterstitial/Card/Close"));
   Step();
   EXPECT_EQ(ads->heard, (std::vector<std::string>{"onInterstitialShown", "onInterstitialClosed"}));

@@ -8,7 +8,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "data/tables/table_manager.h"
 #include "runtime/ad_manager.h"
+#include "runtime/hb_manager.h"
+#include "runtime/scene_logic.h"
+#include "screens/meta/cash_dialogs.h"
+#include "screens/meta/meta_screens.h"
 #include "screens/stack/stack_answer_view.h"
 #include "stack_screen_fixture.h"
 
@@ -337,6 +342,60 @@ TEST_F(SettlementTest, AutoPlayNeverContinuesFromTheLastLevel) {
   s->DoAIStep("");
   Step(60);
   EXPECT_EQ(puzzleRequests, std::vector<int>{8});
+}
+
+// The clear as the game routes it, over a cash curve paying at levels 3 and 10: the cash reward
+// comes up by itself just as the continue button comes alive.
+class SettlementCashRewardTest : public SettlementTest {
+ protected:
+  SettlementCashRewardTest() {
+    EXPECT_TRUE(TableManager::Instance()
+                    .LoadOneTable("hb_reward", "1\t3\t0\t0\t-1\t0\t300\t0\n2\t10\t0\t0\t-1\t0\t600\t0\n")
+                    .ok);
+    HBManager::Instance()->RefreshHbCfg();
+    MetaScreens::Register();
+    runtime->AddLogic<SceneLogic>();
+    probe->Listen<UIEvents::ShowPromptText>([this](const UIEvents::ShowPromptText& e) { heard.push_back(e.text); });
+    probe->Listen<SceneEvents::OpenCommonRuleDialog>([this](const auto&) { heard.push_back("rules"); });
+    probe->Listen<SceneEvents::OpenCashOutDialog>([this](const auto&) { heard.push_back("cash-out form"); });
+    probe->Listen<SceneEvents::OpenPaypalCashTipsDialog>([this](const auto&) { heard.push_back("route chooser"); });
+    Step();
+  }
+  static CashRewardDialog* Reward() { return dynamic_cast<CashRewardDialog*>(UIManager::Instance()->GetTop()); }
+
+  std::vector<std::string> heard;
+};
+
+// A player who taps continue as it comes alive, anywhere on it, never finds the tap taken by a button
+// of the reward that came up under the finger (the section's last level moves continue up, over the
+// reward's cash-out buttons); once the reward has come up it takes taps as any pop-up does.
+TEST_F(SettlementCashRewardTest, TapsMeantForContinueAsTheCashRewardComesUpReachNoneOfItsButtons) {
+  for (int level : {3, 10}) {
+    SCOPED_TRACE(level);
+    heard.clear();
+    SetProgress(level);
+    MainStackSettlementDialog* s = Clear(level, true);
+    ASSERT_NE(s, nullptr);
+    for (int frame = 0; frame < 10 * 60 && !Reward(); ++frame) Step();
+    ASSERT_NE(Reward(), nullptr) << "no cash reward came up";
+    engine::GameObject* cont = s->View()->continueButton->gameObject();
+    const engine::Vector2 centre = qmtest::UIDriver::CenterOf(cont);
+    const float quarter = cont->transformAs<engine::RectTransform>()->rect().width / 4;
+    for (float dx : {0.0f, -quarter, quarter, -quarter, quarter}) {
+      driver.Tap({centre.x + dx, centre.y});
+      StepSeconds(0.1);
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{});
+    EXPECT_NE(Reward(), nullptr) << "the reward still stands alone over the clear";
+
+    StepSeconds(0.5);
+    ASSERT_NE(Reward(), nullptr);
+    EXPECT_TRUE(driver.TapObject(Reward()->gameObject()->Path() + "/Panel/RuleButton"));
+    Step(2);
+    EXPECT_EQ(heard, std::vector<std::string>{"rules"});
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
+  }
 }
 
 }  // namespace
