@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/ui_events.h"
 #include "core/user_data_events.h"
+#include "engine/render/sdl_window.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -16,6 +21,8 @@
 #include "screens/meta/meta_screens.h"
 #include "screens/stack/stack_answer_view.h"
 #include "stack_screen_fixture.h"
+#include "support/screen_checks.h"
+#include "support/shot_window.h"
 
 namespace {
 
@@ -395,6 +402,31 @@ TEST_F(SettlementCashRewardTest, TapsMeantForContinueAsTheCashRewardComesUpReach
     EXPECT_EQ(heard, std::vector<std::string>{"rules"});
     UIManager::Instance()->ClearAllDialogs(false);
     Step(2);
+  }
+}
+
+// The reward over the level clear, as a player meets it, in a window of each shape: nothing of it
+// lies on anything else, and nothing of it stands where continue is.
+TEST_F(SettlementCashRewardTest, TheCashRewardOverTheLevelClearIsDrawnInEveryWindowShape) {
+  qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("settlement"), [this] { Step(); });
+  QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
+  SetProgress(3);
+  MainStackSettlementDialog* s = Clear(3, true);
+  ASSERT_NE(s, nullptr);
+  for (int frame = 0; frame < 10 * 60 && !Reward(); ++frame) Step();
+  ASSERT_NE(Reward(), nullptr);
+  StepSeconds(1.5);
+  for (auto [width, height] : {std::pair{540, 960}, {338, 600}, {1000, 600}, {1920, 1080}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    shots.window().Resize(width, height);
+    Step(5);
+    ASSERT_TRUE(shots.Take("cash_reward_over_clear_" + size));
+    const std::vector<qmtest::Overlap> overlaps = qmtest::Overlaps(Reward()->gameObject());
+    EXPECT_TRUE(overlaps.empty()) << qmtest::Describe(overlaps);
+    const std::vector<std::string> under = driver.ListUnder(qmtest::UIDriver::CenterOf(s->View()->continueButton->gameObject()));
+    ASSERT_FALSE(under.empty());
+    EXPECT_EQ(under.front(), Reward()->gameObject()->Path() + "/Panel") << "a control of the reward under continue";
   }
 }
 
