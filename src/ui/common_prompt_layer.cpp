@@ -1,6 +1,7 @@
 #include "ui/common_prompt_layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_generator.h"
 #include "engine/ui/ui_system.h"
 #include "runtime/audio_manager.h"
 #include "ui/fly_templates.h"
@@ -33,9 +35,11 @@ struct Box {
   }
 };
 
-// Shares of the canvas: a picture larger than a tenth is a background, a panel or a shade, which a
-// toast may lie on; one larger than a fiftieth (a thumbnail, a card) it may cover when nothing else
-// is left; a smaller one (a badge, an icon, a lock, a pill) it never covers if it can help it.
+// Shares of the canvas: a picture larger than a fifth is a background, a panel or a shade, which a
+// toast may lie on; one larger than a fiftieth (a thumbnail, a card such as the hall's title card)
+// it may cover when nothing else is left; a smaller one (a badge, an icon, a lock, a pill) it never
+// covers if it can help it. A picture over a tenth drawn later hides what lies under it.
+constexpr float kLargestCard = 0.2f;
 constexpr float kLargestMark = 0.1f;
 constexpr float kLargestSmallMark = 0.02f;
 
@@ -49,7 +53,7 @@ float AreaShare(const engine::Rect& world, float canvasUnit) {
 }
 
 // What a graphic shows that a toast must leave free, in world units: a label's letters, a button's face, a
-// picture up to a mark's size; none for a backdrop.
+// picture up to a card's size; none for a backdrop.
 std::optional<engine::Rect> KeptClear(const engine::Graphic& g, float canvasUnit) {
   if (const auto* text = dynamic_cast<const engine::Text*>(&g)) {
     if (text->text().empty()) return std::nullopt;
@@ -68,7 +72,7 @@ std::optional<engine::Rect> KeptClear(const engine::Graphic& g, float canvasUnit
   const engine::RectTransform* rt = g.rectTransform();
   if (!rt) return std::nullopt;
   const engine::Rect r = rt->worldRect();
-  if (!TakesTouches(g) && AreaShare(r, canvasUnit) > kLargestMark) return std::nullopt;
+  if (!TakesTouches(g) && AreaShare(r, canvasUnit) > kLargestCard) return std::nullopt;
   return r;
 }
 
@@ -130,6 +134,7 @@ void CommonPromptLayer::ShowPromptText(const std::string& text) {
   engine::RectTransform* root = promptTextRoot.Get();
   if (!root) return;
   if (promptLabel) promptLabel->SetText(text);
+  FitPromptCard();
   root->gameObject()->SetActive(true);
   SetPromptOffset(root, 1);
 
@@ -159,6 +164,40 @@ void CommonPromptLayer::ShowPromptText(const std::string& text) {
     if (self) self->promptTween = {};
   });
   promptTween = seq;
+}
+
+void CommonPromptLayer::FitPromptCard() {
+  engine::Text* label = promptLabel.Get();
+  engine::RectTransform* box = label ? label->rectTransform() : nullptr;
+  auto* card = box ? dynamic_cast<engine::RectTransform*>(box->parent()) : nullptr;
+  if (!card) return;
+  if (promptCardHeight <= 0) {
+    promptCardHeight = card->rect().height;
+    promptTextInset = (card->rect().height - box->rect().height) / 2;
+  }
+  const float cardWidth = card->rect().width, full = cardWidth - 2 * promptTextInset;
+  if (full <= 0) return;
+  engine::TextGenerationSettings s = label->GetGenerationSettings({full, 0});
+  s.scaleFactor = 1.0f;
+  s.resizeTextForBestFit = false;
+  engine::TextGenerator probe;
+  auto heightAt = [&](float width) {
+    s.generationExtents = {width, 0};
+    return probe.GetPreferredHeight(label->text(), s);
+  };
+  const float height = heightAt(full);
+  engine::TextGenerationSettings oneLine = s;
+  oneLine.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  const float lineHeight = probe.GetPreferredHeight(label->text(), oneLine);
+  const float lines = lineHeight > 0 ? std::max(1.0f, std::round(height / lineHeight)) : 1.0f;
+  // The narrowest box that keeps as few lines evens them out; none is narrower than the text over them.
+  float lo = std::max(1.0f, std::min(full, probe.GetPreferredWidth(label->text(), oneLine) / lines) - 1), hi = full;
+  while (hi - lo > 2) {
+    const float mid = (lo + hi) / 2;
+    (heightAt(mid) <= height + 0.5f ? hi : lo) = mid;
+  }
+  box->SetSizeDelta({hi - cardWidth, box->sizeDelta().y});
+  card->SetSizeDelta({card->sizeDelta().x, std::max(promptCardHeight, height + 2 * promptTextInset)});
 }
 
 void CommonPromptLayer::SetPromptOffset(engine::RectTransform* trans, float ratio) {

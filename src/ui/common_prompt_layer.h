@@ -107,6 +107,9 @@ class CommonPromptLayer : public FloatLayerBase {
   // below, also those a pop-up hides for now (they show again when it closes); failing that, none
   // of what shows now; failing that, the least of it.
   float ToastDepth() const;
+  // The toast's text at its style's size on as few lines as the card's width allows, the words
+  // spread evenly over them (no last word left alone on a line), and the card as tall as the lines.
+  void FitPromptCard();
   engine::Task PlayFlyCoinAnim(int num, engine::Vector3 from, engine::Vector3 to, float flyTime,
                                std::function<void(int)> onFlyEnd, std::function<void()> onComplete, int repeat,
                                bool explode);
@@ -117,6 +120,9 @@ class CommonPromptLayer : public FloatLayerBase {
   static void ReturnFlyer(ReusableGameObjectType type, const engine::Ref<engine::GameObject>& flyer);
 
   engine::Sequence promptTween;
+  // The template's card height and the margin round its text: the card never shrinks below it.
+  float promptCardHeight = 0;
+  float promptTextInset = 0;
   engine::Sequence taskPromptTween;
   bool isTaskPromptShowing = false;
   std::deque<TaskPromptData> taskPromptDatas;

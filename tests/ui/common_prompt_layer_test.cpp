@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/event_manager.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "runtime/reusable_game_object_manager.h"
 #include "runtime/reusable_game_object_type.h"
@@ -134,6 +137,55 @@ TEST_F(CommonPromptLayerTest, TheToastLandsInTheHighestGapThatCoversNothingOfThe
   // Still slid in from above the edge, and gone after its time.
   StepSeconds(3.1);
   EXPECT_FALSE(ToastShown());
+}
+
+// The hall as the damaged-save toast finds it: the top bar's buttons and the cash button over a title
+// card that holds the game's name and its line, the level card low down. In a window of every shape
+// the toast keeps clear of both cards (it lay over the title card's foot, under its line), and its
+// text keeps its size with no word left alone on its last line.
+TEST_F(CommonPromptLayerTest, ALongToastKeepsClearOfTheHallsCardsAndEndsOnNoLoneWord) {
+  ASSERT_NE(layer, nullptr);
+  engine::GameObject* hall = engine::Canvas::CreateCanvasObject("Hall", 100);
+  auto button = [&](const char* name, engine::Vector2 size, engine::Vector2 at) {
+    engine::Image* face = qmtest::MakeImage(name, hall->transform(), size, at);
+    face->gameObject()->AddComponent<engine::Button>()->SetTargetGraphic(face);
+  };
+  button("TopBar", {1000, 130}, {0, 880});
+  button("CashButton", {150, 150}, {-400, 690});
+  engine::Image* titleCard = qmtest::MakeImage("TitleCard", hall->transform(), {900, 340}, {0, 430});
+  auto line = [&](const char* name, int size, const char* text, float y, float height) {
+    engine::Text* t = qmtest::MakeRect(name, titleCard->transform(), {800, height}, {0, y})
+                          ->gameObject()
+                          ->AddComponent<engine::Text>();
+    t->SetFontSize(size);
+    t->SetText(text);
+  };
+  line("Name", 120, "Quillmoor", 40, 200);
+  line("Line", 40, "words hidden in the stacks", -100, 64);
+  engine::Image* levelCard = qmtest::MakeImage("LevelCard", hall->transform(), {820, 470}, {0, -330});
+  const std::string text = "Your last save was damaged. Your game goes on from the save before it.";
+  for (auto [width, height] : {std::pair{540, 960}, {338, 600}, {1000, 600}, {1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    engine::Screen::SetSize(width, height);
+    Step(2);
+    Send(UIEvents::ShowPromptText::Create(text));
+    StepSeconds(1.0);
+    auto* card = layer->promptLabel->transform()->parent()->gameObject()->transformAs<engine::RectTransform>();
+    for (const engine::Image* kept : {titleCard, levelCard})
+      EXPECT_FALSE(card->worldRect().Overlaps(kept->rectTransform()->worldRect())) << kept->gameObject()->name();
+    const engine::Text* label = layer->promptLabel.Get();
+    // Best fit reads its size back through the window's pixels: a unit either way is the same size.
+    EXPECT_GE(label->fontSizeUsedForBestFit(), label->resizeTextMaxSize() - 1) << "shrunk to fit its card";
+    int lastLine = 0;
+    for (const engine::CharacterQuad& q : label->characterQuads()) lastLine = std::max(lastLine, q.line);
+    std::string last;
+    for (const engine::CharacterQuad& q : label->characterQuads()) {
+      if (q.line == lastLine) last += text.substr(q.byteIndex, 1);
+    }
+    EXPECT_NE(last.find(' ', last.find_first_not_of(' ')), std::string::npos) << "last line: \"" << last << "\"";
+    StepSeconds(3.5);
+  }
+  engine::Screen::SetSize(1080, 1920);
 }
 
 TEST_F(CommonPromptLayerTest, TaskCardsShowOneAfterAnotherInArrivalOrder) {
