@@ -61,6 +61,10 @@ void Text::SetLineSpacing(float s) {
   lineSpacing_ = s;
   Changed();
 }
+void Text::SetCharacterSpacing(float ems) {
+  characterSpacing_ = ems;
+  Changed();
+}
 void Text::SetSupportRichText(bool v) {
   richText_ = v;
   Changed();
@@ -101,6 +105,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
   s.color = color();
   s.fontSize = fontSize_;
   s.lineSpacing = lineSpacing_;
+  s.characterSpacing = characterSpacing_;
   s.richText = richText_;
   s.scaleFactor = pixelsPerUnit();
   s.fontStyle = fontStyle_;

@@ -28,6 +28,9 @@ class Text : public Graphic {
   void SetFontStyle(FontStyle s);
   float lineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float s);
+  // Extra room between characters, in ems.
+  float characterSpacing() const { return characterSpacing_; }
+  void SetCharacterSpacing(float ems);
   bool supportRichText() const { return richText_; }
   void SetSupportRichText(bool v);
   TextAnchor alignment() const { return alignment_; }
@@ -83,6 +86,7 @@ class Text : public Graphic {
   int fontSize_ = 14;
   FontStyle fontStyle_ = FontStyle::Normal;
   float lineSpacing_ = 1.0f;
+  float characterSpacing_ = 0.0f;
   bool richText_ = true;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   HorizontalWrapMode hOverflow_ = HorizontalWrapMode::Wrap;

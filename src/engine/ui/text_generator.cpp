@@ -70,10 +70,13 @@ class Layouter {
   const std::vector<Item>& items() const { return items_; }
   Font& font() { return *font_; }
   Font& FontOf(const Item& it) { return it.bold ? font_->Bold() : *font_; }
-  // Kerning within one face: none across a change between bold and regular.
+  // Kerning within one face (none across a change between bold and regular), and the text's own
+  // spacing after every character but a line's last.
   float Kern(const Item* prev, const Item& it) {
-    if (!prev || prev->bold != it.bold) return 0.0f;
-    return FontOf(it).Kerning(prev->code, it.code) * it.size;
+    if (!prev) return 0.0f;
+    const float spacing = settings_.characterSpacing * prev->size;
+    if (prev->bold != it.bold) return spacing;
+    return FontOf(it).Kerning(prev->code, it.code) * it.size + spacing;
   }
 
   // Breaks the text into lines at base size `size`; `wrapWidth` < 0 means no wrapping.

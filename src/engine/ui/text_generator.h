@@ -32,6 +32,8 @@ struct TextGenerationSettings {
   Color color = Color::White();
   int fontSize = 14;
   float lineSpacing = 1.0f;
+  // Room added after each character but a line's last, in ems of its size (a word set apart letter by letter).
+  float characterSpacing = 0.0f;
   bool richText = true;
   float scaleFactor = 1.0f;
   FontStyle fontStyle = FontStyle::Normal;

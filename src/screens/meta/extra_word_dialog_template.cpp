@@ -27,9 +27,13 @@ GameObject* ExtraWordDialogTemplate::BuildRow(engine::Transform* parent) {
   engine::Button* button = kit::Button(row);
   button->SetTargetGraphic(face);
   auto* item = row->AddComponent<ExtraWordItemView>();
-  // Ink on the cream row, as the other lists write their rows: the white of the counters read on it
-  // only by its outline.
-  item->wordText = kit::Label(kit::Stretch("Word", row->transform(), 10), "counter", "", "ink");
+  // The word in the letters of the blocks it was spelled from, set apart one by one, ink on the cream
+  // row with no ring: a ring of ink round ink letters ran them into one another. The row's height
+  // sets the size.
+  item->wordText = kit::Label(kit::Stretch("Word", row->transform(), 14), "blockLetter", "");
+  item->wordText->SetFontSize(WORD_SIZE);
+  item->wordText->SetResizeTextMaxSize(WORD_SIZE);
+  item->wordText->SetCharacterSpacing(WORD_SPACING);
   item->wordText->SetSupportRichText(false);
   item->button = button;
   return row;

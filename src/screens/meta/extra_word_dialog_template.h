@@ -12,6 +12,8 @@ class ExtraWordDialogTemplate {
   static constexpr const char* PATH = "Dialogs/Extra_Word_Dialog";
   static constexpr const char* ROW_PATH = "Prefabs/Extra_Word_Item";
   static constexpr float ROW_HEIGHT = 120.0f;
+  static constexpr int WORD_SIZE = 60;
+  static constexpr float WORD_SPACING = 0.12f;  // ems
   static void Register();
   static engine::GameObject* Build(engine::Transform* parent);
   static engine::GameObject* BuildRow(engine::Transform* parent);

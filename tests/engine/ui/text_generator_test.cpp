@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/ui/font.h"
 
 namespace engine {
@@ -110,6 +112,30 @@ TEST(TextGenerator, WrapsAtSpacesAndBreaksLongWords) {
   gen.Populate("one\ntwo\n", s);
   EXPECT_EQ(gen.lineCount(), 3);
   EXPECT_EQ(gen.lines()[1].startCharIdx, 4);
+}
+
+// Character spacing sets a word apart letter by letter: each gap grows by the spacing, the word's
+// width by it once per gap (none after the last letter), and a wrapped line starts at its margin.
+TEST(TextGenerator, CharacterSpacingWidensEveryGapButNoneAfterTheLastLetter) {
+  TextGenerator gen;
+  auto s = Settings(2000, 200);
+  const float plain = gen.GetPreferredWidth("RAN", s);
+  gen.Populate("RAN", s);
+  const std::vector<CharacterQuad> tight = gen.quads();
+  s.characterSpacing = 0.25f;
+  EXPECT_NEAR(gen.GetPreferredWidth("RAN", s), plain + 2 * 0.25f * 40, 0.01f);
+  gen.Populate("RAN", s);
+  const std::vector<CharacterQuad> apart = gen.quads();
+  ASSERT_EQ(apart.size(), 3u);
+  for (std::size_t i = 1; i < 3; ++i) {
+    const float grown = (apart[i].corners[0].x - apart[i - 1].corners[1].x) -
+                        (tight[i].corners[0].x - tight[i - 1].corners[1].x);
+    EXPECT_NEAR(grown, 0.25f * 40, 0.01f) << i;
+  }
+  s.generationExtents = {plain * 2, 1000};
+  gen.Populate("RAN RAN", s);
+  ASSERT_EQ(gen.lineCount(), 2);
+  EXPECT_NEAR(gen.quads()[4].corners[0].x, gen.quads()[0].corners[0].x, 0.01f);
 }
 
 TEST(TextGenerator, BestFitChoosesTheLargestSizeThatFits) {

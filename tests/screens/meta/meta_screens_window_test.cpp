@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/scene_events.h"
@@ -11,6 +13,7 @@
 #include "data/tables/table_manager.h"
 #include "engine/ui/text.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/sdl_window.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
@@ -94,14 +97,39 @@ TEST_F(MetaScreensWindowTest, ExtraWordsReadOnTheirRowsByTheirLetters) {
   qmtest::BackdropPicture("Map_BG_MEADOW_1");
   auto* words = Push<ExtraWordDialog>(ExtraWordDialog::TEMPLATE_NAME);
   ASSERT_NE(words, nullptr);
-  words->Init({"cat", "tide", "moorland"});
+  words->Init({"ran", "tide", "moorland"});
   Step(60);
-  ASSERT_TRUE(shots.Take("extra_words"));
   std::vector<engine::Text*> rows;
   for (engine::Text* text : words->gameObject()->GetComponentsInChildren<engine::Text>()) {
     if (text->gameObject()->Path().find("Extra_Word_Item") != std::string::npos) rows.push_back(text);
   }
   ASSERT_EQ(rows.size(), 3u);
+  // In a window of every shape each word stands apart letter by letter, as tall as its row allows
+  // (RAN read 47 x 13 pixels in a wide row at 540 x 960, its A and N touching).
+  for (auto [width, height] : {std::pair{540, 960}, {338, 600}, {1000, 600}, {1920, 1080}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    shots.window().Resize(width, height);
+    Step(5);
+    ASSERT_TRUE(shots.Take("extra_words_" + size));
+    for (engine::Text* text : rows) {
+      const float pixels = text->transform()->LocalToWorld().Vector({1, 0, 0}).x;
+      const float row = text->rectTransform()->parent()->asRectTransform()->rect().height;
+      std::vector<engine::CharacterQuad> letters = text->characterQuads();
+      std::erase_if(letters, [](const engine::CharacterQuad& q) { return !q.visible; });
+      float top = -1e9f, bottom = 1e9f;
+      for (std::size_t i = 0; i < letters.size(); ++i) {
+        top = std::max(top, letters[i].corners[0].y), bottom = std::min(bottom, letters[i].corners[3].y);
+        if (i == 0) continue;
+        const float gap = (letters[i].corners[0].x - letters[i - 1].corners[1].x) * pixels;
+        EXPECT_GE(gap, 2.0f) << text->text() << " letters " << i - 1 << " and " << i;
+      }
+      EXPECT_GE(top - bottom, row * 0.4f) << text->text() << " stands " << top - bottom << " of a row of " << row;
+    }
+  }
+  shots.window().Resize(540, 960);
+  Step(5);
+  ASSERT_TRUE(shots.Take("extra_words"));
   for (engine::Text* text : rows) text->SetOutline(text->outline().color, 0);
   std::vector<qmtest::LabelContrast> low = qmtest::LowContrastLabels(shots.window());
   std::erase_if(low, [](const qmtest::LabelContrast& l) { return l.path.find("Extra_Word_Item") == std::string::npos; });
