@@ -398,7 +398,9 @@ class KeyScreensWalk : public JourneyFixture {
     // The cash reward the level brings comes over the level clear once it has shown its bars: its
     // rules over it are a pop-up over a pop-up over the level clear.
     Begin("cash reward over the level clear");
-    ASSERT_TRUE(StepUntil([&] { return TopName() == kCashReward && Top()->IsTouchEnabled(); }, 10.0))
+    // Come up by itself, it takes taps once its opening moment is over.
+    ASSERT_TRUE(StepUntil([&] { return TopName() == kCashReward && !Top()->IsOpening && Top()->IsTouchEnabled(); },
+                          10.0))
         << Where() << ": no cash reward for level " << last;
     StepSeconds(0.5);
     ASSERT_NO_FATAL_FAILURE(at("15-cash-reward"));
