@@ -137,11 +137,10 @@ TEST_F(WebClientTest, AReplyPastItsByteCapIsADataErrorWithOrWithoutALength) {
   }
 }
 
+// A server that takes the request and never answers: only the request's own timeout can end it, and
+// not before it is up.
 TEST_F(WebClientTest, SlowServerHitsTheTransferTimeout) {
-  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    res.set_content("late", "text/plain");
-  });
+  server.server().Get("/slow", server.NeverAnswer());
   server.Start();
   auto r = MakeRequest(server.Url("/slow"), WebMethod::GET, 1);
   auto start = std::chrono::steady_clock::now();
@@ -149,7 +148,7 @@ TEST_F(WebClientTest, SlowServerHitsTheTransferTimeout) {
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r->result(), WebResult::ConnectionError);
   EXPECT_NE(r->error().find("timed out"), std::string::npos) << r->error();
-  EXPECT_LT(took, 2.4);
+  EXPECT_GE(took, 1.0);
 }
 
 TEST_F(WebClientTest, ServerThatNeverAnswersEndsOnceAtTheTimeout) {
