@@ -338,6 +338,16 @@ class ServerStore {
   bool AwaitLogRoom();
   // Whether the database's path still names the file the store has open (not deleted, not replaced).
   bool PathNamesStore() const;
+  // Whether the log's path still names the log the connections have open.
+  bool LogPathNamesLog() const;
+  // Takes note of the log file the connections have open (at Open, and once a recovery made it afresh).
+  void NoteLogFile();
+  // In a recovery, with the writers' turn and the pool held: what the log the connections have open
+  // held goes into the database when that log is no longer the file its path names; false while it
+  // cannot, or while another file stands at the log's path.
+  bool CopyMovedLog();
+  // A recovery's reason for taking no write, logged once until it changes (under recoverMutex_).
+  void TellRecovery(const std::string& why);
   // With flushMutex_ held: nothing past the last good flush counts as on the disk, and no write is
   // taken until the store has recovered; `why` goes to the log.
   void BreakLocked(const std::string& why);
@@ -436,6 +446,11 @@ class ServerStore {
   std::uint64_t dbDevice_ = 0;
   std::uint64_t dbInode_ = 0;
   std::atomic<bool> moved_{false};  // the path names another file, or none; a lone flag
+  // The log's file, written by Open and by a recovery (writers' turn and pool held); 0: none known.
+  std::atomic<std::uint64_t> logDevice_{0};
+  std::atomic<std::uint64_t> logInode_{0};
+  std::atomic<bool> logMoved_{false};  // the log's path names another file, or none; a lone flag
+  std::string toldRecovery_;           // under recoverMutex_
 };
 
 // A payout account as the caps compare it: without case or blanks, and for an e-mail address without

@@ -54,6 +54,12 @@ std::string MovedMessage(const std::string& path) {
          "taken until the file is back, and a restart opens whatever the path names then";
 }
 
+std::string LogMovedMessage(const std::string& path) {
+  return "the database log " + path +
+         "-wal is no longer the file the server opened (it was deleted or replaced): no write is acknowledged or "
+         "taken until what it held is copied into the database and the log is made afresh";
+}
+
 // Changes one batch holds at most before it is committed, whoever is in line.
 constexpr int kBatchChanges = 64;
 
@@ -117,6 +123,7 @@ bool ServerStore::StartLog(std::string* error) {
   NoteFull(sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr));
   BoundLog();
   LengthenLog();
+  NoteLogFile();
   return true;
 }
 
@@ -384,13 +391,17 @@ bool ServerStore::FlushTo(std::uint64_t commit) {
     // A file deleted or replaced under the store takes its writes with it (a restart opens what the
     // path names): one look at the path a flush.
     const bool named = synced && PathNamesStore();
+    const bool logNamed = named && LogPathNamesLog();
     lock.lock();
     flushing_ = false;
-    if (named) {
+    if (logNamed) {
       flushedTo_ = std::max(flushedTo_, target);
       flushedMark_.store(flushedTo_);
       flushed_.notify_all();
       if (deferred_.load() && onFlushed_) onFlushed_();
+    } else if (named) {
+      logMoved_.store(true);
+      BreakLocked(LogMovedMessage(path_));
     } else if (synced) {
       moved_.store(true);
       BreakLocked(MovedMessage(path_));
@@ -417,6 +428,57 @@ bool ServerStore::PathNamesStore() const {
          static_cast<std::uint64_t>(info.st_ino) == dbInode_;
 }
 
+bool ServerStore::LogPathNamesLog() const {
+  const std::uint64_t inode = logInode_.load();
+  struct stat info {};
+  return inode == 0 || (::stat((path_ + "-wal").c_str(), &info) == 0 &&
+                        static_cast<std::uint64_t>(info.st_dev) == logDevice_.load() &&
+                        static_cast<std::uint64_t>(info.st_ino) == inode);
+}
+
+void ServerStore::NoteLogFile() {
+  struct stat info {};
+  const bool known = ::stat((path_ + "-wal").c_str(), &info) == 0;
+  logDevice_.store(known ? static_cast<std::uint64_t>(info.st_dev) : 0);
+  logInode_.store(known ? static_cast<std::uint64_t>(info.st_ino) : 0);
+}
+
+void ServerStore::TellRecovery(const std::string& why) {
+  if (why == toldRecovery_) return;
+  toldRecovery_ = why;
+  engine::Log::Error("Server", why);
+}
+
+// The connections still have the log open, deleted or not, and it alone holds what they committed
+// since its last copy: it goes into the database (and the database to the disk) before any of them
+// is closed. The next to open makes the log afresh, unless another file stands at its path, which
+// it would take for the log.
+bool ServerStore::CopyMovedLog() {
+  int logged = 0, copied = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+  bool ok = rc == SQLITE_OK && copied >= logged;
+  if (ok) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = fd >= 0 && SyncFile(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+  if (!ok) {
+    TellRecovery("the database log " + path_ + "-wal, no longer at its path, could not be copied into the database (" +
+                 (rc == SQLITE_OK ? std::string(copied < logged ? "a reader outside the server holds it" : "no flush")
+                                  : std::string(sqlite3_errstr(rc))) +
+                 "): no write is taken until it is");
+    return false;
+  }
+  struct stat info {};
+  if (::stat((path_ + "-wal").c_str(), &info) == 0) {
+    TellRecovery("another file stands at " + path_ + "-wal, where the server's log was: what the log held is in the "
+                 "database, and no write is taken until that file is moved away");
+    return false;
+  }
+  logMoved_.store(false);
+  return true;
+}
+
 void ServerStore::KeepLogOnClose() {
   for (const auto& connection : all_) sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (writer_) sqlite3_db_config(writer_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -436,6 +498,10 @@ bool ServerStore::Recover() {
   // An open batch ends first; its writers hear that it is not on the disk.
   CommitBatch();
   HoldPool();
+  if (logMoved_.load() && !CopyMovedLog()) {
+    ReleasePool();
+    return false;
+  }
   std::unique_lock pool(poolMutex_);
   // Every connection closes without a checkpoint: the view of the log they share may hold pages
   // the disk never got. Once none is open, the next to open rebuilds it from the log file itself,
@@ -473,6 +539,8 @@ bool ServerStore::Recover() {
     engine::Log::Error("Server", "the database " + path_ + " still cannot be flushed to the disk; no write is taken");
     return false;
   }
+  NoteLogFile();
+  toldRecovery_.clear();
   std::lock_guard flush(flushMutex_);
   lostTo_.store(committed_.load());
   flushedTo_ = std::max(flushedTo_, committed_.load());
@@ -510,12 +578,18 @@ void ServerStore::Checkpoints() {
     roundWanted_ = false;
     roundRunning_ = round;
     lock.unlock();
-    // Each wake, ten a second when idle: a database deleted or replaced is told within a second.
+    // Each wake, ten a second when idle: a database or log deleted or replaced is told within a second.
     if (!moved_.load() && !PathNamesStore()) {
       moved_.store(true);
       std::lock_guard flush(flushMutex_);
       BreakLocked(MovedMessage(path_));
+    } else if (!moved_.load() && !logMoved_.load() && !LogPathNamesLog()) {
+      logMoved_.store(true);
+      std::lock_guard flush(flushMutex_);
+      BreakLocked(LogMovedMessage(path_));
     }
+    // What a deleted log held is on no file a path names: it is copied in now, not at the next write.
+    if (logMoved_.load() && broken_.load()) Recover();
     LogHeld outcome = LogHeld::No;
     int failure = 0;
     if (round) {

@@ -467,9 +467,7 @@ TEST(DatabaseMoved, NoWriteIsAcknowledgedOnceThePathNamesAnotherFile) {
     const auto g = fx.NewGuest("device-a");
     ASSERT_EQ(fx.Post("create_order", Order(g, "before"))["code"], 0) << c.name;
     c.move(fx.options.dbPath);
-    for (int wait = 0; wait < 300 && !log.Contains("is no longer the file the server opened"); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(log.Contains("is no longer the file the server opened")) << c.name;
+    EXPECT_TRUE(log.AwaitLine("is no longer the file the server opened")) << c.name;
     EXPECT_EQ(fx.Post("create_order", Order(g, "after"))["code"], kServerError) << c.name;
     EXPECT_EQ(fx.Post("guest_login", json{{"deviceId", "device-b"}})["code"], kServerError) << c.name;
     json save = ServerFixture::Identity(g);
@@ -482,6 +480,60 @@ TEST(DatabaseMoved, NoWriteIsAcknowledgedOnceThePathNamesAnotherFile) {
     ASSERT_TRUE(fx.ok);
     EXPECT_EQ(OrderIds(fx, g), (std::set<std::string>{"before", "back"})) << c.name;
   }
+}
+
+// The orders of a user in the files the database's paths name, as a crash leaves them: a file
+// deleted while open is gone then, whatever the server's connections read through it.
+std::set<std::string> OrdersACrashLeaves(const std::filesystem::path& db, std::int64_t userId,
+                                         const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path copy = folder / "crashed.db";
+  fs::copy_file(db, copy);
+  if (fs::exists(db.string() + "-wal")) fs::copy_file(db.string() + "-wal", copy.string() + "-wal");
+  std::set<std::string> ids;
+  sqlite3* reader = nullptr;
+  if (sqlite3_open_v2(copy.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    const std::string sql = "SELECT order_id FROM orders WHERE user_id = " + std::to_string(userId);
+    sqlite3_exec(
+        reader, sql.c_str(),
+        [](void* out, int, char** values, char**) {
+          static_cast<std::set<std::string>*>(out)->insert(values[0] ? values[0] : "");
+          return 0;
+        },
+        &ids, nullptr);
+  }
+  sqlite3_close(reader);
+  return ids;
+}
+
+// The database's log deleted under the running server: the connections go on reading and writing
+// the file they have open, which a crash takes with it. It is told, no write is acknowledged into
+// it, what it held since its last copy goes into the database, and the log is made afresh, so that
+// what a crash leaves holds every order acknowledged before and after.
+TEST(DatabaseMoved, ADeletedLogIsCopiedInAndMadeAfresh) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx;
+  ASSERT_TRUE(fx.ok);
+  const auto g = fx.NewGuest("device-a");
+  std::set<std::string> acknowledged;
+  for (const char* id : {"before-1", "before-2"}) {
+    ASSERT_EQ(fx.Post("create_order", Order(g, id))["code"], 0);
+    acknowledged.insert(id);
+  }
+  const std::string wal = fx.options.dbPath + "-wal";
+  std::filesystem::remove(wal);
+  // A write straight after may be the one whose flush finds the log gone: refused, or taken once the
+  // log is afresh.
+  const int first = fx.Post("create_order", Order(g, "straight-after"))["code"];
+  EXPECT_TRUE(first == 0 || first == kServerError) << first;
+  if (first == 0) acknowledged.insert("straight-after");
+  EXPECT_TRUE(log.AwaitLine("-wal is no longer the file the server opened"));
+  EXPECT_TRUE(log.AwaitLine("was reopened and its log recovered"));
+  ASSERT_EQ(fx.Post("create_order", Order(g, "after"))["code"], 0);
+  acknowledged.insert("after");
+  EXPECT_TRUE(std::filesystem::exists(wal));
+  const auto kept = OrdersACrashLeaves(fx.options.dbPath, g.userId, fx.dir.Path());
+  for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class ThreadSafeLogRecorder {
   }
   bool Contains(std::string_view fragment) const { return recorder_.Contains(fragment); }
   int CountContaining(std::string_view fragment) const { return recorder_.CountContaining(fragment); }
+  bool AwaitLine(std::string_view fragment) const { return recorder_.AwaitLine(fragment); }
 
  private:
   LogRecorder recorder_;

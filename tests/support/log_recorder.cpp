@@ -5,8 +5,11 @@ namespace qmtest {
 LogRecorder::LogRecorder() {
   engine::Log::SetConsoleEnabled(false);
   sinkId_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view line) {
-    std::lock_guard lock(mutex_);
-    lines_.emplace_back(level, std::string(line));
+    {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(level, std::string(line));
+    }
+    added_.notify_all();
   });
 }
 
@@ -32,6 +35,17 @@ int LogRecorder::CountContaining(std::string_view fragment) const {
   int n = 0;
   for (const auto& [level, line] : lines_) n += line.find(fragment) != std::string::npos ? 1 : 0;
   return n;
+}
+
+bool LogRecorder::AwaitLine(std::string_view fragment, std::chrono::seconds guard) const {
+  std::unique_lock lock(mutex_);
+  std::size_t seen = 0;
+  return added_.wait_for(lock, guard, [&] {
+    for (; seen < lines_.size(); ++seen) {
+      if (lines_[seen].second.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+  });
 }
 
 int LogRecorder::Count(engine::LogLevel level) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -26,10 +28,14 @@ class LogRecorder {
   int CountContaining(std::string_view fragment) const;
   int Count(engine::LogLevel level) const;
   void Clear();
+  // Waits for a line that holds `fragment` (one there already counts); false only once `guard` has
+  // passed, a span that only a hang outlasts.
+  bool AwaitLine(std::string_view fragment, std::chrono::seconds guard = std::chrono::seconds(120)) const;
 
  private:
   int sinkId_ = 0;
   mutable std::mutex mutex_;
+  mutable std::condition_variable added_;
   std::vector<std::pair<engine::LogLevel, std::string>> lines_;
 };
 
