@@ -703,10 +703,11 @@ BENCHMARK(BM_HostileMixBeside200Players)->Iterations(1)->Unit(benchmark::kSecond
 void Crowd(int port, const Running& running, Tally& tally, std::vector<std::thread>& threads, int count, int group,
            int addresses, int receiveBuffer, const std::string& start,
            const std::function<bool(int fd, std::size_t& progress)>& tick) {
-  const int perThread = 500;
-  for (int first = 0; first < count; first += perThread) {
+  // Of static storage: the threads outlive this call, and std::min takes it by reference.
+  static constexpr int kPerThread = 500;
+  for (int first = 0; first < count; first += kPerThread) {
     threads.emplace_back([&, port, first, group, addresses, receiveBuffer, start, tick, count] {
-      const int n = std::min(perThread, count - first);
+      const int n = std::min(kPerThread, count - first);
       std::vector<int> fds(static_cast<std::size_t>(n), -1);
       std::vector<std::size_t> progress(fds.size(), 0);
       while (running()) {
