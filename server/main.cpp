@@ -14,10 +14,16 @@
 #include "engine/log.h"
 #include "server/game_server.h"
 
+#if defined(QM_JEMALLOC)
+// jemalloc's settings, read as it starts. Its arenas and caches are by thread, so the workers do not
+// queue on one lock under new and delete, and its own threads give back to the system what lies
+// free, off the workers' way: within a second of its being freed (by default ten), so that what a
+// crowd of slow readers held is back within seconds of its going. No trim of ours is needed.
+extern "C" const char* malloc_conf = "background_thread:true,dirty_decay_ms:1000,muzzy_decay_ms:0";
+#endif
+
 namespace {
 qmserver::GameServer* running = nullptr;
-// How often the memory the allocator holds free goes back to the system.
-constexpr int kTrimSeconds = 2;
 void OnSignal(int) {
   if (running) running->Stop();
 }
@@ -27,7 +33,7 @@ int main(int argc, char** argv) {
   // SQLite counts every allocation it makes in figures nothing here reads, under one lock for the
   // whole process that every worker's statements took in turn. Only before SQLite's first use.
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-#if defined(__GLIBC__)
+#if !defined(QM_JEMALLOC) && defined(__GLIBC__)
   // Replies and uploads of hundreds of kilobytes are made on the workers and freed on the loop.
   // Mapped each on its own, every one freed is an unmap that stops the process's other threads
   // (the loop among them) while the system drops it from their address space: a crowd reading a
@@ -43,9 +49,10 @@ int main(int argc, char** argv) {
   // main arena's is), and each of the eight kept some 30 MiB of what a crowd of slow readers once
   // held: the workers share one arena beside the main one.
   mallopt(M_ARENA_MAX, 2);
+  // What the arenas hold free goes back to the system every 2 s.
   std::thread([] {
     for (;;) {
-      std::this_thread::sleep_for(std::chrono::seconds(kTrimSeconds));
+      std::this_thread::sleep_for(std::chrono::seconds(2));
       malloc_trim(0);
     }
   }).detach();
