@@ -185,8 +185,8 @@ void Serve(int fd, Service& service, std::string& in, std::string& reply) {
     std::size_t length = 0;
     for (std::size_t received = in.size();;) {
       if (headEnd == std::string::npos && (headEnd = in.find("\r\n\r\n", 0)) != std::string::npos) {
-        length = std::strtoul(std::string(HeaderValue(std::string_view(in).substr(0, headEnd), "Content-Length")).c_str(),
-                              nullptr, 10);
+        length = std::strtoul(
+            std::string(HeaderValue(std::string_view(in).substr(0, headEnd), "Content-Length")).c_str(), nullptr, 10);
       }
       if (headEnd != std::string::npos && received >= headEnd + 4 + length) {
         in.resize(received);
@@ -260,7 +260,8 @@ bool MinimalServer::Start(const std::string& dbPath, int connections, const std:
     // Its writes wait for the disk themselves (no deferred flushes). Its readers share a pool of four
     // connections a core: with a connection for each of a thousand clients, each filling a page
     // cache of its own, a read of a few seconds' run cost a third more.
-    const int pool = std::clamp(connections, 1, 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const int pool =
+        std::clamp(connections, 1, 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     if (!store.Open(dbPath, &error, pool)) {
       std::fprintf(stderr, "minimal server: %s\n", error.c_str());
       [[maybe_unused]] auto n = ::write(pipeFds[1], &port, sizeof port);

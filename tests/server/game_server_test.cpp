@@ -499,10 +499,9 @@ TEST_F(GameServerTest, AListOfMoreOrdersThanAReplyHoldsKeepsThoseToDeliverFirst)
     int orders;
     std::function<bool(int)> open;
   };
-  const Case cases[] = {
-      {"a few to deliver", kOrders, [](int n) { return n == 0 || n == 4000 || n == kOrders - 1; }},
-      {"all to deliver", kOrders, [](int) { return true; }},
-      {"past twice the bound delivered", 20000, [](int n) { return n % 997 == 3 || n == 19999; }}};
+  const Case cases[] = {{"a few to deliver", kOrders, [](int n) { return n == 0 || n == 4000 || n == kOrders - 1; }},
+                        {"all to deliver", kOrders, [](int) { return true; }},
+                        {"past twice the bound delivered", 20000, [](int n) { return n % 997 == 3 || n == 19999; }}};
   for (const Case& c : cases) {
     auto g = fx.NewGuest(c.name);
     ASSERT_TRUE(qmtest::SeedOrders(fx.options.dbPath, g.userId, c.orders, c.open)) << c.name;
@@ -527,9 +526,12 @@ TEST_F(GameServerTest, AListOfMoreOrdersThanAReplyHoldsKeepsThoseToDeliverFirst)
     if (toDeliver * orderText < kReplyBound / 2) ASSERT_GT(data.size(), toDeliver) << c.name << ": all to deliver";
     for (std::size_t i = 0; i < data.size(); ++i) {
       const int n = expected[i];
-      const json whole = {{"orderId", qmtest::OrderId(g.userId, n)}, {"prodId", "coins_1"},
-                          {"platformOrder", qmtest::PlatformOrder(g.userId, n)}, {"prodPrice", 0.99},
-                          {"prodCount", "1"}, {"state", c.open(n) ? 0 : 1}};
+      const json whole = {{"orderId", qmtest::OrderId(g.userId, n)},
+                          {"prodId", "coins_1"},
+                          {"platformOrder", qmtest::PlatformOrder(g.userId, n)},
+                          {"prodPrice", 0.99},
+                          {"prodCount", "1"},
+                          {"state", c.open(n) ? 0 : 1}};
       ASSERT_EQ(data[i], whole) << c.name << " at " << i;
     }
   }
