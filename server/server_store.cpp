@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "engine/ascii.h"
@@ -195,6 +196,31 @@ bool ServerStore::Exec(sqlite3* db, const char* sql, std::string* error) {
   return true;
 }
 
+// A copy torn by cp or mv of a live database opens without a word, and then fails the calls that
+// reach its damaged pages: it is looked at whole first (some 1 s for 400 MiB), with nothing written.
+bool ServerStore::CheckDatabase(std::string* error) const {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) return true;
+  sqlite3* db = nullptr;
+  std::string verdict;
+  if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Statement check(db, "PRAGMA quick_check(8)");
+    int rc = SQLITE_ROW;
+    while ((rc = check.Step()) == SQLITE_ROW) verdict += (verdict.empty() ? "" : "; ") + check.Text(0);
+    if (rc != SQLITE_DONE) verdict = sqlite3_errmsg(db);
+  } else {
+    verdict = db ? sqlite3_errmsg(db) : "it cannot be opened";
+  }
+  sqlite3_close(db);
+  if (verdict == "ok") return true;
+  if (error) {
+    *error = "the database " + path_ + " is damaged (" + verdict +
+             "): the server does not start on it; put back a sound copy (a backup) or move it away";
+  }
+  return false;
+}
+
 bool ServerStore::Open(const std::string& path, std::string* error, int connections) {
   std::lock_guard lock(poolMutex_);
   if (!all_.empty()) {
@@ -203,7 +229,7 @@ bool ServerStore::Open(const std::string& path, std::string* error, int connecti
   }
   path_ = path;
   connections_ = std::max(1, connections);
-  if (!OpenConnections(error) || !StartLog(error)) return false;
+  if (!CheckDatabase(error) || !OpenConnections(error) || !StartLog(error)) return false;
   for (const auto& connection : all_) free_.push_back(connection.get());
   checkpointer_ = std::thread([this] { Checkpoints(); });
   return true;

@@ -60,7 +60,8 @@ class ServerStore {
   ServerStore(const ServerStore&) = delete;
   ServerStore& operator=(const ServerStore&) = delete;
 
-  // Opens `connections` connections (at least one) and brings the schema up to date.
+  // Opens `connections` connections (at least one) and brings the schema up to date. A database
+  // file that is damaged (PRAGMA quick_check) is not opened: *error names it.
   bool Open(const std::string& path, std::string* error, int connections = 1);
 
   // ---- durability ----
@@ -290,6 +291,8 @@ class ServerStore {
   // With the writers' turn held: commits the open batch (if any) and tells its writers.
   bool CommitBatch();
   static bool Exec(sqlite3* db, const char* sql, std::string* error);
+  // At Open: whether the database file (if there is one) reads as a whole database.
+  bool CheckDatabase(std::string* error) const;
   // Opens the connections and the schema (Open and Recover).
   bool OpenConnections(std::string* error);
   // The log's settings, for each connection.
@@ -431,6 +434,7 @@ class ServerStore {
   // Under checkpointUse_.
   sqlite3* checkpointDb_ = nullptr;
   bool readersOff_ = false;  // for the checkpoints' busy handler: no reader of the pool can be in the log
+  bool heldTold_ = false;    // the log was said to grow past its bound for a reader outside
   std::thread checkpointer_;
   // Under checkpointMutex_.
   std::condition_variable checkpointWake_;

@@ -639,6 +639,13 @@ ServerStore::LogHeld ServerStore::CopyLog(bool needed, int* failure) {
   NoteFull(rc);
   if (rc == SQLITE_BUSY) {
     copiedFrames_.store(std::max(0, copied));
+    if (!heldTold_ && logFrames_.load() > restartFrames_.load()) {
+      heldTold_ = true;
+      engine::Log::Warning("Server", "the database log " + path_ + "-wal is past its bound (" +
+                                         std::to_string(LogBound() / 1024) +
+                                         " KiB) and grows while a reader outside the server holds it: it starts over "
+                                         "once the reader lets go, and past half the disk's room writes are refused");
+    }
     return LogHeld::OutsideReader;
   }
   if (rc != SQLITE_OK) {
@@ -649,6 +656,10 @@ ServerStore::LogHeld ServerStore::CopyLog(bool needed, int* failure) {
   logFrames_.store(0);
   copiedFrames_.store(0);
   BoundLog();
+  if (heldTold_) {
+    heldTold_ = false;
+    engine::Log::Info("Server", "the database log " + path_ + "-wal started over: the reader outside the server let go");
+  }
   if (!full) return LogHeld::No;
   full_.store(false);
   engine::Log::Info("Server", "the database " + path_ + " had run out of room; its log is copied in and emptied, and " +

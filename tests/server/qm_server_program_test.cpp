@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -77,6 +79,40 @@ TEST(QmServerProgram, PrintsItsUsageOnHelp) {
   std::string out;
   EXPECT_EQ(run("--no-such-option", out), 2);
   EXPECT_TRUE(out.empty()) << out;
+}
+
+// A database torn as a copy made by cp while the server wrote is: pages in its middle that never
+// came. The program does not start on it, and says which file is damaged.
+TEST(QmServerProgram, RefusesToStartOnADamagedDatabase) {
+  qmtest::TempDir dir;
+  const std::string db = (dir.Path() / "game.db").string();
+  sqlite3* made = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &made), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(made,
+                         "PRAGMA page_size=16384; CREATE TABLE filler (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                         "SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO filler SELECT randomblob(300) FROM n; "
+                         "CREATE INDEX filler_x ON filler (x);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(made);
+  {
+    std::fstream file(db, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string zeros(3 * 16384, '\0');
+    file.seekp(5 * 16384);
+    file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    ASSERT_TRUE(file.good());
+  }
+  const std::string program = std::string(QM_BINARY_DIR) + "/server/qm-server";
+  // One that started on it anyway is stopped, so that the test fails rather than hangs.
+  FILE* pipe = ::popen(("timeout 60 " + program + " --port 0 --db " + db + " 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[256];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_NE(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("the database " + db + " is damaged"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -365,6 +365,7 @@ class SmallDiskStore : public ::testing::Test {
 // growing into what was freed); the log's bound follows the room, down while it is short (never
 // under a few commits' pages) and back once there is plenty.
 TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
+  qmtest::LogRecorder log;
   ASSERT_NO_FATAL_FAILURE(Open(4));
   for (int i = 0; i < 8; ++i) ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
   ASSERT_NO_FATAL_FAILURE(FillTheDisk(256 << 10));
@@ -385,6 +386,7 @@ TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
   int refused = 0;
   for (int i = 0; i < 400; ++i) refused += Save(i) != ServerStore::Saved::Yes;
   EXPECT_EQ(refused, 0) << "of 400 saves";
+  EXPECT_FALSE(log.Contains("reader outside the server")) << "with no reader outside";
 }
 
 // A disk that filled up and then has plenty of room: the next write waits for the checkpoints'
@@ -533,6 +535,7 @@ TEST_F(SmallDiskStore, AnOutsideReaderHoldsTheLogButNoWrite) {
   EXPECT_EQ(held.last, ServerStore::Saved::Failed) << "after " << held.taken << " saves";
   EXPECT_LE(held.longest, 4u << 20) << "the log's longest, on a disk of 8 MiB";
   EXPECT_TRUE(log.Contains("cannot start over while a reader outside the server holds it"));
+  EXPECT_EQ(log.CountContaining("grows while a reader outside the server holds it"), 1) << "told once, at its bound";
   ASSERT_TRUE(reader.Release());
   for (int i = 0; i < 20; ++i) {
     ASSERT_EQ(Save(i), ServerStore::Saved::Yes) << "save " << i << " after the reader let go";
@@ -540,6 +543,7 @@ TEST_F(SmallDiskStore, AnOutsideReaderHoldsTheLogButNoWrite) {
   }
   EXPECT_LE(static_cast<std::int64_t>(LogLength()), store.LogBound() + 2 * kFrame) << "the log after the reader";
   EXPECT_TRUE(log.Contains("is back under its limit"));
+  EXPECT_EQ(log.CountContaining("started over: the reader outside the server let go"), 1);
 }
 
 // A small disk that holds only the database, under a crowd of writers: the log keeps to its bound,
