@@ -70,12 +70,12 @@ GameObject* CashDialogTemplates::BuildBalance(Transform* parent) {
 GameObject* CashDialogTemplates::BuildReward(Transform* parent) {
   GameObject* root = kit::Stretch(CashRewardDialog::TEMPLATE_NAME, parent);
   auto* view = root->AddComponent<CashRewardView>();
-  // The reward comes up by itself over the level clear: its panel keeps to the part of the screen
-  // above the continue button's row, and its rules sit in the corner facing the close button, as
-  // the other pop-ups keep theirs.
+  // The reward comes up by itself over the level clear: its buttons keep above every place the
+  // continue button takes (a section's end moves it up), and its rules sit in the corner facing the
+  // close button, as the other pop-ups keep theirs.
   Transform* p = PopupPanel(root, REWARD_HEIGHT, "Cash reward", &view->closeButton);
   p->gameObject()->transformAs<engine::RectTransform>()->SetAnchoredPosition({0, REWARD_LIFT});
-  GameObject* reward = Rect("Reward", p, {0, 190}, {760, 170});
+  GameObject* reward = Rect("Reward", p, {0, 135}, {760, 170});
   view->rewardGo = reward;
   // "+$" and the amount read as one figure; a figure wider than the row shrinks both alike.
   kit::FigureRow(reward, 0);
@@ -85,23 +85,23 @@ GameObject* CashDialogTemplates::BuildReward(Transform* parent) {
                               engine::TextAnchor::MiddleLeft);
   view->cashText->SetFontSize(110);
   view->cashText->SetResizeTextMaxSize(110);
-  GameObject* effect = Rect("CashEffect", p, {0, 190}, {820, 200});
+  GameObject* effect = Rect("CashEffect", p, {0, 135}, {820, 200});
   kit::Sprite(effect, "button", kit::Theme::Get().color("goldLight", 0.5f));
   effect->SetActive(false);
   effect->transform()->SetSiblingIndex(0);
   effect->AddComponent<CashEffectView>();
   view->cashEffect = effect;
-  GameObject* balance = Rect("Balance", p, {0, 30}, {760, 80});
+  GameObject* balance = Rect("Balance", p, {0, -10}, {760, 80});
   view->balanceRoot = balance;
   view->balanceText = kit::Label(balance, "body", "");
-  GameObject* waiting = Rect("Waiting", p, {0, 110}, {760, 100});
+  GameObject* waiting = Rect("Waiting", p, {0, 55}, {760, 100});
   kit::Label(waiting, "body", "Updating your balance...", "inkSoft");
   view->waitingGo = waiting;
-  view->desText = kit::Label(Rect("Description", p, {0, -70}, {760, 70}), "caption", "");
+  view->desText = kit::Label(Rect("Description", p, {0, -85}, {760, 70}), "caption", "");
   view->cashOutWithAmazonButton =
-      kit::SpriteButton("GiftCardButton", p, {-210, -230}, {390, 130}, "button_orange", "Gift card");
+      kit::SpriteButton("GiftCardButton", p, {-210, -205}, {390, 130}, "button_orange", "Gift card");
   view->cashOutWithPaypalButton =
-      kit::SpriteButton("PaypalButton", p, {210, -230}, {390, 130}, "button_blue", "PayPal");
+      kit::SpriteButton("PaypalButton", p, {210, -205}, {390, 130}, "button_blue", "PayPal");
   view->ruleButton = kit::IconButton("RuleButton", p, {-420, REWARD_HEIGHT / 2 - 30}, 100, "icon_help",
                                      "button_round_blue");
   root->AddComponent<CashRewardDialog>();

@@ -13,8 +13,8 @@ class CashDialogTemplates {
   static constexpr const char* REWARD_PATH = "Dialogs/Cash_Reward_Dialog";
   static constexpr const char* TIPS_PATH = "Dialogs/Paypal_Cash_Tips_Dialog";
   // The reward's panel and how far above the centre it stands.
-  static constexpr float REWARD_HEIGHT = 900.0f;
-  static constexpr float REWARD_LIFT = 110.0f;
+  static constexpr float REWARD_HEIGHT = 670.0f;
+  static constexpr float REWARD_LIFT = 235.0f;
 
   static void Register();
   static engine::GameObject* BuildBalance(engine::Transform* parent);

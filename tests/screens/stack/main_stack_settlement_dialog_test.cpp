@@ -373,10 +373,10 @@ class SettlementCashRewardTest : public SettlementTest {
   std::vector<std::string> heard;
 };
 
-// A player who taps continue as it comes alive, anywhere on it, never finds the tap taken by a button
-// of the reward that came up under the finger (the section's last level moves continue up, over the
-// reward's cash-out buttons); once the reward has come up it takes taps as any pop-up does.
-TEST_F(SettlementCashRewardTest, TapsMeantForContinueAsTheCashRewardComesUpReachNoneOfItsButtons) {
+// A player who taps the level clear as continue comes alive, anywhere on continue or on what the
+// reward's buttons come up over, never finds the tap taken by a button of the reward that came up
+// under the finger; once the reward has come up it takes taps as any pop-up does.
+TEST_F(SettlementCashRewardTest, TapsMeantForTheClearAsTheCashRewardComesUpReachNoneOfItsButtons) {
   for (int level : {3, 10}) {
     SCOPED_TRACE(level);
     heard.clear();
@@ -388,14 +388,19 @@ TEST_F(SettlementCashRewardTest, TapsMeantForContinueAsTheCashRewardComesUpReach
     engine::GameObject* cont = s->View()->continueButton->gameObject();
     const engine::Vector2 centre = qmtest::UIDriver::CenterOf(cont);
     const float quarter = cont->transformAs<engine::RectTransform>()->rect().width / 4;
-    for (float dx : {0.0f, -quarter, quarter, -quarter, quarter}) {
-      driver.Tap({centre.x + dx, centre.y});
-      StepSeconds(0.1);
+    std::vector<engine::Vector2> spots = {centre, {centre.x - quarter, centre.y}, {centre.x + quarter, centre.y}};
+    for (const char* button : {"GiftCardButton", "PaypalButton", "RuleButton"})
+      spots.push_back(qmtest::UIDriver::CenterOf(qmtest::UIDriver::Find(Reward()->gameObject()->Path() + "/Panel/" + button)));
+    // The taps spread over the reward's first half second.
+    for (const engine::Vector2& spot : spots) {
+      driver.Tap(spot);
+      StepSeconds(0.07);
     }
     EXPECT_EQ(heard, std::vector<std::string>{});
     EXPECT_NE(Reward(), nullptr) << "the reward still stands alone over the clear";
 
-    StepSeconds(0.5);
+    EXPECT_TRUE(Reward()->IsOpening) << "the taps fell after its opening moment";
+    for (int frame = 0; frame < 5 * 60 && Reward() && Reward()->IsOpening; ++frame) Step();
     ASSERT_NE(Reward(), nullptr);
     EXPECT_TRUE(driver.TapObject(Reward()->gameObject()->Path() + "/Panel/RuleButton"));
     Step(2);
@@ -406,27 +411,34 @@ TEST_F(SettlementCashRewardTest, TapsMeantForContinueAsTheCashRewardComesUpReach
 }
 
 // The reward over the level clear, as a player meets it, in a window of each shape: nothing of it
-// lies on anything else, and nothing of it stands where continue is.
+// lies on anything else, and none of its buttons stands anywhere on continue, whether continue
+// keeps its place or a section's end has moved it up.
 TEST_F(SettlementCashRewardTest, TheCashRewardOverTheLevelClearIsDrawnInEveryWindowShape) {
   qmtest::ShotWindow shots(qmtest::ShotWindow::ShotsFolder("settlement"), [this] { Step(); });
   QM_SKIP_WITHOUT_SHOT_WINDOW(shots);
-  SetProgress(3);
-  MainStackSettlementDialog* s = Clear(3, true);
-  ASSERT_NE(s, nullptr);
-  for (int frame = 0; frame < 10 * 60 && !Reward(); ++frame) Step();
-  ASSERT_NE(Reward(), nullptr);
-  StepSeconds(1.5);
-  for (auto [width, height] : {std::pair{540, 960}, {338, 600}, {1000, 600}, {1920, 1080}}) {
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    SCOPED_TRACE(size);
-    shots.window().Resize(width, height);
-    Step(5);
-    ASSERT_TRUE(shots.Take("cash_reward_over_clear_" + size));
-    const std::vector<qmtest::Overlap> overlaps = qmtest::Overlaps(Reward()->gameObject());
-    EXPECT_TRUE(overlaps.empty()) << qmtest::Describe(overlaps);
-    const std::vector<std::string> under = driver.ListUnder(qmtest::UIDriver::CenterOf(s->View()->continueButton->gameObject()));
-    ASSERT_FALSE(under.empty());
-    EXPECT_EQ(under.front(), Reward()->gameObject()->Path() + "/Panel") << "a control of the reward under continue";
+  for (int level : {3, 10}) {
+    SetProgress(level);
+    MainStackSettlementDialog* s = Clear(level, true);
+    ASSERT_NE(s, nullptr);
+    for (int frame = 0; frame < 10 * 60 && !Reward(); ++frame) Step();
+    ASSERT_NE(Reward(), nullptr);
+    StepSeconds(1.5);
+    for (auto [width, height] : {std::pair{540, 960}, {338, 600}, {1000, 600}, {1920, 1080}}) {
+      const std::string size = std::to_string(width) + "x" + std::to_string(height);
+      SCOPED_TRACE(std::to_string(level) + " " + size);
+      shots.window().Resize(width, height);
+      Step(5);
+      ASSERT_TRUE(shots.Take("cash_reward_over_clear_" + std::to_string(level) + "_" + size));
+      const std::vector<qmtest::Overlap> overlaps = qmtest::Overlaps(Reward()->gameObject());
+      EXPECT_TRUE(overlaps.empty()) << qmtest::Describe(overlaps);
+      const engine::Rect cont = s->View()->continueButton->gameObject()->transformAs<engine::RectTransform>()->worldRect();
+      for (engine::Button* b : Reward()->gameObject()->GetComponentsInChildren<engine::Button>()) {
+        EXPECT_FALSE(b->gameObject()->transformAs<engine::RectTransform>()->worldRect().Overlaps(cont))
+            << b->gameObject()->name() << " lies on continue";
+      }
+    }
+    UIManager::Instance()->ClearAllDialogs(false);
+    Step(2);
   }
 }
 
