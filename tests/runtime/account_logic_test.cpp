@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "core/event_manager.h"
 #include "core/scene_events.h"
 #include "core/ui_events.h"

@@ -128,7 +128,8 @@ class CashRequestTest : public CashTest {
 };
 
 TEST_F(CashRequestTest, ACashOutSendsTheFormAndTakesTheServersHistory) {
-  server.SetReply(R"({"code":0,"data":[{"cashoutType":1,"amount":2000,"ppAccount":"p@x.y","email4gift":"g@x.y","time":1800000000,"state":1},
+  server.SetReply(
+      R"({"code":0,"data":[{"cashoutType":1,"amount":2000,"ppAccount":"p@x.y","email4gift":"g@x.y","time":1800000000,"state":1},
                                 {"amount":4000,"ppAccount":"p@x.y","time":1800000100,"state":0}]})");
   std::optional<bool> result;
   runtime->CashOut(1, 4000, "p@x.y", "g@x.y", 1, [&](bool ok) { result = ok; });

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/event_manager.h"
 #include "core/netwrok_manager.h"
 #include "data/player_scene_events.h"
 #include "platform/desktop/desktop_native_plugin.h"
 #include "runtime/game_runtime.h"
 #include "runtime/pay_manager.h"
 #include "support/game_server_round_trip.h"
+#include "support/shipping_offers.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -45,18 +45,12 @@ TEST_F(OrderCheckRoundTripTest, APlayerOfManyOrdersIsOfferedEveryPaidOne) {
   PayManager* pay = PayManager::Instance();
   pay->Init();
 
-  std::vector<std::string> offered;
-  int dialogs = 0;
-  auto probe =
-      EventManager::Instance()->Listen<SceneEvents::OpenShippingDialog>([&](const SceneEvents::OpenShippingDialog& e) {
-        ++dialogs;
-        for (const auto& o : e.orders) offered.push_back(o.orderId);
-      });
+  qmtest::ShippingOffers offers;
   pay->CheckReplenishment();
-  ASSERT_TRUE(qmtest::PollUntil([&] { return dialogs > 0; }, [this] { Step(); }, 30.0));
+  ASSERT_TRUE(qmtest::PollUntil([&] { return offers.dialogs > 0; }, [this] { Step(); }, 30.0));
   std::vector<std::string> expected;
   for (int n : open) expected.push_back(qmtest::OrderId(guest.userId, n));
-  EXPECT_EQ(offered, expected);
+  EXPECT_EQ(offers.orderIds, expected);
   EXPECT_FALSE(runtime->GetUserData().HasShippedOrder(latest.orderId));
 }
 

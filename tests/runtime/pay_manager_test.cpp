@@ -16,6 +16,7 @@
 #include "support/core_scene_test.h"
 #include "support/full_disk.h"
 #include "support/game_server_stand_in.h"
+#include "support/shipping_offers.h"
 
 namespace {
 
@@ -147,18 +148,12 @@ TEST_F(PayManagerTest, ReconciliationDeliversOnlyWhatWasNeverRecordedHere) {
     {"orderId":"done-here","prodId":"coins_1","platformOrder":"p2","prodPrice":0.99,"prodCount":"1","state":0},
     {"orderId":"known","prodId":"coins_1","platformOrder":"p3","prodPrice":0.99,"prodCount":"1","state":1},
     {"orderId":"elsewhere","prodId":"coins_1","platformOrder":"p4","prodPrice":0.99,"prodCount":"1","state":1}]})");
-  std::vector<std::string> delivered;
-  int dialogs = 0;
-  auto probe =
-      EventManager::Instance()->Listen<SceneEvents::OpenShippingDialog>([&](const SceneEvents::OpenShippingDialog& e) {
-        ++dialogs;
-        for (const auto& o : e.orders) delivered.push_back(o.orderId);
-      });
+  qmtest::ShippingOffers offers;
   pay->CheckReplenishment();
   pay->CheckReplenishment();  // one check at a time
   StepUntilSeen(2);           // the list, then the mark of the order delivered here
-  EXPECT_EQ(delivered, std::vector<std::string>{"new"});
-  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(offers.orderIds, std::vector<std::string>{"new"});
+  EXPECT_EQ(offers.dialogs, 1);
   EXPECT_FALSE(user.HasShippedOrder("known"));
   EXPECT_TRUE(user.HasShippedOrder("done-here"));
   const auto seen = server.Calls();
@@ -183,11 +178,7 @@ TEST_F(PayManagerTest, AnOrderWhoseFieldsDoNotReadIsRefusedNotDelivered) {
       R"({"orderId":"o","prodId":"coins_1","prodPrice":"0.99","state":0})",
       R"({"orderId":"o","prodId":"coins_1","prodCount":1,"state":0})",
   };
-  std::vector<std::string> delivered;
-  auto probe =
-      EventManager::Instance()->Listen<SceneEvents::OpenShippingDialog>([&](const SceneEvents::OpenShippingDialog& e) {
-        for (const auto& o : e.orders) delivered.push_back(o.orderId);
-      });
+  qmtest::ShippingOffers offers;
   std::size_t sent = 0;
   for (const char* order : bad) {
     SCOPED_TRACE(order);
@@ -196,14 +187,15 @@ TEST_F(PayManagerTest, AnOrderWhoseFieldsDoNotReadIsRefusedNotDelivered) {
     pay->GetOrderData("o", [&](bool ok, const Order&) { read = ok; });
     ASSERT_TRUE(qmtest::PollUntil([&] { return read.has_value(); }, [this] { Step(); }));
     EXPECT_EQ(read, false);
-    server.SetReply(std::string(R"({"code":0,"data":[)") + order +
-            R"(,{"orderId":"good","prodId":"coins_1","platformOrder":"p","prodPrice":1,"prodCount":"1","state":0.0}]})");
-    delivered.clear();
+    server.SetReply(
+        std::string(R"({"code":0,"data":[)") + order +
+        R"(,{"orderId":"good","prodId":"coins_1","platformOrder":"p","prodPrice":1,"prodCount":"1","state":0.0}]})");
+    offers.orderIds.clear();
     sent += 2;
     pay->CheckReplenishment();
     StepUntilSeen(sent);
     Step(2);
-    EXPECT_EQ(delivered, std::vector<std::string>{"good"});
+    EXPECT_EQ(offers.orderIds, std::vector<std::string>{"good"});
   }
 }
 
