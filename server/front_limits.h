@@ -30,11 +30,8 @@ struct FrontLimits {
   // The kernel's send buffer of each connection, what a reader that stops can leave in the kernel
   // (0 keeps the system's, which grows with the reply).
   int socketSendBuffer = 64 * 1024;
+  // The threads that serve the connections; each answers a request on the thread that read it.
   int workers = 8;
-  // A worker out of work looks for the next request this long before it sleeps: under load the next
-  // one comes within microseconds, and waking a sleeping worker costs a context switch every call.
-  int workerSpinMicros = 50;
-  int maxQueuedRequests = 1024;  // whole requests waiting for a worker; more is 503
 };
 
 }  // namespace qmserver

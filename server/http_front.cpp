@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <thread>
 
@@ -25,10 +24,8 @@ namespace {
 
 constexpr std::uint64_t kListenId = 0;
 constexpr std::uint64_t kWakeId = 1;
-// How a connection waiting for its request is watched (see Conn::watched).
-constexpr std::uint32_t kWaitForRequest = EPOLLIN | EPOLLONESHOT;
 constexpr std::size_t kReadChunk = 16 * 1024;
-// Bytes one connection may have read per loop turn, so that a fast sender cannot hold the loop.
+// Bytes one connection may have read at a time, so that a fast sender cannot hold a worker.
 constexpr std::size_t kReadPerTurn = 256 * 1024;
 constexpr std::size_t kMaxChunkLine = 1024;
 // After a refusal or the last reply the peer's remaining bytes are read and dropped for a while, so
@@ -36,9 +33,9 @@ constexpr std::size_t kMaxChunkLine = 1024;
 constexpr int kLingerMs = 2000;
 constexpr std::size_t kLingerBytes = 8u << 20;
 constexpr int kTickMs = 50;
-// The most of a file one connection sends per loop turn.
+// The most of a file one connection sends at a time.
 constexpr std::size_t kFilePerTurn = 1u << 20;
-constexpr int kAcceptsPerTurn = 64;
+constexpr int kAcceptsPerTurn = 64;  // connections one worker accepts at a time
 // A reply held in memory lets go of what its reader has taken once that is this much and half of it.
 constexpr std::size_t kCompactAfter = 64 * 1024;
 // How often a reader with bytes of a reply to take is looked at, and the reply a worker sent whole
@@ -255,83 +252,10 @@ const char* FromAbsoluteForm(std::string_view target, bool* absolute, std::strin
 
 }  // namespace
 
-// The worker pool. A worker that runs out of work keeps looking a moment before it sleeps, and a
-// request is handed to a sleeping worker only when no looking one is left to take it, so that under
-// steady load a call costs the loop's wake-up alone.
-class HttpFront::Workers {
- public:
-  Workers(int count, int spinMicros) : spin_(std::chrono::microseconds(std::max(0, spinMicros))) {
-    for (int i = 0; i < std::max(1, count); ++i) threads_.emplace_back([this] { Work(); });
-  }
-  ~Workers() { Shutdown(); }
-  Workers(const Workers&) = delete;
-  Workers& operator=(const Workers&) = delete;
-
-  void Enqueue(std::function<void()> job) {
-    bool wake = false;
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
-      queued_.store(jobs_.size(), std::memory_order_release);
-      wake = sleeping_ > 0 && jobs_.size() > looking_;
-    }
-    if (wake) wakeUp_.notify_one();
-  }
-
-  // The jobs already queued are run first.
-  void Shutdown() {
-    {
-      std::lock_guard lock(mutex_);
-      if (stop_) return;
-      stop_ = true;
-    }
-    wakeUp_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  void Work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      if (!jobs_.empty()) {
-        std::function<void()> job = std::move(jobs_.front());
-        jobs_.pop_front();
-        queued_.store(jobs_.size(), std::memory_order_release);
-        lock.unlock();
-        job();
-        job = nullptr;  // what the job held goes before the worker looks again
-        lock.lock();
-        continue;
-      }
-      if (stop_) return;
-      if (spin_.count() > 0) {
-        ++looking_;
-        lock.unlock();
-        const auto until = Clock::now() + spin_;
-        while (queued_.load(std::memory_order_acquire) == 0 && Clock::now() < until) std::this_thread::yield();
-        lock.lock();
-        --looking_;
-        if (!jobs_.empty() || stop_) continue;
-      }
-      ++sleeping_;
-      wakeUp_.wait(lock, [this] { return !jobs_.empty() || stop_; });
-      --sleeping_;
-    }
-  }
-
-  const std::chrono::microseconds spin_;
-  std::mutex mutex_;
-  std::condition_variable wakeUp_;
-  std::deque<std::function<void()>> jobs_;
-  std::atomic<std::size_t> queued_{0};  // jobs_.size(), for the workers looking without the lock
-  std::size_t looking_ = 0;
-  int sleeping_ = 0;
-  bool stop_ = false;
-  std::vector<std::thread> threads_;
-};
-
 struct HttpFront::Conn {
   enum class State { Idle, Head, Body, Busy, Writing, Linger };
+  // Held by whoever reads, answers or closes the connection (see the lock order in the header).
+  std::mutex mutex;
   std::uint64_t id = 0;
   int fd = -1;
   std::string peer;
@@ -342,6 +266,7 @@ struct HttpFront::Conn {
   bool peerDone = false;       // the peer sent its end of stream
   int served = 0;              // whole requests taken
   Clock::time_point lastDone;  // accepted, or the last reply sent whole
+  std::atomic<DropFor> dropFor{DropFor::None};  // to be closed with a reset by its holder (see Drop)
 
   std::string in;  // read and not yet taken
   std::size_t scan = 0;
@@ -355,18 +280,31 @@ struct HttpFront::Conn {
   std::size_t trailerLines = 0;
   bool headRequest = false;  // the request being read or answered is a HEAD: its replies carry no content
   bool closeAsked = false;   // it asked to end the connection (Connection: close, or HTTP/1.0 by default)
+  FrontRequest request;      // read whole, for Answer
+  bool requestReady = false;
+  // The limits hear of a request and of its reply only once either has to wait for its peer: one
+  // read whole and answered at once tells them it was answered and nothing else (see FileRequest).
+  bool requestFiled = false;
+  Clock::time_point requestStart;
+  std::size_t requestSeen = 0;  // what of the request had come when it was last filed, or so far
 
   std::string out;
   std::size_t outPos = 0;
   int fileFd = -1;
   std::uint64_t fileOffset = 0;
   std::uint64_t fileLeft = 0;
+  std::uint64_t replyBytes = 0;  // the reply being sent, its file too
+  bool replyFiled = false;
+  Clock::time_point replyStart;
+  Clock::time_point tookAt;     // its reader last took bytes of the reply (told the limits by AwaitReader)
+  Clock::time_point tookTold;
+  std::size_t heldTold = 0;     // what the limits were last told the reply holds
   int unsentSeen = 0;     // what the kernel held for the peer at the last look (0: none seen)
-  // What the loop watches the socket for. A connection waiting for a request is watched once (its
-  // watch is spent when it fires), so a request read whole goes to a worker with no call to stop
-  // watching it, and the worker that answers it watches it again.
-  std::uint32_t watched = 0;
-  bool readWhileBusy = false;  // its watch fired while a worker had it: read once the worker is done
+  // What the connection waits for (see Watch), and what the kernel watches it for: every watch is
+  // spent when it fires, so that the worker it fires on has the connection to itself.
+  std::uint32_t want = 0;
+  std::uint32_t armedWith = 0;
+  bool armed = false;
   bool closeAfterWrite = false;
   std::size_t lingered = 0;
 };
@@ -383,10 +321,8 @@ HttpFront::~HttpFront() {
     if (c->fd >= 0) ::close(c->fd);
     if (c->fileFd >= 0) ::close(c->fileFd);
   }
-  for (auto& [id, fd] : busyClosed_) ::close(fd);
-  std::lock_guard lock(doneMutex_);
-  for (Done& d : done_) {
-    if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
+  for (Held& h : held_) {
+    if (h.reply.fileFd >= 0) ::close(h.reply.fileFd);
   }
   if (listenFd_ >= 0) ::close(listenFd_);
   if (epollFd_ >= 0) ::close(epollFd_);
@@ -433,8 +369,9 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
     return fail("cannot set up the event loop");
   }
   listenFd_ = fd;
+  // Each watched once at a time, as the connections are, so that one worker takes each turn.
   epoll_event ev{};
-  ev.events = EPOLLIN;
+  ev.events = EPOLLIN | EPOLLONESHOT;
   ev.data.u64 = kListenId;
   epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
   ev.data.u64 = kWakeId;
@@ -466,19 +403,62 @@ void HttpFront::Wake() {
   }
 }
 
-void HttpFront::Watch(Conn& c, std::uint32_t events) {
-  c.watched = events;
-  if (events & EPOLLIN) c.readWhileBusy = false;
-  epoll_event ev{};
-  ev.events = events;
-  ev.data.u64 = c.id;
-  epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
+void HttpFront::Watch(Conn& c, std::uint32_t events) { c.want = events; }
+
+HttpFront::ConnPtr HttpFront::Find(std::uint64_t id) {
+  std::lock_guard lock(mutex_);
+  auto it = conns_.find(id);
+  return it == conns_.end() ? nullptr : it->second;
 }
 
-void HttpFront::Close(std::uint64_t id, bool drop) {
-  auto it = conns_.find(id);
-  if (it == conns_.end() || it->second->closed) return;
-  Conn& c = *it->second;
+void HttpFront::Release(Conn& c) {
+  if (c.dropFor.load() != DropFor::None) Dropped(c);
+  Answer(c);
+  // A request still coming waits for its peer: from now on the limits judge its progress.
+  if (!c.closed && (c.state == Conn::State::Head || c.state == Conn::State::Body)) FileRequest(c);
+  if (c.closed || (c.armed && c.armedWith == c.want) || (!c.armed && c.want == 0)) return;
+  epoll_event ev{};
+  ev.events = c.want | EPOLLONESHOT;
+  ev.data.u64 = c.id;
+  epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
+  c.armed = true;
+  c.armedWith = c.want;
+}
+
+void HttpFront::LetGo(const ConnPtr& c, std::unique_lock<std::mutex>& lock) {
+  Release(*c);
+  const Conn::State state = c->state;
+  lock.unlock();
+  // Asked to go while this worker held it (Drop found it held): closed now that it is let go of.
+  if (c->dropFor.load() != DropFor::None) {
+    lock.lock();
+    Dropped(*c);
+    lock.unlock();
+  }
+  // What requests and replies hold grows only while one waits for its peer.
+  if (state == Conn::State::Head || state == Conn::State::Body || state == Conn::State::Writing) DropSlowestReaders();
+}
+
+void HttpFront::Drop(std::uint64_t id, DropFor why) {
+  const ConnPtr c = Find(id);
+  if (!c) return;
+  c->dropFor.store(why);
+  std::unique_lock lock(c->mutex, std::try_to_lock);
+  if (lock.owns_lock()) Dropped(*c);
+}
+
+void HttpFront::Dropped(Conn& c) {
+  if (c.closed) return;
+  if (c.dropFor.load() == DropFor::Bound && refusals_) {
+    refusals_(0, c.peer, c.state == Conn::State::Head || c.state == Conn::State::Body
+                             ? "slowest sender dropped: requests and replies waiting past the bound"
+                             : "slowest reader dropped: requests and replies waiting past the bound");
+  }
+  Close(c, true);
+}
+
+void HttpFront::Close(Conn& c, bool drop) {
+  if (c.closed) return;
   c.closed = true;
   epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
   if (drop) {
@@ -487,99 +467,39 @@ void HttpFront::Close(std::uint64_t id, bool drop) {
     linger abort{1, 0};
     setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   }
-  if (c.state == Conn::State::Busy) busyClosed_.emplace(c.id, c.fd);
-  else ::close(c.fd);
+  ::close(c.fd);
   c.fd = -1;
   if (c.fileFd >= 0) ::close(c.fileFd);
   c.fileFd = -1;
   std::string().swap(c.out);
   c.outPos = 0;
   c.unsentSeen = 0;
+  c.requestReady = false;
   peers_.Closed(c.id);
-  closedIds_.push_back(c.id);
+  std::lock_guard lock(mutex_);
+  conns_.erase(c.id);
 }
 
 void HttpFront::Run() {
   if (listenFd_ < 0) return;
-  pool_ = std::make_unique<Workers>(limits_.workers, limits_.workerSpinMicros);
   running_.store(true);
-  auto lastSweep = Clock::now();
-  Clock::time_point acceptPausedUntil{};
-  bool acceptPaused = false;
-  std::vector<epoll_event> events(256);
-  while (!stopping_.load()) {
-    int n = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), kTickMs);
-    if (n < 0 && errno != EINTR) break;
-    // A connection a worker handed back is ready for its next request before its events are read.
-    TakeDone();
-    bool listenReady = false;
-    for (int i = 0; i < n; ++i) {
-      std::uint64_t id = events[i].data.u64;
-      std::uint32_t what = events[i].events;
-      if (id == kListenId) {
-        listenReady = true;
-        continue;
-      }
-      if (id == kWakeId) {
-        std::uint64_t count;
-        while (::read(wakeFd_, &count, sizeof count) > 0) {
-        }
-        continue;
-      }
-      auto it = conns_.find(id);
-      if (it == conns_.end() || it->second->closed) continue;
-      Conn& c = *it->second;
-      if (c.watched & EPOLLONESHOT) c.watched = 0;
-      if (c.state == Conn::State::Busy && (what & EPOLLIN)) ReadOnceDone(c);
-      if (what & EPOLLOUT) OnWritable(c);
-      if (!c.closed && (what & EPOLLIN)) OnReadable(c);
-      if (!c.closed && (what & (EPOLLERR | EPOLLHUP)) && !(what & EPOLLIN)) Close(c.id);
-    }
-    // Replies go out before new connections are let in: a crowd that keeps connecting (each let in
-    // closing another) must not hold back the answers of those already served.
-    TakeDone();
-    if (listenReady) {
-      std::size_t before = conns_.size();
-      Accept();
-      // Out of descriptors: stop listening for a moment instead of spinning on the ready socket.
-      if (conns_.size() == before && (errno == EMFILE || errno == ENFILE)) {
-        epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
-        acceptPaused = true;
-        acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
-      }
-    }
-    auto now = Clock::now();
-    if (acceptPaused && now >= acceptPausedUntil) {
-      epoll_event ev{};
-      ev.events = EPOLLIN;
-      ev.data.u64 = kListenId;
-      epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
-      acceptPaused = false;
-    }
-    if (now - lastSweep >= std::chrono::milliseconds(kTickMs)) {
-      Sweep();
-      lastSweep = now;
-    }
-    for (std::uint64_t id : closedIds_) conns_.erase(id);
-    closedIds_.clear();
-  }
-  for (auto& [id, c] : conns_) Close(id);
-  conns_.clear();
-  closedIds_.clear();
-  // Requests already with a worker finish; their replies have nowhere to go and are dropped.
-  pool_->Shutdown();
-  pool_.reset();
+  std::vector<std::thread> others;
+  for (int i = 1; i < limits_.workers; ++i) others.emplace_back([this] { Serve(); });
+  Serve();
+  for (std::thread& t : others) t.join();
+  std::vector<ConnPtr> open;
   {
-    std::lock_guard lock(doneMutex_);
-    for (Done& d : done_) {
-      if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
-    }
-    done_.clear();
+    std::lock_guard lock(mutex_);
+    for (auto& [id, c] : conns_) open.push_back(c);
   }
-  for (auto& [id, fd] : busyClosed_) ::close(fd);
-  busyClosed_.clear();
-  for (Done& d : held_) {
-    if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
+  for (const ConnPtr& c : open) {
+    std::lock_guard lock(c->mutex);
+    Close(*c);
+  }
+  // Replies still held for the disk have nowhere to go.
+  std::lock_guard lock(mutex_);
+  for (Held& h : held_) {
+    if (h.reply.fileFd >= 0) ::close(h.reply.fileFd);
   }
   held_.clear();
   ::close(listenFd_);
@@ -587,14 +507,75 @@ void HttpFront::Run() {
   running_.store(false);
 }
 
-void HttpFront::Accept() {
-  // A bounded number per loop turn, so that a flood of connections cannot hold up the replies of
-  // those already open.
+void HttpFront::Serve() {
+  // One event a wait: the worker that takes a connection answers it, and the next one ready goes to
+  // the next worker waiting rather than behind this one.
+  epoll_event event{};
+  const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(kTickMs)).count();
+  while (!stopping_.load()) {
+    const int n = epoll_wait(epollFd_, &event, 1, kTickMs);
+    if (n < 0 && errno != EINTR) break;
+    if (n == 1) {
+      const std::uint64_t id = event.data.u64;
+      if (id == kListenId) {
+        // Out of descriptors: the listening socket is left unwatched a moment (see Sweep) instead of
+        // firing again at once.
+        if (Accept()) {
+          acceptPausedUntil_.store((Clock::now() + std::chrono::milliseconds(100)).time_since_epoch().count());
+        } else {
+          Rearm(listenFd_, kListenId);
+        }
+      } else if (id == kWakeId) {
+        // Left set when stopping, so that the next worker wakes to it too.
+        if (!stopping_.load()) {
+          std::uint64_t count;
+          while (::read(wakeFd_, &count, sizeof count) > 0) {
+          }
+        }
+        Rearm(wakeFd_, kWakeId);
+        DeliverHeld();
+      } else {
+        OnEvent(id, event.events);
+      }
+    }
+    const std::int64_t now = Clock::now().time_since_epoch().count();
+    if (now - lastSweep_.load() >= tick) {
+      std::unique_lock sweeping(sweepMutex_, std::try_to_lock);
+      if (sweeping.owns_lock()) {
+        lastSweep_.store(now);
+        Sweep();
+      }
+    }
+  }
+}
+
+void HttpFront::Rearm(int fd, std::uint64_t id) {
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLONESHOT;
+  ev.data.u64 = id;
+  epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
+}
+
+void HttpFront::OnEvent(std::uint64_t id, std::uint32_t what) {
+  const ConnPtr found = Find(id);
+  if (!found) return;
+  Conn& c = *found;
+  std::unique_lock lock(c.mutex);
+  if (c.closed) return;
+  c.armed = false;
+  if (what & EPOLLOUT) OnWritable(c);
+  if (!c.closed && (what & EPOLLIN)) OnReadable(c);
+  if (!c.closed && (what & (EPOLLERR | EPOLLHUP)) && !(what & EPOLLIN)) Close(c);
+  LetGo(found, lock);
+}
+
+bool HttpFront::Accept() {
+  // A bounded number at a time, so that a flood of connections cannot hold up the worker.
   for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return errno == EMFILE || errno == ENFILE;
     char host[INET6_ADDRSTRLEN] = "";
     int peerPort = 0;
     if (addr.ss_family == AF_INET) {
@@ -614,7 +595,7 @@ void HttpFront::Accept() {
       ::close(fd);
       continue;
     }
-    if (admission.makeRoom != 0) Close(admission.makeRoom, true);
+    if (admission.makeRoom != 0) Drop(admission.makeRoom, DropFor::Room);
     int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     // Every reply, a file or one held here, goes at its reader's pace: the kernel's share of each is
@@ -623,24 +604,28 @@ void HttpFront::Accept() {
     if (limits_.socketSendBuffer > 0) {
       setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits_.socketSendBuffer, sizeof limits_.socketSendBuffer);
     }
-    auto c = std::make_unique<Conn>();
+    auto c = std::make_shared<Conn>();
+    // Its first event may fire on another worker as soon as it is watched: that one waits for this.
+    std::lock_guard hold(c->mutex);
     c->id = id;
     c->fd = fd;
     c->peer = std::move(peer);
     c->peerPort = peerPort;
     c->lastDone = now;
     c->deadline = now + std::chrono::milliseconds(limits_.keepAliveIdleMs);
-    epoll_event ev{};
-    ev.events = kWaitForRequest;
-    ev.data.u64 = c->id;
-    c->watched = ev.events;
-    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
-      ::close(fd);
-      peers_.Closed(id);
-      continue;
+    c->want = EPOLLIN;
+    c->armedWith = EPOLLIN;
+    c->armed = true;
+    {
+      std::lock_guard lock(mutex_);
+      conns_.emplace(id, c);
     }
-    conns_.emplace(c->id, std::move(c));
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLONESHOT;
+    ev.data.u64 = id;
+    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) Close(*c);
   }
+  return false;
 }
 
 void HttpFront::OnReadable(Conn& c) {
@@ -650,11 +635,11 @@ void HttpFront::OnReadable(Conn& c) {
       ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
       if (n > 0) {
         c.lingered += static_cast<std::size_t>(n);
-        if (c.lingered > kLingerBytes) return Close(c.id);
+        if (c.lingered > kLingerBytes) return Close(c);
         continue;
       }
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-      return Close(c.id);
+      return Close(c);
     }
   }
   std::size_t taken = 0;
@@ -665,7 +650,8 @@ void HttpFront::OnReadable(Conn& c) {
       taken += static_cast<std::size_t>(n);
       c.in.append(buf, static_cast<std::size_t>(n));
       if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
-        c.deadline = peers_.RequestBytes(c.id, static_cast<std::size_t>(n), Clock::now());
+        if (c.requestFiled) c.deadline = peers_.RequestBytes(c.id, static_cast<std::size_t>(n), Clock::now());
+        else c.requestSeen += static_cast<std::size_t>(n);
       }
       Advance(c);
       continue;
@@ -674,17 +660,20 @@ void HttpFront::OnReadable(Conn& c) {
     if (n < 0 && errno == EINTR) continue;
     // End of stream (or a reset): a request already whole is still answered.
     c.peerDone = true;
-    if (c.state != Conn::State::Busy && c.state != Conn::State::Writing) Close(c.id);
+    if (c.state != Conn::State::Busy && c.state != Conn::State::Writing) Close(c);
     else Watch(c, 0);
     return;
   }
   if (c.closed) return;
+  if (c.state == Conn::State::Head || c.state == Conn::State::Body) FileRequest(c);
   // What the request holds so far counts as replies waiting do (see maxPendingBytes).
   Account(c);
-  // Still reading a request (or this turn's share of it): watched again, its watch being spent.
-  if (c.watched == 0 && (c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body)) {
-    Watch(c, kWaitForRequest);
-  }
+}
+
+void HttpFront::FileRequest(Conn& c) {
+  if (c.requestFiled) return;
+  c.requestFiled = true;
+  c.deadline = peers_.BeginRequest(c.id, c.requestSeen, c.requestStart);
 }
 
 void HttpFront::Advance(Conn& c) {
@@ -695,7 +684,9 @@ void HttpFront::Advance(Conn& c) {
       if (c.in.empty()) return;
       c.state = State::Head;
       c.headRequest = false;
-      c.deadline = peers_.BeginRequest(c.id, c.in.size(), Clock::now());
+      c.requestFiled = false;
+      c.requestStart = Clock::now();
+      c.requestSeen = c.in.size();
       c.scan = 0;
       c.lines.clear();
     }
@@ -890,8 +881,8 @@ void HttpFront::Advance(Conn& c) {
 }
 
 void HttpFront::Dispatch(Conn& c) {
-  if (queued_.load() >= limits_.maxQueuedRequests) return Refuse(c, 503, "request queue full");
-  FrontRequest request;
+  FrontRequest& request = c.request;
+  request.bytes.clear();
   request.bytes.reserve(c.head.size() + c.body.size() + 48);
   request.bytes = std::move(c.head);
   request.bytes += "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n";
@@ -902,162 +893,88 @@ void HttpFront::Dispatch(Conn& c) {
   request.peerPort = c.peerPort;
   // A request that ends its connection is its last whatever the reply: nothing read behind it is taken.
   request.lastOnConnection = ++c.served >= limits_.keepAliveMaxCount || c.peerDone || c.closeAsked;
+  c.requestReady = true;
   c.state = Conn::State::Busy;
   peers_.Enter(c.id, PeerLimits::Phase::Busy, Clock::now());
-  if (c.watched != 0) Watch(c, 0);
-  ++queued_;
-  // A request pipelined behind this one is already read: its turn comes from the loop.
-  const bool direct = c.in.empty();
-  pool_->Enqueue([this, id = c.id, fd = c.fd, direct, head = c.headRequest, request = std::move(request)] {
+  Watch(c, 0);
+}
+
+void HttpFront::Answer(Conn& c) {
+  // A reply sent whole may find the next request already read (pipelined): it is answered in turn.
+  while (c.requestReady && !c.closed) {
+    c.requestReady = false;
     FrontReply reply;
     try {
-      reply = responder_(request);
+      reply = responder_(c.request);
     } catch (...) {
       reply = FrontReply();
     }
-    if (request.lastOnConnection) reply.close = true;
-    if (head) WithoutContent(reply);
-    Finish(id, fd, direct, std::move(reply));
-  });
-}
-
-void HttpFront::Finish(std::uint64_t id, int fd, bool direct, FrontReply reply) {
-  // The descriptor stays open until the loop has this Done, even if the connection was closed
-  // meanwhile (see busyClosed_), so it cannot name another connection here.
-  std::size_t sent = 0;
-  const bool mine =
-      direct && reply.fileFd < 0 && !reply.bytes.empty() && reply.bytes.size() <= limits_.maxReplyBytes &&
-      (reply.heldUntil == 0 || (holdMark_ && reply.heldUntil <= holdMark_() && !IsLost(LostNow(), reply.heldUntil)));
-  while (mine && sent < reply.bytes.size()) {
-    ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      sent += static_cast<std::size_t>(n);
-      continue;
+    if (c.request.lastOnConnection) reply.close = true;
+    if (c.headRequest) WithoutContent(reply);
+    if (holdMark_ && reply.heldUntil != 0) {
+      const std::uint64_t mark = holdMark_();
+      // Read after the mark: a lost reply goes as a failure even when the mark has passed it.
+      if (IsLost(LostNow(), reply.heldUntil)) {
+        reply.bytes = std::move(reply.failedBytes);
+      } else if (reply.heldUntil > mark) {
+        const std::uint64_t until = reply.heldUntil;
+        {
+          std::lock_guard lock(mutex_);
+          held_.push_back({c.id, std::move(reply)});
+        }
+        // The flush may have come between the look at the mark and the filing, its wake-up finding
+        // nothing to send.
+        if (holdMark_() >= until || IsLost(LostNow(), until)) Wake();
+        return;
+      }
     }
-    if (n < 0 && errno == EINTR) continue;
-    break;  // the socket is full or gone: the loop goes on with it and finds out which
-  }
-  const bool whole = mine && sent == reply.bytes.size();
-  const bool handBack = whole && !reply.close;
-  if (handBack) {
-    // Watched again before the loop has this Done, while the descriptor is still this
-    // connection's, and outside the lock, which every worker and the loop take (see ReadOnceDone).
-    epoll_event ev{};
-    ev.events = kWaitForRequest;
-    ev.data.u64 = id;
-    epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
-  }
-  bool awaited = false;
-  {
-    std::lock_guard lock(doneMutex_);
-    if (handBack) done_.push_back({id, FrontReply(), sent, true});
-    else done_.push_back({id, std::move(reply), sent, false});
-    anyDone_.store(true, std::memory_order_release);
-    if (auto it = std::find(awaited_.begin(), awaited_.end(), id); it != awaited_.end()) {
-      awaited_.erase(it);
-      awaited = true;
-    }
-  }
-  --queued_;
-  if (handBack && !awaited) return;
-  std::uint64_t one = 1;
-  [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
-}
-
-// The loop saw the next request of a connection a worker has watched again before its Done is in:
-// the request is read once the Done is in, and the worker wakes the loop for it if it has yet to
-// hand it in.
-void HttpFront::ReadOnceDone(Conn& c) {
-  c.readWhileBusy = true;
-  std::lock_guard lock(doneMutex_);
-  if (std::none_of(done_.begin(), done_.end(), [&](const Done& d) { return d.id == c.id; })) {
-    awaited_.push_back(c.id);
+    Deliver(c, std::move(reply));
   }
 }
 
 HttpFront::LostSpan HttpFront::LostNow() const { return lostMark_ ? lostMark_() : LostSpan{0, 0}; }
 
-void HttpFront::TakeDone() {
-  std::vector<Done> done;
-  // Twice a turn: a turn that finds none takes no lock.
-  if (anyDone_.load(std::memory_order_acquire)) {
-    std::lock_guard lock(doneMutex_);
-    done.swap(done_);
-    anyDone_.store(false, std::memory_order_relaxed);
-  }
-  const std::uint64_t mark = holdMark_ && (!done.empty() || !held_.empty()) ? holdMark_() : 0;
-  // Read after the mark: a lost reply goes as a failure even when the mark has passed it.
-  const LostSpan lost = LostNow();
-  for (Done& d : done) {
-    if (auto closed = busyClosed_.find(d.id); closed != busyClosed_.end()) {
-      ::close(closed->second);
-      busyClosed_.erase(closed);
-    }
-    // A reply the worker began to send was judged then.
-    if (holdMark_ && d.sent == 0 && (d.reply.heldUntil > mark || IsLost(lost, d.reply.heldUntil))) {
-      held_.push_back(std::move(d));
-      continue;
-    }
-    Deliver(d);
-  }
-  if (!held_.empty()) {
-    auto waiting = std::partition(held_.begin(), held_.end(), [mark, lost](const Done& d) {
-      return d.reply.heldUntil > mark && !IsLost(lost, d.reply.heldUntil);
+void HttpFront::DeliverHeld() {
+  std::vector<Held> due;
+  LostSpan lost;
+  {
+    std::lock_guard lock(mutex_);
+    if (held_.empty()) return;
+    const std::uint64_t mark = holdMark_();
+    lost = LostNow();
+    auto waiting = std::partition(held_.begin(), held_.end(), [mark, lost](const Held& h) {
+      return h.reply.heldUntil > mark && !IsLost(lost, h.reply.heldUntil);
     });
-    for (auto it = waiting; it != held_.end(); ++it) {
-      // Never the acknowledgement (without a failure reply of its own, the front's 500).
-      if (IsLost(lost, it->reply.heldUntil)) it->reply.bytes = std::move(it->reply.failedBytes);
-      Deliver(*it);
-    }
+    due.assign(std::make_move_iterator(waiting), std::make_move_iterator(held_.end()));
     held_.erase(waiting, held_.end());
+  }
+  for (Held& h : due) {
+    // Never the acknowledgement (without a failure reply of its own, the front's 500).
+    if (IsLost(lost, h.reply.heldUntil)) h.reply.bytes = std::move(h.reply.failedBytes);
+    if (const ConnPtr c = Find(h.id)) {
+      std::unique_lock lock(c->mutex);
+      if (!c->closed) {
+        Deliver(*c, std::move(h.reply));
+        LetGo(c, lock);
+        continue;
+      }
+    }
+    if (h.reply.fileFd >= 0) ::close(h.reply.fileFd);
   }
   DropSlowestReaders();
 }
 
-void HttpFront::Deliver(Done& d) {
-  auto it = conns_.find(d.id);
-  if (it == conns_.end() || it->second->closed) {
-    if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
-    return;
+void HttpFront::Deliver(Conn& c, FrontReply reply) {
+  if (reply.bytes.empty() || reply.bytes.size() > limits_.maxReplyBytes) {
+    if (reply.fileFd >= 0) ::close(reply.fileFd);
+    return Refuse(c, 500, reply.bytes.empty() ? "no reply" : "reply too large");
   }
-  Conn& c = *it->second;
-  if (d.handedBack) {
-    c.state = Conn::State::Idle;
-    c.unsentSeen = 0;
-    Account(c);
-    c.lastDone = Clock::now();
-    peers_.Enter(c.id, PeerLimits::Phase::Waiting, c.lastDone);
-    c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
-    // The kernel may hold much of a large reply for a reader that does not read.
-    if (d.sent >= kLookAtReplyFrom) c.deadline = std::min(c.deadline, c.lastDone + std::chrono::milliseconds(kReaderCheckMs));
-    c.watched = kWaitForRequest;
-    if (c.readWhileBusy) {
-      c.readWhileBusy = false;
-      c.watched = 0;
-      OnReadable(c);
-    }
-    return;
-  }
-  if (d.reply.bytes.empty() || d.reply.bytes.size() > limits_.maxReplyBytes) {
-    if (d.reply.fileFd >= 0) ::close(d.reply.fileFd);
-    return Refuse(c, 500, d.reply.bytes.empty() ? "no reply" : "reply too large");
-  }
-  if (c.peerDone) d.reply.close = true;
-  StartReply(c, std::move(d.reply), d.sent);
+  if (c.peerDone) reply.close = true;
+  StartReply(c, std::move(reply));
 }
 
 void HttpFront::DropSlowestReaders() {
-  for (std::uint64_t id : peers_.OverBound(Clock::now())) {
-    auto it = conns_.find(id);
-    if (it == conns_.end() || it->second->closed) continue;
-    Conn& c = *it->second;
-    if (refusals_) {
-      refusals_(0, c.peer, c.state == Conn::State::Head || c.state == Conn::State::Body
-                               ? "slowest sender dropped: requests and replies waiting past the bound"
-                               : "slowest reader dropped: requests and replies waiting past the bound");
-    }
-    Close(id, true);
-  }
+  for (std::uint64_t id : peers_.OverBound(Clock::now())) Drop(id, DropFor::Bound);
 }
 
 void HttpFront::Account(Conn& c) {
@@ -1068,23 +985,43 @@ void HttpFront::Account(Conn& c) {
   std::size_t held = allocated(c.in) + allocated(c.head) + allocated(c.body) + allocated(c.out) +
                      static_cast<std::size_t>(std::max(0, c.unsentSeen));
   for (const std::string& line : c.lines) held += allocated(line);
+  if (held == c.heldTold) return;
+  c.heldTold = held;
   peers_.Holds(c.id, held);
 }
 
-void HttpFront::StartReply(Conn& c, FrontReply reply, std::size_t sent) {
+void HttpFront::AwaitReader(Conn& c) {
+  if (!c.replyFiled) {
+    // Told when it began, as the limits rank a reply by its exchange (its deadline is the reply's).
+    if (!c.requestFiled) peers_.BeginRequest(c.id, c.requestSeen, c.requestStart);
+    c.requestFiled = true;
+    c.replyFiled = true;
+    peers_.Enter(c.id, PeerLimits::Phase::Reply, c.replyStart);
+  }
+  if (c.tookAt > c.tookTold) {
+    c.tookTold = c.tookAt;
+    peers_.Took(c.id, c.tookAt);
+  }
+  Account(c);
+  Watch(c, EPOLLOUT);
+}
+
+void HttpFront::StartReply(Conn& c, FrontReply reply) {
   c.out = std::move(reply.bytes);
-  c.outPos = sent;
+  c.outPos = 0;
+  c.replyBytes = c.out.size() + (reply.fileFd >= 0 ? reply.fileBytes : 0);
   if (c.fileFd >= 0) ::close(c.fileFd);
   c.fileFd = reply.fileFd;
   c.fileOffset = reply.fileOffset;
   c.fileLeft = reply.fileFd >= 0 ? reply.fileBytes : 0;
   c.closeAfterWrite = reply.close;
   c.unsentSeen = 0;
-  Account(c);
   c.state = Conn::State::Writing;
-  const auto now = Clock::now();
-  peers_.Enter(c.id, PeerLimits::Phase::Reply, now);
-  c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
+  c.replyFiled = false;
+  c.replyStart = Clock::now();
+  c.tookAt = c.replyStart;
+  c.tookTold = c.replyStart;
+  c.deadline = c.replyStart + std::chrono::milliseconds(kReaderCheckMs);
   OnWritable(c);
 }
 
@@ -1092,9 +1029,8 @@ void HttpFront::OnWritable(Conn& c) {
   if (c.state != Conn::State::Writing) return;
   // A reader that keeps taking bytes keeps its connection; one that stops is looked at (CheckReader).
   auto progressed = [&] {
-    const auto now = Clock::now();
-    peers_.Took(c.id, now);
-    c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
+    c.tookAt = Clock::now();
+    c.deadline = c.tookAt + std::chrono::milliseconds(kReaderCheckMs);
   };
   while (c.outPos < c.out.size()) {
     ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
@@ -1109,19 +1045,18 @@ void HttpFront::OnWritable(Conn& c) {
       if (c.outPos >= kCompactAfter && 2 * c.outPos >= c.out.size()) {
         c.out = c.out.substr(c.outPos);
         c.outPos = 0;
-        Account(c);
       }
-      return Watch(c, EPOLLOUT);
+      return AwaitReader(c);
     }
     if (n < 0 && errno == EINTR) continue;
-    return Close(c.id);
+    return Close(c);
   }
   std::string().swap(c.out);
   c.outPos = 0;
   Account(c);
   std::size_t sentThisTurn = 0;
   while (c.fileLeft > 0) {
-    if (sentThisTurn >= kFilePerTurn) return Watch(c, EPOLLOUT);
+    if (sentThisTurn >= kFilePerTurn) return AwaitReader(c);
     auto offset = static_cast<off_t>(c.fileOffset);
     ssize_t n = ::sendfile(c.fd, c.fileFd, &offset,
                            static_cast<std::size_t>(std::min<std::uint64_t>(c.fileLeft, kFilePerTurn)));
@@ -1132,16 +1067,16 @@ void HttpFront::OnWritable(Conn& c) {
       progressed();
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Watch(c, EPOLLOUT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return AwaitReader(c);
     if (n < 0 && errno == EINTR) continue;
-    return Close(c.id);  // the file shrank or the peer went away
+    return Close(c);  // the file shrank or the peer went away
   }
   if (c.fileFd >= 0) {
     ::close(c.fileFd);
     c.fileFd = -1;
   }
   if (c.closeAfterWrite || c.peerDone) {
-    if (c.peerDone) return Close(c.id);
+    if (c.peerDone) return Close(c);
     ::shutdown(c.fd, SHUT_WR);
     c.state = Conn::State::Linger;
     const auto now = Clock::now();
@@ -1154,9 +1089,12 @@ void HttpFront::OnWritable(Conn& c) {
   c.state = Conn::State::Idle;
   c.lastDone = Clock::now();
   peers_.Enter(c.id, PeerLimits::Phase::Waiting, c.lastDone);
-  // What the kernel holds of the reply is looked at soon: the reader may have stopped.
-  c.deadline = c.lastDone + std::chrono::milliseconds(std::min(limits_.keepAliveIdleMs, kReaderCheckMs));
-  Watch(c, kWaitForRequest);
+  c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
+  // The kernel may hold much of a large reply for a reader that does not read: looked at soon.
+  if (c.replyBytes >= kLookAtReplyFrom) {
+    c.deadline = std::min(c.deadline, c.lastDone + std::chrono::milliseconds(kReaderCheckMs));
+  }
+  Watch(c, EPOLLIN);
   Advance(c);  // a request the peer sent behind the last one
   if (!c.closed) Account(c);
 }
@@ -1182,20 +1120,31 @@ void HttpFront::Refuse(Conn& c, int status, const char* reason) {
 }
 
 void HttpFront::Sweep() {
-  auto now = Clock::now();
-  std::vector<std::uint64_t> late;
-  for (auto& [id, c] : conns_) {
-    if (!c->closed && c->state != Conn::State::Busy && now >= c->deadline) late.push_back(id);
+  std::vector<ConnPtr> open;
+  {
+    std::lock_guard lock(mutex_);
+    open.reserve(conns_.size());
+    for (auto& [id, c] : conns_) open.push_back(c);
   }
-  for (std::uint64_t id : late) {
-    Conn& c = *conns_[id];
+  const auto now = Clock::now();
+  if (const std::int64_t paused = acceptPausedUntil_.load(); paused != 0 && now.time_since_epoch().count() >= paused) {
+    acceptPausedUntil_.store(0);
+    Rearm(listenFd_, kListenId);
+  }
+  for (const ConnPtr& p : open) {
+    // One a worker has in hand is not late: it is being read or answered.
+    std::unique_lock lock(p->mutex, std::try_to_lock);
+    Conn& c = *p;
+    if (!lock.owns_lock() || c.closed || c.state == Conn::State::Busy || now < c.deadline) continue;
     if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
       Refuse(c, 408, "request not whole in time");
     } else {
       CheckReader(c, now);
     }
+    LetGo(p, lock);
   }
   DropSlowestReaders();
+  DeliverHeld();
   // One line a second however large the crowd that keeps coming.
   if (now - roomReported_ >= std::chrono::milliseconds(kRoomReportMs)) {
     roomReported_ = now;
@@ -1220,11 +1169,12 @@ void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
       c.deadline = idleUntil;
       return;
     }
-    return Close(c.id);
+    return Close(c);
   }
   // One that has stopped is reset, so that the kernel lets go of what it holds for it now.
-  if (peers_.ReaderStopped(c.id, now)) return Close(c.id, true);
+  if (peers_.ReaderStopped(c.id, now)) return Close(c, true);
   c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
 }
 
 }  // namespace qmserver
+

@@ -50,18 +50,21 @@ struct FrontReply {
   std::string failedBytes;
 };
 
-// The accept side of the server. One thread reads every connection without blocking and holds it
-// until its request is whole (within the deadline and the size bounds), so a slow or idle peer costs
-// a buffer, never a worker; only whole requests reach the worker pool. The worker sends its reply
-// itself when the socket takes it whole at once; what it cannot (a file, a reply held for the disk,
-// a reader not keeping up, a request pipelined behind) goes back through the loop, which keeps the
-// bounds on slow readers. Refusals (408, 413, 415, 431, 400, 503) are answered here and close the
-// connection. A reply to a HEAD goes without its content, whatever the worker wrote.
+// The accept side of the server. Its workers all wait on one set of events, each connection watched
+// once at a time, so that a connection is in one worker's hands at most: the worker that finds it
+// readable reads what has come without blocking, answers a request that is whole on its own thread
+// and sends the reply itself, with no hand-off on a request's way. A request not yet whole is held
+// in a buffer until it is (within the deadline and the size bounds), so a slow or idle peer costs a
+// buffer, never a worker; a reply the socket does not take at once waits for the socket to take
+// more, and a reply held for the disk waits for the flush, neither holding a worker. Refusals (408,
+// 413, 415, 431, 400) are answered here and close the connection. A reply to a HEAD goes without
+// its content, whatever the responder wrote. The bounds (connections, slow peers, what replies
+// hold) are the server's, over every worker's connections.
 class HttpFront {
  public:
   // Runs on a worker: the reply to a whole request (no bytes: the request could not be answered).
   using Responder = std::function<FrontReply(const FrontRequest& request)>;
-  // Told of every refusal, on the front's thread.
+  // Told of every refusal, on the worker that refused.
   using RefusalLog = std::function<void(int status, const std::string& peer, const char* reason)>;
 
   HttpFront(FrontLimits limits, Responder responder, RefusalLog refusals, std::string refusalBody);
@@ -80,7 +83,8 @@ class HttpFront {
     lostMark_ = std::move(lost);
   }
   void Wake();
-  // Serves until Stop (blocking). Stop may be called from any thread or a signal handler.
+  // Serves on `workers` threads, this one among them, until Stop (blocking). Stop may be called from
+  // any thread or a signal handler.
   void Run();
   void Stop();
   bool IsRunning() const { return running_.load(); }
@@ -88,23 +92,49 @@ class HttpFront {
  private:
   using Clock = std::chrono::steady_clock;
   struct Conn;
-  class Workers;
-  struct Done {
+  using ConnPtr = std::shared_ptr<Conn>;
+  // A reply waiting for the hold mark, by the connection it goes to.
+  struct Held {
     std::uint64_t id;
     FrontReply reply;
-    std::size_t sent = 0;     // bytes of the reply the worker sent itself
-    bool handedBack = false;  // the worker sent it whole and watches the connection for the next request
   };
 
-  void Accept();
+  // Locks: a connection's own (Conn::mutex) is taken before the front's (mutex_) and the limits'
+  // (inside peers_), never after them. Whoever holds a connection's lock may read it, answer it and
+  // close it; another worker that would close it (to make room, or a reader past the bound) asks it
+  // to go, and its holder closes it as it lets go of it.
+
+  // One worker: waits on the events and serves what it is given.
+  void Serve();
+  void OnEvent(std::uint64_t id, std::uint32_t what);
+  ConnPtr Find(std::uint64_t id);
+  // What a holder of the connection does before letting go of it: answers what has come whole and
+  // watches it again for what it waits for.
+  void Release(Conn& c);
+  // Lets go of a connection (its lock held in `lock`), closing it if it was asked to go meanwhile.
+  void LetGo(const ConnPtr& c, std::unique_lock<std::mutex>& lock);
+  // Has the connection closed with a reset: at once if nobody holds it, else by its holder.
+  enum class DropFor { None, Room, Bound };  // making room for a newcomer, or past maxPendingBytes
+  void Drop(std::uint64_t id, DropFor why);
+  void Dropped(Conn& c);  // its lock held
+  // Watches the listening socket or the wake-up again, their watch spent.
+  void Rearm(int fd, std::uint64_t id);
+  // Takes what connections are waiting; true when out of descriptors.
+  bool Accept();
   void OnReadable(Conn& c);
   void Advance(Conn& c);
   void Dispatch(Conn& c);
+  // Runs the responder on the requests the connection has whole, one after the other.
+  void Answer(Conn& c);
+  // Tells the limits of a request still coming, or of a reply that waits for its reader: what
+  // went whole at once they hear nothing of but that it was answered.
+  void FileRequest(Conn& c);
+  void AwaitReader(Conn& c);
   void OnWritable(Conn& c);
-  void StartReply(Conn& c, FrontReply reply, std::size_t sent = 0);
-  // On a worker: sends what of the reply the socket takes now, and when that is all of it hands
-  // the connection back to the loop without waking it; otherwise the loop is woken to go on.
-  void Finish(std::uint64_t id, int fd, bool direct, FrontReply reply);
+  void StartReply(Conn& c, FrontReply reply);
+  void Deliver(Conn& c, FrontReply reply);
+  // Sends the replies held for the disk that may go now.
+  void DeliverHeld();
   void DropSlowestReaders();
   // Looks at what a reader still has to take: keeps it while it takes some within the pause
   // allowed, and counts what the kernel holds for it.
@@ -113,15 +143,12 @@ class HttpFront {
   void Account(Conn& c);
   void Refuse(Conn& c, int status, const char* reason);
   // `drop`: the peer is being pushed off (a crowd, a slow reader), and what it has not read goes.
-  void Close(std::uint64_t id, bool drop = false);
+  void Close(Conn& c, bool drop = false);
   void Watch(Conn& c, std::uint32_t events);
-  void TakeDone();
-  void ReadOnceDone(Conn& c);
   LostSpan LostNow() const;
   static bool IsLost(const LostSpan& span, std::uint64_t heldUntil) {
     return heldUntil > span.first && heldUntil <= span.second;
   }
-  void Deliver(Done& done);
   void Sweep();
 
   FrontLimits limits_;
@@ -134,22 +161,17 @@ class HttpFront {
   int wakeFd_ = -1;
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};
-  std::uint64_t nextId_ = 1;
-  std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns_;
-  std::vector<std::uint64_t> closedIds_;  // closed this loop turn, erased at its end
-  Clock::time_point roomReported_;        // when connections closed to make room were last logged
-  std::unique_ptr<Workers> pool_;
-  std::atomic<int> queued_{0};
-  std::mutex doneMutex_;
-  std::vector<Done> done_;
-  std::atomic<bool> anyDone_{false};  // done_ holds some
-  std::vector<std::uint64_t> awaited_;  // connections whose next request the loop saw before their Done
+  std::mutex sweepMutex_;                           // held by the worker sweeping; then what follows
+  std::atomic<std::int64_t> lastSweep_{0};          // Clock ticks of the last sweep
+  Clock::time_point roomReported_;                  // when connections closed to make room were last logged
+  std::atomic<std::int64_t> acceptPausedUntil_{0};  // Clock ticks; 0: accepting
+  std::atomic<std::uint64_t> nextId_{1};
   std::function<std::uint64_t()> holdMark_;
   std::function<LostSpan()> lostMark_;
-  std::vector<Done> held_;  // replies waiting for the hold mark
-  // Descriptors of connections closed while a worker had their request: the worker may still send
-  // on one, so it is closed (and its number free for reuse) only once the worker's Done is in.
-  std::unordered_map<std::uint64_t, int> busyClosed_;
+
+  std::mutex mutex_;  // the front's lock: what follows
+  std::unordered_map<std::uint64_t, ConnPtr> conns_;  // the open connections
+  std::vector<Held> held_;  // replies waiting for the hold mark
 };
 
 }  // namespace qmserver
