@@ -882,13 +882,18 @@ void HttpFront::Advance(Conn& c) {
 
 void HttpFront::Dispatch(Conn& c) {
   FrontRequest& request = c.request;
-  request.bytes.clear();
-  request.bytes.reserve(c.head.size() + c.body.size() + 48);
+  // The head's buffer grows into the request's: reserved first, the move would hand the head
+  // the reserved one, which the connection would then hold between requests.
   request.bytes = std::move(c.head);
+  request.bytes.reserve(request.bytes.size() + c.body.size() + 48);
+  std::string().swap(c.head);
   request.bytes += "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n";
   request.bytes += c.body;
   std::string().swap(c.body);
-  if (c.in.capacity() > 2 * kReadChunk && c.in.size() < kReadChunk) c.in.shrink_to_fit();
+  // A connection between requests holds no buffer: a crowd of players waiting between calls would
+  // otherwise count against the bound on what waits, and be dropped for it.
+  if (c.in.empty()) std::string().swap(c.in);
+  else if (c.in.capacity() > 2 * kReadChunk && c.in.size() < kReadChunk) c.in.shrink_to_fit();
   request.peer = c.peer;
   request.peerPort = c.peerPort;
   // A request that ends its connection is its last whatever the reply: nothing read behind it is taken.
@@ -1081,7 +1086,7 @@ void HttpFront::OnWritable(Conn& c) {
     c.state = Conn::State::Linger;
     const auto now = Clock::now();
     peers_.Enter(c.id, PeerLimits::Phase::Linger, now);
-    c.in.clear();
+    std::string().swap(c.in);
     c.lingered = 0;
     c.deadline = now + std::chrono::milliseconds(kLingerMs);
     return Watch(c, EPOLLIN);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace qmserver {
 
@@ -166,11 +167,6 @@ void PeerLimits::Holds(Id id, std::size_t bytes) {
   it->second.held = bytes;
 }
 
-std::size_t PeerLimits::pendingBytes() const {
-  std::lock_guard lock(mutex_);
-  return pending_;
-}
-
 // What has done least is what has least left of its own allowance: a sender of the time it has
 // earned within the deadline's span, a reader of the pause it may make. A sender that trickles the
 // rest of a large body goes before an upload keeping its pace, a reader that stopped before one
@@ -193,10 +189,12 @@ std::vector<PeerLimits::Id> PeerLimits::OverBound(Clock::time_point now) const {
                         p.lastTaken, id);
     }
   }
-  std::sort(held.begin(), held.end());
-  std::size_t pending = pending_;
-  for (const auto& [left, since, id] : held) {
-    if (pending <= limits_.maxPendingBytes) break;
+  // A few go at a time, out of thousands: a heap rather than a sort of them all.
+  std::make_heap(held.begin(), held.end(), std::greater<>());
+  for (std::size_t pending = pending_; pending > limits_.maxPendingBytes && !held.empty();) {
+    std::pop_heap(held.begin(), held.end(), std::greater<>());
+    const Id id = std::get<2>(held.back());
+    held.pop_back();
     drop.push_back(id);
     pending -= peers_.at(id).held;
   }

@@ -73,7 +73,6 @@ class PeerLimits {
   // What the connection holds now: its request as far as it has come and its reply, here as
   // allocated and in the kernel (see maxPendingBytes).
   void Holds(Id id, std::size_t bytes);
-  std::size_t pendingBytes() const;
   // Past the bound on what is held, the connections to drop until it is kept, the one nearest to
   // being cut off by its own limit first.
   std::vector<Id> OverBound(Clock::time_point now) const;

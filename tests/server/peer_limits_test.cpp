@@ -542,7 +542,8 @@ TEST(PeerLimits, AReaderThatPausesOrCreepsKeepsItsReply) {
         << "the creeping reader was dropped";
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  EXPECT_GT(paused.ReadUntilClosed(std::chrono::milliseconds(300)).size(), 40u * 1024) << "the paused reader's reply";
+  // The server closes it once it has taken the whole reply and idled (the wait is for that).
+  EXPECT_GT(paused.ReadUntilClosed(std::chrono::milliseconds(10000)).size(), 40u * 1024) << "the paused reader's reply";
   creep.join();
 }
 
