@@ -339,6 +339,8 @@ class ServerStore {
   // checkpoints' thread; false when the log is still past its limit (a reader outside the server
   // holds it, or it could not be copied).
   bool AwaitLogRoom();
+  // The log is back under its limit: writes refused for it are taken again, and the log says so once.
+  void EndRefusal();
   // Whether the database's path still names the file the store has open (not deleted, not replaced).
   bool PathNamesStore() const;
   // Whether the log's path still names the log the connections have open.

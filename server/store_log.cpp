@@ -660,6 +660,7 @@ ServerStore::LogHeld ServerStore::CopyLog(bool needed, int* failure) {
     heldTold_ = false;
     engine::Log::Info("Server", "the database log " + path_ + "-wal started over: the reader outside the server let go");
   }
+  EndRefusal();
   if (!full) return LogHeld::No;
   full_.store(false);
   engine::Log::Info("Server", "the database " + path_ + " had run out of room; its log is copied in and emptied, and " +
@@ -683,6 +684,11 @@ int ServerStore::StartLogOver(bool full, int* logged, int* copied) {
   return rc;
 }
 
+void ServerStore::EndRefusal() {
+  if (refusing_.exchange(false))
+    engine::Log::Info("Server", "the database log " + path_ + "-wal is back under its limit; writes are taken again");
+}
+
 bool ServerStore::AwaitLogRoom() {
   std::unique_lock lock(checkpointMutex_);
   // A round under way may have looked at the log before this writer came: the next one counts.
@@ -696,8 +702,7 @@ bool ServerStore::AwaitLogRoom() {
   lock.unlock();
   // A disk that is still full is for the write to find out; a log past its limit would be one too long to copy.
   if (!stopping && logFrames_.load() <= limitFrames_.load()) {
-    if (refusing_.exchange(false))
-      engine::Log::Info("Server", "the database log " + path_ + "-wal is back under its limit; writes are taken again");
+    EndRefusal();
     return true;
   }
   if (!refusing_.exchange(true)) {

@@ -64,7 +64,7 @@ class FailingDisk {
   }
   bool WaitHeld() {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return held_; });
+    return changed_.wait_for(lock, std::chrono::seconds(120), [this] { return held_; });
   }
   void Release() {
     std::lock_guard lock(mutex_);
@@ -175,7 +175,9 @@ TEST_F(DurableReplies, AFailedFlushIsAnsweredAsAnErrorAndNothingAcknowledgedIsLo
   ASSERT_TRUE(disk.WaitHeld());
   for (std::size_t i = 1; i < 5; ++i) post(i, "create_order", Order(g, "held-" + std::to_string(i)));
   // Their changes are committed (readers see them) before the flush they wait for fails.
-  for (int wait = 0; wait < 2000 && OrderIds(fx, g).size() < 7; ++wait)
+  // Polled until they are there; the span only bounds a hang.
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (OrderIds(fx, g).size() < 7 && std::chrono::steady_clock::now() < hang)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(OrderIds(fx, g).size(), 7u);
   post(5, "guest_login", json{{"deviceId", "device-b"}});
@@ -292,9 +294,7 @@ TEST_F(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
     const std::string answered = "POST " + fx.Path(write.endpoint) + " 200";
     const int before = log.CountContaining(answered);
     clients.Start([&] { code = PostAlone(fx, write.endpoint, body); });
-    for (int wait = 0; wait < 2000 && log.CountContaining(answered) == before; ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GT(log.CountContaining(answered), before) << write.endpoint;
+    EXPECT_TRUE(log.AwaitLines(answered, before + 1)) << write.endpoint;
     clients.JoinAll();
     EXPECT_EQ(code, kServerError) << write.endpoint << " beside a flush under way";
   }
@@ -378,9 +378,7 @@ TEST_F(DurableReplies, ARetryOfAWriteAnsweredAsFailedAddsNothing) {
     const std::string answered = "POST " + fx.Path(endpoint) + " 200";
     const int before = log.CountContaining(answered);
     std::thread retry([&, endpoint = endpoint, body = body] { retried = PostAlone(fx, endpoint, body); });
-    for (int wait = 0; held && wait < 2000 && log.CountContaining(answered) == before; ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GT(log.CountContaining(answered), before) << endpoint << " retried: its worker has answered";
+    EXPECT_TRUE(held && log.AwaitLines(answered, before + 1)) << endpoint << " retried: its worker has answered";
     disk.Release();
     lead.join();
     retry.join();

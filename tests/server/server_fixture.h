@@ -43,6 +43,7 @@ class ThreadSafeLogRecorder {
   bool Contains(std::string_view fragment) const { return recorder_.Contains(fragment); }
   int CountContaining(std::string_view fragment) const { return recorder_.CountContaining(fragment); }
   bool AwaitLine(std::string_view fragment) const { return recorder_.AwaitLine(fragment); }
+  bool AwaitLines(std::string_view fragment, int count) const { return recorder_.AwaitLines(fragment, count); }
 
  private:
   LogRecorder recorder_;

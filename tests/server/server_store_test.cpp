@@ -33,6 +33,38 @@ namespace {
 
 using qmserver::ServerStore;
 
+}  // namespace
+
+namespace qmtest {
+
+// The log as the index the connections share tells it: its frames (the header's count, at byte
+// 16) and how many of them are copied into the database (at 96), in the machine's byte order. The
+// log's file keeps its length when the log starts over.
+struct LogIndex {
+  std::uint32_t frames = 0, copied = 0;
+};
+LogIndex ReadLogIndex(const std::filesystem::path& database) {
+  std::array<std::uint32_t, 25> words{};
+  std::ifstream index(database.string() + "-shm", std::ios::binary);
+  index.read(reinterpret_cast<char*>(words.data()), sizeof words);
+  return {words[4], words[24]};
+}
+// Waits for the log to be copied whole; false only past a span that only a hang outlasts.
+bool AwaitLogCopied(const std::filesystem::path& database) {
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (LogIndex log = ReadLogIndex(database); log.copied != log.frames; log = ReadLogIndex(database)) {
+    if (std::chrono::steady_clock::now() > hang) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace qmtest
+
+namespace {
+
+using qmtest::LogIndex;
+
 struct StoreFixture {
   explicit StoreFixture(int users) {
     std::string error;
@@ -150,9 +182,11 @@ TEST(ServerStore, TheLogStaysBoundedUnderSteadyWrites) {
           ServerStore::Saved::Yes) {
         ++saves;
       }
+      // A log due for its copy is copied before the next save, as an unloaded machine does it.
+      const qmtest::LogIndex log = qmtest::ReadLogIndex(fx.dir.Path() / "store.db");
+      if (std::int64_t{log.frames - log.copied} * (16384 + 24) >= fx.store.LogBound() / 2)
+        ASSERT_TRUE(qmtest::AwaitLogCopied(fx.dir.Path() / "store.db"));
     }
-    // A breath between rounds, so that a loaded machine still gives the store's own thread its turn.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_EQ(saves, 4000);
   const auto written = static_cast<std::uintmax_t>(saves) * document.size();
@@ -309,26 +343,13 @@ class SmallDiskStore : public ::testing::Test {
     const auto length = std::filesystem::file_size(path.string() + "-wal", ec);
     return ec ? 0 : length;
   }
-  // The log as the index the connections share tells it: its frames (the header's count, at byte
-  // 16) and how many of them are copied into the database (at 96), in the machine's byte order. The
-  // log's file keeps its length when the log starts over.
-  struct LogIndex {
-    std::uint32_t frames = 0, copied = 0;
-  };
-  LogIndex ReadLogIndex() const {
-    std::array<std::uint32_t, 25> words{};
-    std::ifstream index(path.string() + "-shm", std::ios::binary);
-    index.read(reinterpret_cast<char*>(words.data()), sizeof words);
-    return {words[4], words[24]};
-  }
-  // Whether the log comes to be copied whole (within a span only a fault outlasts).
-  bool AwaitLogCopied() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (LogIndex log = ReadLogIndex(); log.copied != log.frames; log = ReadLogIndex()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+  LogIndex ReadLogIndex() const { return qmtest::ReadLogIndex(path); }
+  bool AwaitLogCopied() const { return qmtest::AwaitLogCopied(path); }
+  // After a save: a log due for its copy (half its bound gathered since the last) is copied before
+  // the next, as an unloaded machine does it by itself.
+  void AwaitCopyIfDue() {
+    const LogIndex log = ReadLogIndex();
+    if (std::int64_t{log.frames - log.copied} * kFrame >= store.LogBound() / 2) EXPECT_TRUE(AwaitLogCopied());
   }
   // Orders fill the disk.
   void FillUp() {
@@ -380,7 +401,7 @@ TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
   disk.Free(64 << 20);
   for (int i = 0; i < 100 && store.LogBound() < (768 << 10); ++i) {
     ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AwaitCopyIfDue();
   }
   EXPECT_GE(store.LogBound(), 768 << 10) << "the log's bound is back once there is room";
   int refused = 0;
@@ -537,12 +558,11 @@ TEST_F(SmallDiskStore, AnOutsideReaderHoldsTheLogButNoWrite) {
   EXPECT_TRUE(log.Contains("cannot start over while a reader outside the server holds it"));
   EXPECT_EQ(log.CountContaining("grows while a reader outside the server holds it"), 1) << "told once, at its bound";
   ASSERT_TRUE(reader.Release());
-  for (int i = 0; i < 20; ++i) {
-    ASSERT_EQ(Save(i), ServerStore::Saved::Yes) << "save " << i << " after the reader let go";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // The checkpoints' thread tries the held log again at each tick.
+  EXPECT_TRUE(log.AwaitLine("started over: the reader outside the server let go"));
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(Save(i), ServerStore::Saved::Yes) << "save " << i << " after the reader let go";
   EXPECT_LE(static_cast<std::int64_t>(LogLength()), store.LogBound() + 2 * kFrame) << "the log after the reader";
-  EXPECT_TRUE(log.Contains("is back under its limit"));
+  EXPECT_EQ(log.CountContaining("is back under its limit"), 1);
   EXPECT_EQ(log.CountContaining("started over: the reader outside the server let go"), 1);
 }
 

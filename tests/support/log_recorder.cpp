@@ -37,14 +37,13 @@ int LogRecorder::CountContaining(std::string_view fragment) const {
   return n;
 }
 
-bool LogRecorder::AwaitLine(std::string_view fragment, std::chrono::seconds guard) const {
+bool LogRecorder::AwaitLines(std::string_view fragment, int count, std::chrono::seconds guard) const {
   std::unique_lock lock(mutex_);
   std::size_t seen = 0;
+  int found = 0;
   return added_.wait_for(lock, guard, [&] {
-    for (; seen < lines_.size(); ++seen) {
-      if (lines_[seen].second.find(fragment) != std::string::npos) return true;
-    }
-    return false;
+    for (; seen < lines_.size(); ++seen) found += lines_[seen].second.find(fragment) != std::string::npos ? 1 : 0;
+    return found >= count;
   });
 }
 

@@ -28,9 +28,11 @@ class LogRecorder {
   int CountContaining(std::string_view fragment) const;
   int Count(engine::LogLevel level) const;
   void Clear();
-  // Waits for a line that holds `fragment` (one there already counts); false only once `guard` has
-  // passed, a span that only a hang outlasts.
-  bool AwaitLine(std::string_view fragment, std::chrono::seconds guard = std::chrono::seconds(120)) const;
+  // Waits until `count` lines (those there already count) hold `fragment`; false only once `guard`
+  // has passed, a span that only a hang outlasts.
+  bool AwaitLines(std::string_view fragment, int count,
+                  std::chrono::seconds guard = std::chrono::seconds(120)) const;
+  bool AwaitLine(std::string_view fragment) const { return AwaitLines(fragment, 1); }
 
  private:
   int sinkId_ = 0;
