@@ -914,6 +914,8 @@ void HttpFront::Answer(Conn& c) {
     } catch (...) {
       reply = FrontReply();
     }
+    // What the request held goes with its answer, as its buffers did when it was read whole.
+    std::string().swap(c.request.bytes);
     if (c.request.lastOnConnection) reply.close = true;
     if (c.headRequest) WithoutContent(reply);
     if (holdMark_ && reply.heldUntil != 0) {
