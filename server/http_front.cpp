@@ -1084,10 +1084,12 @@ void HttpFront::OnWritable(Conn& c) {
   }
   if (c.closeAfterWrite || c.peerDone) {
     if (c.peerDone) return Close(c);
-    ::shutdown(c.fd, SHUT_WR);
+    // Lingering before the peer can see the end: a peer that reconnects at once finds this one first
+    // in line to make room, not a connection still at work.
     c.state = Conn::State::Linger;
     const auto now = Clock::now();
     peers_.Enter(c.id, PeerLimits::Phase::Linger, now);
+    ::shutdown(c.fd, SHUT_WR);
     std::string().swap(c.in);
     c.lingered = 0;
     c.deadline = now + std::chrono::milliseconds(kLingerMs);
