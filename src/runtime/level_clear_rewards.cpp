@@ -226,8 +226,14 @@ std::optional<int> LevelClearRewards::PendingScreen(PuzzleType type) {
 }
 
 void LevelClearRewards::SettleAfterKill() {
-  for (PuzzleType type : {PuzzleType::MainStack, PuzzleType::MainCross, PuzzleType::MainConnect, PuzzleType::MainSpell})
+  GameRuntime* runtime = GameRuntime::InstanceIfExists();
+  for (PuzzleType type :
+       {PuzzleType::MainStack, PuzzleType::MainCross, PuzzleType::MainConnect, PuzzleType::MainSpell}) {
     (void)PendingScreen(type);
+    // A record write lost after the clear screen was shown has no note left to repair it: without
+    // this, the replay of that level would leave the next one locked and pay its first-clear coins again.
+    if (runtime) RestorePass(runtime->GetUserData(), type, runtime->GetUserData().FirstClearHeld(type));
+  }
 }
 
 void LevelClearRewards::ScreenShown(PuzzleType type) {

@@ -54,7 +54,7 @@ struct LevelClearRewards {
   // holds and the mode's record lost is put back first); a note the saves do not back is dropped.
   static std::optional<int> PendingScreen(PuzzleType type);
   // PendingScreen for every mode, at start-up: what a kill left half written is whole (or dropped)
-  // before any screen reads a record.
+  // before any screen reads a record, a first clear the player data marks and its record lost included.
   static void SettleAfterKill();
   static void ScreenShown(PuzzleType type);
 

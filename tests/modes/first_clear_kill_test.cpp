@@ -541,7 +541,9 @@ TEST_F(FirstClearKillTest, AFullBoardWhoseClearIsHeldAlreadyStartsAfresh) {
       ASSERT_TRUE(FileUtilEx::WriteJSON(PuzzleManager::SnapshotPath(mode.type), full, true));
       Relaunch();
 
-      EXPECT_EQ(Record(mode.type)->MaxClearLevel(), hold.recordRefused ? CLEARED - 1 : CLEARED);
+      // A pass the record lost is put back from the mark as the game starts, the next level with it.
+      EXPECT_EQ(Record(mode.type)->MaxClearLevel(), CLEARED);
+      EXPECT_GT(Record(mode.type)->MaxLevel(), CLEARED);
       EXPECT_EQ(data->FirstClearHeld(mode.type), CLEARED);
       Enter(mode.type, CLEARED);
       const BasePuzzleData* replay = BoardOnScreen();
