@@ -109,6 +109,12 @@ class ServerStore {
   // For tests: called each time the store waits for the pool's readers to let go of the database
   // (to start the log over, or to recover), on the thread that waits; set before the store is in use.
   void SetReadersAwaited(std::function<void()> awaited) { readersAwaited_ = std::move(awaited); }
+  // For tests: called on the checkpoints' thread after each copy of the log it tries, with whether one
+  // of the pool's readers stopped it short (it tries again at the next tick).
+  void SetCopyTried(std::function<void(bool stoppedByReader)> tried) {
+    std::lock_guard lock(checkpointMutex_);
+    copyTried_ = std::move(tried);
+  }
 
   // ---- reading together ----
   // While one lives on a thread, the store's reads on that thread share one connection and one
@@ -447,6 +453,7 @@ class ServerStore {
   LogHeld lastHeld_ = LogHeld::No;  // how the last round ended
   int lastFailure_ = 0;             // and the code of its failed copy
   bool stopping_ = false;
+  std::function<void(bool)> copyTried_;
 
   // ---- the files the store opened (see PathNamesStore) ----
   std::uint64_t dbDevice_ = 0;

@@ -604,6 +604,7 @@ void ServerStore::Checkpoints() {
       roundRunning_ = false;
       ++roundsDone_;
       roundDone_.notify_all();
+      if (copyTried_) copyTried_(outcome == LogHeld::ByReader);
     }
   }
 }

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <functional>
 #include <map>
@@ -530,6 +532,43 @@ TEST(DatabaseMoved, ADeletedLogIsCopiedInAndMadeAfresh) {
   ASSERT_EQ(fx.Post("create_order", Order(g, "after"))["code"], 0);
   acknowledged.insert("after");
   EXPECT_TRUE(std::filesystem::exists(wal));
+  const auto kept = OrdersACrashLeaves(fx.options.dbPath, g.userId, fx.dir.Path());
+  for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
+}
+
+// Another file put where the database's log was (an operator's copy moved over it): what the open
+// log held goes into the database, but the file is never taken for the log, so writes are refused
+// and the file is left as it is until it is moved away; then the log is made afresh and writes are
+// taken again, with every acknowledged order kept.
+TEST(DatabaseMoved, AForeignFileAtTheLogsPathHoldsWritesOffUntilItIsMoved) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx;
+  ASSERT_TRUE(fx.ok);
+  const auto g = fx.NewGuest("device-a");
+  std::set<std::string> acknowledged;
+  for (const char* id : {"before-1", "before-2"}) {
+    ASSERT_EQ(fx.Post("create_order", Order(g, id))["code"], 0);
+    acknowledged.insert(id);
+  }
+  const std::string wal = fx.options.dbPath + "-wal";
+  const std::string foreign(64 << 10, 'x');
+  {
+    std::ofstream out(wal + ".other", std::ios::binary);
+    out << foreign;
+  }
+  std::filesystem::rename(wal + ".other", wal);
+  EXPECT_TRUE(log.AwaitLine("another file stands at " + wal));
+  for (const char* id : {"beside-1", "beside-2"})
+    EXPECT_EQ(fx.Post("create_order", Order(g, id))["code"], kServerError) << id;
+  {
+    std::ifstream in(wal, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(now == foreign) << "the file at the log's path was written to";
+  }
+  std::filesystem::remove(wal);
+  EXPECT_TRUE(log.AwaitLine("was reopened and its log recovered"));
+  ASSERT_EQ(fx.Post("create_order", Order(g, "after"))["code"], 0);
+  acknowledged.insert("after");
   const auto kept = OrdersACrashLeaves(fx.options.dbPath, g.userId, fx.dir.Path());
   for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
 }

@@ -457,6 +457,13 @@ TEST_F(SmallDiskStore, TheLogIsCopiedOnceHalfItsBoundHasGathered) {
 TEST_F(SmallDiskStore, ALogAReaderStoppedIsCopiedOnceItIsDone) {
   ASSERT_NO_FATAL_FAILURE(Open(4));
   const std::int64_t bound = store.LogBound();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopped = false;
+  struct Untold {
+    ServerStore& store;
+    ~Untold() { store.SetCopyTried(nullptr); }
+  } untold{store};
   // Saves until the log starts over: the reader then reads a log not yet copied (one copied whole
   // is read past, not held), and no copy is due before the saves beside it.
   int saves = 0;
@@ -472,11 +479,20 @@ TEST_F(SmallDiskStore, ALogAReaderStoppedIsCopiedOnceItIsDone) {
     ASSERT_TRUE(store.CheckAuth(ids[0], "code"));
     // Half the bound past what the reader reads; no write is made on a thread that holds a Reading.
     const std::uint32_t read = ReadLogIndex().frames;
+    store.SetCopyTried([&](bool byReader) {
+      std::lock_guard lock(mutex);
+      stopped = stopped || byReader;
+      changed.notify_all();
+    });
     std::thread([&] {
       while ((ReadLogIndex().frames - read) * kFrame <= bound / 2) ASSERT_EQ(Save(saves++), ServerStore::Saved::Yes);
     }).join();
-    // A few ticks go by meanwhile: the thread has tried the copy due and found the log held.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The thread has tried the copy due and found the log held: from then on no commit wakes it.
+    {
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return stopped; }))
+          << "no copy was tried beside the reader";
+    }
     const LogIndex held = ReadLogIndex();
     ASSERT_LT(held.copied, held.frames) << "a log held by a reader";
   }
