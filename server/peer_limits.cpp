@@ -9,6 +9,16 @@
 
 namespace qmserver {
 
+namespace {
+
+// What is left of an allowance of `allowedMs` that runs out at `until`, as a share of it.
+double AllowanceLeft(PeerLimits::Clock::time_point until, PeerLimits::Clock::time_point now, int allowedMs) {
+  const double left = std::chrono::duration<double, std::milli>(until - now).count();
+  return allowedMs > 0 ? std::clamp(left / allowedMs, 0.0, 1.0) : 0.0;
+}
+
+}  // namespace
+
 std::string PeerAddressKey(const std::string& address) {
   in6_addr a6{};
   if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), &a6) != 1) return address;
@@ -37,11 +47,12 @@ int PeerLimits::maxConnections() const {
 // Room for a new connection is made by what each has done rather than by whose it is: a crowd
 // spread over as many addresses as it has connections looks, address by address, like the players.
 // First one past its last reply; then, whatever it is doing (sending a request, or reading its reply
-// slowly), the one that has sent least of its exchange, oldest first: a crowd that opens connections
-// and sends nothing or a head alone gives way before an upload under way, however slow, and a reader
-// that stopped after a small request before it. A connection that has just arrived has its moment
-// (the request deadline) to send its request, and then one waiting between calls, the one answered
-// longest ago. A request being answered is kept.
+// slowly), the one with least left of its own allowance, oldest first among equals: a sender is as
+// far from late as the time it has earned by its bytes lately, so a crowd that sends a head and then
+// a byte now and then gives way before an upload keeping its pace, however slow and whatever its head,
+// and a reader that stopped before one taking its reply. A connection that has just arrived has its
+// moment (the request deadline) to send its request, and then one waiting between calls, the one
+// answered longest ago. A request being answered is kept.
 PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   if (auto a = perAddress_.find(key); a != perAddress_.end() && a->second >= limits_.maxConnectionsPerAddress) {
@@ -55,10 +66,9 @@ PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::ti
       const Id late = std::get<2>(*arriving_.begin());
       Rank(late, peers_.at(late), now);
     }
-    for (const Ranking* tier : {&lingering_, &unfinished_, &arriving_, &answered_}) {
-      if (tier->empty()) continue;
-      admission.makeRoom = std::get<2>(*tier->begin());
-      break;
+    admission.makeRoom = lingering_.empty() ? LeastLeft(now) : std::get<2>(*lingering_.begin());
+    for (const Ranking* tier : {&arriving_, &answered_}) {
+      if (admission.makeRoom == 0 && !tier->empty()) admission.makeRoom = std::get<2>(*tier->begin());
     }
     if (admission.makeRoom == 0) return {};
     auto victim = peers_.find(admission.makeRoom);
@@ -150,7 +160,10 @@ PeerLimits::Clock::time_point PeerLimits::Progress(Id id, Peer& p, std::size_t b
 
 void PeerLimits::Took(Id id, Clock::time_point now) {
   std::lock_guard lock(mutex_);
-  if (auto it = peers_.find(id); it != peers_.end()) it->second.lastTaken = now;
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  it->second.lastTaken = now;
+  if (it->second.phase == Phase::Reply) Rank(id, it->second, now);
 }
 
 bool PeerLimits::ReaderStopped(Id id, Clock::time_point now) const {
@@ -175,18 +188,15 @@ std::vector<PeerLimits::Id> PeerLimits::OverBound(Clock::time_point now) const {
   std::lock_guard lock(mutex_);
   std::vector<Id> drop;
   if (pending_ <= limits_.maxPendingBytes) return drop;
-  const auto share = [now](Clock::time_point until, int allowedMs) {
-    const double left = std::chrono::duration<double, std::milli>(until - now).count();
-    return allowedMs > 0 ? std::clamp(left / allowedMs, 0.0, 1.0) : 0.0;
-  };
   std::vector<std::tuple<double, Clock::time_point, Id>> held;
   for (const auto& [id, p] : peers_) {
     if (p.held == 0 || p.phase == Phase::Busy) continue;
     if (p.phase == Phase::Request) {
-      held.emplace_back(share(p.lateAt, limits_.requestDeadlineMs), p.since, id);
+      held.emplace_back(AllowanceLeft(p.lateAt, now, limits_.requestDeadlineMs), p.since, id);
     } else {
-      held.emplace_back(share(p.lastTaken + std::chrono::milliseconds(limits_.readerPauseMs), limits_.readerPauseMs),
-                        p.lastTaken, id);
+      held.emplace_back(
+          AllowanceLeft(p.lastTaken + std::chrono::milliseconds(limits_.readerPauseMs), now, limits_.readerPauseMs),
+          p.lastTaken, id);
     }
   }
   // A few go at a time, out of thousands: a heap rather than a sort of them all.
@@ -201,10 +211,25 @@ std::vector<PeerLimits::Id> PeerLimits::OverBound(Clock::time_point now) const {
   return drop;
 }
 
+// A sender's and a reader's allowances differ in length: each ranking keeps its own order, and the
+// first of each are weighed by the share of their allowance left.
+PeerLimits::Id PeerLimits::LeastLeft(Clock::time_point now) const {
+  if (sending_.empty() && reading_.empty()) return 0;
+  if (sending_.empty()) return std::get<2>(*reading_.begin());
+  if (reading_.empty()) return std::get<2>(*sending_.begin());
+  const auto& [senderUntil, senderSince, sender] = *sending_.begin();
+  const auto& [readerUntil, readerSince, reader] = *reading_.begin();
+  const double senderLeft = AllowanceLeft(senderUntil, now, limits_.requestDeadlineMs);
+  const double readerLeft = AllowanceLeft(readerUntil, now, limits_.readerPauseMs);
+  if (senderLeft != readerLeft) return senderLeft < readerLeft ? sender : reader;
+  return senderSince <= readerSince ? sender : reader;
+}
+
 PeerLimits::Ranking& PeerLimits::RankingOf(Peer::Tier tier) {
   switch (tier) {
     case Peer::Tier::Lingering: return lingering_;
-    case Peer::Tier::Unfinished: return unfinished_;
+    case Peer::Tier::Sending: return sending_;
+    case Peer::Tier::Reading: return reading_;
     case Peer::Tier::Arriving: return arriving_;
     case Peer::Tier::Answered:
     case Peer::Tier::None: break;
@@ -213,7 +238,7 @@ PeerLimits::Ranking& PeerLimits::RankingOf(Peer::Tier tier) {
 }
 
 void PeerLimits::Unrank(Id id, Peer& p) {
-  if (p.tier != Peer::Tier::None) RankingOf(p.tier).erase({p.rankedBytes, p.rankedAt, id});
+  if (p.tier != Peer::Tier::None) RankingOf(p.tier).erase({p.rankedUntil, p.rankedAt, id});
   p.tier = Peer::Tier::None;
 }
 
@@ -221,7 +246,8 @@ void PeerLimits::Rank(Id id, Peer& p, Clock::time_point now) {
   const Peer::Tier was = p.tier;
   const auto wasAt = p.rankedAt;
   Unrank(id, p);
-  p.rankedBytes = 0;
+  p.rankedUntil = Clock::time_point();
+  const std::chrono::milliseconds moment(limits_.requestDeadlineMs);
   switch (p.phase) {
     case Phase::Busy: return;
     case Phase::Linger:
@@ -235,18 +261,23 @@ void PeerLimits::Rank(Id id, Peer& p, Clock::time_point now) {
         p.rankedAt = p.lastDone;
         break;
       }
+      // Past its moment, a sender that sent nothing in it: late since the moment ran out.
       p.rankedAt = p.since;
-      p.tier = p.since + std::chrono::milliseconds(limits_.requestDeadlineMs) > now ? Peer::Tier::Arriving
-                                                                                   : Peer::Tier::Unfinished;
+      p.rankedUntil = p.since + moment;
+      p.tier = p.rankedUntil > now ? Peer::Tier::Arriving : Peer::Tier::Sending;
       break;
     case Phase::Request:
+      p.tier = Peer::Tier::Sending;
+      p.rankedUntil = p.lateAt;
+      p.rankedAt = p.since;
+      break;
     case Phase::Reply:
-      p.tier = Peer::Tier::Unfinished;
-      p.rankedBytes = p.requestBytes;
+      p.tier = Peer::Tier::Reading;
+      p.rankedUntil = p.lastTaken + std::chrono::milliseconds(limits_.readerPauseMs);
       p.rankedAt = p.since;
       break;
   }
-  RankingOf(p.tier).insert({p.rankedBytes, p.rankedAt, id});
+  RankingOf(p.tier).insert({p.rankedUntil, p.rankedAt, id});
 }
 
 }  // namespace qmserver

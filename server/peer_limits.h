@@ -89,13 +89,15 @@ class PeerLimits {
     Clock::time_point lastTaken;     // the reply's start, or when its reader last took bytes
     std::size_t held = 0;            // what pending_ counts for it
     // Where Admit finds it (see Rank), and by what.
-    enum class Tier { None, Lingering, Unfinished, Arriving, Answered } tier = Tier::None;
-    std::size_t rankedBytes = 0;
+    enum class Tier { None, Lingering, Sending, Reading, Arriving, Answered } tier = Tier::None;
+    Clock::time_point rankedUntil;  // Sending, Reading: when its own limit cuts it off
     Clock::time_point rankedAt;
   };
-  // Least first: by what the peer has sent, then oldest first.
-  using Ranking = std::set<std::tuple<std::size_t, Clock::time_point, Id>>;
+  // First to go first: by when its own limit cuts it off (where that counts), then oldest first.
+  using Ranking = std::set<std::tuple<Clock::time_point, Clock::time_point, Id>>;
   Ranking& RankingOf(Peer::Tier tier);
+  // Of the unfinished, the one with least left of its own allowance (0: none).
+  Id LeastLeft(Clock::time_point now) const;
 
   Clock::time_point Progress(Id id, Peer& p, std::size_t bytes, Clock::time_point now);
   void Rank(Id id, Peer& p, Clock::time_point now);
@@ -108,11 +110,13 @@ class PeerLimits {
   std::unordered_map<Id, Peer> peers_;
   std::unordered_map<std::string, int> perAddress_;  // open connections by PeerAddressKey
   // Candidates to make room, in the order they go (see Admit). Lingering: past their last reply,
-  // by when that was. Unfinished: sending a request or reading a reply, or arrived a while ago and
-  // sent nothing, by what it sent of the exchange and when that began. Arriving: just arrived, by
-  // when. Answered: waiting between calls, by when the last one finished.
+  // by when that was. Unfinished, one ranking for each allowance: sending a request (or arrived a
+  // while ago and sent nothing), by when it is late; reading its reply, by when its pause would
+  // run out. Arriving: just arrived, by when. Answered: waiting between calls, by when the last one
+  // finished.
   Ranking lingering_;
-  Ranking unfinished_;
+  Ranking sending_;
+  Ranking reading_;
   Ranking arriving_;
   Ranking answered_;
   // Connections closed to make room since the last RoomMade, and the address of the first.

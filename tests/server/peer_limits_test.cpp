@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +128,75 @@ TEST(PeerLimits, ASenderIsJudgedByWhatItSentLately) {
   }
 }
 
+// A full server that a crowd keeps filling (each connection sends a head at once and then a byte now
+// and then, and is opened again as soon as it is closed) makes room from the crowd: honest uploads
+// that send their heads, as long as the crowd's, and their bodies at their own slow pace, are never
+// named, on the limits' own clock.
+TEST(PeerLimits, UploadsKeepingTheirPaceOutlastAChurningCrowd) {
+  qmserver::FrontLimits limits;
+  limits.maxConnections = 1024;
+  limits.requestDeadlineMs = 5000;
+  limits.minRequestBytesPerSecond = 256;
+  qmserver::PeerLimits peers(limits);
+  using Id = qmserver::PeerLimits::Id;
+  const auto start = qmserver::PeerLimits::Clock::time_point() + std::chrono::hours(1);
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+  constexpr int kCrowd = 1200, kReopenMs = 20, kUntilMs = 20000;
+  constexpr std::size_t kHead = 600;
+  // 300 B/s and 2 KB/s, a piece every 100 ms from 1 s on, the head included.
+  struct Upload {
+    Id id;
+    std::size_t piece;
+    std::size_t sent = 0;
+    bool named = false;
+  };
+  std::vector<Upload> uploads{{1, 30}, {2, 200}};
+  // What the crowd does at each millisecond: open a connection (0) or send a byte on one.
+  std::vector<std::vector<Id>> due(kUntilMs + 1);
+  for (int i = 0; i < kCrowd; ++i) due[i / 12].push_back(0);
+  Id next = 100;
+  int crowdClosed = 0;
+  std::set<Id> open;
+  std::vector<std::string> named;
+  for (int t = 0; t <= kUntilMs; ++t) {
+    const auto admit = [&](Id id) {
+      const auto admission = peers.Admit(id, "10.0." + std::to_string(id % 250) + "." + std::to_string(id % 199), at(t));
+      EXPECT_TRUE(admission.admitted);
+      if (admission.makeRoom == 0) return;
+      if (open.erase(admission.makeRoom) > 0) {
+        ++crowdClosed;
+        if (t + kReopenMs <= kUntilMs) due[t + kReopenMs].push_back(0);
+      } else {
+        named.push_back("upload " + std::to_string(admission.makeRoom) + " at " + std::to_string(t) + " ms");
+        uploads[admission.makeRoom - 1].named = true;
+      }
+    };
+    for (Id id : due[t]) {
+      if (id != 0) {
+        if (open.contains(id)) peers.RequestBytes(id, 1, at(t));
+        if (open.contains(id) && t + 1000 <= kUntilMs) due[t + 1000].push_back(id);
+        continue;
+      }
+      const Id crowd = next++;
+      admit(crowd);
+      open.insert(crowd);
+      peers.BeginRequest(crowd, kHead, at(t));
+      if (t + 1000 <= kUntilMs) due[t + 1000].push_back(crowd);
+    }
+    if (t < 1000 || t % 100 != 0) continue;
+    for (Upload& u : uploads) {
+      if (u.named) continue;
+      if (u.sent == 0) admit(u.id);
+      const auto late = u.sent == 0 ? peers.BeginRequest(u.id, u.piece, at(t)) : peers.RequestBytes(u.id, u.piece, at(t));
+      EXPECT_GT(late - at(t), std::chrono::milliseconds(100)) << "upload " << u.id << " is late at " << t << " ms";
+      u.sent += u.piece;
+    }
+  }
+  EXPECT_GT(uploads[0].sent, kHead) << "the slower upload sent its head and some of its body";
+  EXPECT_GT(crowdClosed, 100 * kCrowd) << "the crowd churned";
+  EXPECT_TRUE(named.empty()) << named.size() << " times, the first " << named.front();
+}
+
 // Past the bound on what requests and replies hold, what goes first is what has least left of its
 // own allowance: a sender that sent most of a body and then stopped, and a reader that stopped long
 // ago, before an upload keeping its pace or a reader taking its reply, whatever each holds.
@@ -236,46 +306,53 @@ TEST(PeerLimits, AFullServerClosesTheConnectionThatHasDoneLeast) {
   }
 }
 
-// A full server that a crowd keeps filling, each newcomer sending a head and waiting, closes what
-// has sent least, the crowd's own, rather than the oldest unfinished request: uploads under way
-// from before the crowd came are answered, and the closes are logged, not one line each.
-TEST(PeerLimits, AnUploadUnderWayIsAnsweredBesideACrowdThatSendsHeads) {
+// A full server that a crowd keeps filling, each newcomer sending a head and waiting, closes the
+// crowd's own rather than uploads that keep their pace: two uploads send heads as long as the crowd's
+// a piece at a time, one after each newcomer, and are answered, and the closes are logged, not one
+// line each. One worker, so that each piece is read before the newcomer after it.
+TEST(PeerLimits, AnUploadKeepingItsPaceIsAnsweredBesideACrowdThatSendsHeads) {
   qmtest::ThreadSafeLogRecorder log;
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
-    o.maxConnections = 12;
+    o.maxConnections = 20;
     o.requestDeadlineMs = 60000;
+    o.minRequestBytesPerSecond = 1;  // nobody is late here, however busy the machine
     o.keepAliveIdleMs = 60000;
+    o.threads = 1;
   });
   ASSERT_TRUE(fx.ok);
   const int port = fx.server->port();
-  const std::string body = json{{"secret", ""}}.dump();
-  auto head = [&](const std::string& extra, std::size_t length) {
-    return "POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\n" + extra +
-           "Expect: 100-continue\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
-  };
+  const std::string body = R"({"secret":""}  )";
+  const std::string head = "POST " + fx.Path("get_current_time") + " HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n" +
+                           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   constexpr auto kWait = std::chrono::milliseconds(10000);
-  // Each is seen whole by the server (it asks for the body) before the next comes.
-  std::vector<std::unique_ptr<RawConnection>> uploads;
+  constexpr std::size_t kPiece = 2;
+  std::vector<std::unique_ptr<RawConnection>> uploads, crowd;
   for (int i = 0; i < 2; ++i) {
     uploads.push_back(std::make_unique<RawConnection>(port, ("127.0.1." + std::to_string(i + 1)).c_str()));
-    ASSERT_TRUE(uploads.back()->Send(head("X-Upload: " + std::string(600, 'u') + "\r\n", body.size())));
-    ASSERT_EQ(StatusOf(uploads.back()->ReadReply(kWait)), 100) << i;
+    uploads.back()->SendAtOnce();
+    ASSERT_TRUE(uploads.back()->Send(head.substr(0, kPiece)));
   }
-  std::vector<std::unique_ptr<RawConnection>> crowd;
-  for (int i = 0; i < 36; ++i) {
+  // The crowd comes one at a time, each seen whole by the server (it asks for the body) before the
+  // next, and each upload sends a piece of its head meanwhile.
+  std::size_t sent = kPiece;
+  for (int i = 0; sent < head.size(); ++i, sent += kPiece) {
     crowd.push_back(std::make_unique<RawConnection>(port, "127.0.0.2"));
-    ASSERT_TRUE(crowd.back()->Send(head("", 100)));
+    ASSERT_TRUE(crowd.back()->Send(head));
     ASSERT_EQ(StatusOf(crowd.back()->ReadReply(kWait)), 100) << "crowd " << i;
+    for (auto& u : uploads) ASSERT_TRUE(u->Send(head.substr(sent, kPiece))) << "the crowd's " << i;
   }
+  ASSERT_GT(crowd.size(), 40u) << "the crowd churned";
   for (std::size_t i = 0; i < uploads.size(); ++i) {
+    ASSERT_EQ(StatusOf(uploads[i]->ReadReply(kWait)), 100) << i;
     ASSERT_TRUE(uploads[i]->Send(body)) << i;
     EXPECT_EQ(StatusOf(uploads[i]->ReadReply(kWait)), 200) << "upload " << i;
   }
   // The crowd's oldest made the room.
   EXPECT_TRUE(crowd.front()->ClosedByServer());
   EXPECT_FALSE(crowd.back()->ClosedByServer(std::chrono::milliseconds(50)));
-  EXPECT_TRUE(qmtest::PollUntil([&] { return log.Contains("closed to make room, having sent least"); }, [] {}));
-  EXPECT_LT(log.CountContaining("closed to make room"), 26) << "one line a second, not one a close";
+  EXPECT_TRUE(qmtest::PollUntil([&] { return log.Contains("closed to make room"); }, [] {}));
+  EXPECT_LT(log.CountContaining("closed to make room"), static_cast<int>(crowd.size()) - 18)
+      << "one line a second, not one a close";
 }
 
 // A reader that takes its reply slowly has held its slot since it asked, while an idle player was

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -179,6 +180,11 @@ class RawConnection {
     sockaddr_in local{};
     socklen_t len = sizeof local;
     return fd_ >= 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) == 0 ? ntohs(local.sin_port) : 0;
+  }
+  // Each Send leaves at once, however small, rather than once the last one is acknowledged.
+  void SendAtOnce() {
+    int yes = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   }
   // False once the server has closed (or reset) the connection.
   bool Send(std::string_view bytes) {
