@@ -270,7 +270,13 @@ struct HttpFront::Conn {
 
   std::string in;  // read and not yet taken
   std::size_t scan = 0;
-  std::vector<std::string> lines;
+  // The lines of the head so far, where they stand in `in` (which only grows until the head is whole).
+  struct Span {
+    std::size_t from = 0;
+    std::size_t size = 0;
+  };
+  std::vector<Span> lines;
+  std::string_view Line(const Span& line) const { return std::string_view(in).substr(line.from, line.size); }
   std::string head;
   bool chunked = false;
   std::size_t contentLength = 0;
@@ -285,6 +291,9 @@ struct HttpFront::Conn {
   // The limits hear of a request and of its reply only once either has to wait for its peer: one
   // read whole and answered at once tells them it was answered and nothing else (see FileRequest).
   bool requestFiled = false;
+  // The limits were told that its request is being answered (a reply waiting for the disk or for its
+  // reader): one answered at once they hear of only once it is (PeerLimits::Answered).
+  bool busyTold = false;
   Clock::time_point requestStart;
   std::size_t requestSeen = 0;  // what of the request had come when it was last filed, or so far
 
@@ -412,7 +421,7 @@ HttpFront::ConnPtr HttpFront::Find(std::uint64_t id) {
 }
 
 void HttpFront::Release(Conn& c) {
-  if (c.dropFor.load() != DropFor::None) Dropped(c);
+  Dropped(c);
   Answer(c);
   // A request still coming waits for its peer: from now on the limits judge its progress.
   if (!c.closed && (c.state == Conn::State::Head || c.state == Conn::State::Body)) FileRequest(c);
@@ -448,7 +457,15 @@ void HttpFront::Drop(std::uint64_t id, DropFor why) {
 }
 
 void HttpFront::Dropped(Conn& c) {
-  if (c.closed) return;
+  const DropFor why = c.dropFor.load();
+  if (c.closed || why == DropFor::None) return;
+  if (why == DropFor::Room) {
+    // The limits keep a request being answered, but one read whole is told them only once it is
+    // answered: picked meanwhile, it is answered all the same, and its connection goes once the
+    // reply has (in order when the kernel holds nothing of it for the peer).
+    if (c.requestReady || c.state == Conn::State::Busy) return;
+    if (c.state == Conn::State::Idle && UnsentBytes(c.fd) == 0) return Close(c);
+  }
   if (c.dropFor.load() == DropFor::Bound && refusals_) {
     refusals_(0, c.peer, c.state == Conn::State::Head || c.state == Conn::State::Body
                              ? "slowest sender dropped: requests and replies waiting past the bound"
@@ -707,12 +724,12 @@ void HttpFront::Advance(Conn& c) {
         // Every line of the head ends in CRLF and holds no other CR: a peer or a proxy that ends
         // lines otherwise would read another head from the same bytes.
         if (nl == c.scan || c.in[nl - 1] != '\r') return Refuse(c, 400, "bare LF in the request head");
-        std::string line = c.in.substr(c.scan, nl - 1 - c.scan);
-        if (line.find('\r') != std::string::npos) return Refuse(c, 400, "bare CR in the request head");
+        const Conn::Span line{c.scan, nl - 1 - c.scan};
+        if (c.Line(line).find('\r') != std::string_view::npos) return Refuse(c, 400, "bare CR in the request head");
         c.scan = nl + 1;
-        if (!line.empty()) {
+        if (line.size > 0) {
           if (c.lines.size() >= limits_.maxHeaderLines + 1) return Refuse(c, 431, "too many header lines");
-          c.lines.push_back(std::move(line));
+          c.lines.push_back(line);
           continue;
         }
         if (c.lines.empty()) {  // blank lines before a request are skipped
@@ -720,14 +737,12 @@ void HttpFront::Advance(Conn& c) {
           c.scan = 0;
           continue;
         }
-        c.in.erase(0, c.scan);
-        c.scan = 0;
         break;
       }
       // The head is whole: check the request line and the framing, and keep every header but the
       // framing ones.
       RequestLine request;
-      if (const char* fault = RequestLineFault(c.lines[0], &request)) return Refuse(c, 400, fault);
+      if (const char* fault = RequestLineFault(c.Line(c.lines[0]), &request)) return Refuse(c, 400, fault);
       c.headRequest = request.method == "HEAD";
       // A target in absolute form is served as its origin form; its authority supersedes the Host
       // header, which must still be there (one of it) as in any request.
@@ -744,24 +759,30 @@ void HttpFront::Advance(Conn& c) {
       int hosts = 0;
       c.chunked = false;
       c.contentLength = 0;
+      // The head as it goes on is at most the head as it came, and a request line in origin form.
+      c.head.reserve(c.scan + (absolute ? origin.size() + authority.size() + 32 : 0));
       if (absolute) {
-        c.head = std::string(request.method) + " " + origin + (http10 ? " HTTP/1.0" : " HTTP/1.1") + "\r\nHost: " +
-                 authority;
+        c.head.append(request.method).append(" ").append(origin).append(http10 ? " HTTP/1.0" : " HTTP/1.1");
+        c.head.append("\r\nHost: ").append(authority);
       } else {
-        c.head = c.lines[0];
+        c.head.assign(c.Line(c.lines[0]));
       }
       for (std::size_t i = 1; i < c.lines.size(); ++i) {
-        const std::string& line = c.lines[i];
+        const std::string_view line = c.Line(c.lines[i]);
         const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || !IsToken(std::string_view(line).substr(0, colon))) {
+        if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) {
           return Refuse(c, 400, "malformed header line");
         }
-        if (!IsFieldValue(std::string_view(line).substr(colon + 1))) {
+        if (!IsFieldValue(line.substr(colon + 1))) {
           return Refuse(c, 400, "control byte in a header value");
         }
-        std::string name = engine::AsciiLower(std::string_view(line).substr(0, colon));
-        std::string value = LowerTrimmed(std::string_view(line).substr(colon + 1));
-        if (name == "content-length") {
+        const std::string_view name = line.substr(0, colon);
+        const auto is = [name](std::string_view framing) { return engine::AsciiEqualsIgnoreCase(name, framing); };
+        const bool framing = is("content-length") || is("transfer-encoding") || is("content-encoding") ||
+                             is("connection") || is("expect");
+        // Only the values the front reads are copied, in lower case.
+        const std::string value = framing ? LowerTrimmed(line.substr(colon + 1)) : std::string();
+        if (is("content-length")) {
           if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), IsDigit)) {
             return Refuse(c, 400, "bad Content-Length");
           }
@@ -771,26 +792,26 @@ void HttpFront::Advance(Conn& c) {
           c.contentLength = length;
           continue;
         }
-        if (name == "transfer-encoding") {
+        if (is("transfer-encoding")) {
           if (value != "chunked" || c.chunked) return Refuse(c, 415, "unsupported transfer coding");
           c.chunked = true;
           continue;
         }
-        if (name == "content-encoding") {
+        if (is("content-encoding")) {
           // A compressed body is refused before any of it is read: inflating one is how a small
           // request grows into hundreds of megabytes.
           if (value != "identity") return Refuse(c, 415, "compressed body");
           continue;
         }
-        if (name == "host") {
+        if (is("host")) {
           ++hosts;
           if (absolute) continue;
         }
-        if (name == "connection") {
+        if (is("connection")) {
           c.closeAsked = c.closeAsked || ListNames(value, "close");
           keepAlive = keepAlive || ListNames(value, "keep-alive");
         }
-        if (name == "expect") {
+        if (is("expect")) {
           if (value != "100-continue") return Refuse(c, 417, "unknown expectation");
           expectContinue = true;
           continue;
@@ -799,6 +820,8 @@ void HttpFront::Advance(Conn& c) {
         c.head += line;
       }
       c.lines.clear();
+      c.in.erase(0, c.scan);
+      c.scan = 0;
       // HTTP/1.0 closes after each reply unless the peer asks to keep the connection.
       if (http10 && !keepAlive) c.closeAsked = true;
       // One authority: without it, or with two, which host a request is for is a guess.
@@ -900,8 +923,14 @@ void HttpFront::Dispatch(Conn& c) {
   request.lastOnConnection = ++c.served >= limits_.keepAliveMaxCount || c.peerDone || c.closeAsked;
   c.requestReady = true;
   c.state = Conn::State::Busy;
-  peers_.Enter(c.id, PeerLimits::Phase::Busy, Clock::now());
+  c.busyTold = false;
   Watch(c, 0);
+}
+
+void HttpFront::TellBusy(Conn& c) {
+  if (c.busyTold) return;
+  c.busyTold = true;
+  peers_.Enter(c.id, PeerLimits::Phase::Busy, Clock::now());
 }
 
 void HttpFront::Answer(Conn& c) {
@@ -924,6 +953,7 @@ void HttpFront::Answer(Conn& c) {
       if (IsLost(LostNow(), reply.heldUntil)) {
         reply.bytes = std::move(reply.failedBytes);
       } else if (reply.heldUntil > mark) {
+        TellBusy(c);
         const std::uint64_t until = reply.heldUntil;
         {
           std::lock_guard lock(mutex_);
@@ -991,7 +1021,6 @@ void HttpFront::Account(Conn& c) {
   };
   std::size_t held = allocated(c.in) + allocated(c.head) + allocated(c.body) + allocated(c.out) +
                      static_cast<std::size_t>(std::max(0, c.unsentSeen));
-  for (const std::string& line : c.lines) held += allocated(line);
   if (held == c.heldTold) return;
   c.heldTold = held;
   peers_.Holds(c.id, held);
@@ -1002,6 +1031,7 @@ void HttpFront::AwaitReader(Conn& c) {
     // Told when it began, as the limits rank a reply by its exchange (its deadline is the reply's).
     if (!c.requestFiled) peers_.BeginRequest(c.id, c.requestSeen, c.requestStart);
     c.requestFiled = true;
+    TellBusy(c);
     c.replyFiled = true;
     peers_.Enter(c.id, PeerLimits::Phase::Reply, c.replyStart);
   }
@@ -1097,7 +1127,8 @@ void HttpFront::OnWritable(Conn& c) {
   }
   c.state = Conn::State::Idle;
   c.lastDone = Clock::now();
-  peers_.Enter(c.id, PeerLimits::Phase::Waiting, c.lastDone);
+  if (std::exchange(c.busyTold, false)) peers_.Enter(c.id, PeerLimits::Phase::Waiting, c.lastDone);
+  else peers_.Answered(c.id, c.lastDone);
   c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
   // The kernel may hold much of a large reply for a reader that does not read: looked at soon.
   if (c.replyBytes >= kLookAtReplyFrom) {
@@ -1113,7 +1144,7 @@ void HttpFront::Refuse(Conn& c, int status, const char* reason) {
   // A head refused before it was whole (too large, not in time) may still be a HEAD's: its
   // request line, or as much of it as has come, says so.
   if (c.state == Conn::State::Head && !c.headRequest) {
-    c.headRequest = std::string_view(c.lines.empty() ? c.in : c.lines.front()).starts_with("HEAD ");
+    c.headRequest = (c.lines.empty() ? std::string_view(c.in) : c.Line(c.lines.front())).starts_with("HEAD ");
   }
   FrontReply reply;
   reply.bytes =

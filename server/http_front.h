@@ -130,6 +130,8 @@ class HttpFront {
   // went whole at once they hear nothing of but that it was answered.
   void FileRequest(Conn& c);
   void AwaitReader(Conn& c);
+  // Tells the limits that the connection's request is being answered, once (see Conn::busyTold).
+  void TellBusy(Conn& c);
   void OnWritable(Conn& c);
   void StartReply(Conn& c, FrontReply reply);
   void Deliver(Conn& c, FrontReply reply);

@@ -121,6 +121,18 @@ void PeerLimits::Enter(Id id, Phase phase, Clock::time_point now) {
   Rank(id, p, now);
 }
 
+void PeerLimits::Answered(Id id, Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  Peer& p = it->second;
+  ++p.served;
+  p.lastDone = now;
+  p.lastTaken = now;
+  p.phase = Phase::Waiting;
+  Rank(id, p, now);
+}
+
 PeerLimits::Clock::time_point PeerLimits::BeginRequest(Id id, std::size_t bytes, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   auto it = peers_.find(id);

@@ -61,6 +61,9 @@ class PeerLimits {
 
   // The connection enters `phase` (see Phase). Waiting after a reply is when it was last answered.
   void Enter(Id id, Phase phase, Clock::time_point now);
+  // A request read whole and answered at once, its reply taken whole: Busy and then Waiting in one
+  // call, so that a request on its way through costs the limits one look.
+  void Answered(Id id, Clock::time_point now);
   // A request begins with `bytes` of it already read, or more of it is read: when it is late if
   // nothing more comes.
   Clock::time_point BeginRequest(Id id, std::size_t bytes, Clock::time_point now);
