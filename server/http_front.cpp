@@ -466,10 +466,9 @@ void HttpFront::Dropped(Conn& c) {
     if (c.requestReady || c.state == Conn::State::Busy) return;
     if (c.state == Conn::State::Idle && UnsentBytes(c.fd) == 0) return Close(c);
   }
-  if (c.dropFor.load() == DropFor::Bound && refusals_) {
-    refusals_(0, c.peer, c.state == Conn::State::Head || c.state == Conn::State::Body
-                             ? "slowest sender dropped: requests and replies waiting past the bound"
-                             : "slowest reader dropped: requests and replies waiting past the bound");
+  if (why == DropFor::Bound) {
+    std::lock_guard lock(mutex_);
+    (c.state == Conn::State::Head || c.state == Conn::State::Body ? slowSenders_ : slowReaders_).Add(c.peer);
   }
   Close(c, true);
 }
@@ -1185,14 +1184,24 @@ void HttpFront::Sweep() {
   }
   DropSlowestReaders();
   DeliverHeld();
-  // One line a second however large the crowd that keeps coming.
+  // One line a second for each cause however large the crowd that keeps coming.
   if (now - roomReported_ >= std::chrono::milliseconds(kRoomReportMs)) {
     roomReported_ = now;
-    if (auto [count, from] = peers_.RoomMade(); count > 0 && refusals_) {
-      const std::string reason = "server full: closed to make room, having sent least (" + std::to_string(count) +
-                                 (count == 1 ? " connection" : " connections") + " this second)";
-      refusals_(0, from, reason.c_str());
+    std::pair<int, std::string> senders, readers;
+    {
+      std::lock_guard lock(mutex_);
+      senders = slowSenders_.Take();
+      readers = slowReaders_.Take();
     }
+    const auto report = [this](const std::pair<int, std::string>& closed, const char* what) {
+      if (closed.first == 0 || !refusals_) return;
+      const std::string reason = std::string(what) + " (" + std::to_string(closed.first) +
+                                 (closed.first == 1 ? " connection" : " connections") + " this second)";
+      refusals_(0, closed.second, reason.c_str());
+    };
+    report(peers_.RoomMade(), "server full: closed to make room, having done least");
+    report(senders, "slowest sender dropped: requests and replies waiting past the bound");
+    report(readers, "slowest reader dropped: requests and replies waiting past the bound");
   }
 }
 

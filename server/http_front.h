@@ -165,7 +165,7 @@ class HttpFront {
   std::atomic<bool> stopping_{false};
   std::mutex sweepMutex_;                           // held by the worker sweeping; then what follows
   std::atomic<std::int64_t> lastSweep_{0};          // Clock ticks of the last sweep
-  Clock::time_point roomReported_;                  // when connections closed to make room were last logged
+  Clock::time_point roomReported_;                  // when the closes of a crowd were last logged
   std::atomic<std::int64_t> acceptPausedUntil_{0};  // Clock ticks; 0: accepting
   std::atomic<std::uint64_t> nextId_{1};
   std::function<std::uint64_t()> holdMark_;
@@ -174,6 +174,9 @@ class HttpFront {
   std::mutex mutex_;  // the front's lock: what follows
   std::unordered_map<std::uint64_t, ConnPtr> conns_;  // the open connections
   std::vector<Held> held_;  // replies waiting for the hold mark
+  // Dropped past maxPendingBytes since they were last logged (see Sweep).
+  CloseCount slowSenders_;
+  CloseCount slowReaders_;
 };
 
 }  // namespace qmserver

@@ -72,7 +72,7 @@ PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::ti
     }
     if (admission.makeRoom == 0) return {};
     auto victim = peers_.find(admission.makeRoom);
-    if (roomMade_++ == 0) roomMadeFrom_ = victim->second.key;
+    roomMade_.Add(victim->second.key);
     Forget(victim);
   }
   admission.admitted = true;
@@ -87,10 +87,7 @@ PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::ti
 
 std::pair<int, std::string> PeerLimits::RoomMade() {
   std::lock_guard lock(mutex_);
-  std::pair<int, std::string> made{roomMade_, std::move(roomMadeFrom_)};
-  roomMade_ = 0;
-  roomMadeFrom_.clear();
-  return made;
+  return roomMade_.Take();
 }
 
 void PeerLimits::Closed(Id id) {

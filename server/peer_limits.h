@@ -20,6 +20,26 @@ namespace qmserver {
 // whole /64 and could otherwise be as many peers as it likes. Text that is not an address stays as it is.
 std::string PeerAddressKey(const std::string& address);
 
+// Connections closed for one cause, for a log line a second that does not grow with a crowd: how
+// many, and the address of the first. Its owner's lock guards it.
+class CloseCount {
+ public:
+  void Add(const std::string& from) {
+    if (count_++ == 0) first_ = from;
+  }
+  // Since the last call.
+  std::pair<int, std::string> Take() {
+    std::pair<int, std::string> taken{count_, std::move(first_)};
+    count_ = 0;
+    first_.clear();
+    return taken;
+  }
+
+ private:
+  int count_ = 0;
+  std::string first_;
+};
+
 // The front's judgement of its peers: how many it keeps (in all and per address), which one goes to
 // make room, when a request being read is late, when a reader has stopped, and what replies hold
 // against the bound on memory. It owns no socket: the loop tells it what each connection does and
@@ -122,9 +142,7 @@ class PeerLimits {
   Ranking reading_;
   Ranking arriving_;
   Ranking answered_;
-  // Connections closed to make room since the last RoomMade, and the address of the first.
-  int roomMade_ = 0;
-  std::string roomMadeFrom_;
+  CloseCount roomMade_;  // connections closed to make room since the last RoomMade
   std::size_t pending_ = 0;  // what requests and replies hold for all connections (see maxPendingBytes)
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -522,12 +523,47 @@ TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
   // Every reader's reply under way before the player asks: one that started after the player's
   // would be the newer of the two, and the player the one past the bound.
   const auto readers = ReadersThatStop(fx, log, request, 16);
-  EXPECT_TRUE(log.Contains("slowest reader dropped"));
+  EXPECT_TRUE(log.AwaitLine("slowest reader dropped"));
   // The first of them has waited longest, so it went first.
   std::string first = readers[0]->ReadUntilClosed(std::chrono::milliseconds(2000));
   EXPECT_LT(first.size(), 240u * 1024) << "cut off before its reply was whole";
   auto reply = fx.Post("get_base_game_data", ServerFixture::Identity(g));
   EXPECT_EQ(reply["data"]["blob"].get<std::string>().size(), 240u * 1024);
+}
+
+// How many closes the summary lines holding `fragment` count in all ("... (3 connections this second)").
+int ClosesCounted(const qmtest::ThreadSafeLogRecorder& log, std::string_view fragment) {
+  int closes = 0;
+  for (const std::string& line : log.Lines()) {
+    if (line.find(fragment) == std::string::npos) continue;
+    const std::size_t open = line.rfind('(');
+    closes += open == std::string::npos ? 0 : std::atoi(line.c_str() + open + 1);
+  }
+  return closes;
+}
+
+// A crowd of readers that never read, past the bound, is logged a line a second with the count and
+// the first address, not a line for each reader dropped.
+TEST(PeerLimits, DropsPastTheBoundAreLoggedALineASecond) {
+  qmtest::ThreadSafeLogRecorder log;
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.maxPendingBytes = 1 << 20;
+    o.socketSendBuffer = 16 * 1024;
+  });
+  ASSERT_TRUE(fx.ok);
+  const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()));
+  ASSERT_FALSE(request.empty());
+  const auto readers = ReadersThatStop(fx, log, request, 40);
+  int reset = 0;
+  for (const auto& r : readers) reset += r->ResetByServer(std::chrono::milliseconds(50)) ? 1 : 0;
+  ASSERT_GT(reset, 20);
+  constexpr std::string_view kDropped = "slowest reader dropped";
+  EXPECT_TRUE(qmtest::PollUntil([&] { return ClosesCounted(log, kDropped) >= reset; }, [] {}))
+      << ClosesCounted(log, kDropped) << " counted of " << reset;
+  EXPECT_LT(2 * log.CountContaining(kDropped), reset) << "a line a second, not one a reader";
+  for (const std::string& line : log.Lines()) {
+    if (line.find(kDropped) != std::string::npos) EXPECT_NE(line.find("127.0.0.5"), std::string::npos) << line;
+  }
 }
 
 // The server's end of a connection from `peerPort` (the server runs in this process), or -1.
@@ -639,6 +675,6 @@ TEST(PeerLimits, WhatTheKernelHoldsForReadersCountsTowardsTheBound) {
   const auto readers = ReadersThatStop(fx, log, request, 12);
   EXPECT_TRUE(readers.front()->ResetByServer(std::chrono::milliseconds(2500))) << "the oldest reader";
   EXPECT_FALSE(readers.back()->ResetByServer(std::chrono::milliseconds(100))) << "the newest reader";
-  EXPECT_TRUE(log.Contains("slowest reader dropped"));
+  EXPECT_TRUE(log.AwaitLine("slowest reader dropped"));
 }
 }  // namespace
