@@ -641,9 +641,14 @@ GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
   // The stored document is the server's own dump of an object it parsed, so it is spliced into the
   // reply as it stands instead of being parsed and written out again.
   auto stored = store_.GetGameData(*user);
+  const std::string_view data =
+      stored && !stored->empty() && stored->front() == '{' ? std::string_view(*stored) : std::string_view("null");
   Reply r;
   r.text = "{\"code\":0,\"timestamp\":" + std::to_string(Now()) + ",\"data\":";
-  r.text += stored && !stored->empty() && stored->front() == '{' ? *stored : std::string("null");
+  // Grown once to its size: the closing brace on a buffer just large enough for the document would
+  // double it, copying the document once more.
+  r.text.reserve(r.text.size() + data.size() + 1);
+  r.text += data;
   r.text += '}';
   return r;
 }

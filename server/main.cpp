@@ -17,9 +17,11 @@
 #if defined(QM_JEMALLOC)
 // jemalloc's settings, read as it starts. Its arenas and caches are by thread, so the workers do not
 // queue on one lock under new and delete, and its own threads give back to the system what lies
-// free, off the workers' way: within a second of its being freed (by default ten), so that what a
-// crowd of slow readers held is back within seconds of its going. No trim of ours is needed.
-extern "C" const char* malloc_conf = "background_thread:true,dirty_decay_ms:1000,muzzy_decay_ms:0";
+// free, off the workers' way: within a fifth of a second of its being freed (by default ten). A crowd
+// of readers that never read, cut off and back at once, has replies of hundreds of kilobytes made
+// and freed a thousand times a second; what a second of them left free lifted the peak some 10 MiB
+// past what the bound on replies waiting lets them hold. No trim of ours is needed.
+extern "C" const char* malloc_conf = "background_thread:true,dirty_decay_ms:200,muzzy_decay_ms:0";
 #endif
 
 namespace {
