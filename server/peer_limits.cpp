@@ -46,38 +46,54 @@ int PeerLimits::maxConnections() const {
 
 // Room for a new connection is made by what each has done rather than by whose it is: a crowd
 // spread over as many addresses as it has connections looks, address by address, like the players.
-// First one past its last reply; then, whatever it is doing (sending a request, or reading its reply
-// slowly), the one with least left of its own allowance, oldest first among equals: a sender is as
-// far from late as the time it has earned by its bytes lately, so a crowd that sends a head and then
-// a byte now and then gives way before an upload keeping its pace, however slow and whatever its head,
-// and a reader that stopped before one taking its reply. A connection that has just arrived has its
-// moment (the request deadline) to send its request, and then one waiting between calls, the one
-// answered longest ago. A request being answered is kept.
+// First one past its last reply; then one not yet answered that came back from an address closed to
+// make room moments before: a crowd reopened as fast as it is closed turns the server over faster
+// than a slow upload sends its pieces, and the time earned alone would then close the upload between
+// two of them. Then, whatever it is doing (sending a request, or reading its reply slowly), the one
+// with least left of its own allowance, oldest first among equals: a sender is as far from late as
+// the time it has earned by its bytes lately, so a crowd that sends a head and then a byte now and
+// then gives way before an upload keeping its pace, however slow and whatever its head, and a reader
+// that stopped before one taking its reply. A connection that has just arrived has its moment (the
+// request deadline) to send its request, and then one waiting between calls, the one answered
+// longest ago. A request being answered is kept.
 PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   if (auto a = perAddress_.find(key); a != perAddress_.end() && a->second >= limits_.maxConnectionsPerAddress) {
     return {};
   }
   Admission admission;
+  const std::chrono::milliseconds moment(limits_.requestDeadlineMs);
+  const auto made = roomMadeAt_.find(key);
+  const bool returning = made != roomMadeAt_.end() && made->second + moment > now;
   if (static_cast<int>(peers_.size()) >= maxConnections_) {
     // Those that had their moment and sent nothing join the unfinished, first in line.
-    const std::chrono::milliseconds moment(limits_.requestDeadlineMs);
     while (!arriving_.empty() && std::get<1>(*arriving_.begin()) + moment <= now) {
       const Id late = std::get<2>(*arriving_.begin());
       Rank(late, peers_.at(late), now);
     }
-    admission.makeRoom = lingering_.empty() ? LeastLeft(now) : std::get<2>(*lingering_.begin());
+    for (const Ranking* tier : {&lingering_, &returning_}) {
+      if (admission.makeRoom == 0 && !tier->empty()) admission.makeRoom = std::get<2>(*tier->begin());
+    }
+    if (admission.makeRoom == 0) admission.makeRoom = LeastLeft(now);
     for (const Ranking* tier : {&arriving_, &answered_}) {
       if (admission.makeRoom == 0 && !tier->empty()) admission.makeRoom = std::get<2>(*tier->begin());
     }
     if (admission.makeRoom == 0) return {};
     auto victim = peers_.find(admission.makeRoom);
     roomMade_.Add(victim->second.key);
+    // Bounded whatever the crowd's addresses: past the bound what has had its moment goes, and all
+    // of it if a crowd of fresh addresses still fills it.
+    if (roomMadeAt_.size() >= 4 * static_cast<std::size_t>(maxConnections_)) {
+      std::erase_if(roomMadeAt_, [&](const auto& entry) { return entry.second + moment <= now; });
+      if (roomMadeAt_.size() >= 2 * static_cast<std::size_t>(maxConnections_)) roomMadeAt_.clear();
+    }
+    roomMadeAt_[victim->second.key] = now;
     Forget(victim);
   }
   admission.admitted = true;
   Peer& p = peers_[id];
   p.key = key;
+  p.returning = returning;
   p.since = now;
   p.lastDone = now;
   ++perAddress_[key];
@@ -237,6 +253,7 @@ PeerLimits::Id PeerLimits::LeastLeft(Clock::time_point now) const {
 PeerLimits::Ranking& PeerLimits::RankingOf(Peer::Tier tier) {
   switch (tier) {
     case Peer::Tier::Lingering: return lingering_;
+    case Peer::Tier::Returning: return returning_;
     case Peer::Tier::Sending: return sending_;
     case Peer::Tier::Reading: return reading_;
     case Peer::Tier::Arriving: return arriving_;
@@ -270,13 +287,16 @@ void PeerLimits::Rank(Id id, Peer& p, Clock::time_point now) {
         p.rankedAt = p.lastDone;
         break;
       }
-      // Past its moment, a sender that sent nothing in it: late since the moment ran out.
+      // Past its moment, a sender that sent nothing in it: late since the moment ran out. One that
+      // came back from an address just closed to make room has no moment.
       p.rankedAt = p.since;
       p.rankedUntil = p.since + moment;
-      p.tier = p.rankedUntil > now ? Peer::Tier::Arriving : Peer::Tier::Sending;
+      p.tier = p.returning ? Peer::Tier::Returning
+               : p.rankedUntil > now ? Peer::Tier::Arriving
+                                     : Peer::Tier::Sending;
       break;
     case Phase::Request:
-      p.tier = Peer::Tier::Sending;
+      p.tier = p.returning && p.served == 0 ? Peer::Tier::Returning : Peer::Tier::Sending;
       p.rankedUntil = p.lateAt;
       p.rankedAt = p.since;
       break;

@@ -112,7 +112,8 @@ class PeerLimits {
     Clock::time_point lastTaken;     // the reply's start, or when its reader last took bytes
     std::size_t held = 0;            // what pending_ counts for it
     // Where Admit finds it (see Rank), and by what.
-    enum class Tier { None, Lingering, Sending, Reading, Arriving, Answered } tier = Tier::None;
+    enum class Tier { None, Lingering, Returning, Sending, Reading, Arriving, Answered } tier = Tier::None;
+    bool returning = false;  // came from an address closed to make room within the request deadline
     Clock::time_point rankedUntil;  // Sending, Reading: when its own limit cuts it off
     Clock::time_point rankedAt;
   };
@@ -138,11 +139,14 @@ class PeerLimits {
   // run out. Arriving: just arrived, by when. Answered: waiting between calls, by when the last one
   // finished.
   Ranking lingering_;
+  Ranking returning_;  // not yet answered, from an address just closed to make room: by when it is late
   Ranking sending_;
   Ranking reading_;
   Ranking arriving_;
   Ranking answered_;
   CloseCount roomMade_;  // connections closed to make room since the last RoomMade
+  // When a connection of each address (PeerAddressKey) was last closed to make room.
+  std::unordered_map<std::string, Clock::time_point> roomMadeAt_;
   std::size_t pending_ = 0;  // what requests and replies hold for all connections (see maxPendingBytes)
 };
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -130,9 +130,10 @@ TEST(PeerLimits, ASenderIsJudgedByWhatItSentLately) {
 }
 
 // A full server that a crowd keeps filling (each connection sends a head at once and then a byte now
-// and then, and is opened again as soon as it is closed) makes room from the crowd: honest uploads
-// that send their heads, as long as the crowd's, and their bodies at their own slow pace, are never
-// named, on the limits' own clock.
+// and then, and is opened again from its address as soon as it is closed, turning the server over
+// faster than the uploads send their pieces) makes room from the crowd: honest uploads that send
+// their heads, as long as the crowd's, and their bodies at their own slow pace, are never named, on
+// the limits' own clock.
 TEST(PeerLimits, UploadsKeepingTheirPaceOutlastAChurningCrowd) {
   qmserver::FrontLimits limits;
   limits.maxConnections = 1024;
@@ -142,7 +143,7 @@ TEST(PeerLimits, UploadsKeepingTheirPaceOutlastAChurningCrowd) {
   using Id = qmserver::PeerLimits::Id;
   const auto start = qmserver::PeerLimits::Clock::time_point() + std::chrono::hours(1);
   const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
-  constexpr int kCrowd = 1200, kReopenMs = 20, kUntilMs = 20000;
+  constexpr int kCrowd = 1200, kReopenMs = 5, kUntilMs = 20000;
   constexpr std::size_t kHead = 600;
   // 300 B/s and 2 KB/s, a piece every 100 ms from 1 s on, the head included.
   struct Upload {
@@ -152,42 +153,46 @@ TEST(PeerLimits, UploadsKeepingTheirPaceOutlastAChurningCrowd) {
     bool named = false;
   };
   std::vector<Upload> uploads{{1, 30}, {2, 200}};
-  // What the crowd does at each millisecond: open a connection (0) or send a byte on one.
+  // What the crowd does at each millisecond: open a connection from one of its addresses (~slot) or
+  // send a byte on one (id).
+  constexpr Id kSlot = Id{1} << 40;
   std::vector<std::vector<Id>> due(kUntilMs + 1);
-  for (int i = 0; i < kCrowd; ++i) due[i / 12].push_back(0);
+  for (int i = 0; i < kCrowd; ++i) due[i / 12].push_back(kSlot + i);
   Id next = 100;
   int crowdClosed = 0;
-  std::set<Id> open;
+  std::map<Id, Id> open;  // the crowd's connections, and the slot of each
   std::vector<std::string> named;
   for (int t = 0; t <= kUntilMs; ++t) {
-    const auto admit = [&](Id id) {
-      const auto admission = peers.Admit(id, "10.0." + std::to_string(id % 250) + "." + std::to_string(id % 199), at(t));
+    const auto admit = [&](Id id, const std::string& from) {
+      const auto admission = peers.Admit(id, from, at(t));
       EXPECT_TRUE(admission.admitted);
       if (admission.makeRoom == 0) return;
-      if (open.erase(admission.makeRoom) > 0) {
+      if (auto closed = open.find(admission.makeRoom); closed != open.end()) {
         ++crowdClosed;
-        if (t + kReopenMs <= kUntilMs) due[t + kReopenMs].push_back(0);
+        if (t + kReopenMs <= kUntilMs) due[t + kReopenMs].push_back(closed->second);
+        open.erase(closed);
       } else {
         named.push_back("upload " + std::to_string(admission.makeRoom) + " at " + std::to_string(t) + " ms");
         uploads[admission.makeRoom - 1].named = true;
       }
     };
     for (Id id : due[t]) {
-      if (id != 0) {
+      if (id < kSlot) {
         if (open.contains(id)) peers.RequestBytes(id, 1, at(t));
         if (open.contains(id) && t + 1000 <= kUntilMs) due[t + 1000].push_back(id);
         continue;
       }
       const Id crowd = next++;
-      admit(crowd);
-      open.insert(crowd);
+      const int slot = static_cast<int>(id - kSlot);
+      admit(crowd, "10.0." + std::to_string(slot / 250) + "." + std::to_string(slot % 250));
+      open.emplace(crowd, id);
       peers.BeginRequest(crowd, kHead, at(t));
       if (t + 1000 <= kUntilMs) due[t + 1000].push_back(crowd);
     }
     if (t < 1000 || t % 100 != 0) continue;
     for (Upload& u : uploads) {
       if (u.named) continue;
-      if (u.sent == 0) admit(u.id);
+      if (u.sent == 0) admit(u.id, "10.1.0." + std::to_string(u.id));
       const auto late = u.sent == 0 ? peers.BeginRequest(u.id, u.piece, at(t)) : peers.RequestBytes(u.id, u.piece, at(t));
       EXPECT_GT(late - at(t), std::chrono::milliseconds(100)) << "upload " << u.id << " is late at " << t << " ms";
       u.sent += u.piece;
