@@ -14,8 +14,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <functional>
 #include <map>
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/storage.h"
 #include "server_fixture.h"
 
 namespace {
@@ -506,71 +505,62 @@ std::set<std::string> OrdersACrashLeaves(const std::filesystem::path& db, std::i
   return ids;
 }
 
-// The database's log deleted under the running server: the connections go on reading and writing
-// the file they have open, which a crash takes with it. It is told, no write is acknowledged into
-// it, what it held since its last copy goes into the database, and the log is made afresh, so that
-// what a crash leaves holds every order acknowledged before and after.
-TEST(DatabaseMoved, ADeletedLogIsCopiedInAndMadeAfresh) {
+// The database's log taken from under the running server, after two orders were acknowledged:
+// what a crash leaves must hold every order acknowledged before and after.
+class DatabaseLogMoved : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fx.ok);
+    g = fx.NewGuest("device-a");
+    for (const char* id : {"before-1", "before-2"}) ASSERT_EQ(Order(id), 0);
+  }
+  // The order's reply code; an acknowledged one is looked for in the end.
+  int Order(const char* id) {
+    const int code = fx.Post("create_order", ::Order(g, id))["code"];
+    if (code == 0) acknowledged.insert(id);
+    return code;
+  }
+  void ExpectAcknowledgedKept() {
+    const auto kept = OrdersACrashLeaves(fx.options.dbPath, g.userId, fx.dir.Path());
+    for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
+  }
+
   qmtest::ThreadSafeLogRecorder log;
   ServerFixture fx;
-  ASSERT_TRUE(fx.ok);
-  const auto g = fx.NewGuest("device-a");
-  std::set<std::string> acknowledged;
-  for (const char* id : {"before-1", "before-2"}) {
-    ASSERT_EQ(fx.Post("create_order", Order(g, id))["code"], 0);
-    acknowledged.insert(id);
-  }
+  ServerFixture::Guest g{};
   const std::string wal = fx.options.dbPath + "-wal";
+  std::set<std::string> acknowledged;
+};
+
+// Deleted: the connections go on reading and writing the file they have open, which a crash takes
+// with it. It is told, no write is acknowledged into it, what it held since its last copy goes into
+// the database, and the log is made afresh.
+TEST_F(DatabaseLogMoved, ADeletedLogIsCopiedInAndMadeAfresh) {
   std::filesystem::remove(wal);
   // A write straight after may be the one whose flush finds the log gone: refused, or taken once the
   // log is afresh.
-  const int first = fx.Post("create_order", Order(g, "straight-after"))["code"];
+  const int first = Order("straight-after");
   EXPECT_TRUE(first == 0 || first == kServerError) << first;
-  if (first == 0) acknowledged.insert("straight-after");
   EXPECT_TRUE(log.AwaitLine("-wal is no longer the file the server opened"));
   EXPECT_TRUE(log.AwaitLine("was reopened and its log recovered"));
-  ASSERT_EQ(fx.Post("create_order", Order(g, "after"))["code"], 0);
-  acknowledged.insert("after");
+  ASSERT_EQ(Order("after"), 0);
   EXPECT_TRUE(std::filesystem::exists(wal));
-  const auto kept = OrdersACrashLeaves(fx.options.dbPath, g.userId, fx.dir.Path());
-  for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
+  ExpectAcknowledgedKept();
 }
 
-// Another file put where the database's log was (an operator's copy moved over it): what the open
-// log held goes into the database, but the file is never taken for the log, so writes are refused
-// and the file is left as it is until it is moved away; then the log is made afresh and writes are
-// taken again, with every acknowledged order kept.
-TEST(DatabaseMoved, AForeignFileAtTheLogsPathHoldsWritesOffUntilItIsMoved) {
-  qmtest::ThreadSafeLogRecorder log;
-  ServerFixture fx;
-  ASSERT_TRUE(fx.ok);
-  const auto g = fx.NewGuest("device-a");
-  std::set<std::string> acknowledged;
-  for (const char* id : {"before-1", "before-2"}) {
-    ASSERT_EQ(fx.Post("create_order", Order(g, id))["code"], 0);
-    acknowledged.insert(id);
-  }
-  const std::string wal = fx.options.dbPath + "-wal";
+// Another file put where the log was (an operator's copy moved over it): what the open log held goes
+// into the database, but the file is never taken for the log, so writes are refused and the file is
+// left as it is until it is moved away; then the log is made afresh and writes are taken again.
+TEST_F(DatabaseLogMoved, AForeignFileAtTheLogsPathHoldsWritesOffUntilItIsMoved) {
   const std::string foreign(64 << 10, 'x');
-  {
-    std::ofstream out(wal + ".other", std::ios::binary);
-    out << foreign;
-  }
-  std::filesystem::rename(wal + ".other", wal);
+  ASSERT_TRUE(engine::AtomicWriteFile(wal, foreign));
   EXPECT_TRUE(log.AwaitLine("another file stands at " + wal));
-  for (const char* id : {"beside-1", "beside-2"})
-    EXPECT_EQ(fx.Post("create_order", Order(g, id))["code"], kServerError) << id;
-  {
-    std::ifstream in(wal, std::ios::binary);
-    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(now == foreign) << "the file at the log's path was written to";
-  }
+  for (const char* id : {"beside-1", "beside-2"}) EXPECT_EQ(Order(id), kServerError) << id;
+  EXPECT_EQ(engine::ReadFile(wal), foreign) << "the file at the log's path was written to";
   std::filesystem::remove(wal);
   EXPECT_TRUE(log.AwaitLine("was reopened and its log recovered"));
-  ASSERT_EQ(fx.Post("create_order", Order(g, "after"))["code"], 0);
-  acknowledged.insert("after");
-  const auto kept = OrdersACrashLeaves(fx.options.dbPath, g.userId, fx.dir.Path());
-  for (const auto& id : acknowledged) EXPECT_TRUE(kept.count(id)) << id;
+  ASSERT_EQ(Order("after"), 0);
+  ExpectAcknowledgedKept();
 }
 
 }  // namespace
