@@ -467,7 +467,7 @@ TEST(PeerLimits, AFullServerClosesALingeringConnectionFirst) {
 }
 
 // A full server of slow readers lets a player who has just connected send its request: each reader
-// that comes makes room from the readers, oldest first, rather than from the newcomer, who has held
+// that comes makes room from the readers that stopped, rather than from the newcomer, who has held
 // its slot for a moment only.
 TEST(PeerLimits, AFullServerOfSlowReadersLetsANewcomerSendItsRequest) {
   auto server = SlowReadersServer(8);
@@ -484,17 +484,25 @@ TEST(PeerLimits, AFullServerOfSlowReadersLetsANewcomerSendItsRequest) {
     ASSERT_EQ(StatusOf(readers.back()->ReadReply()), 200) << "reader " << n << " has its reply under way";
   };
   for (int i = 0; i < 8; ++i) reader(i);
-  // Full now. A player connects and the oldest reader makes room for it.
+  // How many of the first eight readers the server has reset. They all stopped taking their replies
+  // at once, so which of them has gone longest without taking anything is the machine's call.
+  const auto resets = [&] {
+    int reset = 0;
+    for (int i = 0; i < 8; ++i) reset += readers[i]->ResetByServer(std::chrono::milliseconds(0));
+    return reset;
+  };
+  // Full now. A player connects and a reader makes room for it.
   RawConnection player(port, "127.0.1.1");
   ASSERT_TRUE(player.ok());
-  ASSERT_TRUE(readers[0]->ResetByServer());
-  // Another reader asks before the player has sent: the next oldest reader goes, not the player.
+  ASSERT_TRUE(qmtest::PollUntil([&] { return resets() >= 1; }, [] {}));
+  // Another reader asks before the player has sent: another of the readers before it goes, not the
+  // player.
   reader(8);
-  EXPECT_TRUE(readers[1]->ResetByServer());
+  EXPECT_TRUE(qmtest::PollUntil([&] { return resets() >= 2; }, [] {}));
   ASSERT_TRUE(player.Send(TimeRequest(fx)));
   EXPECT_EQ(StatusOf(player.ReadReply()), 200);
-  for (std::size_t i = 2; i < readers.size(); ++i)
-    EXPECT_FALSE(readers[i]->ResetByServer(std::chrono::milliseconds(50))) << i;
+  EXPECT_EQ(resets(), 2);
+  EXPECT_FALSE(readers.back()->ResetByServer(std::chrono::milliseconds(50))) << "the newest reader";
 }
 
 // `count` readers from 127.0.0.5 that send `request` in turn, each once the last one's reply has
