@@ -362,7 +362,7 @@ TEST(PeerLimits, AnUploadKeepingItsPaceIsAnsweredBesideACrowdThatSendsHeads) {
 }
 
 // A reader that takes its reply slowly has held its slot since it asked, while an idle player was
-// answered moments ago: a full server closes the readers, oldest first, and keeps the players.
+// answered moments ago: a full server closes the readers, and keeps the players.
 TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
   auto server = SlowReadersServer(12);
   ServerFixture& fx = *server;
@@ -393,13 +393,14 @@ TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
     ASSERT_TRUE(players[i]->Send(request)) << i;
     EXPECT_EQ(StatusOf(players[i]->ReadReply()), 200) << "player " << i << " kept its connection";
   }
-  // The two oldest readers made the room; the others read the rest of their replies (less what
-  // came with the headers).
+  // Two of the readers made the room; the others read the rest of their replies (less what came
+  // with the headers). Which two is the kernel's call: each reader's window opened again once it
+  // read its headers, and when the server next got to send to it turns on the kernel's timers.
   const std::size_t rest = 240u * 1024 - 4096;
-  for (std::size_t i = 0; i < 2; ++i)
-    EXPECT_LT(readers[i]->ReadUntilClosed(std::chrono::milliseconds(2000)).size(), rest) << i;
-  for (std::size_t i = 2; i < readers.size(); ++i)
-    EXPECT_GE(readers[i]->ReadUntilClosed(std::chrono::milliseconds(2000)).size(), rest) << i;
+  int cut = 0;
+  for (std::size_t i = 0; i < readers.size(); ++i)
+    cut += readers[i]->ReadUntilClosed(std::chrono::milliseconds(2000)).size() < rest ? 1 : 0;
+  EXPECT_EQ(cut, 2);
 }
 
 // A player answered long ago who has just asked for a large reply and is reading it began that
