@@ -1,6 +1,7 @@
 #include "server/http_front.h"
 
 #include "engine/ascii.h"
+#include "server/http_syntax.h"
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -55,6 +56,18 @@ int UnsentBytes(int fd) {
   return static_cast<int>(info[SK_MEMINFO_WMEM_QUEUED]);
 }
 
+// A reply to a HEAD: its head as a GET would have it, without the content, which would otherwise
+// stand where the peer reads the next reply.
+void WithoutContent(FrontReply& reply) {
+  for (std::string* bytes : {&reply.bytes, &reply.failedBytes}) {
+    const std::size_t end = bytes->find("\r\n\r\n");
+    if (end != std::string::npos) bytes->resize(end + 4);
+  }
+  if (reply.fileFd >= 0) ::close(reply.fileFd);
+  reply.fileFd = -1;
+  reply.fileBytes = 0;
+}
+
 }  // namespace
 
 const char* StatusText(int status) {
@@ -73,184 +86,6 @@ const char* StatusText(int status) {
     default: return "Error";
   }
 }
-
-namespace {
-
-std::string LowerTrimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return engine::AsciiLower(s);
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-bool IsTokenChar(char c) {
-  return c != '\0' && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
-}
-
-bool IsToken(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsTokenChar); }
-
-// A byte a field value may hold: the tab, the space, visible ASCII and bytes past it. A NUL, a CR
-// or another control is where a stricter reader in front of us would see a header end.
-bool IsFieldValueByte(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return c == '\t' || (u >= 0x20 && u != 0x7f);
-}
-
-struct RequestLine {
-  std::string_view method;
-  std::string_view target;
-  bool http10 = false;
-};
-
-// Why a request line is not `method SP request-target SP HTTP/1.x` with one space each, a token for
-// the method and visible ASCII in the target; nullptr when it is, and *parsed holds its parts.
-const char* RequestLineFault(std::string_view line, RequestLine* parsed) {
-  const std::size_t sp1 = line.find(' ');
-  if (sp1 == std::string_view::npos) return "request line without a version";
-  const std::size_t sp2 = line.find(' ', sp1 + 1);
-  if (sp2 == std::string_view::npos) return "request line without a version";
-  const std::string_view method = line.substr(0, sp1);
-  const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-  const std::string_view version = line.substr(sp2 + 1);
-  if (!IsToken(method)) return "bad method";
-  if (target.empty() || !std::all_of(target.begin(), target.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u > 0x20 && u < 0x7f;
-      })) {
-    return "bad request target";
-  }
-  if (version != "HTTP/1.1" && version != "HTTP/1.0") return "bad version";
-  // A tunnel is nothing this server offers, and its target is not a path.
-  if (method == "CONNECT") return "CONNECT";
-  *parsed = {method, target, version == "HTTP/1.0"};
-  return nullptr;
-}
-
-// Whether the text after a chunk's size is a run of extensions, each `;name` or `;name=value` with a
-// token or a quoted string for the value, written without blanks.
-bool IsChunkExtensions(std::string_view s) {
-  std::size_t i = 0;
-  auto token = [&] {
-    const std::size_t from = i;
-    while (i < s.size() && IsTokenChar(s[i])) ++i;
-    return i > from;
-  };
-  while (i < s.size()) {
-    if (s[i++] != ';' || !token()) return false;
-    if (i == s.size() || s[i] == ';') continue;
-    if (s[i++] != '=') return false;
-    if (i < s.size() && s[i] == '"') {
-      for (++i;; ++i) {
-        if (i >= s.size()) return false;
-        if (s[i] == '"') break;
-        if (s[i] == '\\') ++i;
-        if (i >= s.size() || !IsFieldValueByte(s[i])) return false;
-      }
-      ++i;
-    } else if (!token()) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool IsFieldValue(std::string_view value) { return std::all_of(value.begin(), value.end(), IsFieldValueByte); }
-
-// A field line, `name: value`: a token for the name, straight before the colon.
-bool IsFieldLine(std::string_view line) {
-  const std::size_t colon = line.find(':');
-  return colon != std::string_view::npos && IsToken(line.substr(0, colon)) && IsFieldValue(line.substr(colon + 1));
-}
-
-// A reply to a HEAD: its head as a GET would have it, without the content, which would otherwise
-// stand where the peer reads the next reply.
-void WithoutContent(FrontReply& reply) {
-  for (std::string* bytes : {&reply.bytes, &reply.failedBytes}) {
-    const std::size_t end = bytes->find("\r\n\r\n");
-    if (end != std::string::npos) bytes->resize(end + 4);
-  }
-  if (reply.fileFd >= 0) ::close(reply.fileFd);
-  reply.fileFd = -1;
-  reply.fileBytes = 0;
-}
-
-// Whether a comma-separated list of tokens (a Connection header's value, in lower case) names `token`.
-bool ListNames(std::string_view list, std::string_view token) {
-  while (!list.empty()) {
-    const std::size_t comma = list.find(',');
-    if (engine::AsciiTrim(list.substr(0, comma)) == token) return true;
-    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-  }
-  return false;
-}
-
-// An http URI's authority as a Host header may carry it: a registered name or an IPv4 address, or
-// an IPv6 address in brackets, then an optional port; no user information.
-bool IsHttpAuthority(std::string_view authority) {
-  std::string_view host = authority;
-  std::string_view port;
-  if (!host.empty() && host.front() == '[') {
-    const std::size_t close = host.find(']');
-    if (close == std::string_view::npos) return false;
-    const std::string literal(host.substr(1, close - 1));
-    in6_addr address{};
-    if (inet_pton(AF_INET6, literal.c_str(), &address) != 1) return false;
-    port = host.substr(close + 1);
-    if (!port.empty() && port.front() != ':') return false;
-    host = host.substr(0, close + 1);
-  } else {
-    const std::size_t colon = host.find(':');
-    if (colon != std::string_view::npos) port = host.substr(colon);
-    host = host.substr(0, colon);
-    if (host.empty()) return false;
-    for (std::size_t i = 0; i < host.size(); ++i) {
-      const char c = host[i];
-      if (c == '%') {
-        if (i + 2 >= host.size() || !IsHexDigit(host[i + 1]) || !IsHexDigit(host[i + 2])) return false;
-        i += 2;
-      } else if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("-._~!$&'()*+,;=", c) == nullptr) {
-        return false;
-      }
-    }
-  }
-  if (port.empty()) return true;
-  port.remove_prefix(1);
-  return port.size() <= 5 && std::all_of(port.begin(), port.end(), IsDigit) &&
-         (port.empty() || std::stoul(std::string(port)) <= 65535);
-}
-
-// A target in absolute form (`http://host:port/path?query`, as a client talking to a proxy sends
-// it) as the origin form, and its authority, which stands for the Host header; *absolute tells
-// whether the target was in that form. The fault when it is not an http URI with a proper
-// authority; nullptr when the target is fine.
-const char* FromAbsoluteForm(std::string_view target, bool* absolute, std::string* origin, std::string* authority) {
-  *absolute = !target.empty() && target.front() != '/' && target != "*";
-  if (!*absolute) return nullptr;
-  const std::size_t colon = target.find(':');
-  const std::string_view scheme = target.substr(0, colon);
-  if (colon == std::string_view::npos || scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0])) ||
-      !std::all_of(scheme.begin(), scheme.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-      })) {
-    return "bad request target";
-  }
-  if (engine::AsciiLower(scheme) != "http") return "absolute target of another scheme than http";
-  std::string_view rest = target.substr(colon + 1);
-  if (rest.substr(0, 2) != "//") return "absolute target without an authority";
-  rest.remove_prefix(2);
-  const std::size_t pathStart = std::min(rest.find('/'), rest.find('?'));
-  const std::string_view host = rest.substr(0, pathStart);
-  if (!IsHttpAuthority(host)) return "absolute target with a malformed authority";
-  const std::string_view path = pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
-  if (path.find('#') != std::string_view::npos) return "bad request target";
-  *origin = path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
-  *authority = std::string(host);
-  return nullptr;
-}
-
-}  // namespace
 
 struct HttpFront::Conn {
   enum class State { Idle, Head, Body, Busy, Writing, Linger };
@@ -740,14 +575,14 @@ void HttpFront::Advance(Conn& c) {
       }
       // The head is whole: check the request line and the framing, and keep every header but the
       // framing ones.
-      RequestLine request;
-      if (const char* fault = RequestLineFault(c.Line(c.lines[0]), &request)) return Refuse(c, 400, fault);
+      http::RequestLine request;
+      if (const char* fault = http::RequestLineFault(c.Line(c.lines[0]), &request)) return Refuse(c, 400, fault);
       c.headRequest = request.method == "HEAD";
       // A target in absolute form is served as its origin form; its authority supersedes the Host
       // header, which must still be there (one of it) as in any request.
       bool absolute = false;
       std::string origin, authority;
-      if (const char* fault = FromAbsoluteForm(request.target, &absolute, &origin, &authority)) {
+      if (const char* fault = http::FromAbsoluteForm(request.target, &absolute, &origin, &authority)) {
         return Refuse(c, 400, fault);
       }
       const bool http10 = request.http10;
@@ -769,10 +604,10 @@ void HttpFront::Advance(Conn& c) {
       for (std::size_t i = 1; i < c.lines.size(); ++i) {
         const std::string_view line = c.Line(c.lines[i]);
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) {
+        if (colon == std::string_view::npos || !http::IsToken(line.substr(0, colon))) {
           return Refuse(c, 400, "malformed header line");
         }
-        if (!IsFieldValue(line.substr(colon + 1))) {
+        if (!http::IsFieldValue(line.substr(colon + 1))) {
           return Refuse(c, 400, "control byte in a header value");
         }
         const std::string_view name = line.substr(0, colon);
@@ -780,9 +615,9 @@ void HttpFront::Advance(Conn& c) {
         const bool framing = is("content-length") || is("transfer-encoding") || is("content-encoding") ||
                              is("connection") || is("expect");
         // Only the values the front reads are copied, in lower case.
-        const std::string value = framing ? LowerTrimmed(line.substr(colon + 1)) : std::string();
+        const std::string value = framing ? http::LowerTrimmed(line.substr(colon + 1)) : std::string();
         if (is("content-length")) {
-          if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), IsDigit)) {
+          if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), http::IsDigit)) {
             return Refuse(c, 400, "bad Content-Length");
           }
           std::size_t length = std::stoull(value);
@@ -807,8 +642,8 @@ void HttpFront::Advance(Conn& c) {
           if (absolute) continue;
         }
         if (is("connection")) {
-          c.closeAsked = c.closeAsked || ListNames(value, "close");
-          keepAlive = keepAlive || ListNames(value, "keep-alive");
+          c.closeAsked = c.closeAsked || http::ListNames(value, "close");
+          keepAlive = keepAlive || http::ListNames(value, "keep-alive");
         }
         if (is("expect")) {
           if (value != "100-continue") return Refuse(c, 417, "unknown expectation");
@@ -861,15 +696,15 @@ void HttpFront::Advance(Conn& c) {
           if (line.find('\r') != std::string::npos) return Refuse(c, 400, "bare CR in the chunked body");
           if (c.chunk == Conn::Chunk::Trailer) {
             if (line.empty()) return Dispatch(c);
-            if (!IsFieldLine(line)) return Refuse(c, 400, "malformed trailer line");
+            if (!http::IsFieldLine(line)) return Refuse(c, 400, "malformed trailer line");
             if (++c.trailerLines > limits_.maxHeaderLines) return Refuse(c, 431, "too many trailer lines");
             continue;
           }
           // The size in hex digits alone, then nothing or well-formed extensions, no blanks anywhere.
           std::string_view digits(line);
           digits = digits.substr(0, digits.find(';'));
-          if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), IsHexDigit) ||
-              !IsChunkExtensions(std::string_view(line).substr(digits.size()))) {
+          if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), http::IsHexDigit) ||
+              !http::IsChunkExtensions(std::string_view(line).substr(digits.size()))) {
             return Refuse(c, 400, "bad chunk size");
           }
           std::size_t size = std::stoul(std::string(digits), nullptr, 16);
