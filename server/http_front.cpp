@@ -130,6 +130,7 @@ struct HttpFront::Conn {
   // reader): one answered at once they hear of only once it is (PeerLimits::Answered).
   bool busyTold = false;
   Clock::time_point requestStart;
+  Clock::time_point readAt;     // what is being read was there to read by then
   std::size_t requestSeen = 0;  // what of the request had come when it was last filed, or so far
 
   std::string out;
@@ -493,6 +494,9 @@ void HttpFront::OnReadable(Conn& c) {
       return Close(c);
     }
   }
+  // Taken before the bytes are: a request begins when it was there to read, so that of two the one
+  // that came first is the older whoever's worker got to it first.
+  c.readAt = Clock::now();
   std::size_t taken = 0;
   while (!c.closed && taken < kReadPerTurn &&
          (c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body)) {
@@ -536,7 +540,7 @@ void HttpFront::Advance(Conn& c) {
       c.state = State::Head;
       c.headRequest = false;
       c.requestFiled = false;
-      c.requestStart = Clock::now();
+      c.requestStart = c.readAt;
       c.requestSeen = c.in.size();
       c.scan = 0;
       c.lines.clear();
@@ -969,7 +973,8 @@ void HttpFront::OnWritable(Conn& c) {
     c.deadline = std::min(c.deadline, c.lastDone + std::chrono::milliseconds(kReaderCheckMs));
   }
   Watch(c, EPOLLIN);
-  Advance(c);  // a request the peer sent behind the last one
+  c.readAt = c.lastDone;  // a request the peer sent behind the last one begins now
+  Advance(c);
   if (!c.closed) Account(c);
 }
 

@@ -3,7 +3,6 @@
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <map>
@@ -247,21 +246,22 @@ TEST(PeerLimits, ACrowdFromOneAddressMakesRoomForOthers) {
   const int port = fx.server->port();
   const std::string request = TimeRequest(fx);
   std::vector<std::unique_ptr<RawConnection>> crowd, others;
-  auto trickle = [&](const char* from) {
+  // Each begins its request once the server has read the last one's.
+  auto trickle = [&](const char* from, bool admitted = true) {
     auto c = std::make_unique<RawConnection>(port, from);
     EXPECT_TRUE(c->ok() && c->Send(request.substr(0, 12)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // accepted in this order
+    if (admitted) EXPECT_TRUE(qmtest::ReadByServer(port, *c));
     return c;
   };
   for (int i = 0; i < 8; ++i) crowd.push_back(trickle("127.0.0.2"));
   // The ninth from the same address is closed at once.
-  auto ninth = trickle("127.0.0.2");
+  auto ninth = trickle("127.0.0.2", false);
   EXPECT_TRUE(ninth->ClosedByServer());
   for (int i = 0; i < 4; ++i) others.push_back(trickle("127.0.0.3"));
   // Full now. A player opens a connection and has not sent yet when more peers arrive.
   RawConnection player(port, "127.0.0.1");
   ASSERT_TRUE(player.ok());
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(qmtest::ReadByServer(port, player)) << "the player is let in";
   auto late = trickle("127.0.0.4");
   ASSERT_TRUE(player.Send(request));
   EXPECT_EQ(StatusOf(player.ReadReply()), 200);
@@ -298,7 +298,7 @@ TEST(PeerLimits, AFullServerClosesTheConnectionThatHasDoneLeast) {
   auto trickle = [&](std::vector<std::unique_ptr<RawConnection>>& into, int group, int n) {
     into.push_back(std::make_unique<RawConnection>(port, from(group, n).c_str()));
     EXPECT_TRUE(into.back()->ok() && into.back()->Send(request.substr(0, 12)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // accepted in this order
+    EXPECT_TRUE(qmtest::ReadByServer(port, *into.back()));  // begun in this order
   };
   for (int i = 0; i < 3; ++i) trickle(crowd, 2, i);
   // Full now; each newcomer of the crowd pushes off the crowd's oldest.
@@ -419,9 +419,9 @@ TEST(PeerLimits, AFullServerRanksAnUnfinishedExchangeByWhenItBegan) {
   ASSERT_EQ(StatusOf(player.ReadReply()), 200);
   std::vector<std::unique_ptr<RawConnection>> crowd;
   auto trickle = [&](int n) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // accepted in this order
     crowd.push_back(std::make_unique<RawConnection>(port, ("127.0.2." + std::to_string(n + 1)).c_str()));
     EXPECT_TRUE(crowd.back()->ok() && crowd.back()->Send(request.substr(0, 12)));
+    EXPECT_TRUE(qmtest::ReadByServer(port, *crowd.back()));  // begun in this order
   };
   for (int i = 0; i < 4; ++i) trickle(i);
   ASSERT_TRUE(player.Send(read));
@@ -580,21 +580,6 @@ TEST(PeerLimits, DropsPastTheBoundAreLoggedALineASecond) {
   }
 }
 
-// The server's end of a connection from `peerPort` (the server runs in this process), or -1.
-int ServerSocketOf(int serverPort, int peerPort) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    const int fd = std::atoi(entry.path().filename().c_str());
-    sockaddr_in local{}, peer{};
-    socklen_t localLength = sizeof local, peerLength = sizeof peer;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
-        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 && local.sin_family == AF_INET &&
-        ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == peerPort) {
-      return fd;
-    }
-  }
-  return -1;
-}
-
 // A reply held in memory, like a file, leaves at most the bounded send buffer in the kernel for a
 // reader that does not read: the kernel's own buffer grows with what it is given, and a crowd that
 // asks for large saves and never reads filled the system's TCP memory.
@@ -607,7 +592,7 @@ TEST(PeerLimits, AReaderThatStopsLeavesTheKernelTheBoundedSendBuffer) {
   RawConnection reader(fx.server->port(), nullptr, 4096);
   ASSERT_TRUE(reader.Send(request));
   ASSERT_EQ(StatusOf(reader.ReadReply()), 200);
-  const int server = ServerSocketOf(fx.server->port(), reader.LocalPort());
+  const int server = qmtest::ServerSocketOf(fx.server->port(), reader.LocalPort());
   ASSERT_GE(server, 0);
   // What the kernel holds for the reader once the server's sends stop being taken: the most is
   // twice the buffer asked for (the kernel doubles it for its bookkeeping), far short of the reply.

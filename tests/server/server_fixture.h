@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -28,6 +31,7 @@
 #include "framework/body_cipher.h"
 #include "server/game_server.h"
 #include "support/log_recorder.h"
+#include "support/loopback_http_server.h"
 #include "support/order_seed.h"
 #include "support/temp_dir.h"
 
@@ -255,6 +259,33 @@ class RawConnection {
 
   int fd_ = -1;
 };
+
+// The server's end of a connection from `peerPort` (the server runs in this process), or -1.
+inline int ServerSocketOf(int serverPort, int peerPort) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in local{}, peer{};
+    socklen_t localLength = sizeof local, peerLength = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 && local.sin_family == AF_INET &&
+        ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == peerPort) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+// Waits until the server has accepted `conn` and read all it sent, so that what the test does next
+// comes after it in the server's eyes too (a sleep would stand for that only on an idle machine).
+inline bool ReadByServer(int serverPort, const RawConnection& conn) {
+  return PollUntil(
+      [&] {
+        const int server = ServerSocketOf(serverPort, conn.LocalPort());
+        int unread = 0;
+        return server >= 0 && ioctl(server, SIOCINQ, &unread) == 0 && unread == 0;
+      },
+      [] {}, 120.0);
+}
 
 // The status of an HTTP reply's first line, or 0.
 inline int StatusOf(const std::string& reply) {
