@@ -178,7 +178,10 @@ TEST(HttpFront, WaitingRepliesCountAsAllocated) {
     ASSERT_TRUE(readers.back()->Answered()) << i;
   }
   EXPECT_TRUE(qmtest::PollUntil([&] { return front.CountContaining("slowest reader dropped") > 0; }, [] {}));
-  EXPECT_TRUE(readers.front()->ResetByServer()) << "the one that has waited longest";
+  // The bound holds one of these replies as allocated; which of the readers has taken nothing for
+  // longest is the kernel's call.
+  EXPECT_TRUE(qmtest::PollUntil([&] { return qmtest::ResetCount(readers) >= 3; }, [] {}, 120.0))
+      << qmtest::ResetCount(readers) << " of 4 reset";
 }
 
 // Requests not yet whole count against the bound as the replies waiting do: senders that send

@@ -485,13 +485,9 @@ TEST(PeerLimits, AFullServerOfSlowReadersLetsANewcomerSendItsRequest) {
     ASSERT_EQ(StatusOf(readers.back()->ReadReply()), 200) << "reader " << n << " has its reply under way";
   };
   for (int i = 0; i < 8; ++i) reader(i);
-  // How many of the first eight readers the server has reset. They all stopped taking their replies
-  // at once, so which of them has gone longest without taking anything is the machine's call.
-  const auto resets = [&] {
-    int reset = 0;
-    for (int i = 0; i < 8; ++i) reset += readers[i]->ResetByServer(std::chrono::milliseconds(0));
-    return reset;
-  };
+  // How many of the readers the server has reset. They all stopped taking their replies at once,
+  // so which of them has gone longest without taking anything is the machine's call.
+  const auto resets = [&] { return qmtest::ResetCount(readers); };
   // Full now. A player connects and a reader makes room for it.
   RawConnection player(port, "127.0.1.1");
   ASSERT_TRUE(player.ok());
@@ -522,9 +518,12 @@ std::vector<std::unique_ptr<RawConnection>> ReadersThatStop(ServerFixture& fx, q
   return readers;
 }
 
-// Replies that their readers leave unread are bounded in all: past the bound the reader that has
-// taken nothing for longest is dropped, and a player who reads still gets a whole reply.
-TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
+// Replies that their readers leave unread are bounded in all: past the bound readers that stopped
+// are dropped until what waits fits, and a player who reads still gets a whole reply. Which of them
+// has taken nothing for longest is the kernel's call (when a reader's window last let the server
+// send turns on its acknowledgements); the order itself is PeerLimits' (see
+// PastTheBoundWhatHasLeastLeftOfItsAllowanceGoesFirst).
+TEST(PeerLimits, SlowReadersArePastTheBoundDropped) {
   qmtest::ThreadSafeLogRecorder log;
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
     o.maxPendingBytes = 1 << 20;     // the upload of the save fits; a few of its replies do not
@@ -538,9 +537,9 @@ TEST(PeerLimits, SlowReadersArePastTheBoundDroppedOldestFirst) {
   // would be the newer of the two, and the player the one past the bound.
   const auto readers = ReadersThatStop(fx, log, request, 16);
   EXPECT_TRUE(log.AwaitLine("slowest reader dropped"));
-  // The first of them has waited longest, so it went first.
-  std::string first = readers[0]->ReadUntilClosed(std::chrono::milliseconds(2000));
-  EXPECT_LT(first.size(), 240u * 1024) << "cut off before its reply was whole";
+  // Each reply is over 240 KiB, most of it held here: the bound keeps no more than four of them.
+  EXPECT_TRUE(qmtest::PollUntil([&] { return qmtest::ResetCount(readers) >= 12; }, [] {}, 120.0))
+      << qmtest::ResetCount(readers) << " of 16 reset";
   auto reply = fx.Post("get_base_game_data", ServerFixture::Identity(g));
   EXPECT_EQ(reply["data"]["blob"].get<std::string>().size(), 240u * 1024);
 }
@@ -660,8 +659,8 @@ TEST(PeerLimits, AReaderThatPausesOrCreepsKeepsItsReply) {
 }
 
 // What the kernel holds for readers that do not read counts towards the bound on replies waiting
-// as the server's own buffers do: past it, the reader that has taken nothing for longest is
-// reset, though the server holds nothing for it.
+// as the server's own buffers do: past it, readers that have taken nothing are reset, though the
+// server holds nothing for them, until what the rest leave in the kernel fits.
 TEST(PeerLimits, WhatTheKernelHoldsForReadersCountsTowardsTheBound) {
   qmtest::ThreadSafeLogRecorder log;
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
@@ -672,8 +671,10 @@ TEST(PeerLimits, WhatTheKernelHoldsForReadersCountsTowardsTheBound) {
   const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()), 40 * 1024);
   ASSERT_FALSE(request.empty());
   const auto readers = ReadersThatStop(fx, log, request, 12);
-  EXPECT_TRUE(readers.front()->ResetByServer(std::chrono::milliseconds(2500))) << "the oldest reader";
-  EXPECT_FALSE(readers.back()->ResetByServer(std::chrono::milliseconds(100))) << "the newest reader";
   EXPECT_TRUE(log.AwaitLine("slowest reader dropped"));
+  // Each leaves some 50 KB in the kernel: the bound keeps four or five of the twelve.
+  EXPECT_TRUE(qmtest::PollUntil([&] { return qmtest::ResetCount(readers) >= 6; }, [] {}, 120.0))
+      << qmtest::ResetCount(readers) << " of 12 reset";
+  EXPECT_LE(qmtest::ResetCount(readers), 9) << "past the bound only";
 }
 }  // namespace

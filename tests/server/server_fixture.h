@@ -287,6 +287,13 @@ inline bool ReadByServer(int serverPort, const RawConnection& conn) {
       [] {}, 120.0);
 }
 
+// How many of `conns` the server has reset so far.
+inline int ResetCount(const std::vector<std::unique_ptr<RawConnection>>& conns) {
+  int reset = 0;
+  for (const auto& c : conns) reset += c->ResetByServer(std::chrono::milliseconds(0)) ? 1 : 0;
+  return reset;
+}
+
 // The status of an HTTP reply's first line, or 0.
 inline int StatusOf(const std::string& reply) {
   if (reply.rfind("HTTP/1.1 ", 0) != 0 || reply.size() < 12) return 0;
