@@ -109,7 +109,7 @@ TEST_F(BundleFilesTest, SlowReadersOfALargeFileHoldNoCopyOfIt) {
     readers.push_back(std::make_unique<RawConnection>(fx.server->port(), "127.0.0.6", 4096));
     ASSERT_TRUE(readers.back()->Send(request));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (auto& r : readers) ASSERT_TRUE(r->Answered()) << "every reply under way";
   EXPECT_LT(qmtest::ResidentBytes(), before + (40u << 20)) << "40 readers of 3 MiB, not held";
   // One of them reads it all, a piece at a time, on the same kept-alive connection twice.
   for (int round = 0; round < 2; ++round) {
