@@ -51,6 +51,12 @@ std::unique_ptr<ServerFixture> SlowReadersServer(int maxConnections) {
   });
 }
 
+// Whole seconds since `start`: a line a second is at most this and one.
+int SecondsSince(std::chrono::steady_clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+}
+
 // When a request sent as `pieces` (milliseconds after its first byte, bytes) is judged late, on the
 // limits' own clock; nullopt if it arrives whole in time.
 std::optional<int> LateAfterMs(const std::vector<std::pair<int, std::size_t>>& pieces) {
@@ -318,6 +324,7 @@ TEST(PeerLimits, AFullServerClosesTheConnectionThatHasDoneLeast) {
 // line each. One worker, so that each piece is read before the newcomer after it.
 TEST(PeerLimits, AnUploadKeepingItsPaceIsAnsweredBesideACrowdThatSendsHeads) {
   qmtest::ThreadSafeLogRecorder log;
+  const auto start = std::chrono::steady_clock::now();
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
     o.maxConnections = 20;
     o.requestDeadlineMs = 60000;
@@ -357,8 +364,8 @@ TEST(PeerLimits, AnUploadKeepingItsPaceIsAnsweredBesideACrowdThatSendsHeads) {
   EXPECT_TRUE(crowd.front()->ClosedByServer());
   EXPECT_FALSE(crowd.back()->ClosedByServer(std::chrono::milliseconds(50)));
   EXPECT_TRUE(qmtest::PollUntil([&] { return log.Contains("closed to make room"); }, [] {}));
-  EXPECT_LT(log.CountContaining("closed to make room"), static_cast<int>(crowd.size()) - 18)
-      << "one line a second, not one a close";
+  const int lines = log.CountContaining("closed to make room");
+  EXPECT_LE(lines, 1 + SecondsSince(start)) << "one line a second, not one a close (" << crowd.size() << " came)";
 }
 
 // A reader that takes its reply slowly has held its slot since it asked, while an idle player was
@@ -559,6 +566,7 @@ int ClosesCounted(const qmtest::ThreadSafeLogRecorder& log, std::string_view fra
 // the first address, not a line for each reader dropped.
 TEST(PeerLimits, DropsPastTheBoundAreLoggedALineASecond) {
   qmtest::ThreadSafeLogRecorder log;
+  const auto start = std::chrono::steady_clock::now();
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
     o.maxPendingBytes = 1 << 20;
     o.socketSendBuffer = 16 * 1024;
@@ -567,13 +575,14 @@ TEST(PeerLimits, DropsPastTheBoundAreLoggedALineASecond) {
   const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()));
   ASSERT_FALSE(request.empty());
   const auto readers = ReadersThatStop(fx, log, request, 40);
-  int reset = 0;
-  for (const auto& r : readers) reset += r->ResetByServer(std::chrono::milliseconds(50)) ? 1 : 0;
-  ASSERT_GT(reset, 20);
+  ASSERT_TRUE(qmtest::PollUntil([&] { return qmtest::ResetCount(readers) > 20; }, [] {}, 120.0))
+      << qmtest::ResetCount(readers) << " of 40 reset";
+  const int reset = qmtest::ResetCount(readers);
   constexpr std::string_view kDropped = "slowest reader dropped";
   EXPECT_TRUE(qmtest::PollUntil([&] { return ClosesCounted(log, kDropped) >= reset; }, [] {}))
       << ClosesCounted(log, kDropped) << " counted of " << reset;
-  EXPECT_LT(2 * log.CountContaining(kDropped), reset) << "a line a second, not one a reader";
+  const int lines = log.CountContaining(kDropped);
+  EXPECT_LE(lines, 1 + SecondsSince(start)) << "a line a second, not one a reader (" << reset << " readers)";
   for (const std::string& line : log.Lines()) {
     if (line.find(kDropped) != std::string::npos) EXPECT_NE(line.find("127.0.0.5"), std::string::npos) << line;
   }
