@@ -648,12 +648,14 @@ TEST(PeerLimits, AReaderThatPausesOrCreepsKeepsItsReply) {
   // A reply small enough for the kernel to take whole at once; then one it cannot.
   const std::string small = StoreALargeSave(fx, identity, 40 * 1024);
   ASSERT_FALSE(small.empty());
-  RawConnection paused(fx.server->port(), nullptr, 4096);
-  ASSERT_TRUE(paused.Send(small));
   ServerFixture creepFx(ServerFixture::kKey, [](qmserver::ServerOptions& o) { o.readerPauseMs = 1500; });
   ASSERT_TRUE(creepFx.ok);
   const std::string large = StoreALargeSave(creepFx, ServerFixture::Identity(creepFx.NewGuest()));
   ASSERT_FALSE(large.empty());
+  // Both servers up before the pause begins: starting one takes as long as the machine makes it,
+  // and a pause that long is one the server rightly ends.
+  RawConnection paused(fx.server->port(), nullptr, 4096);
+  ASSERT_TRUE(paused.Send(small));
   RawConnection creeping(creepFx.server->port(), nullptr, 4096);
   ASSERT_TRUE(creeping.Send(large));
   std::thread creep([&] {
