@@ -1047,6 +1047,8 @@ void HttpFront::Sweep() {
 
 void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
   const int unsent = UnsentBytes(c.fd);
+  // What the reader took shows only against an earlier look: the first one sets the mark.
+  const bool judged = c.unsentSeen > 0;
   if (unsent < c.unsentSeen) peers_.Took(c.id, now);
   c.unsentSeen = unsent;
   Account(c);
@@ -1060,8 +1062,10 @@ void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
     }
     return Close(c);
   }
-  // One that has stopped is reset, so that the kernel lets go of what it holds for it now.
-  if (peers_.ReaderStopped(c.id, now)) return Close(c, true);
+  // One that has stopped is reset, so that the kernel lets go of what it holds for it now. Not on
+  // the first look: the time before it is the server's (a busy machine makes it late), and a reader
+  // taking its reply meanwhile would be reset for it.
+  if (judged && peers_.ReaderStopped(c.id, now)) return Close(c, true);
   c.deadline = now + std::chrono::milliseconds(kReaderCheckMs);
 }
 

@@ -669,6 +669,29 @@ TEST(PeerLimits, AReaderThatPausesOrCreepsKeepsItsReply) {
   creep.join();
 }
 
+// A reader is judged by what it took between two looks at what the kernel holds for it: the first
+// look cannot tell, and a reader taking its reply is not reset for the time before anyone looked
+// (here the pause allowed is shorter than that time, as any pause is once a busy machine makes the
+// first look late enough).
+TEST(PeerLimits, AReaderIsJudgedBetweenTwoLooksAtWhatItTook) {
+  ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
+    o.readerPauseMs = 300;
+    o.keepAliveIdleMs = 30000;
+  });
+  ASSERT_TRUE(fx.ok);
+  // Small enough for the kernel to take whole at once: only the looks see it taken.
+  const std::string request = StoreALargeSave(fx, ServerFixture::Identity(fx.NewGuest()), 40 * 1024);
+  ASSERT_FALSE(request.empty());
+  RawConnection reader(fx.server->port(), nullptr, 4096);
+  ASSERT_TRUE(reader.Send(request));
+  const std::string head = reader.ReadReply(std::chrono::milliseconds(10000));
+  const std::size_t length = head.find("Content-Length: ");
+  ASSERT_NE(length, std::string::npos) << head;
+  const std::size_t rest = std::stoul(head.substr(length + 16)) - (head.size() - head.find("\r\n\r\n") - 4);
+  // Some 55 KB at 20 KB/s: about three seconds, past a look or two.
+  EXPECT_EQ(reader.ReadSlowly(rest, 1024, std::chrono::milliseconds(50)).size(), rest) << "the reader was reset";
+}
+
 // What the kernel holds for readers that do not read counts towards the bound on replies waiting
 // as the server's own buffers do: past it, readers that have taken nothing are reset, though the
 // server holds nothing for them, until what the rest leave in the kernel fits.
