@@ -9,6 +9,7 @@
 #include <sys/epoll.h>
 #include <linux/sock_diag.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -54,6 +55,12 @@ int UnsentBytes(int fd) {
     return 0;
   }
   return static_cast<int>(info[SK_MEMINFO_WMEM_QUEUED]);
+}
+
+// What the peer sent that the server has yet to read.
+int UnreadBytes(int fd) {
+  int unread = 0;
+  return ::ioctl(fd, FIONREAD, &unread) == 0 ? unread : 0;
 }
 
 // A reply to a HEAD: its head as a GET would have it, without the content, which would otherwise
@@ -1016,7 +1023,9 @@ void HttpFront::Sweep() {
     Conn& c = *p;
     if (!lock.owns_lock() || c.closed || c.state == Conn::State::Busy || now < c.deadline) continue;
     if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
-      Refuse(c, 408, "request not whole in time");
+      // What came and waits unread was sent in time: the delay in reading it is the server's (a busy
+      // machine's), so it is read before the request is judged.
+      if (UnreadBytes(c.fd) == 0) Refuse(c, 408, "request not whole in time");
     } else {
       CheckReader(c, now);
     }

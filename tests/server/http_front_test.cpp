@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -182,6 +184,57 @@ TEST(HttpFront, WaitingRepliesCountAsAllocated) {
   // longest is the kernel's call.
   EXPECT_TRUE(qmtest::PollUntil([&] { return qmtest::ResetCount(readers) >= 3; }, [] {}, 120.0))
       << qmtest::ResetCount(readers) << " of 4 reset";
+}
+
+// A request that came whole in time is not late for the server's own delay in reading it: the one
+// worker is held answering another request past a sender's deadline while the rest of the
+// sender's request waits in the kernel, and the sender is answered, not refused.
+TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
+  qmserver::FrontLimits limits;
+  limits.workers = 1;
+  limits.requestDeadlineMs = 300;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false, released = false;
+  int calls = 0;
+  BareFront front(limits, [&] {
+    std::unique_lock lock(mutex);
+    if (calls++ == 0) {
+      held = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return released; });
+    }
+    qmserver::FrontReply reply;
+    reply.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+    return reply;
+  });
+  ASSERT_GT(front.port(), 0);
+  const auto release = [&] {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  };
+  struct Release {
+    std::function<void()> release;
+    ~Release() { release(); }
+  } releasedAtLast{release};
+  const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+  RawConnection sender(front.port());
+  ASSERT_TRUE(sender.Send(request.substr(0, 10)));
+  ASSERT_TRUE(qmtest::ReadByServer(front.port(), sender));
+  const auto late = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.requestDeadlineMs);
+  RawConnection other(front.port());
+  ASSERT_TRUE(other.Send(request));
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return held; }));
+  }
+  ASSERT_TRUE(sender.Send(request.substr(10)));
+  // The time passing is the point here: the sender's deadline goes by while the worker is held.
+  std::this_thread::sleep_until(late + std::chrono::milliseconds(100));
+  release();
+  EXPECT_EQ(StatusOf(other.ReadReply()), 200);
+  EXPECT_EQ(StatusOf(sender.ReadReply()), 200) << "the sender's request was whole in time";
 }
 
 // Requests not yet whole count against the bound as the replies waiting do: senders that send
