@@ -11,6 +11,8 @@ LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
 void LoopbackHttpServer::Start() {
   // One request per connection: a kept-alive idle connection would hold Stop() for its read timeout.
   server_.set_keep_alive_max_count(1);
+  // Called once a reply is written (successfully or not).
+  server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++answered_; });
   port_ = server_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -26,6 +28,7 @@ void LoopbackHttpServer::Stop() {
 
 httplib::Server::Handler LoopbackHttpServer::NeverAnswer() {
   return [this](const httplib::Request&, httplib::Response& res) {
+    ++held_;
     std::unique_lock lock(mutex_);
     released_.wait(lock, [this] { return releaseAll_; });
     res.status = 503;

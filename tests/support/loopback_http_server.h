@@ -31,6 +31,10 @@ class LoopbackHttpServer {
   // A handler that never answers until the server stops (or Release() is called).
   httplib::Server::Handler NeverAnswer();
   void Release();
+  // Requests a NeverAnswer handler has taken (each one read whole by the server).
+  int Held() const { return held_; }
+  // Replies the server has finished writing, to whatever is left of their connections.
+  int Answered() const { return answered_; }
 
  private:
   httplib::Server server_;
@@ -39,6 +43,8 @@ class LoopbackHttpServer {
   std::mutex mutex_;
   std::condition_variable released_;
   bool releaseAll_ = false;
+  std::atomic<int> held_{0};
+  std::atomic<int> answered_{0};
 };
 
 // Steps `poll` (one frame's worth of work) with a short real sleep until `done` reads true or

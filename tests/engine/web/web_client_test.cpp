@@ -233,38 +233,41 @@ TEST_F(WebClientSceneTest, CompletionsArriveAtTheStartOfAFrame) {
   EXPECT_GT(frameSeen, 0);
 }
 
+// An aborted request is never called back: neither one aborted while its server still holds it, once
+// the reply is written after all, nor one that finished in the same Poll as the request whose callback
+// aborts it, before its own turn to be delivered.
 TEST_F(WebClientTest, AbortedRequestNeverCallsBack) {
-  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    res.set_content("late", "text/plain");
-  });
-  server.server().Get("/fast",
-                      [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  server.server().Get("/held", server.NeverAnswer());
   server.Start();
-  auto slow = MakeRequest(server.Url("/slow"));
+  auto slow = MakeRequest(server.Url("/held"));
   int slowCalls = 0;
   WebClient::Get().Send(slow, [&](WebRequest&) { ++slowCalls; });
-  WebClient::Get().Poll();
+  // Of a and b, whichever is delivered first aborts the other.
+  auto a = MakeRequest(server.Url("/held"));
+  auto b = MakeRequest(server.Url("/held"));
+  int calls = 0;
+  bool otherWasDone = false;
+  const auto abortOther = [&](std::shared_ptr<WebRequest> other) {
+    return [&, other](WebRequest&) {
+      if (calls++ > 0) return;
+      otherWasDone = other->isDone();
+      WebClient::Get().Abort(other);
+    };
+  };
+  WebClient::Get().Send(a, abortOther(b));
+  WebClient::Get().Send(b, abortOther(a));
+  const auto poll = [] { WebClient::Get().Poll(); };
+  ASSERT_TRUE(qmtest::PollUntil([&] { return server.Held() == 3; }, poll));
   WebClient::Get().Abort(slow);
   EXPECT_EQ(slow->result(), WebResult::Aborted);
-
-  // The first callback aborts the other request, finished or not: the other is never called after it.
-  auto a = MakeRequest(server.Url("/fast"));
-  auto b = MakeRequest(server.Url("/fast"));
-  bool abortedB = false;
-  int bCallsAfterAbort = 0;
-  WebClient::Get().Send(a, [&](WebRequest&) {
-    WebClient::Get().Abort(b);
-    abortedB = true;
-  });
-  WebClient::Get().Send(b, [&](WebRequest&) { bCallsAfterAbort += abortedB ? 1 : 0; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  qmtest::PollUntil([&] { return a->isDone() && WebClient::Get().InFlight() == 0; }, [] { WebClient::Get().Poll(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  WebClient::Get().Poll();
+  // Every reply is on its way before the client looks again, so a and b end in one Poll.
+  server.Release();
+  ASSERT_TRUE(qmtest::PollUntil([&] { return server.Answered() == 3; }, [] {}));
+  ASSERT_TRUE(qmtest::PollUntil([&] { return calls > 0 && WebClient::Get().InFlight() == 0; }, poll));
+  poll();
   EXPECT_EQ(slowCalls, 0);
-  EXPECT_TRUE(abortedB);
-  EXPECT_EQ(bCallsAfterAbort, 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(otherWasDone) << "the second request was still in flight when the first one's callback ran";
 }
 
 TEST_F(WebClientTest, CallbackMaySendTheNextRequest) {
