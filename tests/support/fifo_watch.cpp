@@ -27,24 +27,25 @@ bool FifoWatch::Make(const std::filesystem::path& path) {
   return true;
 }
 
-// A writer waiting in its open wakes once a reader opens; what it writes is read to its end, so that
-// it is not killed by a broken pipe.
 bool FifoWatch::Freed() const {
   std::lock_guard lock(mutex_);
   return freed_;
 }
 
+// A writer waiting in its open counts as the FIFO's writer already, so the first read tells: nothing
+// yet (EAGAIN) or something is a writer, the end of the file is none. What it writes is read to its
+// end (its close), so that it is not killed by a broken pipe.
 void FifoWatch::FreeWriter(const std::filesystem::path& fifo) {
   const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   char buffer[4096];
   ssize_t n = ::read(fd, buffer, sizeof buffer);
   const bool writer = n > 0 || (n < 0 && errno == EAGAIN);
   if (writer) freed_ = true;
-  for (int waited = 0; writer && n != 0 && waited < 200; ++waited) {
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (writer && n != 0 && std::chrono::steady_clock::now() < guard) {
     pollfd wait{fd, POLLIN, 0};
-    ::poll(&wait, 1, 10);
+    ::poll(&wait, 1, 100);
     n = ::read(fd, buffer, sizeof buffer);
   }
   ::close(fd);
