@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -184,17 +185,19 @@ TEST_F(SdlWindowTest, BesideTheCanvasTheWorldGoesOnAsItsEdgeAndOnlyAWindowShadeC
     std::vector<std::uint32_t> px;
     int w = 0, h = 0;
     auto draw = [&] {
-      // The display takes the new size in its own time: a few frames go by first.
-      for (int frame = 0; frame < 5; ++frame) {
+      // The display takes the new size in its own time: frames go by until one has been drawn at it,
+      // and then one laid out after it too.
+      const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      for (int framesAtSize = 0; framesAtSize < 2;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the window never took the size, at " << w << "x" << h;
         window->PollEvents();
         Step();
         window->Draw();
+        ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
         window->Present();
-        SDL_Delay(10);
+        framesAtSize = w == shape.width && h == shape.height ? framesAtSize + 1 : 0;
+        if (framesAtSize == 0) window->WaitEvents(10);
       }
-      window->Draw();
-      ASSERT_TRUE(window->ReadPixels(&px, &w, &h));
-      window->Present();
     };
     ASSERT_NO_FATAL_FAILURE(draw());
     ASSERT_EQ(w, shape.width);
