@@ -115,6 +115,9 @@ class ServerStore {
     std::lock_guard lock(checkpointMutex_);
     copyTried_ = std::move(tried);
   }
+  // For tests: called on the checkpoints' thread as each copy of the log made beside the writers
+  // returns, before the copy's count is taken; set before the store is in use.
+  void SetCopyReturned(std::function<void()> returned) { copyReturned_ = std::move(returned); }
 
   // ---- reading together ----
   // While one lives on a thread, the store's reads on that thread share one connection and one
@@ -367,6 +370,7 @@ class ServerStore {
   FileSync sync_;
   RoomProbe room_;
   std::function<void()> readersAwaited_;
+  std::function<void()> copyReturned_;
   std::int64_t frameBytes_ = 4096;  // a page and its header, set at Open
 
   // ---- locks ----
@@ -433,9 +437,10 @@ class ServerStore {
   // A write found no room on the disk: the log gives its room back before the next. A lone flag.
   std::atomic<bool> full_{false};
   // Written by the writers in their turn (the log hook) and by the checkpoints' thread with the
-  // turn held, except copiedFrames_, which the thread also writes beside the writers.
+  // turn held.
   std::atomic<int> logFrames_{0};      // frames in the log after the last commit
   std::atomic<int> copiedFrames_{0};   // of those, the frames the checkpoints' thread last copied
+  std::atomic<unsigned> logStarts_{0}; // times a commit found the log started over by itself
   std::atomic<int> restartFrames_{0};  // by which the log is started over (see BoundLog)
   std::atomic<int> limitFrames_{0};    // past which a write waits for the log to start over
   std::atomic<bool> refusing_{false};  // writes are refused for a log past its limit; a lone flag

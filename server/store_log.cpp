@@ -100,6 +100,7 @@ bool ServerStore::OpenLog(std::string* error) {
         // past the bound to start it: its bound is worked out afresh then too, or one lowered by a
         // full disk could stay lowered once the room is back.
         if (frames < store->logFrames_.exchange(frames)) {
+          store->logStarts_.fetch_add(1);
           store->copiedFrames_.store(0);
           store->BoundLog();
         }
@@ -556,11 +557,7 @@ bool ServerStore::Recover() {
 // half of it left to copy, and each time round the log costs one copy beside the writers (each copy
 // flushes the log and the database) rather than one a commit.
 bool ServerStore::CopyDue() const {
-  const int frames = logFrames_.load();
-  int copied = copiedFrames_.load();
-  // A copy told after the log started over counts a log that is no longer there.
-  if (copied > frames) copied = 0;
-  return frames - copied >= std::max(1, restartFrames_.load() / 2);
+  return logFrames_.load() - copiedFrames_.load() >= std::max(1, restartFrames_.load() / 2);
 }
 
 void ServerStore::Checkpoints() {
@@ -620,9 +617,16 @@ ServerStore::LogHeld ServerStore::CopyLog(bool needed, int* failure) {
   // After a failed flush the log's pages are not copied on the old view of it (the recovery reads it afresh).
   if (broken_.load()) return LogHeld::No;
   int logged = 0, copied = 0;
+  const unsigned starts = logStarts_.load();
   int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
-  copiedFrames_.store(std::max(0, copied));
+  if (copyReturned_) copyReturned_();
   NoteFull(rc);
+  // Judged in the writers' turn, with no change under way: one begun beside the copy neither starts
+  // over a log copied whole nor leaves it whole once it commits, and its frames are told only then.
+  std::lock_guard turn(writeTurn_);
+  // A commit meanwhile that started the log over counted it afresh: this count is of the frames of
+  // a log no longer there, and kept it would hold off the next copy until the new log passed it.
+  if (logStarts_.load() == starts) copiedFrames_.store(std::max(0, copied));
   if (rc != SQLITE_OK) {
     *failure = rc;
     return LogHeld::Failed;
@@ -631,9 +635,6 @@ ServerStore::LogHeld ServerStore::CopyLog(bool needed, int* failure) {
   // Stopped short by a reader: one of the pool's is done by the next tick.
   if (!whole && !needed) return LogHeld::ByReader;
   const bool full = full_.load();
-  // Judged in the writers' turn, with no change under way: one begun beside the copy neither starts
-  // over a log copied whole nor leaves it whole once it commits, and its frames are told only then.
-  std::lock_guard turn(writeTurn_);
   CommitBatch();
   if (whole && !full && logFrames_.load() <= logged && logged <= restartFrames_.load()) return LogHeld::No;
   rc = StartLogOver(full, &logged, &copied);

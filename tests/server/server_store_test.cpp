@@ -18,9 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "small_disk.h"
@@ -449,6 +451,76 @@ TEST_F(SmallDiskStore, TheLogIsCopiedOnceHalfItsBoundHasGathered) {
   EXPECT_EQ(refused.load(), 0) << "of 300 saves";
   EXPECT_EQ(uncopied.load(), 0u) << "frames of a log left uncopied, past three quarters of its bound of "
                                  << bound / kFrame;
+}
+
+// A save that starts the log over while the checkpoints' thread is between its copy of the old log
+// and taking the copy's count, as a starved machine has it: the count is of a log no longer there,
+// and the new log is copied once half its bound has gathered all the same, not only once it has
+// outgrown the old one's count or its bound.
+TEST_F(SmallDiskStore, ALogStartedOverBesideItsCopyIsCopiedWhenDue) {
+  struct Catch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false, caught = false, released = false;
+  };
+  auto held = std::make_shared<Catch>();
+  // However the test ends, the thread is let go before the store closes.
+  struct Release {
+    std::shared_ptr<Catch> held;
+    void operator()() const {
+      std::lock_guard lock(held->mutex);
+      held->released = true;
+      held->changed.notify_all();
+    }
+    ~Release() { (*this)(); }
+  } release{held};
+  store.SetCopyReturned([held] {
+    std::unique_lock lock(held->mutex);
+    if (!std::exchange(held->armed, false)) return;
+    held->caught = true;
+    held->changed.notify_all();
+    held->changed.wait(lock, [&] { return held->released; });
+  });
+  ASSERT_NO_FATAL_FAILURE(Open(4));
+  // From a log just started over, the next copy is the one due at half the bound.
+  int saves = 0;
+  for (std::uint32_t last = ReadLogIndex().frames;; ++saves) {
+    ASSERT_LT(saves, 200) << "the log never started over";
+    ASSERT_EQ(Save(saves), ServerStore::Saved::Yes);
+    const std::uint32_t frames = ReadLogIndex().frames;
+    if (frames < last) break;
+    last = frames;
+  }
+  {
+    std::lock_guard lock(held->mutex);
+    held->armed = true;
+  }
+  const std::int64_t due = store.LogBound() / kFrame / 2;
+  for (int more = 0; static_cast<std::int64_t>(ReadLogIndex().frames) < due; ++more) {
+    ASSERT_LT(more, 200) << "no copy came due";
+    ASSERT_EQ(Save(saves++), ServerStore::Saved::Yes);
+  }
+  {
+    std::unique_lock lock(held->mutex);
+    ASSERT_TRUE(held->changed.wait_for(lock, std::chrono::seconds(120), [&] { return held->caught; }))
+        << "the copy due was never made";
+  }
+  const LogIndex copied = ReadLogIndex();
+  ASSERT_EQ(copied.copied, copied.frames);
+  ASSERT_LT(copied.frames, 2 * due);
+  // Copied whole, the log starts over at the next commit.
+  ASSERT_EQ(Save(0), ServerStore::Saved::Yes);
+  ASSERT_LT(ReadLogIndex().frames, copied.frames) << "the log started over";
+  release();
+  // One save of some thirty pages: past half the bound, but not yet past the old log's count by half.
+  ++upload.version;
+  const std::string bulky = "{\"blob\":\"" + std::string(30 * 16 * 1024, 'z') + "\"}";
+  ASSERT_EQ(store.SaveGameData(ids[1], bulky, upload, 1767225600, {}), ServerStore::Saved::Yes);
+  const std::int64_t frames = ReadLogIndex().frames;
+  ASSERT_GE(frames, due);
+  ASSERT_LT(frames - copied.frames, due);
+  ASSERT_LE(frames, store.LogBound() / kFrame) << "not past the bound, where a copy is due anyway";
+  EXPECT_TRUE(AwaitLogCopied()) << "a log of " << frames << " frames, half its bound " << due;
 }
 
 // One of the server's own readers stops the copy of the log due once half its bound has gathered:
