@@ -487,6 +487,7 @@ bool GameServer::Open(std::string* error) {
       },
       RefusalBody());
   front_->HoldRepliesUntil([this] { return store_.FlushedTo(); }, [this] { return store_.Lost(); });
+  if (options_.frontClock) front_->UseClock(options_.frontClock);
   store_.DeferFlushes([front = front_.get()] { front->Wake(); });
   std::string bindError;
   port_ = front_->Bind(options_.host, options_.port, &bindError);

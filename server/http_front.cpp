@@ -380,7 +380,7 @@ void HttpFront::Serve() {
         // Out of descriptors: the listening socket is left unwatched a moment (see Sweep) instead of
         // firing again at once.
         if (Accept()) {
-          acceptPausedUntil_.store((Clock::now() + std::chrono::milliseconds(100)).time_since_epoch().count());
+          acceptPausedUntil_.store((Now() + std::chrono::milliseconds(100)).time_since_epoch().count());
         } else {
           Rearm(listenFd_, kListenId);
         }
@@ -397,7 +397,7 @@ void HttpFront::Serve() {
         OnEvent(id, event.events);
       }
     }
-    const std::int64_t now = Clock::now().time_since_epoch().count();
+    const std::int64_t now = Now().time_since_epoch().count();
     if (now - lastSweep_.load() >= tick) {
       std::unique_lock sweeping(sweepMutex_, std::try_to_lock);
       if (sweeping.owns_lock()) {
@@ -448,7 +448,7 @@ bool HttpFront::Accept() {
     }
     std::string peer = host;
     const std::uint64_t id = ++nextId_;
-    const auto now = Clock::now();
+    const auto now = Now();
     const PeerLimits::Admission admission = peers_.Admit(id, PeerAddressKey(peer), now);
     if (!admission.admitted) {
       ::close(fd);
@@ -503,7 +503,7 @@ void HttpFront::OnReadable(Conn& c) {
   }
   // Taken before the bytes are: a request begins when it was there to read, so that of two the one
   // that came first is the older whoever's worker got to it first.
-  c.readAt = Clock::now();
+  c.readAt = Now();
   std::size_t taken = 0;
   while (!c.closed && taken < kReadPerTurn &&
          (c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body)) {
@@ -512,7 +512,7 @@ void HttpFront::OnReadable(Conn& c) {
       taken += static_cast<std::size_t>(n);
       c.in.append(buf, static_cast<std::size_t>(n));
       if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
-        if (c.requestFiled) c.deadline = peers_.RequestBytes(c.id, static_cast<std::size_t>(n), Clock::now());
+        if (c.requestFiled) c.deadline = peers_.RequestBytes(c.id, static_cast<std::size_t>(n), Now());
         else c.requestSeen += static_cast<std::size_t>(n);
       }
       Advance(c);
@@ -775,7 +775,7 @@ void HttpFront::Dispatch(Conn& c) {
 void HttpFront::TellBusy(Conn& c) {
   if (c.busyTold) return;
   c.busyTold = true;
-  peers_.Enter(c.id, PeerLimits::Phase::Busy, Clock::now());
+  peers_.Enter(c.id, PeerLimits::Phase::Busy, Now());
 }
 
 void HttpFront::Answer(Conn& c) {
@@ -856,7 +856,7 @@ void HttpFront::Deliver(Conn& c, FrontReply reply) {
 }
 
 void HttpFront::DropSlowestReaders() {
-  for (std::uint64_t id : peers_.OverBound(Clock::now())) Drop(id, DropFor::Bound);
+  for (std::uint64_t id : peers_.OverBound(Now())) Drop(id, DropFor::Bound);
 }
 
 void HttpFront::Account(Conn& c) {
@@ -900,7 +900,7 @@ void HttpFront::StartReply(Conn& c, FrontReply reply) {
   c.unsentSeen = 0;
   c.state = Conn::State::Writing;
   c.replyFiled = false;
-  c.replyStart = Clock::now();
+  c.replyStart = Now();
   c.tookAt = c.replyStart;
   c.tookTold = c.replyStart;
   c.deadline = c.replyStart + std::chrono::milliseconds(kReaderCheckMs);
@@ -911,7 +911,7 @@ void HttpFront::OnWritable(Conn& c) {
   if (c.state != Conn::State::Writing) return;
   // A reader that keeps taking bytes keeps its connection; one that stops is looked at (CheckReader).
   auto progressed = [&] {
-    c.tookAt = Clock::now();
+    c.tookAt = Now();
     c.deadline = c.tookAt + std::chrono::milliseconds(kReaderCheckMs);
   };
   while (c.outPos < c.out.size()) {
@@ -962,7 +962,7 @@ void HttpFront::OnWritable(Conn& c) {
     // Lingering before the peer can see the end: a peer that reconnects at once finds this one first
     // in line to make room, not a connection still at work.
     c.state = Conn::State::Linger;
-    const auto now = Clock::now();
+    const auto now = Now();
     peers_.Enter(c.id, PeerLimits::Phase::Linger, now);
     ::shutdown(c.fd, SHUT_WR);
     std::string().swap(c.in);
@@ -971,7 +971,7 @@ void HttpFront::OnWritable(Conn& c) {
     return Watch(c, EPOLLIN);
   }
   c.state = Conn::State::Idle;
-  c.lastDone = Clock::now();
+  c.lastDone = Now();
   if (std::exchange(c.busyTold, false)) peers_.Enter(c.id, PeerLimits::Phase::Waiting, c.lastDone);
   else peers_.Answered(c.id, c.lastDone);
   c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
@@ -1012,7 +1012,7 @@ void HttpFront::Sweep() {
     open.reserve(conns_.size());
     for (auto& [id, c] : conns_) open.push_back(c);
   }
-  const auto now = Clock::now();
+  const auto now = Now();
   if (const std::int64_t paused = acceptPausedUntil_.load(); paused != 0 && now.time_since_epoch().count() >= paused) {
     acceptPausedUntil_.store(0);
     Rearm(listenFd_, kListenId);

@@ -83,6 +83,10 @@ class HttpFront {
     lostMark_ = std::move(lost);
   }
   void Wake();
+  using Clock = std::chrono::steady_clock;
+  // The front's time (deadlines, lingers, reader pauses), the steady clock's unless a test stands
+  // one of its own in. Set before Run.
+  void UseClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
   // Serves on `workers` threads, this one among them, until Stop (blocking). Stop may be called from
   // any thread or a signal handler.
   void Run();
@@ -90,7 +94,7 @@ class HttpFront {
   bool IsRunning() const { return running_.load(); }
 
  private:
-  using Clock = std::chrono::steady_clock;
+  Clock::time_point Now() const { return clock_ ? clock_() : Clock::now(); }
   struct Conn;
   using ConnPtr = std::shared_ptr<Conn>;
   // A reply waiting for the hold mark, by the connection it goes to.
@@ -170,6 +174,7 @@ class HttpFront {
   std::atomic<std::uint64_t> nextId_{1};
   std::function<std::uint64_t()> holdMark_;
   std::function<LostSpan()> lostMark_;
+  std::function<Clock::time_point()> clock_;
 
   std::mutex mutex_;  // the front's lock: what follows
   std::unordered_map<std::uint64_t, ConnPtr> conns_;  // the open connections

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,9 @@ struct ServerOptions {
   std::int64_t cashOutCapWindowSeconds = 7 * 24 * 3600;
   // Unix seconds; the system clock unless a test sets it.
   std::function<std::int64_t()> clock;
+  // The front's steady time (its deadlines, lingers and reader pauses); the steady clock unless a
+  // test sets it.
+  std::function<std::chrono::steady_clock::time_point()> frontClock;
   // How the store flushes a file to the disk: fdatasync unless a test stands in a failing disk.
   std::function<int(int fd)> fileSync;
   // "--help" was asked for: the program prints Usage() and runs nothing.

@@ -446,11 +446,13 @@ TEST(PeerLimits, AFullServerRanksAnUnfinishedExchangeByWhenItBegan) {
 }
 
 // A connection past its last reply stays only so that its peer can read the reply: a full server
-// closes it before any connection still in the middle of an exchange.
+// closes it before any connection still in the middle of an exchange. The front's time stands
+// still, so that the linger and the crowd's requests outlast whatever a busy machine takes over the
+// steps.
 TEST(PeerLimits, AFullServerClosesALingeringConnectionFirst) {
   ServerFixture fx(ServerFixture::kKey, [](qmserver::ServerOptions& o) {
     o.maxConnections = 8;
-    o.requestDeadlineMs = 30000;
+    o.frontClock = [] { return std::chrono::steady_clock::time_point() + std::chrono::hours(1); };
   });
   ASSERT_TRUE(fx.ok);
   const int port = fx.server->port();
@@ -469,7 +471,7 @@ TEST(PeerLimits, AFullServerClosesALingeringConnectionFirst) {
   RawConnection newcomer(port, "127.0.3.1");
   ASSERT_TRUE(newcomer.Send(request));
   EXPECT_EQ(StatusOf(newcomer.ReadReply()), 200);
-  EXPECT_TRUE(done.ResetByServer(std::chrono::milliseconds(1000)));
+  EXPECT_TRUE(done.ResetByServer());
   for (std::size_t i = 0; i < crowd.size(); ++i)
     EXPECT_FALSE(crowd[i]->ClosedByServer(std::chrono::milliseconds(50))) << i;
 }
