@@ -346,6 +346,16 @@ class SmallDiskStore : public ::testing::Test {
     return ec ? 0 : length;
   }
   LogIndex ReadLogIndex() const { return qmtest::ReadLogIndex(path); }
+  // Saves one at a time until the log starts over by itself; `saves` counts them on.
+  void SaveUntilTheLogStartsOver(int* saves) {
+    for (std::uint32_t last = ReadLogIndex().frames, tries = 0;; ++tries) {
+      ASSERT_LT(tries, 200u) << "the log never started over";
+      ASSERT_EQ(Save((*saves)++), ServerStore::Saved::Yes);
+      const std::uint32_t frames = ReadLogIndex().frames;
+      if (frames < last) return;
+      last = frames;
+    }
+  }
   bool AwaitLogCopied() const { return qmtest::AwaitLogCopied(path); }
   // After a save: a log due for its copy (half its bound gathered since the last) is copied before
   // the next, as an unloaded machine does it by itself.
@@ -484,13 +494,7 @@ TEST_F(SmallDiskStore, ALogStartedOverBesideItsCopyIsCopiedWhenDue) {
   ASSERT_NO_FATAL_FAILURE(Open(4));
   // From a log just started over, the next copy is the one due at half the bound.
   int saves = 0;
-  for (std::uint32_t last = ReadLogIndex().frames;; ++saves) {
-    ASSERT_LT(saves, 200) << "the log never started over";
-    ASSERT_EQ(Save(saves), ServerStore::Saved::Yes);
-    const std::uint32_t frames = ReadLogIndex().frames;
-    if (frames < last) break;
-    last = frames;
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveUntilTheLogStartsOver(&saves));
   {
     std::lock_guard lock(held->mutex);
     held->armed = true;
@@ -539,13 +543,7 @@ TEST_F(SmallDiskStore, ALogAReaderStoppedIsCopiedOnceItIsDone) {
   // Saves until the log starts over: the reader then reads a log not yet copied (one copied whole
   // is read past, not held), and no copy is due before the saves beside it.
   int saves = 0;
-  for (std::uint32_t last = ReadLogIndex().frames;; ++saves) {
-    ASSERT_LT(saves, 200) << "the log never started over";
-    ASSERT_EQ(Save(saves), ServerStore::Saved::Yes);
-    const std::uint32_t frames = ReadLogIndex().frames;
-    if (frames < last) break;
-    last = frames;
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveUntilTheLogStartsOver(&saves));
   {
     ServerStore::Reading reading(store);
     ASSERT_TRUE(store.CheckAuth(ids[0], "code"));
