@@ -40,21 +40,25 @@ using qmserver::ServerStore;
 namespace qmtest {
 
 // The log as the index the connections share tells it: its frames (the header's count, at byte
-// 16) and how many of them are copied into the database (at 96), in the machine's byte order. The
-// log's file keeps its length when the log starts over.
+// 16) and how many of them are copied into the database (at 96), in the machine's byte order, and
+// the header's first salt (at 32), which changes each time the log starts over. The log's file
+// keeps its length when the log starts over.
 struct LogIndex {
-  std::uint32_t frames = 0, copied = 0;
+  std::uint32_t frames = 0, copied = 0, salt = 0;
 };
 LogIndex ReadLogIndex(const std::filesystem::path& database) {
   std::array<std::uint32_t, 25> words{};
   std::ifstream index(database.string() + "-shm", std::ios::binary);
   index.read(reinterpret_cast<char*>(words.data()), sizeof words);
-  return {words[4], words[24]};
+  return {words[4], words[24], words[8]};
 }
-// Waits for the log to be copied whole; false only past a span that only a hang outlasts.
+// Waits for the log as it is now to be copied whole; false only past a span that only a hang
+// outlasts. A log starts over only once copied whole: another writer's save may start it over at
+// once and the next ones fill it again, so that between two looks it is never seen all copied.
 bool AwaitLogCopied(const std::filesystem::path& database) {
   const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  for (LogIndex log = ReadLogIndex(database); log.copied != log.frames; log = ReadLogIndex(database)) {
+  const LogIndex first = ReadLogIndex(database);
+  for (LogIndex log = first; log.copied != log.frames && log.salt == first.salt; log = ReadLogIndex(database)) {
     if (std::chrono::steady_clock::now() > hang) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -424,13 +428,25 @@ TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
 
 // A disk that filled up and then has plenty of room: the next write waits for the checkpoints'
 // thread to copy the log in and cut it to nothing, and the bound is then what the room allows (the
-// thread's restart works the bound out afresh; no later commit does it in its place).
+// thread's restart works the bound out afresh; no later commit does it in its place). A loaded
+// machine may give the thread a due copy before the room is back, and it then cuts the log while
+// the disk is still short: the write does not wait, and the bound follows the room at the log's
+// next start.
 TEST_F(SmallDiskStore, TheLogGivenItsRoomBackIsBoundByTheRoomThereIsThen) {
+  qmtest::LogRecorder log;
   ASSERT_NO_FATAL_FAILURE(Open(4));
   ASSERT_NO_FATAL_FAILURE(FillUp());
   ASSERT_LT(store.LogBound(), 768 << 10);
   disk.Free(64 << 20);
-  ASSERT_EQ(Save(0), ServerStore::Saved::Yes);
+  // Looked at once the room is back: a cut seen here may have come before it.
+  if (log.Contains("had run out of room")) {
+    for (int i = 0; i < 100 && store.LogBound() < (768 << 10); ++i) {
+      ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
+      AwaitCopyIfDue();
+    }
+  } else {
+    ASSERT_EQ(Save(0), ServerStore::Saved::Yes);
+  }
   EXPECT_GE(store.LogBound(), 768 << 10);
 }
 
