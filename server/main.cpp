@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   engine::Log::Info("Server", "listening on " + server.BaseUrl());
+  // A line for every request, from every worker: written some thousand at a time rather than each
+  // in a write of its own, every worker waiting its turn on the log file's lock.
+  engine::Log::GatherConsole(true);
   server.Run();
+  engine::Log::GatherConsole(false);
   running = nullptr;
   return 0;
 }

@@ -30,6 +30,14 @@ class Log {
   static void SetFilter(LogLevel minimum);
   static LogLevel Filter();
   static void SetConsoleEnabled(bool enabled);
+  // Info and Debug lines for the console are gathered and written together within 50 ms (warnings
+  // and errors at once, after what was gathered before them), for a program that writes a line for
+  // each of thousands of events a second from many threads: one write, and one wait on the file's
+  // lock, for many lines. What is gathered is written when the program ends normally, or by
+  // FlushConsole; a crash loses up to the last 50 ms of such lines. The lines are written by a thread
+  // of the log's own, which a fork does not copy: not for a process that forks while gathering.
+  static void GatherConsole(bool on);
+  static void FlushConsole();
 
   // A sink stays registered until removed; removing one from inside a sink call is allowed.
   using Sink = std::function<void(LogLevel, std::string_view)>;
