@@ -367,6 +367,14 @@ class SmallDiskStore : public ::testing::Test {
     const LogIndex log = ReadLogIndex();
     if (std::int64_t{log.frames - log.copied} * kFrame >= store.LogBound() / 2) EXPECT_TRUE(AwaitLogCopied());
   }
+  // Once the disk has room again: saves one at a time, each copied when due, until the log has
+  // started over with a bound for that room (at most 100).
+  void SaveUntilTheBoundIsBack() {
+    for (int i = 0; i < 100 && store.LogBound() < (768 << 10); ++i) {
+      ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
+      AwaitCopyIfDue();
+    }
+  }
   // Orders fill the disk.
   void FillUp() {
     const std::string bulky(2000, 'p');
@@ -415,10 +423,7 @@ TEST_F(SmallDiskStore, AFullDiskTakesWritesAgainOnceRoomIsFreed) {
   // Saves one at a time, each copied whole by the checkpoints' thread before the next comes: the
   // log starts over by itself at the next commit, and its bound is worked out afresh then too.
   disk.Free(64 << 20);
-  for (int i = 0; i < 100 && store.LogBound() < (768 << 10); ++i) {
-    ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
-    AwaitCopyIfDue();
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveUntilTheBoundIsBack());
   EXPECT_GE(store.LogBound(), 768 << 10) << "the log's bound is back once there is room";
   int refused = 0;
   for (int i = 0; i < 400; ++i) refused += Save(i) != ServerStore::Saved::Yes;
@@ -440,10 +445,7 @@ TEST_F(SmallDiskStore, TheLogGivenItsRoomBackIsBoundByTheRoomThereIsThen) {
   disk.Free(64 << 20);
   // Looked at once the room is back: a cut seen here may have come before it.
   if (log.Contains("had run out of room")) {
-    for (int i = 0; i < 100 && store.LogBound() < (768 << 10); ++i) {
-      ASSERT_EQ(Save(i), ServerStore::Saved::Yes);
-      AwaitCopyIfDue();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveUntilTheBoundIsBack());
   } else {
     ASSERT_EQ(Save(0), ServerStore::Saved::Yes);
   }
