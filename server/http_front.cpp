@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ namespace {
 
 constexpr std::uint64_t kListenId = 0;
 constexpr std::uint64_t kWakeId = 1;
+constexpr std::uint64_t kSharedId = ~std::uint64_t{0};  // the shared set, in a worker's own
 constexpr std::size_t kReadChunk = 16 * 1024;
 // Bytes one connection may have read at a time, so that a fast sender cannot hold a worker.
 constexpr std::size_t kReadPerTurn = 256 * 1024;
@@ -35,6 +38,10 @@ constexpr std::size_t kMaxChunkLine = 1024;
 constexpr int kLingerMs = 2000;
 constexpr std::size_t kLingerBytes = 8u << 20;
 constexpr int kTickMs = 50;
+// A worker this long at one turn has the events waiting for it taken by the others, who look at
+// it this often meanwhile.
+constexpr auto kStuck = std::chrono::milliseconds(5);
+constexpr int kStuckLookMs = 1;
 // The most of a file one connection sends at a time.
 constexpr std::size_t kFilePerTurn = 1u << 20;
 constexpr int kAcceptsPerTurn = 64;  // connections one worker accepts at a time
@@ -100,6 +107,7 @@ struct HttpFront::Conn {
   std::mutex mutex;
   std::uint64_t id = 0;
   int fd = -1;
+  Worker* home = nullptr;  // whose event set watches it
   std::string peer;
   int peerPort = 0;
   State state = State::Idle;
@@ -178,6 +186,7 @@ HttpFront::~HttpFront() {
   }
   if (listenFd_ >= 0) ::close(listenFd_);
   if (epollFd_ >= 0) ::close(epollFd_);
+  for (const auto& w : workers_) ::close(w->events);
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
@@ -216,7 +225,26 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
                                               : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
   epollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (epollFd_ < 0 || wakeFd_ < 0) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    }
+  }
+  bool sets = epollFd_ >= 0 && wakeFd_ >= 0;
+  for (int i = 0; sets && i < std::max(1, limits_.workers); ++i) {
+    auto w = std::make_unique<Worker>();
+    w->events = epoll_create1(EPOLL_CLOEXEC);
+    w->cpu = cpus.empty() ? -1 : cpus[static_cast<std::size_t>(i) % cpus.size()];
+    epoll_event shared{};
+    shared.events = EPOLLIN;
+    shared.data.u64 = kSharedId;
+    sets = w->events >= 0 && epoll_ctl(w->events, EPOLL_CTL_ADD, epollFd_, &shared) == 0;
+    if (w->events >= 0) workers_.push_back(std::move(w));
+  }
+  if (!sets) {
     ::close(fd);
     return fail("cannot set up the event loop");
   }
@@ -272,7 +300,17 @@ void HttpFront::Release(Conn& c) {
   epoll_event ev{};
   ev.events = c.want | EPOLLONESHOT;
   ev.data.u64 = c.id;
-  epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
+  Worker& home = c.want != 0 ? HomeFor(c) : *c.home;
+  if (&home == c.home) {
+    epoll_ctl(home.events, EPOLL_CTL_MOD, c.fd, &ev);
+  } else {
+    // Unwatched now (its watch spent, and this worker holding it): moved without a turn lost.
+    epoll_ctl(c.home->events, EPOLL_CTL_DEL, c.fd, nullptr);
+    --c.home->conns;
+    c.home = &home;
+    ++home.conns;
+    if (epoll_ctl(home.events, EPOLL_CTL_ADD, c.fd, &ev) != 0) return Close(c);
+  }
   c.armed = true;
   c.armedWith = c.want;
 }
@@ -319,7 +357,8 @@ void HttpFront::Dropped(Conn& c) {
 void HttpFront::Close(Conn& c, bool drop) {
   if (c.closed) return;
   c.closed = true;
-  epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
+  epoll_ctl(c.home->events, EPOLL_CTL_DEL, c.fd, nullptr);
+  --c.home->conns;
   if (drop) {
     // Reset rather than closed in order: the kernel frees what the peer has not read at once instead
     // of trickling it on to a peer that was dropped for being slow, and keeps no closing state.
@@ -343,8 +382,12 @@ void HttpFront::Run() {
   if (listenFd_ < 0) return;
   running_.store(true);
   std::vector<std::thread> others;
-  for (int i = 1; i < limits_.workers; ++i) others.emplace_back([this] { Serve(); });
-  Serve();
+  for (std::size_t i = 1; i < workers_.size(); ++i) others.emplace_back([this, i] { Serve(*workers_[i]); });
+  // This thread is kept on the first worker's CPU only while it serves.
+  cpu_set_t was;
+  const bool restore = pthread_getaffinity_np(pthread_self(), sizeof was, &was) == 0;
+  Serve(*workers_[0]);
+  if (restore) pthread_setaffinity_np(pthread_self(), sizeof was, &was);
   for (std::thread& t : others) t.join();
   std::vector<ConnPtr> open;
   {
@@ -366,37 +409,24 @@ void HttpFront::Run() {
   running_.store(false);
 }
 
-void HttpFront::Serve() {
-  // One event a wait: the worker that takes a connection answers it, and the next one ready goes to
-  // the next worker waiting rather than behind this one.
+void HttpFront::Serve(Worker& self) {
+  if (self.cpu >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(self.cpu, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+  }
+  // One event a wait: what waits behind it stays in the set, where another worker can take it
+  // should this turn be long.
   epoll_event event{};
+  int timeout = kTickMs;
   const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(kTickMs)).count();
   while (!stopping_.load()) {
-    const int n = epoll_wait(epollFd_, &event, 1, kTickMs);
+    const int n = epoll_wait(self.events, &event, 1, timeout);
     if (n < 0 && errno != EINTR) break;
-    if (n == 1) {
-      const std::uint64_t id = event.data.u64;
-      if (id == kListenId) {
-        // Out of descriptors: the listening socket is left unwatched a moment (see Sweep) instead of
-        // firing again at once.
-        if (Accept()) {
-          acceptPausedUntil_.store((Now() + std::chrono::milliseconds(100)).time_since_epoch().count());
-        } else {
-          Rearm(listenFd_, kListenId);
-        }
-      } else if (id == kWakeId) {
-        // Left set when stopping, so that the next worker wakes to it too.
-        if (!stopping_.load()) {
-          std::uint64_t count;
-          while (::read(wakeFd_, &count, sizeof count) > 0) {
-          }
-        }
-        Rearm(wakeFd_, kWakeId);
-        DeliverHeld();
-      } else {
-        OnEvent(id, event.events);
-      }
-    }
+    if (n == 1) Turn(self, event.data.u64, event.events);
+    bool stuck = false;
+    timeout = TakeFromStuck(self, &stuck) ? 0 : stuck ? kStuckLookMs : kTickMs;
     const std::int64_t now = Now().time_since_epoch().count();
     if (now - lastSweep_.load() >= tick) {
       std::unique_lock sweeping(sweepMutex_, std::try_to_lock);
@@ -406,6 +436,76 @@ void HttpFront::Serve() {
       }
     }
   }
+}
+
+bool HttpFront::TakeFromStuck(Worker& self, bool* stuck) {
+  const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::int64_t longest = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kStuck).count();
+  bool took = false;
+  for (const auto& w : workers_) {
+    const std::int64_t since = w->busySince.load();
+    if (w.get() == &self || since == 0 || now - since < longest) continue;
+    *stuck = true;
+    // Every watch is spent when it fires: the event is this worker's alone.
+    epoll_event event{};
+    if (epoll_wait(w->events, &event, 1, 0) == 1) {
+      Turn(self, event.data.u64, event.events);
+      took = true;
+    }
+  }
+  return took;
+}
+
+void HttpFront::Turn(Worker& self, std::uint64_t id, std::uint32_t what) {
+  self.busySince.store(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (id != kSharedId) {
+    OnEvent(id, what);
+    self.busySince.store(0);
+    return;
+  }
+  // Every worker wakes to the shared set; the one that takes its event has the turn.
+  epoll_event event{};
+  const bool taken = epoll_wait(epollFd_, &event, 1, 0) == 1;
+  if (taken && event.data.u64 == kListenId) {
+    // Out of descriptors: the listening socket is left unwatched a moment (see Sweep) instead of
+    // firing again at once.
+    if (Accept()) {
+      acceptPausedUntil_.store((Now() + std::chrono::milliseconds(100)).time_since_epoch().count());
+    } else {
+      Rearm(listenFd_, kListenId);
+    }
+  } else if (taken && event.data.u64 == kWakeId) {
+    // Left set when stopping, so that the next worker wakes to it too.
+    if (!stopping_.load()) {
+      std::uint64_t count;
+      while (::read(wakeFd_, &count, sizeof count) > 0) {
+      }
+    }
+    Rearm(wakeFd_, kWakeId);
+    DeliverHeld();
+  }
+  self.busySince.store(0);
+}
+
+HttpFront::Worker& HttpFront::HomeFor(const Conn& c) {
+  int cpu = -1;
+  socklen_t len = sizeof cpu;
+  if (getsockopt(c.fd, SOL_SOCKET, SO_INCOMING_CPU, &cpu, &len) != 0) cpu = -1;
+  Worker* near = nullptr;
+  Worker* least = workers_.front().get();
+  int all = 0;
+  for (const auto& w : workers_) {
+    if (w->cpu == cpu && !near) near = w.get();
+    if (w->conns.load() < least->conns.load()) least = w.get();
+    all += w->conns.load();
+  }
+  // A CPU none of the workers is kept on still has a worker of its own.
+  if (!near && cpu >= 0) near = workers_[static_cast<std::size_t>(cpu) % workers_.size()].get();
+  const int share = 2 * all / static_cast<int>(workers_.size()) + 4;
+  const auto fits = [&](const Worker* w) { return w && w->conns.load() + (w == c.home ? 0 : 1) <= share; };
+  if (fits(near)) return *near;
+  if (fits(c.home)) return *c.home;
+  return *least;
 }
 
 void HttpFront::Rearm(int fd, std::uint64_t id) {
@@ -475,6 +575,8 @@ bool HttpFront::Accept() {
     c->want = EPOLLIN;
     c->armedWith = EPOLLIN;
     c->armed = true;
+    c->home = &HomeFor(*c);
+    ++c->home->conns;
     {
       std::lock_guard lock(mutex_);
       conns_.emplace(id, c);
@@ -482,7 +584,7 @@ bool HttpFront::Accept() {
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLONESHOT;
     ev.data.u64 = id;
-    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) Close(*c);
+    if (epoll_ctl(c->home->events, EPOLL_CTL_ADD, fd, &ev) != 0) Close(*c);
   }
   return false;
 }

@@ -88,7 +88,8 @@ class HttpFront {
   // one of its own in. Set before Run.
   void UseClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
   // Serves on `workers` threads, this one among them, until Stop (blocking). Stop may be called from
-  // any thread or a signal handler.
+  // any thread or a signal handler. Each worker is kept on one of the CPUs this process may use and
+  // serves the connections whose packets come in on it (see HomeFor).
   void Run();
   void Stop();
   bool IsRunning() const { return running_.load(); }
@@ -97,6 +98,14 @@ class HttpFront {
   Clock::time_point Now() const { return clock_ ? clock_() : Clock::now(); }
   struct Conn;
   using ConnPtr = std::shared_ptr<Conn>;
+  // A worker waits on an event set of its own: its connections, and nested in it the set of the
+  // listening socket and the wake-up, which every worker shares.
+  struct Worker {
+    int events = -1;
+    int cpu = -1;  // the one it is kept on (-1: any)
+    std::atomic<int> conns{0};
+    std::atomic<std::int64_t> busySince{0};  // steady clock ticks since it began its turn; 0: waiting
+  };
   // A reply waiting for the hold mark, by the connection it goes to.
   struct Held {
     std::uint64_t id;
@@ -108,8 +117,17 @@ class HttpFront {
   // close it; another worker that would close it (to make room, or a reader past the bound) asks it
   // to go, and its holder closes it as it lets go of it.
 
-  // One worker: waits on the events and serves what it is given.
-  void Serve();
+  // One worker: waits on its events and serves what it is given.
+  void Serve(Worker& self);
+  // One event, whichever set it came from.
+  void Turn(Worker& self, std::uint64_t id, std::uint32_t what);
+  // Takes an event waiting for each worker held at one turn for long (a slow request, a reply held
+  // up): true if one was taken; *stuck if any worker is so held.
+  bool TakeFromStuck(Worker& self, bool* stuck);
+  // The worker on the CPU the connection's packets come in on, so that the peer and the worker
+  // that answers it wake each other on one CPU, as a thread of its own would; not one that holds
+  // well over its share (one CPU may take every packet of a network card's single queue).
+  Worker& HomeFor(const Conn& c);
   void OnEvent(std::uint64_t id, std::uint32_t what);
   ConnPtr Find(std::uint64_t id);
   // What a holder of the connection does before letting go of it: answers what has come whole and
@@ -163,7 +181,8 @@ class HttpFront {
   RefusalLog refusals_;
   std::string refusalBody_;
   int listenFd_ = -1;
-  int epollFd_ = -1;
+  int epollFd_ = -1;                           // the listening socket and the wake-up
+  std::vector<std::unique_ptr<Worker>> workers_;
   int wakeFd_ = -1;
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <chrono>
@@ -235,6 +238,61 @@ TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
   release();
   EXPECT_EQ(StatusOf(other.ReadReply()), 200);
   EXPECT_EQ(StatusOf(sender.ReadReply()), 200) << "the sender's request was whole in time";
+}
+
+// A worker held at one turn holds no other connection: both peers here send from one CPU, so
+// their connections belong to one worker, and the second is answered while the first's request
+// holds that worker.
+TEST(HttpFront, AWorkerHeldAtOneTurnHoldsNoOtherConnection) {
+  qmserver::FrontLimits limits;
+  limits.workers = 2;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false, released = false;
+  int calls = 0;
+  BareFront front(limits, [&] {
+    std::unique_lock lock(mutex);
+    if (calls++ == 0) {
+      held = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return released; });
+    }
+    qmserver::FrontReply reply;
+    reply.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+    return reply;
+  });
+  ASSERT_GT(front.port(), 0);
+  const auto release = [&] {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  };
+  struct Release {
+    std::function<void()> release;
+    ~Release() { release(); }
+  } releasedAtLast{release};
+  cpu_set_t was;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof was, &was), 0);
+  struct Restore {
+    cpu_set_t mask;
+    ~Restore() { pthread_setaffinity_np(pthread_self(), sizeof mask, &mask); }
+  } restore{was};
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+  const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+  RawConnection first(front.port());
+  RawConnection second(front.port());
+  ASSERT_TRUE(first.Send(request));
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return held; }));
+  }
+  ASSERT_TRUE(second.Send(request));
+  EXPECT_EQ(StatusOf(second.ReadReply(std::chrono::seconds(60))), 200) << "answered beside the held one";
+  release();
+  EXPECT_EQ(StatusOf(first.ReadReply()), 200);
 }
 
 // Requests not yet whole count against the bound as the replies waiting do: senders that send
