@@ -30,7 +30,8 @@ struct FrontLimits {
   // The kernel's send buffer of each connection, what a reader that stops can leave in the kernel
   // (0 keeps the system's, which grows with the reply).
   int socketSendBuffer = 64 * 1024;
-  // The threads that serve the connections; each answers a request on the thread that read it.
+  // The threads that serve the connections; each answers a request on the thread that read it, and
+  // is kept on one of the CPUs the process may use (the first `workers` of them, in turn).
   int workers = 8;
 };
 

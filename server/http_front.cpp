@@ -491,18 +491,21 @@ HttpFront::Worker& HttpFront::HomeFor(const Conn& c) {
   int cpu = -1;
   socklen_t len = sizeof cpu;
   if (getsockopt(c.fd, SOL_SOCKET, SO_INCOMING_CPU, &cpu, &len) != 0) cpu = -1;
-  Worker* near = nullptr;
+  Worker* near = nullptr;  // of the workers kept on that CPU, the one with fewest connections
   Worker* least = workers_.front().get();
   int all = 0;
   for (const auto& w : workers_) {
-    if (w->cpu == cpu && !near) near = w.get();
-    if (w->conns.load() < least->conns.load()) least = w.get();
-    all += w->conns.load();
+    const int conns = w->conns.load();
+    if (w->cpu == cpu && (!near || conns < near->conns.load())) near = w.get();
+    if (conns < least->conns.load()) least = w.get();
+    all += conns;
   }
   // A CPU none of the workers is kept on still has a worker of its own.
   if (!near && cpu >= 0) near = workers_[static_cast<std::size_t>(cpu) % workers_.size()].get();
   const int share = 2 * all / static_cast<int>(workers_.size()) + 4;
   const auto fits = [&](const Worker* w) { return w && w->conns.load() + (w == c.home ? 0 : 1) <= share; };
+  // Where several workers share the CPU, the connection stays with the one it has.
+  if (near && c.home && c.home->cpu == near->cpu && fits(c.home)) return *c.home;
   if (fits(near)) return *near;
   if (fits(c.home)) return *c.home;
   return *least;
