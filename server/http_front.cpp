@@ -38,9 +38,9 @@ constexpr std::size_t kMaxChunkLine = 1024;
 constexpr int kLingerMs = 2000;
 constexpr std::size_t kLingerBytes = 8u << 20;
 constexpr int kTickMs = 50;
-// A worker this long at one turn has the events waiting for it taken by the others, who look at
-// it this often meanwhile.
-constexpr auto kStuck = std::chrono::milliseconds(5);
+// A worker this long away from its wait (at a turn, or sweeping) has the events waiting for it taken
+// by the others: an idle worker looks that often, and every millisecond while one is held.
+constexpr int kStuckMs = 5;
 constexpr int kStuckLookMs = 1;
 // The most of a file one connection sends at a time.
 constexpr std::size_t kFilePerTurn = 1u << 20;
@@ -195,6 +195,10 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
     if (error) *error = why + ": " + std::strerror(errno);
     return -1;
   };
+  if (listenFd_ >= 0 || !workers_.empty()) {
+    if (error) *error = "already bound";
+    return -1;
+  }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -225,10 +229,11 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
                                               : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
   epollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // The process's CPUs (its first thread's: the one Bind runs on may be kept to fewer).
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   std::vector<int> cpus;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+  if (sched_getaffinity(getpid(), sizeof allowed, &allowed) == 0) {
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
       if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
     }
@@ -237,7 +242,7 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
   for (int i = 0; sets && i < std::max(1, limits_.workers); ++i) {
     auto w = std::make_unique<Worker>();
     w->events = epoll_create1(EPOLL_CLOEXEC);
-    w->cpu = cpus.empty() ? -1 : cpus[static_cast<std::size_t>(i) % cpus.size()];
+    w->cpu.store(cpus.empty() ? -1 : cpus[static_cast<std::size_t>(i) % cpus.size()]);
     epoll_event shared{};
     shared.events = EPOLLIN;
     shared.data.u64 = kSharedId;
@@ -245,7 +250,14 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
     if (w->events >= 0) workers_.push_back(std::move(w));
   }
   if (!sets) {
+    const int why = errno;
     ::close(fd);
+    for (const auto& w : workers_) ::close(w->events);
+    workers_.clear();
+    if (epollFd_ >= 0) ::close(epollFd_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+    epollFd_ = wakeFd_ = -1;
+    errno = why;
     return fail("cannot set up the event loop");
   }
   listenFd_ = fd;
@@ -382,11 +394,11 @@ void HttpFront::Run() {
   if (listenFd_ < 0) return;
   running_.store(true);
   std::vector<std::thread> others;
-  for (std::size_t i = 1; i < workers_.size(); ++i) others.emplace_back([this, i] { Serve(*workers_[i]); });
-  // This thread is kept on the first worker's CPU only while it serves.
+  for (std::size_t i = 1; i < workers_.size(); ++i) others.emplace_back([this, i] { Serve(*workers_[i], true); });
+  // This thread is kept on the first worker's CPU only while it serves, and only if it can be let go.
   cpu_set_t was;
   const bool restore = pthread_getaffinity_np(pthread_self(), sizeof was, &was) == 0;
-  Serve(*workers_[0]);
+  Serve(*workers_[0], restore);
   if (restore) pthread_setaffinity_np(pthread_self(), sizeof was, &was);
   for (std::thread& t : others) t.join();
   std::vector<ConnPtr> open;
@@ -409,24 +421,27 @@ void HttpFront::Run() {
   running_.store(false);
 }
 
-void HttpFront::Serve(Worker& self) {
-  if (self.cpu >= 0) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(self.cpu, &one);
-    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+void HttpFront::Serve(Worker& self, bool keepOnCpu) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  if (self.cpu.load() >= 0) CPU_SET(self.cpu.load(), &one);
+  // A worker left to run anywhere is given connections as any other CPU's.
+  if (!keepOnCpu || self.cpu.load() < 0 || pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0) {
+    self.cpu.store(-1);
   }
   // One event a wait: what waits behind it stays in the set, where another worker can take it
   // should this turn be long.
   epoll_event event{};
-  int timeout = kTickMs;
+  int timeout = kStuckMs;
   const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(kTickMs)).count();
   while (!stopping_.load()) {
+    self.busySince.store(0);
     const int n = epoll_wait(self.events, &event, 1, timeout);
-    if (n < 0 && errno != EINTR) break;
-    if (n == 1) Turn(self, event.data.u64, event.events);
+    self.busySince.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (n < 0 && errno != EINTR) break;  // still busy to the others, who serve its set from now on
+    if (n == 1) Turn(event.data.u64, event.events);
     bool stuck = false;
-    timeout = TakeFromStuck(self, &stuck) ? 0 : stuck ? kStuckLookMs : kTickMs;
+    timeout = TakeFromStuck(self, &stuck) ? 0 : stuck ? kStuckLookMs : kStuckMs;
     const std::int64_t now = Now().time_since_epoch().count();
     if (now - lastSweep_.load() >= tick) {
       std::unique_lock sweeping(sweepMutex_, std::try_to_lock);
@@ -438,9 +453,10 @@ void HttpFront::Serve(Worker& self) {
   }
 }
 
-bool HttpFront::TakeFromStuck(Worker& self, bool* stuck) {
+bool HttpFront::TakeFromStuck(const Worker& self, bool* stuck) {
   const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
-  const std::int64_t longest = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kStuck).count();
+  const std::int64_t longest =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::milliseconds(kStuckMs)).count();
   bool took = false;
   for (const auto& w : workers_) {
     const std::int64_t since = w->busySince.load();
@@ -449,20 +465,15 @@ bool HttpFront::TakeFromStuck(Worker& self, bool* stuck) {
     // Every watch is spent when it fires: the event is this worker's alone.
     epoll_event event{};
     if (epoll_wait(w->events, &event, 1, 0) == 1) {
-      Turn(self, event.data.u64, event.events);
+      Turn(event.data.u64, event.events);
       took = true;
     }
   }
   return took;
 }
 
-void HttpFront::Turn(Worker& self, std::uint64_t id, std::uint32_t what) {
-  self.busySince.store(std::chrono::steady_clock::now().time_since_epoch().count());
-  if (id != kSharedId) {
-    OnEvent(id, what);
-    self.busySince.store(0);
-    return;
-  }
+void HttpFront::Turn(std::uint64_t id, std::uint32_t what) {
+  if (id != kSharedId) return OnEvent(id, what);
   // Every worker wakes to the shared set; the one that takes its event has the turn.
   epoll_event event{};
   const bool taken = epoll_wait(epollFd_, &event, 1, 0) == 1;
@@ -484,7 +495,6 @@ void HttpFront::Turn(Worker& self, std::uint64_t id, std::uint32_t what) {
     Rearm(wakeFd_, kWakeId);
     DeliverHeld();
   }
-  self.busySince.store(0);
 }
 
 HttpFront::Worker& HttpFront::HomeFor(const Conn& c) {
@@ -496,7 +506,7 @@ HttpFront::Worker& HttpFront::HomeFor(const Conn& c) {
   int all = 0;
   for (const auto& w : workers_) {
     const int conns = w->conns.load();
-    if (w->cpu == cpu && (!near || conns < near->conns.load())) near = w.get();
+    if (cpu >= 0 && w->cpu.load() == cpu && (!near || conns < near->conns.load())) near = w.get();
     if (conns < least->conns.load()) least = w.get();
     all += conns;
   }
@@ -505,7 +515,7 @@ HttpFront::Worker& HttpFront::HomeFor(const Conn& c) {
   const int share = 2 * all / static_cast<int>(workers_.size()) + 4;
   const auto fits = [&](const Worker* w) { return w && w->conns.load() + (w == c.home ? 0 : 1) <= share; };
   // Where several workers share the CPU, the connection stays with the one it has.
-  if (near && c.home && c.home->cpu == near->cpu && fits(c.home)) return *c.home;
+  if (near && c.home && c.home->cpu.load() == near->cpu.load() && fits(c.home)) return *c.home;
   if (fits(near)) return *near;
   if (fits(c.home)) return *c.home;
   return *least;

@@ -103,9 +103,9 @@ class HttpFront {
   // listening socket and the wake-up, which every worker shares.
   struct Worker {
     int events = -1;
-    int cpu = -1;  // the one it is kept on (-1: any)
+    std::atomic<int> cpu{-1};  // the one it is kept on (-1: any)
     std::atomic<int> conns{0};
-    std::atomic<std::int64_t> busySince{0};  // steady clock ticks since it began its turn; 0: waiting
+    std::atomic<std::int64_t> busySince{0};  // steady clock ticks since it last stopped waiting; 0: waiting
   };
   // A reply waiting for the hold mark, by the connection it goes to.
   struct Held {
@@ -118,13 +118,13 @@ class HttpFront {
   // close it; another worker that would close it (to make room, or a reader past the bound) asks it
   // to go, and its holder closes it as it lets go of it.
 
-  // One worker: waits on its events and serves what it is given.
-  void Serve(Worker& self);
+  // One worker: waits on its events and serves what it is given, kept on its CPU if `keepOnCpu`.
+  void Serve(Worker& self, bool keepOnCpu);
   // One event, whichever set it came from.
-  void Turn(Worker& self, std::uint64_t id, std::uint32_t what);
-  // Takes an event waiting for each worker held at one turn for long (a slow request, a reply held
-  // up): true if one was taken; *stuck if any worker is so held.
-  bool TakeFromStuck(Worker& self, bool* stuck);
+  void Turn(std::uint64_t id, std::uint32_t what);
+  // Takes an event waiting for each worker held long away from its wait (a slow request, a sweep):
+  // true if one was taken; *stuck if any worker is so held.
+  bool TakeFromStuck(const Worker& self, bool* stuck);
   // The worker on the CPU the connection's packets come in on, so that the peer and the worker
   // that answers it wake each other on one CPU, as a thread of its own would; not one that holds
   // well over its share (one CPU may take every packet of a network card's single queue).

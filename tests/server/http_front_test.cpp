@@ -244,6 +244,9 @@ TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
 // their connections belong to one worker, and the second is answered while the first's request
 // holds that worker.
 TEST(HttpFront, AWorkerHeldAtOneTurnHoldsNoOtherConnection) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "on one CPU the second connection goes to the idle worker";
   qmserver::FrontLimits limits;
   limits.workers = 2;
   std::mutex mutex;
