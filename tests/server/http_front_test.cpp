@@ -158,6 +158,47 @@ class BareFront {
   std::vector<std::string> reasons_;
 };
 
+// A responder whose first call is held until Release: a worker taken up for as long as a test needs.
+class HeldFirstCall {
+ public:
+  std::function<qmserver::FrontReply()> Responder() {
+    return [this] {
+      std::unique_lock lock(mutex_);
+      if (calls_++ == 0) {
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+      }
+      qmserver::FrontReply reply;
+      reply.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+      return reply;
+    };
+  }
+  bool AwaitHeld() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(120), [&] { return held_; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  // Releases it as it goes: made after the front, it goes before the front stops, which waits for
+  // the held call.
+  struct Releaser {
+    HeldFirstCall* hold;
+    ~Releaser() { hold->Release(); }
+  };
+  Releaser ReleasedAtLast() { return Releaser{this}; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool released_ = false;
+  int calls_ = 0;
+};
+
 // A reply waiting for its reader holds its buffer as allocated, not only the bytes it has left to
 // send: replies built with room to spare fill the bound on what waits though their bytes alone
 // would not.
@@ -196,31 +237,10 @@ TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
   qmserver::FrontLimits limits;
   limits.workers = 1;
   limits.requestDeadlineMs = 300;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool held = false, released = false;
-  int calls = 0;
-  BareFront front(limits, [&] {
-    std::unique_lock lock(mutex);
-    if (calls++ == 0) {
-      held = true;
-      changed.notify_all();
-      changed.wait(lock, [&] { return released; });
-    }
-    qmserver::FrontReply reply;
-    reply.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
-    return reply;
-  });
+  HeldFirstCall hold;
+  BareFront front(limits, hold.Responder());
+  const auto releasedAtLast = hold.ReleasedAtLast();
   ASSERT_GT(front.port(), 0);
-  const auto release = [&] {
-    std::lock_guard lock(mutex);
-    released = true;
-    changed.notify_all();
-  };
-  struct Release {
-    std::function<void()> release;
-    ~Release() { release(); }
-  } releasedAtLast{release};
   const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
   RawConnection sender(front.port());
   ASSERT_TRUE(sender.Send(request.substr(0, 10)));
@@ -228,14 +248,11 @@ TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
   const auto late = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.requestDeadlineMs);
   RawConnection other(front.port());
   ASSERT_TRUE(other.Send(request));
-  {
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return held; }));
-  }
+  ASSERT_TRUE(hold.AwaitHeld());
   ASSERT_TRUE(sender.Send(request.substr(10)));
   // The time passing is the point here: the sender's deadline goes by while the worker is held.
   std::this_thread::sleep_until(late + std::chrono::milliseconds(100));
-  release();
+  hold.Release();
   EXPECT_EQ(StatusOf(other.ReadReply()), 200);
   EXPECT_EQ(StatusOf(sender.ReadReply()), 200) << "the sender's request was whole in time";
 }
@@ -249,31 +266,10 @@ TEST(HttpFront, AWorkerHeldAtOneTurnHoldsNoOtherConnection) {
   if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "on one CPU the second connection goes to the idle worker";
   qmserver::FrontLimits limits;
   limits.workers = 2;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool held = false, released = false;
-  int calls = 0;
-  BareFront front(limits, [&] {
-    std::unique_lock lock(mutex);
-    if (calls++ == 0) {
-      held = true;
-      changed.notify_all();
-      changed.wait(lock, [&] { return released; });
-    }
-    qmserver::FrontReply reply;
-    reply.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
-    return reply;
-  });
+  HeldFirstCall hold;
+  BareFront front(limits, hold.Responder());
+  const auto releasedAtLast = hold.ReleasedAtLast();
   ASSERT_GT(front.port(), 0);
-  const auto release = [&] {
-    std::lock_guard lock(mutex);
-    released = true;
-    changed.notify_all();
-  };
-  struct Release {
-    std::function<void()> release;
-    ~Release() { release(); }
-  } releasedAtLast{release};
   cpu_set_t was;
   ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof was, &was), 0);
   struct Restore {
@@ -288,13 +284,10 @@ TEST(HttpFront, AWorkerHeldAtOneTurnHoldsNoOtherConnection) {
   RawConnection first(front.port());
   RawConnection second(front.port());
   ASSERT_TRUE(first.Send(request));
-  {
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return held; }));
-  }
+  ASSERT_TRUE(hold.AwaitHeld());
   ASSERT_TRUE(second.Send(request));
   EXPECT_EQ(StatusOf(second.ReadReply(std::chrono::seconds(60))), 200) << "answered beside the held one";
-  release();
+  hold.Release();
   EXPECT_EQ(StatusOf(first.ReadReply()), 200);
 }
 
