@@ -45,6 +45,9 @@ constexpr int kStuckLookMs = 1;
 // The most of a file one connection sends at a time.
 constexpr std::size_t kFilePerTurn = 1u << 20;
 constexpr int kAcceptsPerTurn = 64;  // connections one worker accepts at a time
+// Turns between two looks at the CPU a connection's packets come in on: a peer seldom moves, and a
+// look is a system call.
+constexpr int kTurnsAHomeLook = 8;
 // A reply held in memory lets go of what its reader has taken once that is this much and half of it.
 constexpr std::size_t kCompactAfter = 64 * 1024;
 // How often a reader with bytes of a reply to take is looked at, and the reply a worker sent whole
@@ -165,6 +168,7 @@ struct HttpFront::Conn {
   std::uint32_t want = 0;
   std::uint32_t armedWith = 0;
   bool armed = false;
+  int turnsSinceHomeLook = 0;
   bool closeAfterWrite = false;
   std::size_t lingered = 0;
 };
@@ -298,7 +302,7 @@ void HttpFront::Wake() {
 void HttpFront::Watch(Conn& c, std::uint32_t events) { c.want = events; }
 
 HttpFront::ConnPtr HttpFront::Find(std::uint64_t id) {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(connsMutex_);
   auto it = conns_.find(id);
   return it == conns_.end() ? nullptr : it->second;
 }
@@ -312,16 +316,20 @@ void HttpFront::Release(Conn& c) {
   epoll_event ev{};
   ev.events = c.want | EPOLLONESHOT;
   ev.data.u64 = c.id;
-  Worker& home = c.want != 0 ? HomeFor(c) : *c.home;
-  if (&home == c.home) {
-    epoll_ctl(home.events, EPOLL_CTL_MOD, c.fd, &ev);
+  Worker* home = c.home;
+  if (c.want != 0 && ++c.turnsSinceHomeLook >= kTurnsAHomeLook) {
+    c.turnsSinceHomeLook = 0;
+    home = &HomeFor(c);
+  }
+  if (home == c.home) {
+    epoll_ctl(home->events, EPOLL_CTL_MOD, c.fd, &ev);
   } else {
     // Unwatched now (its watch spent, and this worker holding it): moved without a turn lost.
     epoll_ctl(c.home->events, EPOLL_CTL_DEL, c.fd, nullptr);
     --c.home->conns;
-    c.home = &home;
-    ++home.conns;
-    if (epoll_ctl(home.events, EPOLL_CTL_ADD, c.fd, &ev) != 0) return Close(c);
+    c.home = home;
+    ++home->conns;
+    if (epoll_ctl(home->events, EPOLL_CTL_ADD, c.fd, &ev) != 0) return Close(c);
   }
   c.armed = true;
   c.armedWith = c.want;
@@ -386,7 +394,7 @@ void HttpFront::Close(Conn& c, bool drop) {
   c.unsentSeen = 0;
   c.requestReady = false;
   peers_.Closed(c.id);
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(connsMutex_);
   conns_.erase(c.id);
 }
 
@@ -403,7 +411,7 @@ void HttpFront::Run() {
   for (std::thread& t : others) t.join();
   std::vector<ConnPtr> open;
   {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(connsMutex_);
     for (auto& [id, c] : conns_) open.push_back(c);
   }
   for (const ConnPtr& c : open) {
@@ -591,7 +599,7 @@ bool HttpFront::Accept() {
     c->home = &HomeFor(*c);
     ++c->home->conns;
     {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(connsMutex_);
       conns_.emplace(id, c);
     }
     epoll_event ev{};
@@ -1123,7 +1131,7 @@ void HttpFront::Refuse(Conn& c, int status, const char* reason) {
 void HttpFront::Sweep() {
   std::vector<ConnPtr> open;
   {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(connsMutex_);
     open.reserve(conns_.size());
     for (auto& [id, c] : conns_) open.push_back(c);
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -113,8 +114,9 @@ class HttpFront {
     FrontReply reply;
   };
 
-  // Locks: a connection's own (Conn::mutex) is taken before the front's (mutex_) and the limits'
-  // (inside peers_), never after them. Whoever holds a connection's lock may read it, answer it and
+  // Locks: a connection's own (Conn::mutex) is taken before the front's (mutex_), the list of
+  // connections' (connsMutex_) and the limits' (inside peers_), never after them; no other is taken
+  // while the list's is held. Whoever holds a connection's lock may read it, answer it and
   // close it; another worker that would close it (to make room, or a reader past the bound) asks it
   // to go, and its holder closes it as it lets go of it.
 
@@ -196,8 +198,11 @@ class HttpFront {
   std::function<LostSpan()> lostMark_;
   std::function<Clock::time_point()> clock_;
 
-  std::mutex mutex_;  // the front's lock: what follows
+  // Every event looks its connection up, on every worker: they share the list's lock.
+  std::shared_mutex connsMutex_;
   std::unordered_map<std::uint64_t, ConnPtr> conns_;  // the open connections
+
+  std::mutex mutex_;  // the front's lock: what follows
   std::vector<Held> held_;  // replies waiting for the hold mark
   // Dropped past maxPendingBytes since they were last logged (see Sweep).
   CloseCount slowSenders_;

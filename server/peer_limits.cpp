@@ -271,7 +271,10 @@ void PeerLimits::Unrank(Id id, Peer& p) {
 void PeerLimits::Rank(Id id, Peer& p, Clock::time_point now) {
   const Peer::Tier was = p.tier;
   const auto wasAt = p.rankedAt;
-  Unrank(id, p);
+  // Its entry is moved rather than made anew: a request on its way through allocates nothing here.
+  Ranking::node_type entry;
+  if (was != Peer::Tier::None) entry = RankingOf(was).extract({p.rankedUntil, p.rankedAt, id});
+  p.tier = Peer::Tier::None;
   p.rankedUntil = Clock::time_point();
   const std::chrono::milliseconds moment(limits_.requestDeadlineMs);
   switch (p.phase) {
@@ -306,7 +309,14 @@ void PeerLimits::Rank(Id id, Peer& p, Clock::time_point now) {
       p.rankedAt = p.since;
       break;
   }
-  RankingOf(p.tier).insert({p.rankedUntil, p.rankedAt, id});
+  Ranking& ranking = RankingOf(p.tier);
+  // Mostly the latest of its ranking (answered just now).
+  if (!entry) {
+    ranking.emplace_hint(ranking.end(), p.rankedUntil, p.rankedAt, id);
+    return;
+  }
+  entry.value() = {p.rankedUntil, p.rankedAt, id};
+  ranking.insert(ranking.end(), std::move(entry));
 }
 
 }  // namespace qmserver
