@@ -442,14 +442,23 @@ void HttpFront::Serve(Worker& self, bool keepOnCpu) {
   epoll_event event{};
   int timeout = kStuckMs;
   const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(kTickMs)).count();
+  const std::int64_t lookEvery =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::milliseconds(kStuckLookMs)).count();
+  std::int64_t looked = 0;
   while (!stopping_.load()) {
     self.busySince.store(0);
     const int n = epoll_wait(self.events, &event, 1, timeout);
-    self.busySince.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::int64_t woke = std::chrono::steady_clock::now().time_since_epoch().count();
+    self.busySince.store(woke);
     if (n < 0 && errno != EINTR) break;  // still busy to the others, who serve its set from now on
     if (n == 1) Turn(event.data.u64, event.events);
-    bool stuck = false;
-    timeout = TakeFromStuck(self, &stuck) ? 0 : stuck ? kStuckLookMs : kStuckMs;
+    // While its own events keep it busy, a worker looks at the others' once a millisecond: a look
+    // reads what every worker writes at each of its turns.
+    if (n != 1 || woke - looked >= lookEvery) {
+      looked = woke;
+      bool stuck = false;
+      timeout = TakeFromStuck(self, &stuck) ? 0 : stuck ? kStuckLookMs : kStuckMs;
+    }
     const std::int64_t now = Now().time_since_epoch().count();
     if (now - lastSweep_.load() >= tick) {
       std::unique_lock sweeping(sweepMutex_, std::try_to_lock);

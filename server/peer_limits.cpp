@@ -75,6 +75,15 @@ PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::ti
       if (admission.makeRoom == 0 && !tier->empty()) admission.makeRoom = std::get<2>(*tier->begin());
     }
     if (admission.makeRoom == 0) admission.makeRoom = LeastLeft(now);
+    // Those answered again since they were ranked (see Answered) take their places first. Each is
+    // ranked by a time no later than its last answer, so the first in place is the one answered
+    // longest ago.
+    while (!answered_.empty()) {
+      const auto [until, at, first] = *answered_.begin();
+      Peer& p = peers_.at(first);
+      if (p.lastDone == at) break;
+      Rank(first, p, now);
+    }
     for (const Ranking* tier : {&arriving_, &answered_}) {
       if (admission.makeRoom == 0 && !tier->empty()) admission.makeRoom = std::get<2>(*tier->begin());
     }
@@ -139,11 +148,14 @@ void PeerLimits::Answered(Id id, Clock::time_point now) {
   auto it = peers_.find(id);
   if (it == peers_.end()) return;
   Peer& p = it->second;
+  // One already ranked among those answered keeps its place until Admit looks: a call on its way
+  // through then leaves the rankings, which every worker's calls would share, alone.
+  const bool ranked = p.phase == Phase::Waiting && p.tier == Peer::Tier::Answered;
   ++p.served;
   p.lastDone = now;
   p.lastTaken = now;
   p.phase = Phase::Waiting;
-  Rank(id, p, now);
+  if (!ranked) Rank(id, p, now);
 }
 
 PeerLimits::Clock::time_point PeerLimits::BeginRequest(Id id, std::size_t bytes, Clock::time_point now) {

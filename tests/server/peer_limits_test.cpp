@@ -410,6 +410,27 @@ TEST(PeerLimits, AFullServerClosesSlowReadersBeforeAnsweredPlayers) {
   EXPECT_EQ(cut, 2);
 }
 
+// Of players waiting between calls, a full server closes the one answered longest ago, however
+// often the others were answered before: on the limits' own clock, the first answered is answered
+// again last.
+TEST(PeerLimits, AFullServerClosesThePlayerAnsweredLongestAgo) {
+  qmserver::FrontLimits limits;
+  limits.maxConnections = 3;
+  qmserver::PeerLimits peers(limits);
+  const auto start = qmserver::PeerLimits::Clock::time_point() + std::chrono::hours(1);
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+  for (qmserver::PeerLimits::Id id : {1, 2, 3}) {
+    ASSERT_TRUE(peers.Admit(id, "127.0.0." + std::to_string(id), start).admitted);
+  }
+  peers.Answered(1, at(10));
+  peers.Answered(2, at(20));
+  peers.Answered(3, at(30));
+  peers.Answered(1, at(40));
+  const auto admission = peers.Admit(4, "127.0.0.4", at(50));
+  EXPECT_TRUE(admission.admitted);
+  EXPECT_EQ(admission.makeRoom, 2u);
+}
+
 // A player answered long ago who has just asked for a large reply and is reading it began that
 // exchange after the crowd that came meanwhile: a full server closes the crowd's oldest, not the
 // player, whose last whole reply is older than any of theirs.
