@@ -29,6 +29,10 @@ namespace {
 constexpr std::uint64_t kListenId = 0;
 constexpr std::uint64_t kWakeId = 1;
 constexpr std::uint64_t kSharedId = ~std::uint64_t{0};  // the shared set, in a worker's own
+// What a connection is watched for, once, for as long as it is open: the kernel tells of news only,
+// and a call on its way through then needs no system call to be watched again. Urgent data is news
+// too: a read stops short at its mark with more behind it (see Conn::readAll).
+constexpr std::uint32_t kConnWatch = EPOLLIN | EPOLLOUT | EPOLLPRI | EPOLLET;
 constexpr std::size_t kReadChunk = 16 * 1024;
 // Bytes one connection may have read at a time, so that a fast sender cannot hold a worker.
 constexpr std::size_t kReadPerTurn = 256 * 1024;
@@ -163,11 +167,15 @@ struct HttpFront::Conn {
   Clock::time_point tookTold;
   std::size_t heldTold = 0;     // what the limits were last told the reply holds
   int unsentSeen = 0;     // what the kernel held for the peer at the last look (0: none seen)
-  // What the connection waits for (see Watch), and what the kernel watches it for: every watch is
-  // spent when it fires, so that the worker it fires on has the connection to itself.
+  // What the connection waits for (see Watch). The kernel tells only of news (kConnWatch), so what
+  // may be there already is remembered: bytes to read while its last read did not find it empty,
+  // room to send while its last send was not refused. A fresh watch tells of those again (Release).
   std::uint32_t want = 0;
-  std::uint32_t armedWith = 0;
-  bool armed = false;
+  bool readAll = true;
+  bool sendRefused = false;
+  bool urgent = false;  // its peer sent urgent data: only a read that finds it empty took all there was
+  // Events that came while another held it, for its holder to serve as it lets go (see LetGo).
+  std::atomic<std::uint32_t> missed{0};
   int turnsSinceHomeLook = 0;
   bool closeAfterWrite = false;
   std::size_t lingered = 0;
@@ -312,49 +320,74 @@ void HttpFront::Release(Conn& c) {
   Answer(c);
   // A request still coming waits for its peer: from now on the limits judge its progress.
   if (!c.closed && (c.state == Conn::State::Head || c.state == Conn::State::Body)) FileRequest(c);
-  if (c.closed || (c.armed && c.armedWith == c.want) || (!c.armed && c.want == 0)) return;
+  if (c.closed || c.want == 0) return;
   epoll_event ev{};
-  ev.events = c.want | EPOLLONESHOT;
+  ev.events = kConnWatch;
   ev.data.u64 = c.id;
   Worker* home = c.home;
-  if (c.want != 0 && ++c.turnsSinceHomeLook >= kTurnsAHomeLook) {
+  if (++c.turnsSinceHomeLook >= kTurnsAHomeLook) {
     c.turnsSinceHomeLook = 0;
     home = &HomeFor(c);
   }
-  if (home == c.home) {
-    epoll_ctl(home->events, EPOLL_CTL_MOD, c.fd, &ev);
-  } else {
-    // Unwatched now (its watch spent, and this worker holding it): moved without a turn lost.
+  if (home != c.home) {
+    // Its new set tells at once of what there is to read or room to send; what the old one still
+    // had for it, another worker's turn serves or leaves to this one (see LetGo).
     epoll_ctl(c.home->events, EPOLL_CTL_DEL, c.fd, nullptr);
     --c.home->conns;
     c.home = home;
     ++home->conns;
-    if (epoll_ctl(home->events, EPOLL_CTL_ADD, c.fd, &ev) != 0) return Close(c);
+    if (epoll_ctl(home->events, EPOLL_CTL_ADD, c.fd, &ev) != 0) Close(c);
+    return;
   }
-  c.armed = true;
-  c.armedWith = c.want;
+  // Bytes left unread (a read cut short, or come while it was busy) or room to send not yet used
+  // bring no news: a fresh watch tells of them again, through the set, so that it waits its turn.
+  if (((c.want & EPOLLIN) && !c.readAll) || ((c.want & EPOLLOUT) && !c.sendRefused)) {
+    epoll_ctl(home->events, EPOLL_CTL_MOD, c.fd, &ev);
+  }
 }
 
 void HttpFront::LetGo(const ConnPtr& c, std::unique_lock<std::mutex>& lock) {
-  Release(*c);
-  const Conn::State state = c->state;
-  lock.unlock();
-  // Asked to go while this worker held it (Drop found it held): closed now that it is let go of.
-  if (c->dropFor.load() != DropFor::None) {
-    lock.lock();
-    Dropped(*c);
+  do {
+    if (const std::uint32_t what = c->missed.exchange(0); what != 0 && !c->closed) ServeEvents(*c, what);
+    Release(*c);
+    const Conn::State state = c->state;
+    const bool closed = c->closed;
     lock.unlock();
-  }
-  // What requests and replies hold grows only while one waits for its peer.
-  if (state == Conn::State::Head || state == Conn::State::Body || state == Conn::State::Writing) DropSlowestReaders();
+    // Closed: what it held is freed, and what comes for it goes unserved.
+    if (closed) {
+      c->missed.store(0);
+      return;
+    }
+    // Asked to go while this worker held it (Drop found it held): closed now that it is let go of.
+    if (c->dropFor.load() != DropFor::None) {
+      lock.lock();
+      Dropped(*c);
+      lock.unlock();
+    }
+    // What requests and replies hold grows only while one waits for its peer.
+    if (state == Conn::State::Head || state == Conn::State::Body || state == Conn::State::Writing) {
+      DropSlowestReaders();
+    }
+    // An event that came after the look above, while it was still held, was left to this holder.
+  } while (c->missed.load() != 0 && lock.try_lock());
 }
 
-void HttpFront::Drop(std::uint64_t id, DropFor why) {
+void HttpFront::ServeMissed(const ConnPtr& c) {
+  if (c->missed.load() == 0) return;
+  std::unique_lock lock(c->mutex, std::try_to_lock);
+  if (lock.owns_lock()) LetGo(c, lock);
+}
+
+void HttpFront::Drop(std::uint64_t id, DropFor why, std::vector<ConnPtr>* later) {
   const ConnPtr c = Find(id);
   if (!c) return;
   c->dropFor.store(why);
   std::unique_lock lock(c->mutex, std::try_to_lock);
-  if (lock.owns_lock()) Dropped(*c);
+  if (!lock.owns_lock()) return;
+  Dropped(*c);
+  lock.unlock();
+  if (later) later->push_back(c);
+  else ServeMissed(c);
 }
 
 void HttpFront::Dropped(Conn& c) {
@@ -479,7 +512,7 @@ bool HttpFront::TakeFromStuck(const Worker& self, bool* stuck) {
     const std::int64_t since = w->busySince.load();
     if (w.get() == &self || since == 0 || now - since < longest) continue;
     *stuck = true;
-    // Every watch is spent when it fires: the event is this worker's alone.
+    // An event goes to one taker; one for a connection its worker holds is left to that worker.
     epoll_event event{};
     if (epoll_wait(w->events, &event, 1, 0) == 1) {
       Turn(event.data.u64, event.events);
@@ -497,11 +530,14 @@ void HttpFront::Turn(std::uint64_t id, std::uint32_t what) {
   if (taken && event.data.u64 == kListenId) {
     // Out of descriptors: the listening socket is left unwatched a moment (see Sweep) instead of
     // firing again at once.
-    if (Accept()) {
+    std::vector<ConnPtr> accepted;
+    if (Accept(&accepted)) {
       acceptPausedUntil_.store((Now() + std::chrono::milliseconds(100)).time_since_epoch().count());
     } else {
       Rearm(listenFd_, kListenId);
     }
+    // Served once the listening socket is watched again: the request one brought may take long.
+    for (const ConnPtr& c : accepted) ServeMissed(c);
   } else if (taken && event.data.u64 == kWakeId) {
     // Left set when stopping, so that the next worker wakes to it too.
     if (!stopping_.load()) {
@@ -548,17 +584,24 @@ void HttpFront::Rearm(int fd, std::uint64_t id) {
 void HttpFront::OnEvent(std::uint64_t id, std::uint32_t what) {
   const ConnPtr found = Find(id);
   if (!found) return;
-  Conn& c = *found;
-  std::unique_lock lock(c.mutex);
-  if (c.closed) return;
-  c.armed = false;
-  if (what & EPOLLOUT) OnWritable(c);
-  if (!c.closed && (what & EPOLLIN)) OnReadable(c);
-  if (!c.closed && (what & (EPOLLERR | EPOLLHUP)) && !(what & EPOLLIN)) Close(c);
-  LetGo(found, lock);
+  // Held by another (its worker at a turn, a sweep, a reply sent for the disk): its holder serves
+  // the event as it lets go, and no worker waits here behind another's turn.
+  found->missed.fetch_or(what);
+  ServeMissed(found);
 }
 
-bool HttpFront::Accept() {
+void HttpFront::ServeEvents(Conn& c, std::uint32_t what) {
+  if (what & EPOLLPRI) c.urgent = true;
+  if (what & (EPOLLIN | EPOLLPRI)) c.readAll = false;
+  if (what & EPOLLOUT) c.sendRefused = false;
+  // By what may be there, not by what this report tells: a fresh watch (Release) reports both ways,
+  // and a connection that acted only on the way reported would be watched again, and again.
+  if (!c.sendRefused) OnWritable(c);
+  if (!c.closed && !c.readAll) OnReadable(c);
+  if (!c.closed && (what & (EPOLLERR | EPOLLHUP)) && !(what & EPOLLIN)) Close(c);
+}
+
+bool HttpFront::Accept(std::vector<ConnPtr>* accepted) {
   // A bounded number at a time, so that a flood of connections cannot hold up the worker.
   for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     sockaddr_storage addr{};
@@ -584,7 +627,7 @@ bool HttpFront::Accept() {
       ::close(fd);
       continue;
     }
-    if (admission.makeRoom != 0) Drop(admission.makeRoom, DropFor::Room);
+    if (admission.makeRoom != 0) Drop(admission.makeRoom, DropFor::Room, accepted);
     int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     // Every reply, a file or one held here, goes at its reader's pace: the kernel's share of each is
@@ -594,7 +637,7 @@ bool HttpFront::Accept() {
       setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits_.socketSendBuffer, sizeof limits_.socketSendBuffer);
     }
     auto c = std::make_shared<Conn>();
-    // Its first event may fire on another worker as soon as it is watched: that one waits for this.
+    // Its first event may fire on another worker as soon as it is watched: left to this one.
     std::lock_guard hold(c->mutex);
     c->id = id;
     c->fd = fd;
@@ -603,8 +646,6 @@ bool HttpFront::Accept() {
     c->lastDone = now;
     c->deadline = now + std::chrono::milliseconds(limits_.keepAliveIdleMs);
     c->want = EPOLLIN;
-    c->armedWith = EPOLLIN;
-    c->armed = true;
     c->home = &HomeFor(*c);
     ++c->home->conns;
     {
@@ -612,9 +653,10 @@ bool HttpFront::Accept() {
       conns_.emplace(id, c);
     }
     epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLONESHOT;
+    ev.events = kConnWatch;
     ev.data.u64 = id;
     if (epoll_ctl(c->home->events, EPOLL_CTL_ADD, fd, &ev) != 0) Close(*c);
+    accepted->push_back(c);
   }
   return false;
 }
@@ -629,7 +671,10 @@ void HttpFront::OnReadable(Conn& c) {
         if (c.lingered > kLingerBytes) return Close(c);
         continue;
       }
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        c.readAll = true;
+        return;
+      }
       return Close(c);
     }
   }
@@ -641,6 +686,8 @@ void HttpFront::OnReadable(Conn& c) {
          (c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body)) {
     ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
     if (n > 0) {
+      // Short of the room given, the read took all there was (what comes after it is news).
+      c.readAll = !c.urgent && static_cast<std::size_t>(n) < sizeof buf;
       taken += static_cast<std::size_t>(n);
       c.in.append(buf, static_cast<std::size_t>(n));
       if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
@@ -650,10 +697,14 @@ void HttpFront::OnReadable(Conn& c) {
       Advance(c);
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      c.readAll = true;
+      break;
+    }
     if (n < 0 && errno == EINTR) continue;
     // End of stream (or a reset): a request already whole is still answered.
     c.peerDone = true;
+    c.readAll = true;
     if (c.state != Conn::State::Busy && c.state != Conn::State::Writing) Close(c);
     else Watch(c, 0);
     return;
@@ -1054,6 +1105,7 @@ void HttpFront::OnWritable(Conn& c) {
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      c.sendRefused = true;
       // What the reader has taken is let go as it goes: a crowd of slow readers then holds what it
       // has yet to read (bounded in all), not every reply whole.
       if (c.outPos >= kCompactAfter && 2 * c.outPos >= c.out.size()) {
@@ -1081,7 +1133,10 @@ void HttpFront::OnWritable(Conn& c) {
       progressed();
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return AwaitReader(c);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      c.sendRefused = true;
+      return AwaitReader(c);
+    }
     if (n < 0 && errno == EINTR) continue;
     return Close(c);  // the file shrank or the peer went away
   }
@@ -1153,7 +1208,12 @@ void HttpFront::Sweep() {
     // One a worker has in hand is not late: it is being read or answered.
     std::unique_lock lock(p->mutex, std::try_to_lock);
     Conn& c = *p;
-    if (!lock.owns_lock() || c.closed || c.state == Conn::State::Busy || now < c.deadline) continue;
+    if (!lock.owns_lock()) continue;
+    if (c.closed || c.state == Conn::State::Busy || now < c.deadline) {
+      lock.unlock();
+      ServeMissed(p);
+      continue;
+    }
     if (c.state == Conn::State::Head || c.state == Conn::State::Body) {
       // What came and waits unread was sent in time: the delay in reading it is the server's (a busy
       // machine's), so it is read before the request is judged.

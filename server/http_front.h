@@ -52,8 +52,8 @@ struct FrontReply {
 };
 
 // The accept side of the server. Each connection is watched by one worker, the one on the CPU its
-// packets come in on, and once at a time, so that it is in one worker's hands at most (another
-// worker takes what waits for one held up at a turn): the worker that finds it readable reads what
+// packets come in on, and is in one worker's hands at a time, its events meanwhile left to that one
+// (another worker takes what waits for one held up at a turn): the worker that finds it readable reads what
 // has come without blocking, answers a request that is whole on its own thread and sends the reply
 // itself, with no hand-off on a request's way. A request not yet whole is held in a buffer until it
 // is (within the deadline and the size bounds), so a slow or idle peer costs a buffer, never a
@@ -118,7 +118,9 @@ class HttpFront {
   // connections' (connsMutex_) and the limits' (inside peers_), never after them; no other is taken
   // while the list's is held. Whoever holds a connection's lock may read it, answer it and
   // close it; another worker that would close it (to make room, or a reader past the bound) asks it
-  // to go, and its holder closes it as it lets go of it.
+  // to go, and its holder closes it as it lets go of it. An event for a connection another holds
+  // is left to that holder (Conn::missed), which serves it as it lets go: nobody waits for the lock
+  // at a turn.
 
   // One worker: waits on its events and serves what it is given, kept on its CPU if `keepOnCpu`.
   void Serve(Worker& self, bool keepOnCpu);
@@ -132,20 +134,27 @@ class HttpFront {
   // well over its share (one CPU may take every packet of a network card's single queue).
   Worker& HomeFor(const Conn& c);
   void OnEvent(std::uint64_t id, std::uint32_t what);
+  // The events `what` of a connection whose lock is held.
+  void ServeEvents(Conn& c, std::uint32_t what);
   ConnPtr Find(std::uint64_t id);
   // What a holder of the connection does before letting go of it: answers what has come whole and
-  // watches it again for what it waits for.
+  // has the kernel tell again of what it waits for that may be there already.
   void Release(Conn& c);
-  // Lets go of a connection (its lock held in `lock`), closing it if it was asked to go meanwhile.
+  // Lets go of a connection (its lock held in `lock`), serving first the events left to it and
+  // closing it if it was asked to go meanwhile.
   void LetGo(const ConnPtr& c, std::unique_lock<std::mutex>& lock);
+  // Serves the events left to a connection's holder if nobody holds it now.
+  void ServeMissed(const ConnPtr& c);
   // Has the connection closed with a reset: at once if nobody holds it, else by its holder.
   enum class DropFor { None, Room, Bound };  // making room for a newcomer, or past maxPendingBytes
-  void Drop(std::uint64_t id, DropFor why);
+  // Events left to it meanwhile are served here, or, given `later`, by whoever takes it from there.
+  void Drop(std::uint64_t id, DropFor why, std::vector<ConnPtr>* later = nullptr);
   void Dropped(Conn& c);  // its lock held
   // Watches the listening socket or the wake-up again, their watch spent.
   void Rearm(int fd, std::uint64_t id);
-  // Takes what connections are waiting; true when out of descriptors.
-  bool Accept();
+  // Takes what connections are waiting; true when out of descriptors. Those it took, and any closed
+  // to make room, are left in `accepted` for what came for them to be served.
+  bool Accept(std::vector<ConnPtr>* accepted);
   void OnReadable(Conn& c);
   void Advance(Conn& c);
   void Dispatch(Conn& c);

@@ -301,6 +301,30 @@ TEST_F(DurableReplies, NoWriteIsAcknowledgedWhileTheFlushFails) {
   }
 }
 
+// A request that comes while the reply before it waits for another's flush is answered once that
+// reply has gone: its bytes came while the connection was busy, and are looked for then.
+TEST_F(DurableReplies, ARequestSentWhileTheReplyBeforeItWaitsForTheDiskIsAnswered) {
+  const auto g = fx.NewGuest("device-a");
+  disk.Fail(true, true);
+  ClientThreads clients(disk);
+  clients.Start([&] { fx.Post("create_order", Order(g, "leads-the-flush")); });
+  ASSERT_TRUE(disk.WaitHeld());
+  const std::string answered = "POST " + fx.Path("create_order") + " 200";
+  const int before = log.CountContaining(answered);
+  qmtest::RawConnection c(fx.server->port());
+  ASSERT_TRUE(c.Send(fx.SealedRequest("create_order", Order(g, "held"))));
+  // Its worker has answered; the reply waits for the next flush, and the next request comes meanwhile.
+  ASSERT_TRUE(log.AwaitLines(answered, before + 1));
+  ASSERT_TRUE(c.Send(fx.SealedRequest("get_orders_data", ServerFixture::Identity(g), "Connection: close\r\n")));
+  ASSERT_TRUE(qmtest::PollUntil([&] { return qmtest::UnreadByServer(fx.server->port(), c) > 0; }, [] {}, 120.0));
+  clients.JoinAll();
+  const std::string replies = c.ReadUntilClosed(std::chrono::seconds(60));
+  EXPECT_EQ(qmtest::StatusOf(replies), 200) << replies;
+  const std::size_t second = replies.find("HTTP/1.1", 1);
+  ASSERT_NE(second, std::string::npos) << "the request behind the held reply went unread: " << replies;
+  EXPECT_EQ(qmtest::StatusOf(replies.substr(second)), 200) << replies;
+}
+
 // A write answered 5 because its flush failed may still be in the store once it has recovered (the
 // log file kept it). A retry that the server can tell for one (an order's id, a cash-out's index, a
 // save's version, an order marked) finds it there, adds nothing and is answered as the write would

@@ -127,7 +127,9 @@ TEST(HttpFront, ASenderThatFallsBehindAfterABurstIsRefused) {
 // each refusal and drop.
 class BareFront {
  public:
-  BareFront(qmserver::FrontLimits limits, std::function<qmserver::FrontReply()> reply) {
+  // `clock`: the front's time, when not the steady clock's.
+  BareFront(qmserver::FrontLimits limits, std::function<qmserver::FrontReply()> reply,
+            std::function<qmserver::HttpFront::Clock::time_point()> clock = nullptr) {
     front_ = std::make_unique<qmserver::HttpFront>(
         limits, [reply = std::move(reply)](const qmserver::FrontRequest&) { return reply(); },
         [this](int, const std::string&, const char* reason) {
@@ -135,6 +137,7 @@ class BareFront {
           reasons_.emplace_back(reason);
         },
         "{}");
+    if (clock) front_->UseClock(std::move(clock));
     port_ = front_->Bind("127.0.0.1", 0, nullptr);
     if (port_ > 0) thread_ = std::thread([this] { front_->Run(); });
   }
@@ -189,7 +192,6 @@ class HeldFirstCall {
     HeldFirstCall* hold;
     ~Releaser() { hold->Release(); }
   };
-  Releaser ReleasedAtLast() { return Releaser{this}; }
 
  private:
   std::mutex mutex_;
@@ -197,6 +199,20 @@ class HeldFirstCall {
   bool held_ = false;
   bool released_ = false;
   int calls_ = 0;
+};
+
+// A front whose first call is held (HeldFirstCall), let go of before the front stops.
+struct HeldFront {
+  explicit HeldFront(const qmserver::FrontLimits& limits) : front(limits, hold.Responder()) {}
+  explicit HeldFront(int workers) : HeldFront(WithWorkers(workers)) {}
+  static qmserver::FrontLimits WithWorkers(int workers) {
+    qmserver::FrontLimits limits;
+    limits.workers = workers;
+    return limits;
+  }
+  HeldFirstCall hold;
+  BareFront front;
+  HeldFirstCall::Releaser releasedAtLast{&hold};
 };
 
 // A reply waiting for its reader holds its buffer as allocated, not only the bytes it has left to
@@ -237,9 +253,9 @@ TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
   qmserver::FrontLimits limits;
   limits.workers = 1;
   limits.requestDeadlineMs = 300;
-  HeldFirstCall hold;
-  BareFront front(limits, hold.Responder());
-  const auto releasedAtLast = hold.ReleasedAtLast();
+  HeldFront held(limits);
+  HeldFirstCall& hold = held.hold;
+  BareFront& front = held.front;
   ASSERT_GT(front.port(), 0);
   const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
   RawConnection sender(front.port());
@@ -264,11 +280,9 @@ TEST(HttpFront, AWorkerHeldAtOneTurnHoldsNoOtherConnection) {
   cpu_set_t allowed;
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "on one CPU the second connection goes to the idle worker";
-  qmserver::FrontLimits limits;
-  limits.workers = 2;
-  HeldFirstCall hold;
-  BareFront front(limits, hold.Responder());
-  const auto releasedAtLast = hold.ReleasedAtLast();
+  HeldFront held(2);
+  HeldFirstCall& hold = held.hold;
+  BareFront& front = held.front;
   ASSERT_GT(front.port(), 0);
   cpu_set_t was;
   ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof was, &was), 0);
@@ -289,6 +303,67 @@ TEST(HttpFront, AWorkerHeldAtOneTurnHoldsNoOtherConnection) {
   EXPECT_EQ(StatusOf(second.ReadReply(std::chrono::seconds(60))), 200) << "answered beside the held one";
   hold.Release();
   EXPECT_EQ(StatusOf(first.ReadReply()), 200);
+}
+
+// A connection with nothing to read costs no turns after a read that filled the room given (it
+// could not tell it had taken all there was): looked at once more, it waits for news. Its worker's
+// turns are counted by the front's looks at the clock, a few for every 5 ms an idle worker wakes.
+TEST(HttpFront, AnIdleConnectionTakesNoTurns) {
+  qmserver::FrontLimits limits;
+  limits.workers = 1;
+  std::atomic<long> looks{0};
+  BareFront front(
+      limits,
+      [] {
+        qmserver::FrontReply reply;
+        reply.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+        return reply;
+      },
+      [&looks] {
+        ++looks;
+        return std::chrono::steady_clock::now();
+      });
+  ASSERT_GT(front.port(), 0);
+  // One request of 16 KiB, the size of the front's reads, sent whole at once.
+  std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 00000\r\n\r\n";
+  const std::string length = std::to_string(16384 - request.size());
+  request.replace(request.find("00000"), 5, std::string(5 - length.size(), '0') + length);
+  request.resize(16384, 'b');
+  RawConnection c(front.port());
+  ASSERT_TRUE(c.Send(request));
+  EXPECT_EQ(StatusOf(c.ReadReply()), 200);
+  const long before = looks.load();
+  // The time passing is the point here: what an idle server does in it is counted.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(looks.load() - before, 1000) << "turns while nothing came";
+  ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+  EXPECT_EQ(StatusOf(c.ReadReply()), 200);
+}
+
+// Urgent data stops a read short at its mark with more behind it: a request sent behind an urgent
+// byte, both waiting while the one worker is held, is read and answered all the same.
+TEST(HttpFront, ARequestBehindAnUrgentByteIsAnswered) {
+  HeldFront held(1);
+  HeldFirstCall& hold = held.hold;
+  BareFront& front = held.front;
+  ASSERT_GT(front.port(), 0);
+  RawConnection other(front.port());
+  ASSERT_TRUE(other.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+  ASSERT_TRUE(hold.AwaitHeld());
+  RawConnection c(front.port());
+  const std::string first = "GET /a HTTP/1.1\r\nHost: x\r\n\r\n!";  // its last byte goes as urgent data
+  const std::string second = "GET /b HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  ASSERT_TRUE(c.SendUrgent(first));
+  ASSERT_TRUE(c.Send(second));
+  // Both taken in by the server's end before its worker is let go.
+  ASSERT_TRUE(qmtest::PollUntil([&] { return c.Unsent() == 0; }, [] {}, 120.0));
+  hold.Release();
+  EXPECT_EQ(StatusOf(other.ReadReply()), 200);
+  const std::string replies = c.ReadUntilClosed(std::chrono::seconds(60));
+  EXPECT_EQ(StatusOf(replies), 200) << replies;
+  const std::size_t next = replies.find("HTTP/1.1", 1);
+  ASSERT_NE(next, std::string::npos) << "the request behind the urgent byte went unread: " << replies;
+  EXPECT_EQ(StatusOf(replies.substr(next)), 200) << replies;
 }
 
 // Requests not yet whole count against the bound as the replies waiting do: senders that send

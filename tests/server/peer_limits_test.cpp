@@ -34,11 +34,7 @@ std::string StoreALargeSave(ServerFixture& fx, const json& identity, std::size_t
   json save = identity;
   save["base_geme_data"] = {{"version", 1}, {"blob", std::string(bytes, 'a')}};
   if (fx.Post("update_base_game_data", save)["code"] != 0) return "";
-  const std::string body =
-      json{{"secret", *Nivra::BodyCipher::EncryptToBase64(identity.dump(), ServerFixture::kKey, ServerFixture::kKey)}}
-          .dump();
-  return "POST " + fx.Path("get_base_game_data") +
-         " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return fx.SealedRequest("get_base_game_data", identity);
 }
 
 // A server of `maxConnections` that keeps idle players for long and makes a large reply wait on

@@ -85,6 +85,15 @@ class ServerFixture {
   }
 
   std::string Path(const std::string& endpoint) const { return "/api/quillmoor/" + endpoint; }
+  // The call as raw bytes, its body sealed in the envelope, for a RawConnection; `headers` (whole
+  // lines) go in its head.
+  std::string SealedRequest(const std::string& endpoint, const nlohmann::json& body,
+                            const std::string& headers = "") const {
+    const std::string envelope =
+        nlohmann::json{{"secret", *Nivra::BodyCipher::EncryptToBase64(body.dump(), kKey, kKey)}}.dump();
+    return "POST " + Path(endpoint) + " HTTP/1.1\r\nHost: x\r\n" + headers +
+           "Content-Length: " + std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
+  }
 
   httplib::Result PostRaw(const std::string& endpoint, const std::string& body) {
     httplib::Client c("127.0.0.1", server->port());
@@ -185,6 +194,15 @@ class RawConnection {
     socklen_t len = sizeof local;
     return fd_ >= 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) == 0 ? ntohs(local.sin_port) : 0;
   }
+  // What it sent that the server's end has yet to take in (-1: unknown).
+  int Unsent() const {
+    int unsent = 0;
+    return ioctl(fd_, SIOCOUTQ, &unsent) == 0 ? unsent : -1;
+  }
+  // In one send whose last byte is urgent data (MSG_OOB).
+  bool SendUrgent(std::string_view bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_OOB) == static_cast<ssize_t>(bytes.size());
+  }
   // Each Send leaves at once, however small, rather than once the last one is acknowledged.
   void SendAtOnce() {
     int yes = 1;
@@ -275,16 +293,17 @@ inline int ServerSocketOf(int serverPort, int peerPort) {
   return -1;
 }
 
+// What the server has yet to read of what `conn` sent: -1 until it has accepted it.
+inline int UnreadByServer(int serverPort, const RawConnection& conn) {
+  const int server = ServerSocketOf(serverPort, conn.LocalPort());
+  int unread = 0;
+  return server >= 0 && ioctl(server, SIOCINQ, &unread) == 0 ? unread : -1;
+}
+
 // Waits until the server has accepted `conn` and read all it sent, so that what the test does next
 // comes after it in the server's eyes too (a sleep would stand for that only on an idle machine).
 inline bool ReadByServer(int serverPort, const RawConnection& conn) {
-  return PollUntil(
-      [&] {
-        const int server = ServerSocketOf(serverPort, conn.LocalPort());
-        int unread = 0;
-        return server >= 0 && ioctl(server, SIOCINQ, &unread) == 0 && unread == 0;
-      },
-      [] {}, 120.0);
+  return PollUntil([&] { return UnreadByServer(serverPort, conn) == 0; }, [] {}, 120.0);
 }
 
 // How many of `conns` the server has reset so far.
