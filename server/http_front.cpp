@@ -30,9 +30,10 @@ constexpr std::uint64_t kListenId = 0;
 constexpr std::uint64_t kWakeId = 1;
 constexpr std::uint64_t kSharedId = ~std::uint64_t{0};  // the shared set, in a worker's own
 // What a connection is watched for, once, for as long as it is open: the kernel tells of news only,
-// and a call on its way through then needs no system call to be watched again. Urgent data is news
-// too: a read stops short at its mark with more behind it (see Conn::readAll).
-constexpr std::uint32_t kConnWatch = EPOLLIN | EPOLLOUT | EPOLLPRI | EPOLLET;
+// and a call on its way through then needs no system call to be watched again. Urgent data and the
+// peer's end of stream are news too: a read stops short at either with more behind it (the rest,
+// or the end), see Conn::readAll.
+constexpr std::uint32_t kConnWatch = EPOLLIN | EPOLLOUT | EPOLLPRI | EPOLLRDHUP | EPOLLET;
 constexpr std::size_t kReadChunk = 16 * 1024;
 // Bytes one connection may have read at a time, so that a fast sender cannot hold a worker.
 constexpr std::size_t kReadPerTurn = 256 * 1024;
@@ -173,7 +174,9 @@ struct HttpFront::Conn {
   std::uint32_t want = 0;
   bool readAll = true;
   bool sendRefused = false;
-  bool urgent = false;  // its peer sent urgent data: only a read that finds it empty took all there was
+  // Its peer sent urgent data, or ended its side: only a read that finds it empty took all there was.
+  bool urgent = false;
+  bool peerShut = false;
   // Events that came while another held it, for its holder to serve as it lets go (see LetGo).
   std::atomic<std::uint32_t> missed{0};
   int turnsSinceHomeLook = 0;
@@ -592,7 +595,8 @@ void HttpFront::OnEvent(std::uint64_t id, std::uint32_t what) {
 
 void HttpFront::ServeEvents(Conn& c, std::uint32_t what) {
   if (what & EPOLLPRI) c.urgent = true;
-  if (what & (EPOLLIN | EPOLLPRI)) c.readAll = false;
+  if (what & EPOLLRDHUP) c.peerShut = true;
+  if (what & (EPOLLIN | EPOLLPRI | EPOLLRDHUP)) c.readAll = false;
   if (what & EPOLLOUT) c.sendRefused = false;
   // By what may be there, not by what this report tells: a fresh watch (Release) reports both ways,
   // and a connection that acted only on the way reported would be watched again, and again.
@@ -687,7 +691,7 @@ void HttpFront::OnReadable(Conn& c) {
     ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
     if (n > 0) {
       // Short of the room given, the read took all there was (what comes after it is news).
-      c.readAll = !c.urgent && static_cast<std::size_t>(n) < sizeof buf;
+      c.readAll = !c.urgent && !c.peerShut && static_cast<std::size_t>(n) < sizeof buf;
       taken += static_cast<std::size_t>(n);
       c.in.append(buf, static_cast<std::size_t>(n));
       if (c.state == Conn::State::Head || c.state == Conn::State::Body) {

@@ -366,6 +366,26 @@ TEST(HttpFront, ARequestBehindAnUrgentByteIsAnswered) {
   EXPECT_EQ(StatusOf(replies.substr(next)), 200) << replies;
 }
 
+// A peer that ends its side right behind its request is answered and then closed at once, not at
+// its idle time: its end of stream came with the request, while the one worker was held.
+TEST(HttpFront, APeerThatEndsItsSideBehindItsRequestIsClosedOnceAnswered) {
+  qmserver::FrontLimits limits = HeldFront::WithWorkers(1);
+  limits.keepAliveIdleMs = 600000;
+  HeldFront held(limits);
+  ASSERT_GT(held.front.port(), 0);
+  RawConnection other(held.front.port());
+  ASSERT_TRUE(other.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+  ASSERT_TRUE(held.hold.AwaitHeld());
+  RawConnection c(held.front.port());
+  ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+  c.ShutWrite();
+  ASSERT_TRUE(qmtest::PollUntil([&] { return c.Unsent() == 0; }, [] {}, 120.0));
+  held.hold.Release();
+  EXPECT_EQ(StatusOf(other.ReadReply()), 200);
+  EXPECT_EQ(StatusOf(c.ReadReply(std::chrono::seconds(60))), 200);
+  EXPECT_TRUE(c.ClosedByServer(std::chrono::seconds(60))) << "closed once answered";
+}
+
 // Requests not yet whole count against the bound as the replies waiting do: senders that send
 // most of a large body and stop are dropped past it, and a request beside them is answered.
 TEST(HttpFront, UnfinishedRequestsCountAgainstTheBound) {

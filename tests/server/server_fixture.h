@@ -199,6 +199,8 @@ class RawConnection {
     int unsent = 0;
     return ioctl(fd_, SIOCOUTQ, &unsent) == 0 ? unsent : -1;
   }
+  // Ends its side of the connection (its end of stream), reading on.
+  void ShutWrite() { ::shutdown(fd_, SHUT_WR); }
   // In one send whose last byte is urgent data (MSG_OOB).
   bool SendUrgent(std::string_view bytes) {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_OOB) == static_cast<ssize_t>(bytes.size());
