@@ -53,15 +53,15 @@ struct FrontReply {
 
 // The accept side of the server. Each connection is watched by one worker, the one on the CPU its
 // packets come in on, and is in one worker's hands at a time, its events meanwhile left to that one
-// (another worker takes what waits for one held up at a turn): the worker that finds it readable reads what
-// has come without blocking, answers a request that is whole on its own thread and sends the reply
-// itself, with no hand-off on a request's way. A request not yet whole is held in a buffer until it
-// is (within the deadline and the size bounds), so a slow or idle peer costs a buffer, never a
-// worker; a reply the socket does not take at once waits for the socket to take more, and a reply
-// held for the disk waits for the flush, neither holding a worker. Refusals (408, 413, 415, 431,
-// 400) are answered here and close the connection. A reply to a HEAD goes without its content,
-// whatever the responder wrote. The bounds (connections, slow peers, what replies hold) are the
-// server's, over every worker's connections.
+// (another worker takes what waits for one held up at a turn): the worker that finds it readable
+// reads what has come without blocking, answers a request that is whole on its own thread and sends
+// the reply itself, with no hand-off on a request's way. A request not yet whole is held in a
+// buffer until it is (within the deadline and the size bounds), so a slow or idle peer costs a
+// buffer, never a worker; a reply the socket does not take at once waits for the socket to take
+// more, and a reply held for the disk waits for the flush, neither holding a worker. Refusals (408,
+// 413, 415, 431, 400) are answered here and close the connection. A reply to a HEAD goes without
+// its content, whatever the responder wrote. The bounds (connections, slow peers, what replies
+// hold) are the server's, over every worker's connections.
 class HttpFront {
  public:
   // Runs on a worker: the reply to a whole request (no bytes: the request could not be answered).

@@ -275,18 +275,18 @@ PeerLimits::Ranking& PeerLimits::RankingOf(Peer::Tier tier) {
   return answered_;
 }
 
-void PeerLimits::Unrank(Id id, Peer& p) {
-  if (p.tier != Peer::Tier::None) RankingOf(p.tier).erase({p.rankedUntil, p.rankedAt, id});
+PeerLimits::Ranking::node_type PeerLimits::Unrank(Id id, Peer& p) {
+  Ranking::node_type entry;
+  if (p.tier != Peer::Tier::None) entry = RankingOf(p.tier).extract({p.rankedUntil, p.rankedAt, id});
   p.tier = Peer::Tier::None;
+  return entry;
 }
 
 void PeerLimits::Rank(Id id, Peer& p, Clock::time_point now) {
   const Peer::Tier was = p.tier;
   const auto wasAt = p.rankedAt;
   // Its entry is moved rather than made anew: a request on its way through allocates nothing here.
-  Ranking::node_type entry;
-  if (was != Peer::Tier::None) entry = RankingOf(was).extract({p.rankedUntil, p.rankedAt, id});
-  p.tier = Peer::Tier::None;
+  Ranking::node_type entry = Unrank(id, p);
   p.rankedUntil = Clock::time_point();
   const std::chrono::milliseconds moment(limits_.requestDeadlineMs);
   switch (p.phase) {

@@ -125,7 +125,8 @@ class PeerLimits {
 
   Clock::time_point Progress(Id id, Peer& p, std::size_t bytes, Clock::time_point now);
   void Rank(Id id, Peer& p, Clock::time_point now);
-  void Unrank(Id id, Peer& p);
+  // Out of its ranking: its entry, for Rank to use again.
+  Ranking::node_type Unrank(Id id, Peer& p);
   void Forget(std::unordered_map<Id, Peer>::iterator it);
 
   const FrontLimits limits_;
