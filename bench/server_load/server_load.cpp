@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +43,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -912,59 +914,112 @@ double ProcessCpuMicros(pid_t pid) {
   return static_cast<double>(user + system) * 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// A server the clients call: its process and its port.
+struct Target {
+  const char* name;
+  pid_t pid;
+  int port;
+};
+
 // `clients` kept-alive clients, each from an address of its own, calling one endpoint back to back
-// for `seconds` on the server process `pid`: calls a second, the 99th percentile in milliseconds
-// and the server's processor time a call. A call still waiting at the end is waited for.
-CallFigures Hammer(const char* server, pid_t pid, int port, int clients, int seconds, const std::string& endpoint,
-                   const std::function<std::string(int client, int call)>& body) {
-  std::atomic<long> calls{0}, unanswered{0}, refused{0};
+// on two servers in turns of a second for `seconds` each: for each server, calls a second, the 99th
+// percentile in milliseconds and its processor time a call. One long run of each put minutes of the
+// machine's other work on one server alone (ratios of the same build a round apart differed by a
+// fifth); in short turns, each first in every other pair, that work falls on both alike. A turn ends
+// once the calls in flight are answered, so that each call and the processor time it took count in
+// its own server's turn.
+std::array<CallFigures, 2> HammerInTurns(const std::array<Target, 2>& servers, int clients, int seconds,
+                                         const std::string& endpoint,
+                                         const std::function<std::string(int client, int call)>& body) {
+  struct Tally {
+    std::atomic<long> calls{0}, unanswered{0}, refused{0};
+    std::vector<double> latency;
+    std::string firstFailure;
+    double cpu = 0;
+    double elapsed = 0;
+  };
+  std::array<Tally, 2> tally;
   std::mutex mutex;
-  std::vector<double> latency;
-  std::string firstFailure;
-  const double cpuBefore = ProcessCpuMicros(pid);
-  const auto begin = Clock::now();
-  const auto end = begin + std::chrono::seconds(seconds);
+  std::atomic<int> turn{-1};  // the server being called; -1 between turns
+  std::atomic<int> inFlight{0};
+  std::atomic<bool> done{false};
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
-      httplib::Client client("127.0.0.1", port);
       const std::string from = PeerAddress(4, c);
-      client.set_socket_options([from](int fd) {
-        httplib::default_socket_options(fd);
-        BindFrom(fd, from);
-      });
-      client.set_keep_alive(true);
-      client.set_tcp_nodelay(true);
-      client.set_read_timeout(15, 0);
-      std::vector<double> mine;
-      for (int i = 0; Clock::now() < end; ++i) {
-        std::string b = body(c, i);
+      std::vector<std::unique_ptr<httplib::Client>> client;
+      for (const Target& server : servers) {
+        auto& one = client.emplace_back(std::make_unique<httplib::Client>("127.0.0.1", server.port));
+        one->set_socket_options([from](int fd) {
+          httplib::default_socket_options(fd);
+          BindFrom(fd, from);
+        });
+        one->set_keep_alive(true);
+        one->set_tcp_nodelay(true);
+        one->set_read_timeout(15, 0);
+      }
+      std::array<std::vector<double>, 2> mine;
+      for (int i = 0; !done.load();) {
+        // Counted in flight before the turn is read: the turn's end waits for this call, or this call
+        // sees the end.
+        ++inFlight;
+        const int t = turn.load();
+        if (t < 0) {
+          --inFlight;
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          continue;
+        }
+        std::string b = body(c, i++);
         auto start = Clock::now();
-        auto res = client.Post(("/api/quillmoor/" + endpoint).c_str(), b, "application/json");
-        mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        auto res = client[static_cast<std::size_t>(t)]->Post(("/api/quillmoor/" + endpoint).c_str(), b,
+                                                             "application/json");
+        mine[static_cast<std::size_t>(t)].push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        Tally& to = tally[static_cast<std::size_t>(t)];
         if (!CodeIsZero(res)) {
-          ++(res ? refused : unanswered);
+          ++(res ? to.refused : to.unanswered);
           std::lock_guard lock(mutex);
-          if (firstFailure.empty()) {
-            firstFailure = res ? std::to_string(res->status) + " " + res->body.substr(0, 80)
-                               : "no reply (" + httplib::to_string(res.error()) + ")";
+          if (to.firstFailure.empty()) {
+            to.firstFailure = res ? std::to_string(res->status) + " " + res->body.substr(0, 80)
+                                  : "no reply (" + httplib::to_string(res.error()) + ")";
           }
         }
+        --inFlight;
       }
-      calls += static_cast<long>(mine.size());
       std::lock_guard lock(mutex);
-      latency.insert(latency.end(), mine.begin(), mine.end());
+      for (std::size_t t = 0; t < 2; ++t) {
+        tally[t].calls += static_cast<long>(mine[t].size());
+        tally[t].latency.insert(tally[t].latency.end(), mine[t].begin(), mine[t].end());
+      }
     });
   }
-  for (auto& t : threads) t.join();
-  const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-  const double cpu = ProcessCpuMicros(pid) - cpuBefore;
-  if (unanswered > 0 || refused > 0) {
-    std::printf("  %s, %s: of %ld calls %ld unanswered and %ld refused, the first with %s\n", server, endpoint.c_str(),
-                calls.load(), unanswered.load(), refused.load(), firstFailure.c_str());
+  for (int pair = 0; pair < seconds; ++pair) {
+    for (int k = 0; k < 2; ++k) {
+      const int t = pair % 2 == 0 ? k : 1 - k;
+      Tally& to = tally[static_cast<std::size_t>(t)];
+      const double cpuBefore = ProcessCpuMicros(servers[static_cast<std::size_t>(t)].pid);
+      const auto begin = Clock::now();
+      turn.store(t);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      turn.store(-1);
+      while (inFlight.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      to.elapsed += std::chrono::duration<double>(Clock::now() - begin).count();
+      to.cpu += ProcessCpuMicros(servers[static_cast<std::size_t>(t)].pid) - cpuBefore;
+    }
   }
-  return {static_cast<double>(calls) / elapsed, Percentile(latency, 0.99),
-          calls > 0 ? cpu / static_cast<double>(calls) : 0, unanswered.load(), refused.load()};
+  done.store(true);
+  for (auto& t : threads) t.join();
+  std::array<CallFigures, 2> figures;
+  for (std::size_t t = 0; t < 2; ++t) {
+    const Tally& of = tally[t];
+    if (of.unanswered > 0 || of.refused > 0) {
+      std::printf("  %s, %s: of %ld calls %ld unanswered and %ld refused, the first with %s\n", servers[t].name,
+                  endpoint.c_str(), of.calls.load(), of.unanswered.load(), of.refused.load(), of.firstFailure.c_str());
+    }
+    figures[t] = {static_cast<double>(of.calls) / of.elapsed, Percentile(of.latency, 0.99),
+                  of.calls > 0 ? of.cpu / static_cast<double>(of.calls) : 0, of.unanswered.load(), of.refused.load()};
+  }
+  return figures;
 }
 
 // Copies a closed database (with its log, if any) to `to`.
@@ -989,7 +1044,7 @@ bool SeedOrders(const std::string& path, const std::vector<std::pair<std::int64_
   return qmtest::SeedOrders(path, orders);
 }
 
-// Each call hammered on the game server and then on the minimal one (see minimal_server.h), both
+// Each call hammered on the game server and on the minimal one (see minimal_server.h) in turns, both
 // running at once, each on a copy of the same seeded database: the players' accounts, each with its
 // orders.
 void BM_CallsBesideAMinimalServer(benchmark::State& state) {
@@ -1063,16 +1118,19 @@ void BM_CallsBesideAMinimalServer(benchmark::State& state) {
     if (!minimal.Start(dir + "/minimal/load.db", clients, kKey)) {
       return state.SkipWithError("the minimal server did not start");
     }
-    // Call by call, one server and then the other, so that what the machine's other work costs
-    // falls on both alike.
     for (const Call& call : chosen) {
-      ours.push_back(Hammer("ours", server.pid(), server.port(), clients, seconds, call.name, call.body));
-      floor.push_back(Hammer("minimal", minimal.pid(), minimal.port(), clients, seconds, call.name, call.body));
+      const auto [o, m] = HammerInTurns({Target{"ours", server.pid(), server.port()},
+                                         Target{"minimal", minimal.pid(), minimal.port()}},
+                                        clients, seconds, call.name, call.body);
+      ours.push_back(o);
+      floor.push_back(m);
     }
   }
   std::filesystem::remove_all(dir);
-  std::printf("%d clients, %d s a call, %d orders a player to begin with (rate, p99, the server's CPU a call):\n",
-              clients, seconds, settings.orders);
+  std::printf(
+      "%d clients, %d s a call on each server in turns of a second, %d orders a player to begin with (rate, p99, the "
+      "server's CPU a call):\n",
+      clients, seconds, settings.orders);
   // A rate over calls that failed measures the failing, not the serving: a call that either server
   // did not answer with success leaves its row without ratios, and the run fails.
   std::string unfair;
