@@ -1259,10 +1259,11 @@ void HttpFront::CheckReader(Conn& c, Clock::time_point now) {
   Account(c);
   if (unsent == 0 && c.state != Conn::State::Writing) {
     // All of it taken: an idle connection waits out its time for the next request; a lingering
-    // one has had its time.
+    // one has had its time. A request already there came before the connection was closed: the
+    // delay in reading it is the server's (a busy machine's), and closing on it would reset it.
     const auto idleUntil = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);
-    if (c.state == Conn::State::Idle && now < idleUntil) {
-      c.deadline = idleUntil;
+    if (c.state == Conn::State::Idle && (now < idleUntil || UnreadBytes(c.fd) > 0)) {
+      c.deadline = std::max(idleUntil, now);
       return;
     }
     return Close(c);

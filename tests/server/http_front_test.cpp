@@ -273,6 +273,32 @@ TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
   EXPECT_EQ(StatusOf(sender.ReadReply()), 200) << "the sender's request was whole in time";
 }
 
+// Nor is an idle connection's request reset for the server's delay in reading it: the one worker is
+// held answering another request while the idle connection's time runs out with its request waiting
+// in the kernel, and it is answered.
+TEST(HttpFront, ARequestWaitingToBeReadKeepsItsIdleConnection) {
+  qmserver::FrontLimits limits;
+  limits.workers = 1;
+  limits.keepAliveIdleMs = 300;
+  HeldFront held(limits);
+  HeldFirstCall& hold = held.hold;
+  BareFront& front = held.front;
+  ASSERT_GT(front.port(), 0);
+  const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+  RawConnection idle(front.port());
+  ASSERT_TRUE(qmtest::ReadByServer(front.port(), idle));
+  const auto late = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.keepAliveIdleMs);
+  RawConnection other(front.port());
+  ASSERT_TRUE(other.Send(request));
+  ASSERT_TRUE(hold.AwaitHeld());
+  ASSERT_TRUE(idle.Send(request));
+  // The time passing is the point here: the idle connection's time goes by while the worker is held.
+  std::this_thread::sleep_until(late + std::chrono::milliseconds(100));
+  hold.Release();
+  EXPECT_EQ(StatusOf(other.ReadReply()), 200);
+  EXPECT_EQ(StatusOf(idle.ReadReply()), 200) << "its request came before the connection was closed";
+}
+
 // A worker held at one turn holds no other connection: both peers here send from one CPU, so
 // their connections belong to one worker, and the second is answered while the first's request
 // holds that worker.
