@@ -96,7 +96,9 @@ PeerLimits::Admission PeerLimits::Admit(Id id, const std::string& key, Clock::ti
       std::erase_if(roomMadeAt_, [&](const auto& entry) { return entry.second + moment <= now; });
       if (roomMadeAt_.size() >= 2 * static_cast<std::size_t>(maxConnections_)) roomMadeAt_.clear();
     }
-    roomMadeAt_[victim->second.key] = now;
+    // A lingering one had its reply: a player who reconnects, as a connection ends after its last
+    // reply, is no crowd coming back, and its next connection waits its turn as any newcomer's.
+    if (victim->second.tier != Peer::Tier::Lingering) roomMadeAt_[victim->second.key] = now;
     Forget(victim);
   }
   admission.admitted = true;

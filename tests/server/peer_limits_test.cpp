@@ -493,6 +493,35 @@ TEST(PeerLimits, AFullServerClosesALingeringConnectionFirst) {
     EXPECT_FALSE(crowd[i]->ClosedByServer(std::chrono::milliseconds(50))) << i;
 }
 
+// A player whose lingering connection a full server closed to make room is no crowd coming back:
+// its next connection, made as its connection ends after a reply, is not first in line to go, and
+// a sender that has done least goes before it.
+TEST(PeerLimits, APlayerWhoseLingeringConnectionMadeRoomIsNoCrowd) {
+  using Id = qmserver::PeerLimits::Id;
+  using Phase = qmserver::PeerLimits::Phase;
+  qmserver::FrontLimits limits;
+  limits.maxConnections = 2;
+  qmserver::PeerLimits peers(limits);
+  const auto start = qmserver::PeerLimits::Clock::time_point() + std::chrono::hours(1);
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+  const std::string player = "127.0.1.1";
+  ASSERT_TRUE(peers.Admit(1, player, at(0)).admitted);
+  peers.BeginRequest(1, 100, at(0));
+  peers.Enter(1, Phase::Linger, at(1));
+  ASSERT_TRUE(peers.Admit(2, "127.0.2.1", at(2)).admitted);
+  peers.BeginRequest(2, 10, at(2));
+  // The player reconnects twice, each time as its last connection lingers after its reply.
+  EXPECT_EQ(peers.Admit(3, player, at(3)).makeRoom, Id{1});
+  peers.Closed(1);
+  peers.BeginRequest(3, 100, at(4));
+  peers.Enter(3, Phase::Linger, at(5));
+  EXPECT_EQ(peers.Admit(4, player, at(6)).makeRoom, Id{3});
+  peers.Closed(3);
+  const auto admission = peers.Admit(5, "127.0.3.1", at(7));
+  EXPECT_TRUE(admission.admitted);
+  EXPECT_EQ(admission.makeRoom, Id{2}) << "the player's fresh connection went first, as a crowd's would";
+}
+
 // A full server of slow readers lets a player who has just connected send its request: each reader
 // that comes makes room from the readers that stopped, rather than from the newcomer, who has held
 // its slot for a moment only.
