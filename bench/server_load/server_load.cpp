@@ -927,7 +927,9 @@ struct Target {
 // machine's other work on one server alone (ratios of the same build a round apart differed by a
 // fifth); in short turns, each first in every other pair, that work falls on both alike. A turn ends
 // once the calls in flight are answered, so that each call and the processor time it took count in
-// its own server's turn.
+// its own server's turn; clients wait for the next turn asleep, since clients polling for it kept
+// the last calls from their cores (at 1,000 clients a turn took 0.6-4 s to end, long enough for
+// the server to close connections idle past their keep-alive time).
 std::array<CallFigures, 2> HammerInTurns(const std::array<Target, 2>& servers, int clients, int seconds,
                                          const std::string& endpoint,
                                          const std::function<std::string(int client, int call)>& body) {
@@ -940,9 +942,14 @@ std::array<CallFigures, 2> HammerInTurns(const std::array<Target, 2>& servers, i
   };
   std::array<Tally, 2> tally;
   std::mutex mutex;
-  std::atomic<int> turn{-1};  // the server being called; -1 between turns
+  constexpr int kBetween = -1, kDone = -2;
+  // Turns 0 and 1 are the first server's and the second's, 2 and 3 the second's and the first's, ...
+  const auto serverOf = [](int n) { return static_cast<std::size_t>((n / 2) % 2 == 0 ? n % 2 : 1 - n % 2); };
+  std::atomic<int> turn{kBetween};  // the turn's number, from 0
   std::atomic<int> inFlight{0};
-  std::atomic<bool> done{false};
+  const auto landed = [&] {
+    if (--inFlight == 0) inFlight.notify_all();
+  };
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
@@ -956,58 +963,68 @@ std::array<CallFigures, 2> HammerInTurns(const std::array<Target, 2>& servers, i
         });
         one->set_keep_alive(true);
         one->set_tcp_nodelay(true);
+        one->set_connection_timeout(15, 0);
         one->set_read_timeout(15, 0);
       }
       std::array<std::vector<double>, 2> mine;
-      for (int i = 0; !done.load();) {
-        // Counted in flight before the turn is read: the turn's end waits for this call, or this call
-        // sees the end.
-        ++inFlight;
+      std::array<long, 2> calls{};
+      int lastTurn = kBetween;
+      for (int i = 0;;) {
         const int t = turn.load();
-        if (t < 0) {
-          --inFlight;
-          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (t == kDone) break;
+        if (t == kBetween) {
+          turn.wait(kBetween);
           continue;
         }
+        // Counted in flight, then the turn read again: the turn's end waits for this call, or this
+        // call sees the end.
+        ++inFlight;
+        if (turn.load() != t) {
+          landed();
+          continue;
+        }
+        const std::size_t to = serverOf(t);
         std::string b = body(c, i++);
         auto start = Clock::now();
-        auto res = client[static_cast<std::size_t>(t)]->Post(("/api/quillmoor/" + endpoint).c_str(), b,
-                                                             "application/json");
-        mine[static_cast<std::size_t>(t)].push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        Tally& to = tally[static_cast<std::size_t>(t)];
+        auto res = client[to]->Post(("/api/quillmoor/" + endpoint).c_str(), b, "application/json");
+        // Every client's first call of a turn goes out at once, a burst no steady load has: counted,
+        // but left out of the latencies.
+        if (std::exchange(lastTurn, t) == t) {
+          mine[to].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        ++calls[to];
+        Tally& of = tally[to];
         if (!CodeIsZero(res)) {
-          ++(res ? to.refused : to.unanswered);
+          ++(res ? of.refused : of.unanswered);
           std::lock_guard lock(mutex);
-          if (to.firstFailure.empty()) {
-            to.firstFailure = res ? std::to_string(res->status) + " " + res->body.substr(0, 80)
+          if (of.firstFailure.empty()) {
+            of.firstFailure = res ? std::to_string(res->status) + " " + res->body.substr(0, 80)
                                   : "no reply (" + httplib::to_string(res.error()) + ")";
           }
         }
-        --inFlight;
+        landed();
       }
       std::lock_guard lock(mutex);
       for (std::size_t t = 0; t < 2; ++t) {
-        tally[t].calls += static_cast<long>(mine[t].size());
+        tally[t].calls += calls[t];
         tally[t].latency.insert(tally[t].latency.end(), mine[t].begin(), mine[t].end());
       }
     });
   }
-  for (int pair = 0; pair < seconds; ++pair) {
-    for (int k = 0; k < 2; ++k) {
-      const int t = pair % 2 == 0 ? k : 1 - k;
-      Tally& to = tally[static_cast<std::size_t>(t)];
-      const double cpuBefore = ProcessCpuMicros(servers[static_cast<std::size_t>(t)].pid);
-      const auto begin = Clock::now();
-      turn.store(t);
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      turn.store(-1);
-      while (inFlight.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
-      to.elapsed += std::chrono::duration<double>(Clock::now() - begin).count();
-      to.cpu += ProcessCpuMicros(servers[static_cast<std::size_t>(t)].pid) - cpuBefore;
-    }
+  for (int t = 0; t < 2 * seconds; ++t) {
+    const std::size_t to = serverOf(t);
+    const double cpuBefore = ProcessCpuMicros(servers[to].pid);
+    const auto begin = Clock::now();
+    turn.store(t);
+    turn.notify_all();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    turn.store(kBetween);
+    for (int n; (n = inFlight.load()) > 0;) inFlight.wait(n);
+    tally[to].elapsed += std::chrono::duration<double>(Clock::now() - begin).count();
+    tally[to].cpu += ProcessCpuMicros(servers[to].pid) - cpuBefore;
   }
-  done.store(true);
+  turn.store(kDone);
+  turn.notify_all();
   for (auto& t : threads) t.join();
   std::array<CallFigures, 2> figures;
   for (std::size_t t = 0; t < 2; ++t) {
