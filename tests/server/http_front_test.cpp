@@ -246,57 +246,40 @@ TEST(HttpFront, WaitingRepliesCountAsAllocated) {
       << qmtest::ResetCount(readers) << " of 4 reset";
 }
 
-// A request that came whole in time is not late for the server's own delay in reading it: the one
-// worker is held answering another request past a sender's deadline while the rest of the
-// sender's request waits in the kernel, and the sender is answered, not refused.
+// A request that came in time is not late for the server's own delay in reading it: the one worker
+// is held answering another request while a deadline goes by, a sender's with the rest of its
+// request waiting in the kernel, or an idle connection's with its next request waiting there, and
+// each is answered, not refused or reset.
 TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
-  qmserver::FrontLimits limits;
-  limits.workers = 1;
-  limits.requestDeadlineMs = 300;
-  HeldFront held(limits);
-  HeldFirstCall& hold = held.hold;
-  BareFront& front = held.front;
-  ASSERT_GT(front.port(), 0);
-  const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
-  RawConnection sender(front.port());
-  ASSERT_TRUE(sender.Send(request.substr(0, 10)));
-  ASSERT_TRUE(qmtest::ReadByServer(front.port(), sender));
-  const auto late = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.requestDeadlineMs);
-  RawConnection other(front.port());
-  ASSERT_TRUE(other.Send(request));
-  ASSERT_TRUE(hold.AwaitHeld());
-  ASSERT_TRUE(sender.Send(request.substr(10)));
-  // The time passing is the point here: the sender's deadline goes by while the worker is held.
-  std::this_thread::sleep_until(late + std::chrono::milliseconds(100));
-  hold.Release();
-  EXPECT_EQ(StatusOf(other.ReadReply()), 200);
-  EXPECT_EQ(StatusOf(sender.ReadReply()), 200) << "the sender's request was whole in time";
-}
-
-// Nor is an idle connection's request reset for the server's delay in reading it: the one worker is
-// held answering another request while the idle connection's time runs out with its request waiting
-// in the kernel, and it is answered.
-TEST(HttpFront, ARequestWaitingToBeReadKeepsItsIdleConnection) {
-  qmserver::FrontLimits limits;
-  limits.workers = 1;
-  limits.keepAliveIdleMs = 300;
-  HeldFront held(limits);
-  HeldFirstCall& hold = held.hold;
-  BareFront& front = held.front;
-  ASSERT_GT(front.port(), 0);
-  const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
-  RawConnection idle(front.port());
-  ASSERT_TRUE(qmtest::ReadByServer(front.port(), idle));
-  const auto late = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.keepAliveIdleMs);
-  RawConnection other(front.port());
-  ASSERT_TRUE(other.Send(request));
-  ASSERT_TRUE(hold.AwaitHeld());
-  ASSERT_TRUE(idle.Send(request));
-  // The time passing is the point here: the idle connection's time goes by while the worker is held.
-  std::this_thread::sleep_until(late + std::chrono::milliseconds(100));
-  hold.Release();
-  EXPECT_EQ(StatusOf(other.ReadReply()), 200);
-  EXPECT_EQ(StatusOf(idle.ReadReply()), 200) << "its request came before the connection was closed";
+  struct Case {
+    const char* what;
+    std::size_t sentBefore;  // of the request, before the worker is held
+  };
+  for (const Case& k : {Case{"a sender's rest", 10}, Case{"an idle connection's request", 0}}) {
+    SCOPED_TRACE(k.what);
+    qmserver::FrontLimits limits;
+    limits.workers = 1;
+    limits.requestDeadlineMs = 300;
+    limits.keepAliveIdleMs = 300;
+    HeldFront held(limits);
+    HeldFirstCall& hold = held.hold;
+    BareFront& front = held.front;
+    ASSERT_GT(front.port(), 0);
+    const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+    RawConnection waiting(front.port());
+    ASSERT_TRUE(k.sentBefore == 0 || waiting.Send(request.substr(0, k.sentBefore)));
+    ASSERT_TRUE(qmtest::ReadByServer(front.port(), waiting));
+    const auto late = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    RawConnection other(front.port());
+    ASSERT_TRUE(other.Send(request));
+    ASSERT_TRUE(hold.AwaitHeld());
+    ASSERT_TRUE(waiting.Send(request.substr(k.sentBefore)));
+    // The time passing is the point here: the deadline goes by while the worker is held.
+    std::this_thread::sleep_until(late + std::chrono::milliseconds(100));
+    hold.Release();
+    EXPECT_EQ(StatusOf(other.ReadReply()), 200);
+    EXPECT_EQ(StatusOf(waiting.ReadReply()), 200) << "its request came in time";
+  }
 }
 
 // A worker held at one turn holds no other connection: both peers here send from one CPU, so
