@@ -118,8 +118,7 @@ std::set<std::string> OrderIds(ServerFixture& fx, const ServerFixture::Guest& g)
 int PostAlone(ServerFixture& fx, const std::string& endpoint, const json& body) {
   httplib::Client c("127.0.0.1", fx.server->port());
   c.set_read_timeout(30, 0);
-  const std::string secret = *Nivra::BodyCipher::EncryptToBase64(body.dump(), ServerFixture::kKey, ServerFixture::kKey);
-  auto res = c.Post(fx.Path(endpoint).c_str(), json{{"secret", secret}}.dump(), "application/json");
+  auto res = c.Post(fx.Path(endpoint).c_str(), ServerFixture::Envelope(body), "application/json");
   auto reply = res ? json::parse(res->body, nullptr, false) : json();
   return reply.is_object() && reply["code"].is_number_integer() ? reply["code"].get<int>() : -2;
 }

@@ -85,12 +85,17 @@ class ServerFixture {
   }
 
   std::string Path(const std::string& endpoint) const { return "/api/quillmoor/" + endpoint; }
+  // The body sealed in the envelope, as the game sends it (a null body as an empty secret).
+  static std::string Envelope(const nlohmann::json& body, const std::string& key = kKey) {
+    const std::string plain = body.is_null() ? "" : body.dump();
+    const std::string secret = plain.empty() ? "" : *Nivra::BodyCipher::EncryptToBase64(plain, key, key);
+    return nlohmann::json{{"secret", secret}}.dump();
+  }
   // The call as raw bytes, its body sealed in the envelope, for a RawConnection; `headers` (whole
   // lines) go in its head.
   std::string SealedRequest(const std::string& endpoint, const nlohmann::json& body,
                             const std::string& headers = "") const {
-    const std::string envelope =
-        nlohmann::json{{"secret", *Nivra::BodyCipher::EncryptToBase64(body.dump(), kKey, kKey)}}.dump();
+    const std::string envelope = Envelope(body);
     return "POST " + Path(endpoint) + " HTTP/1.1\r\nHost: x\r\n" + headers +
            "Content-Length: " + std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
   }
@@ -102,9 +107,7 @@ class ServerFixture {
   }
   // Sends json in the envelope; the reply parsed (null when it is not JSON).
   nlohmann::json Post(const std::string& endpoint, const nlohmann::json& body, const std::string& key = kKey) {
-    std::string plain = body.is_null() ? "" : body.dump();
-    std::string secret = plain.empty() ? "" : *Nivra::BodyCipher::EncryptToBase64(plain, key, key);
-    auto res = PostRaw(endpoint, nlohmann::json{{"secret", secret}}.dump());
+    auto res = PostRaw(endpoint, Envelope(body, key));
     lastStatus = res ? res->status : -1;
     lastText = res ? res->body : "";
     return nlohmann::json::parse(lastText, nullptr, false);
