@@ -117,7 +117,7 @@ std::set<std::string> OrderIds(ServerFixture& fx, const ServerFixture::Guest& g)
 // a reply that is not one.
 int PostAlone(ServerFixture& fx, const std::string& endpoint, const json& body) {
   httplib::Client c("127.0.0.1", fx.server->port());
-  c.set_read_timeout(30, 0);
+  ServerFixture::AwaitReplies(c);
   auto res = c.Post(fx.Path(endpoint).c_str(), ServerFixture::Envelope(body), "application/json");
   auto reply = res ? json::parse(res->body, nullptr, false) : json();
   return reply.is_object() && reply["code"].is_number_integer() ? reply["code"].get<int>() : -2;

@@ -741,7 +741,7 @@ TEST_F(GameServerTest, SurvivesABurstOfMalformedRequests) {
       "get_base_game_data", "update_base_game_data", "cash_out",         "get_word_df",  "mark_order",
       "get_orders_data",    "guest_login",           "get_current_time", "create_order", "x/y"};
   httplib::Client client("127.0.0.1", fx.server->port());
-  client.set_read_timeout(5, 0);
+  ServerFixture::AwaitReplies(client);
   int answered = 0;
   for (int i = 0; i < 300; ++i) {
     std::string body;

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "server_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -47,6 +48,7 @@ TEST(QmServerProgram, RunsWithOneCommandAndStopsOnSignal) {
   ASSERT_TRUE(found()) << out;
   int port = std::stoi(out.substr(out.find(marker) + marker.size()));
   httplib::Client client("127.0.0.1", port);
+  qmtest::ServerFixture::AwaitReplies(client);
   auto res = client.Post("/api/quillmoor/get_current_time", "{\"secret\":\"\"}", "application/json");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);

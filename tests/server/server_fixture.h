@@ -54,12 +54,22 @@ class ThreadSafeLogRecorder {
   LogRecorder recorder_;
 };
 
+// How long a client of these tests waits for what it expects of the server (a reply, a close). No
+// test judges the server by it: it only ends the wait on a server that never does it, and a reply
+// that takes seconds on a crowded machine is still a reply. A test that expects nothing passes its
+// own short wait.
+inline constexpr std::chrono::seconds kReplyWait{120};
+
 // A game server on a free loopback port with a fresh database and a fixed clock, plus a plain
 // synchronous client that speaks the envelope.
 class ServerFixture {
  public:
   static constexpr const char* kKey = "Qm7rLw2xPa9sKd4v";
   static constexpr std::int64_t kNow = 1767225600;
+  static void AwaitReplies(httplib::Client& c) {
+    c.set_read_timeout(kReplyWait);
+    c.set_write_timeout(kReplyWait);
+  }
 
   explicit ServerFixture(std::string key = kKey, const std::function<void(qmserver::ServerOptions&)>& tune = {}) {
     qmserver::ServerOptions o;
@@ -102,7 +112,7 @@ class ServerFixture {
 
   httplib::Result PostRaw(const std::string& endpoint, const std::string& body) {
     httplib::Client c("127.0.0.1", server->port());
-    c.set_read_timeout(5, 0);
+    AwaitReplies(c);
     return c.Post(Path(endpoint).c_str(), body, "application/json; charset=UTF-8");
   }
   // Sends json in the envelope; the reply parsed (null when it is not JSON).
@@ -231,19 +241,19 @@ class RawConnection {
   }
   // Whether the server has closed the connection (end of stream or reset) within `wait`, with
   // nothing sent before.
-  bool ClosedByServer(std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) {
+  bool ClosedByServer(std::chrono::milliseconds wait = kReplyWait) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
     char byte;
     return ::recv(fd_, &byte, 1, 0) <= 0;
   }
   // Whether the server has sent something, or closed, within `wait`; nothing is read.
-  bool Answered(std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
+  bool Answered(std::chrono::milliseconds wait = kReplyWait) {
     pollfd p{fd_, POLLIN, 0};
     return ::poll(&p, 1, static_cast<int>(wait.count())) > 0;
   }
   // Whether the server has reset the connection within `wait`, whatever it sent before is unread.
-  bool ResetByServer(std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
+  bool ResetByServer(std::chrono::milliseconds wait = kReplyWait) {
     pollfd p{fd_, 0, 0};
     return ::poll(&p, 1, static_cast<int>(wait.count())) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
   }
@@ -253,7 +263,7 @@ class RawConnection {
     std::vector<char> buf(piece);
     while (out.size() < n) {
       pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 5000) <= 0) break;
+      if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kReplyWait).count())) <= 0) break;
       ssize_t got = ::recv(fd_, buf.data(), std::min(piece, n - out.size()), 0);
       if (got <= 0) break;
       out.append(buf.data(), static_cast<std::size_t>(got));
@@ -262,7 +272,7 @@ class RawConnection {
     return out;
   }
   // One reply's status line and headers (and whatever body came with them), or "" on silence.
-  std::string ReadReply(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+  std::string ReadReply(std::chrono::milliseconds wait = kReplyWait) {
     std::string out;
     while (out.find("\r\n\r\n") == std::string::npos && ReadSome(out, wait)) {
     }

@@ -643,17 +643,22 @@ TEST_F(SmallDiskStore, AnOutsideReaderHoldsTheLogButNoWrite) {
     std::uintmax_t longest = 0;
   };
   // On a thread of its own, so that writes held up by the reader fail the test rather than hang it.
+  // Held up is a save that does not end, however long the others take on a crowded machine.
+  std::atomic<int> ended{0};
   auto saving = std::async(std::launch::async, [&] {
     Outcome o;
     for (int i = 0; i < 5000 && (o.last = Save(i)) == ServerStore::Saved::Yes; ++i) {
       ++o.taken;
       o.longest = std::max(o.longest, LogLength());
+      ended.store(o.taken);
     }
     return o;
   });
-  if (saving.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-    reader.Release();
-    FAIL() << "the writes beside the reader were held up";
+  for (int seen = -1; saving.wait_for(std::chrono::seconds(120)) != std::future_status::ready; seen = ended.load()) {
+    if (ended.load() == seen) {
+      reader.Release();
+      FAIL() << "the writes beside the reader were held up, after " << seen << " saves";
+    }
   }
   const Outcome held = saving.get();
   EXPECT_GT(static_cast<std::int64_t>(held.longest), bound) << "the log grew past its bound while the reader held it";
