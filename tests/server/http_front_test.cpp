@@ -203,7 +203,9 @@ class HeldFirstCall {
 
 // A front whose first call is held (HeldFirstCall), let go of before the front stops.
 struct HeldFront {
-  explicit HeldFront(const qmserver::FrontLimits& limits) : front(limits, hold.Responder()) {}
+  explicit HeldFront(const qmserver::FrontLimits& limits,
+                     std::function<qmserver::HttpFront::Clock::time_point()> clock = nullptr)
+      : front(limits, hold.Responder(), std::move(clock)) {}
   explicit HeldFront(int workers) : HeldFront(WithWorkers(workers)) {}
   static qmserver::FrontLimits WithWorkers(int workers) {
     qmserver::FrontLimits limits;
@@ -249,7 +251,8 @@ TEST(HttpFront, WaitingRepliesCountAsAllocated) {
 // A request that came in time is not late for the server's own delay in reading it: the one worker
 // is held answering another request while a deadline goes by, a sender's with the rest of its
 // request waiting in the kernel, or an idle connection's with its next request waiting there, and
-// each is answered, not refused or reset.
+// each is answered, not refused or reset. The front's time is the test's, so that the rest is sent
+// before the deadline however slow the machine is to get there.
 TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
   struct Case {
     const char* what;
@@ -261,7 +264,9 @@ TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
     limits.workers = 1;
     limits.requestDeadlineMs = 300;
     limits.keepAliveIdleMs = 300;
-    HeldFront held(limits);
+    const auto start = qmserver::HttpFront::Clock::now();
+    std::atomic<int> elapsedMs{0};
+    HeldFront held(limits, [&] { return start + std::chrono::milliseconds(elapsedMs.load()); });
     HeldFirstCall& hold = held.hold;
     BareFront& front = held.front;
     ASSERT_GT(front.port(), 0);
@@ -269,13 +274,12 @@ TEST(HttpFront, ARequestWaitingToBeReadIsNotLateForIt) {
     RawConnection waiting(front.port());
     ASSERT_TRUE(k.sentBefore == 0 || waiting.Send(request.substr(0, k.sentBefore)));
     ASSERT_TRUE(qmtest::ReadByServer(front.port(), waiting));
-    const auto late = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     RawConnection other(front.port());
     ASSERT_TRUE(other.Send(request));
     ASSERT_TRUE(hold.AwaitHeld());
     ASSERT_TRUE(waiting.Send(request.substr(k.sentBefore)));
-    // The time passing is the point here: the deadline goes by while the worker is held.
-    std::this_thread::sleep_until(late + std::chrono::milliseconds(100));
+    // The deadline goes by while the worker is held.
+    elapsedMs.store(400);
     hold.Release();
     EXPECT_EQ(StatusOf(other.ReadReply()), 200);
     EXPECT_EQ(StatusOf(waiting.ReadReply()), 200) << "its request came in time";
