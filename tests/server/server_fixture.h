@@ -318,7 +318,8 @@ inline int UnreadByServer(int serverPort, const RawConnection& conn) {
 // Waits until the server has accepted `conn` and read all it sent, so that what the test does next
 // comes after it in the server's eyes too (a sleep would stand for that only on an idle machine).
 inline bool ReadByServer(int serverPort, const RawConnection& conn) {
-  return PollUntil([&] { return UnreadByServer(serverPort, conn) == 0; }, [] {}, 120.0);
+  return PollUntil([&] { return UnreadByServer(serverPort, conn) == 0; }, [] {},
+                   std::chrono::duration<double>(kReplyWait).count());
 }
 
 // How many of `conns` the server has reset so far.
