@@ -316,27 +316,30 @@ std::optional<FrontReply> GameServer::AnswerPlainPost(const FrontRequest& reques
   currentPeer = request.peer;
   Reply reply;
   try {
-    reply = Handle(endpoint, std::string(bytes.substr(headEnd + 4)), request.peer);
+    reply = Handle(endpoint, bytes.substr(headEnd + 4), request.peer);
   } catch (const std::exception&) {
     reply = Code(ReplyCode::ServerError, 500);
   }
-  engine::Log::Info("Server",
-                    "POST " + std::string(path) + " " + std::to_string(reply.status) + " from " + request.peer);
+  const std::string status = std::to_string(reply.status);
+  std::string logged;
+  logged.reserve(path.size() + request.peer.size() + 16);
+  logged.append("POST ").append(path).append(" ").append(status).append(" from ").append(request.peer);
+  engine::Log::Info("Server", logged);
   // The head as the router writes it: its headers in their order, the connection's terms last.
   const bool close = request.lastOnConnection;
   FrontReply out;
   out.close = close;
-  out.bytes.reserve(reply.text.size() + 160);
-  out.bytes += "HTTP/1.1 " + std::to_string(reply.status) + " " + StatusText(reply.status) + "\r\n";
-  if (close) out.bytes += "Connection: close\r\n";
-  out.bytes +=
-      "Content-Length: " + std::to_string(reply.text.size()) + "\r\nContent-Type: " + reply.contentType + "\r\n";
+  std::string& bytesOut = out.bytes;
+  bytesOut.reserve(reply.text.size() + 160);
+  bytesOut.append("HTTP/1.1 ").append(status).append(" ").append(StatusText(reply.status)).append("\r\n");
+  if (close) bytesOut.append("Connection: close\r\n");
+  bytesOut.append("Content-Length: ").append(std::to_string(reply.text.size()));
+  bytesOut.append("\r\nContent-Type: ").append(reply.contentType).append("\r\n");
   if (!close) {
-    out.bytes += "Keep-Alive: timeout=" + std::to_string(std::max(1, options_.keepAliveIdleMs / 1000)) +
-                 ", max=" + std::to_string(options_.keepAliveMaxCount) + "\r\n";
+    bytesOut.append("Keep-Alive: timeout=").append(std::to_string(std::max(1, options_.keepAliveIdleMs / 1000)));
+    bytesOut.append(", max=").append(std::to_string(options_.keepAliveMaxCount)).append("\r\n");
   }
-  out.bytes += "\r\n";
-  out.bytes += reply.text;
+  bytesOut.append("\r\n").append(reply.text);
   return out;
 }
 
@@ -537,7 +540,7 @@ std::optional<std::string_view> PlainSecret(std::string_view body) {
   return body.empty() ? std::optional<std::string_view>(secret) : std::nullopt;
 }
 
-std::optional<std::string> GameServer::OpenEnvelope(const std::string& body) const {
+std::optional<std::string> GameServer::OpenEnvelope(std::string_view body) const {
   if (body.size() > options_.maxBodyBytes) return std::nullopt;
   if (auto secret = PlainSecret(body)) {
     if (secret->empty()) return std::string();
@@ -582,7 +585,7 @@ GameServer::Reply GameServer::Data(Json data, Json extra) {
   return r;
 }
 
-GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::string& body, const std::string& peer) {
+GameServer::Reply GameServer::Handle(const std::string& endpoint, std::string_view body, const std::string& peer) {
   auto plain = OpenEnvelope(body);
   if (!plain) return Code(ReplyCode::BadEnvelope, 400);
   if (endpoint == "get_current_time") return GetCurrentTime();
@@ -595,16 +598,25 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
     if (!upload) return Code(ReplyCode::BadRequest, 400);
     return UpdateBaseGameData(*upload);
   }
+  // A read names only the player: its identity is read as an upload's is, in the one pass that
+  // checks the whole text, with no JSON built (on the busiest calls, the parser cost more than the
+  // rest of the server's own work).
+  const bool read = endpoint == "get_base_game_data" || endpoint == "get_orders_data" ||
+                    endpoint == "get_cash_out_list";
+  if (read) {
+    auto who = ScanUpload(*plain, options_.maxJsonDepth);
+    if (!who) return Code(ReplyCode::BadRequest, 400);
+    if (endpoint == "get_base_game_data") return GetBaseGameData(*who);
+    if (endpoint == "get_orders_data") return GetOrdersData(*who);
+    return GetCashOutList(*who);
+  }
   if (JsonNestingDepth(*plain) > options_.maxJsonDepth) return Code(ReplyCode::BadRequest, 400);
   Json request = ParsedBody<Json>(*plain);
   if (!request.is_object()) return Code(ReplyCode::BadRequest, 400);
-  if (endpoint == "get_base_game_data") return GetBaseGameData(request);
   if (endpoint == "add_rv_count") return AddCount(request, "rv");
   if (endpoint == "add_inter_count") return AddCount(request, "inter");
   if (endpoint == "cash_out") return CashOut(request);
-  if (endpoint == "get_cash_out_list") return GetCashOutList(request);
   if (endpoint == "get_word_df") return GetWordDf(request);
-  if (endpoint == "get_orders_data") return GetOrdersData(request);
   if (endpoint == "get_order_data") return GetOrderData(request);
   if (endpoint == "mark_order") return MarkOrder(request);
   if (endpoint == "guest_login") return GuestLogin(request, peer);
@@ -615,6 +627,11 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, const std::str
 std::optional<std::int64_t> GameServer::UserOf(const Json& body, Reply& failure) {
   const std::string* code = TextField(body, "authorCode", std::string::npos);
   return UserOf(IntField(body, "userId"), code ? std::optional<std::string_view>(*code) : std::nullopt, failure);
+}
+
+std::optional<std::int64_t> GameServer::UserOf(const UploadFields& who, Reply& failure) {
+  return UserOf(who.userId, who.authorCode ? std::optional<std::string_view>(*who.authorCode) : std::nullopt,
+                failure);
 }
 
 std::optional<std::int64_t> GameServer::UserOf(std::optional<std::int64_t> userId, std::optional<std::string_view> code,
@@ -633,11 +650,11 @@ GameServer::Reply GameServer::GetCurrentTime() {
   return r;
 }
 
-GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
+GameServer::Reply GameServer::GetBaseGameData(const UploadFields& who) {
   // The code's check and the player's data in one read of the database.
   ServerStore::Reading reading(store_);
   Reply failure;
-  auto user = UserOf(body, failure);
+  auto user = UserOf(who, failure);
   if (!user) return failure;
   // The stored document is the server's own dump of an object it parsed, so it is spliced into the
   // reply as it stands instead of being parsed and written out again.
@@ -656,8 +673,7 @@ GameServer::Reply GameServer::GetBaseGameData(const Json& body) {
 
 GameServer::Reply GameServer::UpdateBaseGameData(const UploadFields& fields) {
   Reply failure;
-  auto user = UserOf(fields.userId,
-                     fields.authorCode ? std::optional<std::string_view>(*fields.authorCode) : std::nullopt, failure);
+  auto user = UserOf(fields, failure);
   if (!user) return failure;
   if (!fields.documentIsObject) return Code(ReplyCode::BadRequest);
   // The document as the player wrote it; a key written twice (or with escapes) is not one document.
@@ -786,11 +802,11 @@ std::int64_t GameServer::EarnedCent(std::int64_t userId) {
   return 0;
 }
 
-GameServer::Reply GameServer::GetCashOutList(const Json& body) {
+GameServer::Reply GameServer::GetCashOutList(const UploadFields& who) {
   // The code's check and the player's data in one read of the database.
   ServerStore::Reading reading(store_);
   Reply failure;
-  auto user = UserOf(body, failure);
+  auto user = UserOf(who, failure);
   if (!user) return failure;
   return Data(CashOutsJson(store_.CashOuts(*user)));
 }
@@ -918,11 +934,11 @@ GameServer::Reply GameServer::OrderList(std::int64_t userId) {
 }
 
 // The order endpoints, like every other, answer only the user whose code the request carries.
-GameServer::Reply GameServer::GetOrdersData(const Json& body) {
+GameServer::Reply GameServer::GetOrdersData(const UploadFields& who) {
   // The code's check and the player's data in one read of the database.
   ServerStore::Reading reading(store_);
   Reply failure;
-  auto user = UserOf(body, failure);
+  auto user = UserOf(who, failure);
   if (!user) return failure;
   return OrderList(*user);
 }

@@ -61,7 +61,7 @@ class GameServer {
   std::string BaseUrl() const;  // "http://host:port/api/quillmoor/"
 
   // The decrypted body text of an envelope, or nullopt for anything else (tests use it too).
-  std::optional<std::string> OpenEnvelope(const std::string& body) const;
+  std::optional<std::string> OpenEnvelope(std::string_view body) const;
   // The status and text the server answers to a body posted to an endpoint, without a connection
   // (the fuzz harness drives every endpoint through it).
   std::pair<int, std::string> Answer(const std::string& endpoint, const std::string& body, const std::string& peer);
@@ -79,7 +79,7 @@ class GameServer {
 
   class Router;
 
-  Reply Handle(const std::string& endpoint, const std::string& body, const std::string& peer);
+  Reply Handle(const std::string& endpoint, std::string_view body, const std::string& peer);
   // A GET or HEAD of a file under the bundle folder, answered straight from the file; nullopt for
   // any other request.
   std::optional<FrontReply> ServeBundleFile(const FrontRequest& request);
@@ -92,17 +92,18 @@ class GameServer {
 
   // Identity: userId (a number) and its authorization code.
   std::optional<std::int64_t> UserOf(const Json& body, Reply& failure);
+  std::optional<std::int64_t> UserOf(const UploadFields& who, Reply& failure);
   std::optional<std::int64_t> UserOf(std::optional<std::int64_t> userId, std::optional<std::string_view> code,
                                      Reply& failure);
 
   Reply GetCurrentTime();
-  Reply GetBaseGameData(const Json& body);
+  Reply GetBaseGameData(const UploadFields& who);
   Reply UpdateBaseGameData(const UploadFields& upload);
   Reply AddCount(const Json& body, const std::string& kind);
   Reply CashOut(const Json& body);
-  Reply GetCashOutList(const Json& body);
+  Reply GetCashOutList(const UploadFields& who);
   Reply GetWordDf(const Json& body);
-  Reply GetOrdersData(const Json& body);
+  Reply GetOrdersData(const UploadFields& who);
   Reply GetOrderData(const Json& body);
   Reply MarkOrder(const Json& body);
   Reply GuestLogin(const Json& body, const std::string& peer);

@@ -90,6 +90,22 @@ void WithoutContent(FrontReply& reply) {
   reply.fileBytes = 0;
 }
 
+// The headers that frame a request or that the front checks; the rest go on as they came.
+enum class Header { Other, ContentLength, TransferEncoding, ContentEncoding, Connection, Expect, Host };
+
+Header HeaderOf(std::string_view name) {
+  const auto is = [name](std::string_view known) { return engine::AsciiEqualsIgnoreCase(name, known); };
+  switch (name.size()) {
+    case 4: return is("host") ? Header::Host : Header::Other;
+    case 6: return is("expect") ? Header::Expect : Header::Other;
+    case 10: return is("connection") ? Header::Connection : Header::Other;
+    case 14: return is("content-length") ? Header::ContentLength : Header::Other;
+    case 16: return is("content-encoding") ? Header::ContentEncoding : Header::Other;
+    case 17: return is("transfer-encoding") ? Header::TransferEncoding : Header::Other;
+    default: return Header::Other;
+  }
+}
+
 }  // namespace
 
 const char* StatusText(int status) {
@@ -482,10 +498,11 @@ void HttpFront::Serve(Worker& self, bool keepOnCpu) {
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::milliseconds(kStuckLookMs)).count();
   std::int64_t looked = 0;
   while (!stopping_.load()) {
-    self.busySince.store(0);
+    // The others read these marks only to judge whether a worker is held up: no fence is needed.
+    self.busySince.store(0, std::memory_order_release);
     const int n = epoll_wait(self.events, &event, 1, timeout);
     const std::int64_t woke = std::chrono::steady_clock::now().time_since_epoch().count();
-    self.busySince.store(woke);
+    self.busySince.store(woke, std::memory_order_release);
     if (n < 0 && errno != EINTR) break;  // still busy to the others, who serve its set from now on
     if (n == 1) Turn(event.data.u64, event.events);
     // While its own events keep it busy, a worker looks at the others' once a millisecond: a look
@@ -495,7 +512,7 @@ void HttpFront::Serve(Worker& self, bool keepOnCpu) {
       bool stuck = false;
       timeout = TakeFromStuck(self, &stuck) ? 0 : stuck ? kStuckLookMs : kStuckMs;
     }
-    const std::int64_t now = Now().time_since_epoch().count();
+    const std::int64_t now = clock_ ? Now().time_since_epoch().count() : woke;
     if (now - lastSweep_.load() >= tick) {
       std::unique_lock sweeping(sweepMutex_, std::try_to_lock);
       if (sweeping.owns_lock()) {
@@ -808,45 +825,44 @@ void HttpFront::Advance(Conn& c) {
         if (!http::IsFieldValue(line.substr(colon + 1))) {
           return Refuse(c, 400, "control byte in a header value");
         }
-        const std::string_view name = line.substr(0, colon);
-        const auto is = [name](std::string_view framing) { return engine::AsciiEqualsIgnoreCase(name, framing); };
-        const bool framing = is("content-length") || is("transfer-encoding") || is("content-encoding") ||
-                             is("connection") || is("expect");
+        const Header header = HeaderOf(line.substr(0, colon));
         // Only the values the front reads are copied, in lower case.
-        const std::string value = framing ? http::LowerTrimmed(line.substr(colon + 1)) : std::string();
-        if (is("content-length")) {
-          if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), http::IsDigit)) {
-            return Refuse(c, 400, "bad Content-Length");
+        const std::string value = header == Header::Other || header == Header::Host
+                                      ? std::string()
+                                      : http::LowerTrimmed(line.substr(colon + 1));
+        switch (header) {
+          case Header::ContentLength: {
+            if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), http::IsDigit)) {
+              return Refuse(c, 400, "bad Content-Length");
+            }
+            std::size_t length = std::stoull(value);
+            if (hasLength && length != c.contentLength) return Refuse(c, 400, "conflicting Content-Length");
+            hasLength = true;
+            c.contentLength = length;
+            continue;
           }
-          std::size_t length = std::stoull(value);
-          if (hasLength && length != c.contentLength) return Refuse(c, 400, "conflicting Content-Length");
-          hasLength = true;
-          c.contentLength = length;
-          continue;
-        }
-        if (is("transfer-encoding")) {
-          if (value != "chunked" || c.chunked) return Refuse(c, 415, "unsupported transfer coding");
-          c.chunked = true;
-          continue;
-        }
-        if (is("content-encoding")) {
-          // A compressed body is refused before any of it is read: inflating one is how a small
-          // request grows into hundreds of megabytes.
-          if (value != "identity") return Refuse(c, 415, "compressed body");
-          continue;
-        }
-        if (is("host")) {
-          ++hosts;
-          if (absolute) continue;
-        }
-        if (is("connection")) {
-          c.closeAsked = c.closeAsked || http::ListNames(value, "close");
-          keepAlive = keepAlive || http::ListNames(value, "keep-alive");
-        }
-        if (is("expect")) {
-          if (value != "100-continue") return Refuse(c, 417, "unknown expectation");
-          expectContinue = true;
-          continue;
+          case Header::TransferEncoding:
+            if (value != "chunked" || c.chunked) return Refuse(c, 415, "unsupported transfer coding");
+            c.chunked = true;
+            continue;
+          case Header::ContentEncoding:
+            // A compressed body is refused before any of it is read: inflating one is how a small
+            // request grows into hundreds of megabytes.
+            if (value != "identity") return Refuse(c, 415, "compressed body");
+            continue;
+          case Header::Host:
+            ++hosts;
+            if (absolute) continue;
+            break;
+          case Header::Connection:
+            c.closeAsked = c.closeAsked || http::ListNames(value, "close");
+            keepAlive = keepAlive || http::ListNames(value, "keep-alive");
+            break;
+          case Header::Expect:
+            if (value != "100-continue") return Refuse(c, 417, "unknown expectation");
+            expectContinue = true;
+            continue;
+          case Header::Other: break;
         }
         c.head += "\r\n";
         c.head += line;
@@ -942,7 +958,7 @@ void HttpFront::Dispatch(Conn& c) {
   request.bytes = std::move(c.head);
   request.bytes.reserve(request.bytes.size() + c.body.size() + 48);
   std::string().swap(c.head);
-  request.bytes += "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n";
+  request.bytes.append("\r\nContent-Length: ").append(std::to_string(c.body.size())).append("\r\n\r\n");
   request.bytes += c.body;
   std::string().swap(c.body);
   // A connection between requests holds no buffer: a crowd of players waiting between calls would
@@ -1162,7 +1178,7 @@ void HttpFront::OnWritable(Conn& c) {
     return Watch(c, EPOLLIN);
   }
   c.state = Conn::State::Idle;
-  c.lastDone = Now();
+  c.lastDone = c.tookAt;  // its last bytes went just now
   if (std::exchange(c.busyTold, false)) peers_.Enter(c.id, PeerLimits::Phase::Waiting, c.lastDone);
   else peers_.Answered(c.id, c.lastDone);
   c.deadline = c.lastDone + std::chrono::milliseconds(limits_.keepAliveIdleMs);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -12,9 +13,16 @@ namespace qmserver::http {
 
 namespace {
 
-bool IsTokenChar(char c) {
-  return c != '\0' && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
-}
+// Every head's every header name is checked: a table, not the C library's locale-aware look.
+constexpr auto kTokenChars = [] {
+  std::array<bool, 256> token{};
+  for (int c = '0'; c <= '9'; ++c) token[static_cast<std::size_t>(c)] = true;
+  for (int c = 'a'; c <= 'z'; ++c) token[static_cast<std::size_t>(c)] = token[static_cast<std::size_t>(c - 32)] = true;
+  for (char c : std::string_view("!#$%&'*+-.^_`|~")) token[static_cast<unsigned char>(c)] = true;
+  return token;
+}();
+
+bool IsTokenChar(char c) { return kTokenChars[static_cast<unsigned char>(c)]; }
 
 // A byte a field value may hold: the tab, the space, visible ASCII and bytes past it. A NUL, a CR
 // or another control is where a stricter reader in front of us would see a header end.
