@@ -82,6 +82,48 @@ TEST_F(GameServerTest, OneUserCannotReadOrWriteAnothersData) {
   EXPECT_NE(fx.Post("get_base_game_data", noCode)["code"], 0);
 }
 
+// The reads take the identity from a scan of the text rather than from parsed JSON: each form of
+// it is judged as the parser reads it, the last of a repeated key counting.
+TEST_F(GameServerTest, ReadsJudgeTheIdentityAsWritten) {
+  auto g = fx.NewGuest();
+  const std::string id = std::to_string(g.userId), other = std::to_string(g.userId + 1000), code = g.authorCode;
+  char first[8];  // the code's first letter written as an escape
+  std::snprintf(first, sizeof first, "\\u%04x", static_cast<unsigned char>(code[0]));
+  const std::string escaped = first + code.substr(1);
+  const int ok = 0, unauthorized = static_cast<int>(qmserver::ReplyCode::Unauthorized), refused = -400;
+  const std::pair<std::string, int> cases[] = {
+      {"{\"userId\":" + id + ",\"authorCode\":\"" + code + "\"}", ok},
+      {" {\"authorCode\":\"" + escaped + "\", \"userId\": " + id + "}\n", ok},
+      {"{\"userId\":" + other + ",\"authorCode\":\"" + code + "\",\"userId\":" + id + "}", ok},
+      {"{\"userId\":" + id + ",\"authorCode\":\"" + code + "\",\"userId\":" + other + "}", unauthorized},
+      {"{\"userId\":" + id + ".0,\"authorCode\":\"" + code + "\"}", unauthorized},
+      {"{\"userId\":\"" + id + "\",\"authorCode\":\"" + code + "\"}", unauthorized},
+      {"{\"userId\":" + id + ",\"authorCode\":[\"" + code + "\"]}", unauthorized},
+      {"{\"userId\":99999999999999999999,\"authorCode\":\"" + code + "\"}", unauthorized},
+      {"{\"userId\":" + id + ",\"authorCode\":\"" + code + "\"} x", refused},
+      {"{\"userId\":" + id + ",\"authorCode\":\"" + code + "\"}" + std::string(1, '\0'), refused},
+      {"[{\"userId\":" + id + ",\"authorCode\":\"" + code + "\"}]", refused},
+      {"{\"userId\":" + id + ",\"authorCode\":\"" + code + "\",\"x\":\"\xff\"}", refused},
+      {"{\"userId\":" + id + ",\"authorCode\":\"" + code + "\",\"x\":" + std::string(100, '[') +
+           std::string(100, ']') + "}",
+       refused},
+  };
+  for (const char* endpoint : {"get_base_game_data", "get_orders_data", "get_cash_out_list"}) {
+    for (const auto& [plain, expected] : cases) {
+      const std::string envelope =
+          json{{"secret", *Nivra::BodyCipher::EncryptToBase64(plain, ServerFixture::kKey, ServerFixture::kKey)}}.dump();
+      auto reply = fx.PostRaw(endpoint, envelope);
+      ASSERT_TRUE(reply) << endpoint << " " << plain;
+      if (expected == refused) {
+        EXPECT_EQ(reply->status, 400) << endpoint << " " << plain;
+        continue;
+      }
+      EXPECT_EQ(reply->status, 200) << endpoint << " " << plain;
+      EXPECT_EQ(json::parse(reply->body, nullptr, false)["code"], expected) << endpoint << " " << plain;
+    }
+  }
+}
+
 TEST_F(GameServerTest, AdCountersCount) {
   auto g = fx.NewGuest();
   EXPECT_EQ(fx.Post("add_rv_count", ServerFixture::Identity(g)), json::parse(R"({"code":0,"data":1})"));
