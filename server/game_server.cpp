@@ -599,8 +599,7 @@ GameServer::Reply GameServer::Handle(const std::string& endpoint, std::string_vi
     return UpdateBaseGameData(*upload);
   }
   // A read names only the player: its identity is read as an upload's is, in the one pass that
-  // checks the whole text, with no JSON built (on the busiest calls, the parser cost more than the
-  // rest of the server's own work).
+  // checks the whole text, with no JSON built (building it was about a twentieth of a read's time).
   const bool read = endpoint == "get_base_game_data" || endpoint == "get_orders_data" ||
                     endpoint == "get_cash_out_list";
   if (read) {

@@ -9,7 +9,7 @@ namespace qmserver {
 
 // What the server judges a cloud save upload by: the identity at the top of the request, and of the
 // player's document ("base_geme_data") its text and the few fields the server keeps. The document
-// views the request's text.
+// views the request's text. A read that names only the player is judged by the same identity.
 struct UploadFields {
   std::optional<std::int64_t> userId;        // an integer "userId" that 64 signed bits hold
   std::optional<std::string> authorCode;     // a string "authorCode", its escapes undone
