@@ -313,7 +313,6 @@ std::optional<FrontReply> GameServer::AnswerPlainPost(const FrontRequest& reques
       return std::nullopt;
     }
   }
-  currentPeer = request.peer;
   Reply reply;
   try {
     reply = Handle(endpoint, bytes.substr(headEnd + 4), request.peer);

@@ -716,6 +716,9 @@ void HttpFront::OnReadable(Conn& c) {
         else c.requestSeen += static_cast<std::size_t>(n);
       }
       Advance(c);
+      // Nothing more was there: a request cut in two (a head, its body a moment later) is not
+      // asked again only to hear so, as what comes next is news.
+      if (c.readAll) break;
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
