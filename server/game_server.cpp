@@ -477,9 +477,12 @@ bool GameServer::Open(std::string* error) {
         if (auto file = ServeBundleFile(request)) return std::move(*file);
         auto plain = AnswerPlainPost(request);
         FrontReply reply = plain ? std::move(*plain) : router_->Respond(request);
-        // A write (a save, an order, a count, a new account) is acknowledged once it is on the
-        // disk; the worker goes on meanwhile, and the flush is shared by every connection's writes.
-        reply.heldUntil = store_.TakeOwed();
+        // A write (a save, an order, a count, a new account) is acknowledged once its batch is
+        // committed and on the disk; the worker goes on meanwhile, and the batch and its flush are
+        // shared by every connection's writes.
+        ServerStore::Owed owed = store_.TakeOwed();
+        reply.heldUntil = owed.commit;
+        reply.heldFailed = std::move(owed.failed);
         if (reply.heldUntil) reply.failedBytes = StatusReply(200, "OK", ReplyCode::ServerError, reply.close).bytes;
         return reply;
       },

@@ -1001,18 +1001,19 @@ void HttpFront::Answer(Conn& c) {
     if (holdMark_ && reply.heldUntil != 0) {
       const std::uint64_t mark = holdMark_();
       // Read after the mark: a lost reply goes as a failure even when the mark has passed it.
-      if (IsLost(LostNow(), reply.heldUntil)) {
+      if (IsLost(LostNow(), reply)) {
         reply.bytes = std::move(reply.failedBytes);
       } else if (reply.heldUntil > mark) {
         TellBusy(c);
         const std::uint64_t until = reply.heldUntil;
+        const auto failed = reply.heldFailed;
         {
           std::lock_guard lock(mutex_);
           held_.push_back({c.id, std::move(reply)});
         }
         // The flush may have come between the look at the mark and the filing, its wake-up finding
         // nothing to send.
-        if (holdMark_() >= until || IsLost(LostNow(), until)) Wake();
+        if (holdMark_() >= until || IsLost(LostNow(), until, failed.get())) Wake();
         return;
       }
     }
@@ -1031,14 +1032,14 @@ void HttpFront::DeliverHeld() {
     const std::uint64_t mark = holdMark_();
     lost = LostNow();
     auto waiting = std::partition(held_.begin(), held_.end(), [mark, lost](const Held& h) {
-      return h.reply.heldUntil > mark && !IsLost(lost, h.reply.heldUntil);
+      return h.reply.heldUntil > mark && !IsLost(lost, h.reply);
     });
     due.assign(std::make_move_iterator(waiting), std::make_move_iterator(held_.end()));
     held_.erase(waiting, held_.end());
   }
   for (Held& h : due) {
     // Never the acknowledgement (without a failure reply of its own, the front's 500).
-    if (IsLost(lost, h.reply.heldUntil)) h.reply.bytes = std::move(h.reply.failedBytes);
+    if (IsLost(lost, h.reply)) h.reply.bytes = std::move(h.reply.failedBytes);
     if (const ConnPtr c = Find(h.id)) {
       std::unique_lock lock(c->mutex);
       if (!c->closed) {

@@ -47,8 +47,10 @@ struct FrontReply {
   // Sent only once the hold mark (see HoldRepliesUntil) has reached this: what the reply
   // acknowledges must be on the disk first. 0 sends it at once.
   std::uint64_t heldUntil = 0;
-  // Sent in place of `bytes` when what the hold waits for is lost (see HoldRepliesUntil).
+  // Sent in place of `bytes` when what the hold waits for is lost (see HoldRepliesUntil), or when
+  // this is set by the time the hold mark has reached heldUntil.
   std::string failedBytes;
+  std::shared_ptr<const std::atomic<bool>> heldFailed;
 };
 
 // The accept side of the server. Each connection is watched by one worker, the one on the CPU its
@@ -182,8 +184,11 @@ class HttpFront {
   void Close(Conn& c, bool drop = false);
   void Watch(Conn& c, std::uint32_t events);
   LostSpan LostNow() const;
-  static bool IsLost(const LostSpan& span, std::uint64_t heldUntil) {
-    return heldUntil > span.first && heldUntil <= span.second;
+  static bool IsLost(const LostSpan& span, std::uint64_t heldUntil, const std::atomic<bool>* failed) {
+    return (heldUntil > span.first && heldUntil <= span.second) || (failed && failed->load());
+  }
+  static bool IsLost(const LostSpan& span, const FrontReply& reply) {
+    return IsLost(span, reply.heldUntil, reply.heldFailed.get());
   }
   void Sweep();
 

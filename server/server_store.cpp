@@ -156,6 +156,7 @@ void ServerStore::ReleasePool() {
 
 ServerStore::Lease::Lease(ServerStore& store) : store_(store) {
   borrowed_ = held.store == &store_;
+  if (!borrowed_) store_.AwaitOwnBatch();
   connection_ = borrowed_ ? static_cast<Connection*>(held.connection) : store_.TakeConnection();
 }
 
@@ -165,6 +166,7 @@ ServerStore::Lease::~Lease() {
 
 ServerStore::Reading::Reading(ServerStore& store) : store_(store) {
   if (held.store == &store_) return;
+  store_.AwaitOwnBatch();
   connection_ = store_.TakeConnection();
   // A deferred transaction: the first statement's read of the database lasts until the end.
   RunOnce(connection_->Prepared("BEGIN"));

@@ -65,17 +65,25 @@ class ServerStore {
   bool Open(const std::string& path, std::string* error, int connections = 1);
 
   // ---- durability ----
-  // By default a write returns once it is on the disk. After DeferFlushes a write flushes at once
-  // itself when no flush is under way; otherwise it returns and leaves its commit owed on its thread:
-  // the caller takes it with TakeOwed and holds the acknowledgement until FlushedTo reaches it.
-  // A thread of the store's own flushes the log for every commit owed so far,
-  // and `flushed` is called after each flush (on the thread that flushed), so the concurrent
-  // writers of all connections share a flush rather than those of the workers only.
+  // By default a write returns once its batch is committed and on the disk. After DeferFlushes a
+  // write returns once its change is made, its batch neither committed nor flushed, and leaves its
+  // commit owed on its thread: the caller takes it with TakeOwed and holds the acknowledgement until
+  // FlushedTo reaches it, or sends a failure once the batch has failed. A caller that waited for
+  // the batch would keep every write of a batch from its next call until the last in line had
+  // committed it. A thread of the store's own flushes the log for every batch committed so far,
+  // and `flushed` is called after each flush (on the thread that flushed). A read on a thread that
+  // owes a commit waits for it to be made first, so that a call reads what it wrote.
   void DeferFlushes(std::function<void()> flushed);
   // Flushes what is owed, stops the thread and makes writes wait for the disk again.
   void EndDeferredFlushes();
-  // The commit this thread's calls owe since the last TakeOwed (0: none).
-  std::uint64_t TakeOwed();
+  // What a thread's calls owe: the commit that holds their changes (0: none), and whether its
+  // batch failed, set before the commit counts as made (so before FlushedTo can reach it).
+  struct Owed {
+    std::uint64_t commit = 0;
+    std::shared_ptr<const std::atomic<bool>> failed;
+  };
+  // What this thread's calls owe since the last TakeOwed.
+  Owed TakeOwed();
   std::uint64_t FlushedTo() const { return flushedMark_.load(); }
   // The commits after `first` up to `second` may not be on the disk: a flush of them failed, and the
   // kernel may have dropped what it held of them. Their acknowledgements are errors, even once the
@@ -84,8 +92,9 @@ class ServerStore {
     const std::uint64_t after = lostAfter_.load();
     return {after, broken_.load() ? committed_.load() : lostTo_.load()};
   }
-  // Returns once the log holds `commit` on the disk (0 returns at once); false when a flush failed.
-  bool WaitFlushed(std::uint64_t commit);
+  // Returns once the log holds what is owed on the disk (nothing owed returns at once); false when
+  // its batch or a flush failed.
+  bool WaitFlushed(const Owed& owed);
 
   // How a file is flushed to the disk: fdatasync, unless a test stands in a failing disk. After a
   // failed flush the store takes no write until it has closed every connection, reopened the
@@ -269,8 +278,8 @@ class ServerStore {
   // of changes the writers in line make one after another: the last of them in line commits the
   // batch, so that a crowd of calls writes each page they share once per batch rather than once per
   // call. Commit returns once the batch is committed (readers see it) and on the disk (or, when
-  // flushes are deferred, leaves it owed on the thread). A change never committed is undone, and the
-  // others of its batch stay.
+  // flushes are deferred, at once, leaving the batch owed on the thread). A change never committed
+  // is undone, and the others of its batch stay.
   class Write {
    public:
     explicit Write(ServerStore& store);
@@ -283,8 +292,9 @@ class ServerStore {
     int* LiveStatements() const { return &live_; }
     // Where a statement of the change that fails leaves its code (0: none failed).
     int* Failure() const { return &failure_; }
-    // Keeps the change; false when it or its batch could not be committed. Every statement of the
-    // change must be done with (out of scope) first.
+    // Keeps the change; false when it or its batch could not be committed (when flushes are
+    // deferred, when it could not be made or an earlier batch the thread owes failed). Every
+    // statement of the change must be done with (out of scope) first.
     bool Commit();
 
    private:
@@ -403,12 +413,20 @@ class ServerStore {
   std::unique_ptr<Connection> writer_;
   bool batchOpen_ = false;
   int batchChanges_ = 0;
-  // Commits (batches) made so far, written in the turn; a batch's writers wait for it.
+  // Commits (batches) made so far, written in the turn; a batch's writers wait for it (with
+  // flushes deferred, their acknowledgements do).
   std::atomic<std::uint64_t> committed_{0};
+  // Whether the open batch failed: its writers keep it, set when the batch ends.
+  std::shared_ptr<std::atomic<bool>> batchFailed_;
   // Under batchMutex_.
   std::condition_variable batchDone_;
   std::uint64_t batchesEnded_ = 0;
-  std::vector<std::uint64_t> failedBatches_;  // the latest few
+  // Waits until batch `commit` has ended (committed or failed).
+  void AwaitBatch(std::uint64_t commit);
+  // Before a read on a thread that owes a commit: waits for it to be made.
+  void AwaitOwnBatch();
+  // With flushes deferred: asks the store's thread to flush what is committed.
+  void WantFlush(std::uint64_t commit);
 
   // ---- flushes (flushMutex_) ----
   // A flush failed, or a file is no longer the one opened, and the store has not recovered: no

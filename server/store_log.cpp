@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "engine/log.h"
 #include "server/store_statement.h"
@@ -149,12 +150,12 @@ void ServerStore::StopLog() {
 
 
 namespace {
-// The commit the calls of this thread owe, for the store whose flushes are deferred.
-struct Owed {
+// What the calls of this thread owe, for the store whose flushes are deferred.
+struct ThreadOwes {
   const void* store = nullptr;
-  std::uint64_t commit = 0;
+  ServerStore::Owed owed;
 };
-thread_local Owed owed;
+thread_local ThreadOwes owes;
 }  // namespace
 
 ServerStore::Write::Write(ServerStore& store) : store_(store) {
@@ -172,6 +173,7 @@ ServerStore::Write::Write(ServerStore& store) : store_(store) {
   if (!store_.batchOpen_) {
     store_.batchOpen_ = RunOnce(Prepared("BEGIN IMMEDIATE"));
     store_.batchChanges_ = 0;
+    store_.batchFailed_ = std::make_shared<std::atomic<bool>>(false);
   }
   open_ = store_.batchOpen_ && RunOnce(Prepared("SAVEPOINT change"));
 }
@@ -209,30 +211,36 @@ bool ServerStore::Write::Commit() {
   }
   ++store_.batchChanges_;
   const std::uint64_t batch = store_.batchesEnded_ + 1;
+  std::shared_ptr<std::atomic<bool>> failed = store_.batchFailed_;
   EndTurn();
-  {
-    std::unique_lock lock(store_.batchMutex_);
-    store_.batchDone_.wait(lock, [&] { return store_.batchesEnded_ >= batch; });
-    const auto& failed = store_.failedBatches_;
-    if (std::find(failed.begin(), failed.end(), batch) != failed.end()) return false;
+  if (store_.deferred_.load()) {
+    // The acknowledgement waits for the batch's commit and its flush; the call goes on.
+    if (owes.store != &store_) owes = {&store_, {}};
+    ServerStore::Owed& owed = owes.owed;
+    // A later batch than the one owed: that one has ended, and a failure of it fails the call.
+    const bool earlierFailed = owed.commit != 0 && owed.commit != batch && owed.failed->load();
+    owed = {batch, std::move(failed)};
+    return !earlierFailed;
   }
-  if (!store_.deferred_.load()) return store_.FlushTo(batch);
+  store_.AwaitBatch(batch);
+  return !failed->load() && store_.FlushTo(batch);
+}
+
+void ServerStore::AwaitBatch(std::uint64_t commit) {
+  std::unique_lock lock(batchMutex_);
+  batchDone_.wait(lock, [&] { return batchesEnded_ >= commit; });
+}
+
+void ServerStore::AwaitOwnBatch() {
+  if (owes.store == this && owes.owed.commit != 0) AwaitBatch(owes.owed.commit);
+}
+
+void ServerStore::WantFlush(std::uint64_t commit) {
   {
-    std::unique_lock lock(store_.flushMutex_);
-    if (store_.IsLost(batch)) return false;
-    if (store_.flushedTo_ >= batch) return true;
-    if (!store_.flushing_) {
-      // No flush under way: this call leads one at once rather than hand it on to the store's thread.
-      lock.unlock();
-      return store_.FlushTo(batch);
-    }
-    store_.wanted_ = std::max(store_.wanted_, batch);
+    std::lock_guard lock(flushMutex_);
+    wanted_ = std::max(wanted_, commit);
   }
-  // One is under way: the acknowledgement waits for the next, and the call goes on.
-  if (owed.store != &store_) owed = {&store_, 0};
-  owed.commit = std::max(owed.commit, batch);
-  store_.flushWanted_.notify_one();
-  return true;
+  flushWanted_.notify_one();
 }
 
 bool ServerStore::CommitBatch() {
@@ -247,16 +255,15 @@ bool ServerStore::CommitBatch() {
   if (!ok)
     engine::Log::Error("Server", std::string("a batch of changes could not be committed: ") + sqlite3_errmsg(db));
   const std::uint64_t batch = batchesEnded_ + 1;
+  // Told before the batch counts as ended, and so before a flush can reach it.
+  if (!ok) batchFailed_->store(true);
   {
     std::lock_guard lock(batchMutex_);
     batchesEnded_ = batch;
-    if (!ok) {
-      failedBatches_.push_back(batch);
-      if (failedBatches_.size() > 64) failedBatches_.erase(failedBatches_.begin());
-    }
   }
   committed_.store(batch);
   batchDone_.notify_all();
+  if (deferred_.load()) WantFlush(batch);
   return ok;
 }
 
@@ -316,14 +323,16 @@ void ServerStore::LengthenLog() {
   ::close(fd);
 }
 
-std::uint64_t ServerStore::TakeOwed() {
-  if (owed.store != this) return 0;
-  const std::uint64_t commit = owed.commit;
-  owed = {};
-  return commit;
+ServerStore::Owed ServerStore::TakeOwed() {
+  if (owes.store != this) return {};
+  return std::exchange(owes, {}).owed;
 }
 
-bool ServerStore::WaitFlushed(std::uint64_t commit) { return commit == 0 || FlushTo(commit); }
+bool ServerStore::WaitFlushed(const Owed& owed) {
+  if (owed.commit == 0) return true;
+  AwaitBatch(owed.commit);
+  return !owed.failed->load() && FlushTo(owed.commit);
+}
 
 void ServerStore::SetFileSync(FileSync sync) { sync_ = std::move(sync); }
 

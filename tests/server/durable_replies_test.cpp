@@ -460,6 +460,48 @@ TEST_F(DurableReplies, ARecoveryKeepsWhatTheDiskGotOverPagesItLost) {
   EXPECT_EQ(verdict, "ok");
 }
 
+// A write's worker goes on before its batch is committed: when a later change of the batch undoes
+// the whole of it (here a trigger's ROLLBACK), the writes made before it in the batch are answered
+// as errors, and every order answered kept is there.
+TEST_F(DurableReplies, AWriteWhoseBatchFailsAfterItIsAnsweredAsAnError) {
+  ASSERT_TRUE(qmtest::UndoOrdersNamedUndo(fx.options.dbPath));
+  std::vector<ServerFixture::Guest> guests;
+  for (int t = 0; t < 8; ++t) guests.push_back(fx.NewGuest("device-" + std::to_string(t)));
+  std::mutex mutex;
+  std::map<int, std::vector<std::string>> answered;  // the orders by their reply's code
+  // Until an order has failed under another's: eight players fill a batch together at nearly every
+  // turn.
+  for (int round = 0; round < 1000 && answered[kServerError].empty(); ++round) {
+    ClientThreads clients(disk);
+    for (int t = 0; t < 8; ++t) {
+      clients.Start([&, t, round] {
+        for (int i = 0; i < 4; ++i) {
+          const std::string id = (i == t % 4 ? "undo-" : "o-") + std::to_string(round) + "-" + std::to_string(t) +
+                                 "-" + std::to_string(i);
+          const int code = PostAlone(fx, "create_order", Order(guests[static_cast<std::size_t>(t)], id));
+          if (id.starts_with("undo-")) {
+            EXPECT_NE(code, 0) << id;
+            continue;
+          }
+          std::lock_guard lock(mutex);
+          answered[code].push_back(std::to_string(t) + " " + id);
+        }
+      });
+    }
+  }
+  EXPECT_FALSE(answered[kServerError].empty()) << "no order failed with its batch";
+  EXPECT_EQ(answered.size(), 2u) << "only kept or failed";
+  std::vector<std::set<std::string>> stored;
+  for (const auto& g : guests) stored.push_back(OrderIds(fx, g));
+  for (const auto& [code, orders] : answered) {
+    for (const std::string& order : orders) {
+      const auto space = order.find(' ');
+      const std::string id = order.substr(space + 1);
+      EXPECT_EQ(stored[std::stoul(order.substr(0, space))].count(id), code == 0 ? 1u : 0u) << id << " answered " << code;
+    }
+  }
+}
+
 // The database file deleted or replaced under the running server (a careless clean-up, a restore by
 // `cp` and `mv`): its writes would go to a file no path names, lost at the next start. It is told in
 // the log within a second, without a write to find it, and no write is acknowledged after; a file

@@ -27,6 +27,7 @@
 
 #include "small_disk.h"
 #include "support/log_recorder.h"
+#include "support/order_seed.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -120,32 +121,81 @@ TEST(ServerStore, AFailedChangeInABatchLeavesTheOthers) {
   EXPECT_EQ(fx.store.AddCount(fx.ids[3], "rv"), 41);
 }
 
-// With flushes deferred, a durable change made while another flush is under way returns at once
-// owing its commit, and a flush reaches every commit owed and says so.
+// With flushes deferred, a durable change returns owing its commit, a read on its thread finds it,
+// and a flush reaches every commit owed and says so.
 TEST(ServerStore, DeferredFlushesOweTheCommitUntilItIsOnTheDisk) {
   StoreFixture fx(8);
   ASSERT_TRUE(fx.ok);
   std::atomic<int> told{0};
   fx.store.DeferFlushes([&] { ++told; });
-  std::atomic<int> owing{0}, reached{0};
+  std::atomic<int> reached{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
+      const std::int64_t user = fx.ids[static_cast<std::size_t>(t)];
       for (int i = 0; i < 30; ++i) {
         qmserver::OrderRecord o{"o-" + std::to_string(t) + "-" + std::to_string(i), "coins_1", "p", 0.99, "1", 0};
-        ASSERT_EQ(fx.store.CreateOrder(fx.ids[static_cast<std::size_t>(t)], o, 1767225600), ServerStore::Ordered::Yes);
-        const std::uint64_t owed = fx.store.TakeOwed();
-        EXPECT_EQ(fx.store.TakeOwed(), 0u) << "taken once";
-        if (owed == 0) continue;
-        ++owing;
-        fx.store.WaitFlushed(owed);
-        if (fx.store.FlushedTo() >= owed) ++reached;
+        ASSERT_EQ(fx.store.CreateOrder(user, o, 1767225600), ServerStore::Ordered::Yes);
+        EXPECT_EQ(fx.store.Orders(user).size(), static_cast<std::size_t>(i + 1)) << "a call reads what it wrote";
+        const ServerStore::Owed owed = fx.store.TakeOwed();
+        EXPECT_EQ(fx.store.TakeOwed().commit, 0u) << "taken once";
+        ASSERT_NE(owed.commit, 0u);
+        EXPECT_TRUE(fx.store.WaitFlushed(owed));
+        if (fx.store.FlushedTo() >= owed.commit) ++reached;
       }
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(reached.load(), owing.load());
+  EXPECT_EQ(reached.load(), 8 * 30);
   EXPECT_GT(told.load(), 0);
+}
+
+// A change that undoes its whole batch (here a trigger's ROLLBACK) fails the changes made before it
+// in that batch, whether their writers waited for the batch or, with flushes deferred, went on
+// owing it: what a write reports kept is kept, and what it reports failed is not there.
+TEST(ServerStore, AChangeThatUndoesItsBatchFailsTheOthersInIt) {
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "deferred flushes" : "flushed by the writers");
+    StoreFixture fx(8);
+    ASSERT_TRUE(fx.ok);
+    ASSERT_TRUE(qmtest::UndoOrdersNamedUndo((fx.dir.Path() / "store.db").string()));
+    if (deferred) fx.store.DeferFlushes([] {});
+    std::mutex mutex;
+    std::vector<std::pair<std::int64_t, std::string>> kept, failed;
+    // Until a batch has failed under another writer's change: eight writers fill a batch together
+    // at nearly every turn.
+    for (int round = 0; round < 1000 && failed.empty(); ++round) {
+      std::vector<std::thread> threads;
+      for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t, round] {
+          const std::int64_t user = fx.ids[static_cast<std::size_t>(t)];
+          for (int i = 0; i < 8; ++i) {
+            const std::string id = (i == t ? "undo-" : "o-") + std::to_string(round) + "-" + std::to_string(t) + "-" +
+                                   std::to_string(i);
+            qmserver::OrderRecord o{id, "coins_1", "p", 0.99, "1", 0};
+            const bool made = fx.store.CreateOrder(user, o, 1767225600) == ServerStore::Ordered::Yes;
+            const bool durable = fx.store.WaitFlushed(fx.store.TakeOwed());
+            if (id.starts_with("undo-")) {
+              EXPECT_FALSE(made) << id;
+              continue;
+            }
+            std::lock_guard lock(mutex);
+            (made && durable ? kept : failed).emplace_back(user, id);
+          }
+        });
+      }
+      for (auto& t : threads) t.join();
+    }
+    ASSERT_FALSE(failed.empty()) << "no change failed with its batch";
+    auto has = [&](std::int64_t user, const std::string& id) {
+      for (const auto& o : fx.store.Orders(user)) {
+        if (o.orderId == id) return true;
+      }
+      return false;
+    };
+    for (const auto& [user, id] : kept) EXPECT_TRUE(has(user, id)) << id << " was reported kept";
+    for (const auto& [user, id] : failed) EXPECT_FALSE(has(user, id)) << id << " was reported failed";
+  }
 }
 
 // A full disk under orders: an order that finds no room fails (it is not a taken id) and is not

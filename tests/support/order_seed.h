@@ -45,4 +45,17 @@ inline bool SeedOrders(const std::string& dbPath, const std::vector<SeededOrder>
   return ok;
 }
 
+// Has every insert of an order whose id starts with "undo-" undo the whole transaction it is made
+// in (a trigger's ROLLBACK), as a change that fails the batch it shares with other writers' changes.
+inline bool UndoOrdersNamedUndo(const std::string& dbPath) {
+  sqlite3* db = nullptr;
+  const bool ok = sqlite3_open(dbPath.c_str(), &db) == SQLITE_OK && sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+                  sqlite3_exec(db,
+                               "CREATE TRIGGER undo BEFORE INSERT ON orders WHEN NEW.order_id LIKE 'undo-%' "
+                               "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END",
+                               nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
 }  // namespace qmtest
