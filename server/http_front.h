@@ -48,7 +48,7 @@ struct FrontReply {
   // acknowledges must be on the disk first. 0 sends it at once.
   std::uint64_t heldUntil = 0;
   // Sent in place of `bytes` when what the hold waits for is lost (see HoldRepliesUntil), or when
-  // this is set by the time the hold mark has reached heldUntil.
+  // heldFailed is set by the time the hold mark has reached heldUntil.
   std::string failedBytes;
   std::shared_ptr<const std::atomic<bool>> heldFailed;
 };

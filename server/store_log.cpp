@@ -222,8 +222,7 @@ bool ServerStore::Write::Commit() {
     owed = {batch, std::move(failed)};
     return !earlierFailed;
   }
-  store_.AwaitBatch(batch);
-  return !failed->load() && store_.FlushTo(batch);
+  return store_.WaitFlushed({batch, std::move(failed)});
 }
 
 void ServerStore::AwaitBatch(std::uint64_t commit) {
